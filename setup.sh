@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the player, its tests and its benchmarks need.
+# Packages that are already installed are skipped, so running it again is cheap.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config ninja-build
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  zlib1g-dev
+  libsdl2-dev libsdl2-image-dev
+  libcairo2-dev libfontconfig-dev libfreetype-dev fonts-ipafont-gothic
+  libonig-dev
+  libfluidsynth-dev fluid-soundfont-gm
+  lua5.4 python3 perl
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=()
+  if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

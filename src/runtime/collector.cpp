@@ -1,0 +1,67 @@
+#include "collector.h"
+
+#include "interpreter.h"
+#include "object.h"
+#include "process.h"
+#include "resource.h"
+#include "rtti.h"
+
+namespace mevok {
+
+bool gCheckingMode = false;
+TProcess* gRootProcess = nullptr;
+std::vector<std::string> gCheckLines;
+std::function<void()> gOnCountMismatch;
+
+void MarkValue(const TValue& v) {
+  if (v.tag == vtObject) MarkObject(v.obj());
+}
+
+void MarkObject(TfObject* o) {
+  if (o->markCount > 0) {
+    ++o->markCount;
+    return;
+  }
+  o->markCount = 1;
+  TRTTI* c = o->Class();
+  int32_t cache = -1;
+  if (TFunction* hook = c->LookupMethod(kNameGcMark, &cache); hook && hook->IsScript()) {
+    TProcess* p = CreateProcessFor(o, hook);
+    int32_t allowance = gStepAllowance;
+    Run(p, kStepBudget);
+    gStepAllowance = allowance;
+    DestroyProcess(p);
+  }
+  int n = c->InstanceFieldCount();
+  for (int i = 0; i < n; ++i) MarkValue(o->Field(i));
+}
+
+void SweepObject(TfObject* o) {
+  if (gCheckingMode) {
+    if (o->refCount < o->markCount - 1) {
+      if (gOnCountMismatch) gOnCountMismatch();
+      gCheckLines.push_back(o->Class()->HandleText() + ":r=" + std::to_string(o->markCount - 1) +
+                            ",f=" + std::to_string(o->refCount) + "," + std::to_string(o->Handle()));
+    }
+  } else if (o->markCount == 0) {
+    DestroyObject(o);
+  }
+  o->markCount = 0;
+}
+
+void RunPass(bool checking) {
+  gCheckingMode = checking;
+  if (gRootResource) gRootResource->MarkValues();
+  if (gRootProcess) MarkStack(gRootProcess);
+  if (gRootResource) gRootResource->SweepValues();
+  gCheckingMode = false;
+}
+
+void Collect() {
+  if (!gRootProcess) return;
+  gCheckLines.clear();
+  RunPass(true);
+  RunPass(false);
+}
+
+}  // namespace mevok

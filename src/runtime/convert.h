@@ -1,0 +1,26 @@
+// The standard conversions of values: text form, integer, float, truth,
+// source-text form and the comparison difference.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "value.h"
+
+namespace mevok {
+
+std::string TextOf(const TValue& v);
+int32_t ToInt(const TValue& v);
+float ToFloat(const TValue& v);
+bool Truth(const TValue& v);
+// The form written back into a markup attribute: "text" for strings,
+// objectFromID(handle) for other objects, empty for vtUnset.
+std::string SourceText(const TValue& v);
+// The float difference that all comparisons use (0 means equal).
+float Compare(const TValue& left, const TValue& right);
+
+// Text form of a float: 15 significant digits of the exact single value.
+std::string FloatText(float x);
+// Truncation toward zero into 32 bits (wrapping like a 64-bit truncation).
+int32_t TruncToInt(double x);
+
+}  // namespace mevok

@@ -1,0 +1,125 @@
+// Compiled code records and the function objects that make up method tables.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lowheap.h"
+#include "value.h"
+
+namespace mevok {
+
+class TRTTI;
+
+// A group of instructions that refer to one name (binding re-resolves them).
+struct TCInfoElem {
+  int32_t op;
+  std::string text;
+  std::vector<int32_t> offsets;
+};
+
+// Where a source position begins in the code: source offset (decimal text) and code offset.
+struct TPointEntry {
+  std::string text;
+  int32_t offset;
+};
+
+// One compiled code block with its symbol information. The code words live in
+// the low heap because frames and the interpreter address them with 32 bits.
+class TCompiledInfo {
+ public:
+  TCompiledInfo(const void* code, int32_t length);
+  ~TCompiledInfo();
+  TCompiledInfo(const TCompiledInfo&) = delete;
+  TCompiledInfo& operator=(const TCompiledInfo&) = delete;
+
+  std::vector<TCInfoElem> symbols;
+  std::vector<TPointEntry> points;
+  TRTTI* owner = nullptr;
+
+  uint32_t* Code() const { return code_; }
+  const uint8_t* Start() const { return reinterpret_cast<const uint8_t*>(code_); }
+  int32_t Length() const { return length_; }
+  bool Contains(const uint8_t* address) const { return address >= Start() && address <= Start() + length_; }
+
+  // Records a name reference, or a source position for op 47.
+  void AddSymbol(int32_t op, int32_t offset, const std::string& text);
+  // The source offset text of the last point whose code address lies strictly
+  // below `address`; false when there is none.
+  bool PointBefore(const uint8_t* address, std::string* text) const;
+  // "<owner full name>,<offset>" or "none".
+  std::string PositionOf(const uint8_t* address) const;
+
+ private:
+  uint32_t* code_;
+  int32_t length_;
+};
+
+enum class TFunctionKind : uint8_t { Native, Normal, Constructor, Destructor };
+
+class TFunction : public TLowHeapObject {
+ public:
+  TFunction(TRTTI* owner, int32_t nameId, TFunctionKind kind);
+  virtual ~TFunction();
+  TFunction(const TFunction&) = delete;
+  TFunction& operator=(const TFunction&) = delete;
+
+  TRTTI* owner;
+  int32_t useCount = 0;
+  int32_t nameId;
+  const TFunctionKind kind;
+
+  const std::string& GetName() const;
+  const char* KindName() const;
+  bool IsScript() const { return kind != TFunctionKind::Native; }
+};
+
+class TNormalFunction : public TFunction {
+ public:
+  TNormalFunction(TRTTI* owner, int32_t nameId, TFunctionKind kind = TFunctionKind::Normal)
+      : TFunction(owner, nameId, kind) {}
+
+  std::vector<std::string> argNames;
+  std::vector<std::string> localNames;
+
+  void SetCode(std::unique_ptr<TCompiledInfo> code);
+  TCompiledInfo* Code() const { return code_.get(); }
+  // Locals of every frame (the local-name list's length, fixed by SetLocals/SetCode).
+  int32_t LocalCount() const { return localCount_; }
+  const uint8_t* CodeStart() const { return codeStart_; }
+  void SyncLocalCount() { localCount_ = static_cast<int32_t>(localNames.size()); }
+
+  int ArgIndex(const std::string& name) const;
+  int LocalIndex(const std::string& name) const;
+
+ private:
+  std::unique_ptr<TCompiledInfo> code_;
+  int32_t localCount_ = 0;
+  const uint8_t* codeStart_ = nullptr;
+};
+
+class TConstructor : public TNormalFunction {
+ public:
+  TConstructor(TRTTI* owner, int32_t nameId) : TNormalFunction(owner, nameId, TFunctionKind::Constructor) {}
+};
+
+class TDestructor : public TNormalFunction {
+ public:
+  TDestructor(TRTTI* owner, int32_t nameId) : TNormalFunction(owner, nameId, TFunctionKind::Destructor) {}
+};
+
+// A native's entry point: (result slot = receiver slot, argument count, 0).
+// Argument i (from 1) is the slot i below the result slot.
+using TNativeEntry = void (*)(TValue* result, int32_t argc, int32_t reserved);
+
+class TNativeFunction : public TFunction {
+ public:
+  TNativeFunction(TRTTI* owner, int32_t nameId);
+  TNativeEntry entry;
+};
+
+// The entry of a native that was declared but never bound.
+void NativeNotImplemented(TValue* result, int32_t argc, int32_t reserved);
+
+}  // namespace mevok

@@ -1,0 +1,754 @@
+// The dispatch loop. The process's pc, sp, receiver slot, frame and step
+// counter are kept in locals while a slice runs; SYNC_OUT writes them back to
+// the process and SYNC_IN reads them again. They are synced around every
+// call that can run other script code or report (natives, instance creation,
+// string creation, warnings) and when an error leaves the loop, so that Kill
+// walks an exact stack.
+#include "interpreter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "convert.h"
+#include "elementlist.h"
+#include "errors.h"
+#include "msg.h"
+#include "names.h"
+#include "opcodes.h"
+#include "operators.h"
+#include "process.h"
+#include "rtti.h"
+#include "sjis.h"
+#include "tfstring.h"
+
+#if defined(__GNUC__)
+#define MEVOK_COMPUTED_GOTO 1
+#define LIKELY(x) __builtin_expect(!!(x), 1)
+#define UNLIKELY(x) __builtin_expect(!!(x), 0)
+#else
+#define MEVOK_COMPUTED_GOTO 0
+#define LIKELY(x) (x)
+#define UNLIKELY(x) (x)
+#endif
+
+namespace mevok {
+
+TProcess* gCurrentProcess = nullptr;
+int32_t gStepAllowance = kStepBudget;
+TValue gDummyCell = TValue::Null();
+bool gPreempted = false;
+std::string gPreemptedClass;
+bool gPreemptReporting = true;
+std::string gLastWarning;
+std::function<void()> gDebuggerWait;
+
+void Suspend(TProcess* p) {
+  p->yieldRequested = 1;
+  p->sliceSteps -= p->stepsLeft;
+  p->stepsLeft = 0;
+}
+
+void Halt(TProcess* p) {
+  p->halted = 1;
+  p->sliceSteps -= p->stepsLeft;
+  p->stepsLeft = 0;
+}
+
+TTrace Trace(TProcess* p) {
+  TTrace trace;
+  const uint8_t* address = p->pc;
+  for (TFrame* f = p->framePtr; f; f = f->Saved()) {
+    const TCompiledInfo* code = nullptr;
+    if (TFunction* fn = f->Func()) {
+      if (fn->IsScript()) code = static_cast<TNormalFunction*>(fn)->Code();
+    } else if (f->ThisSlot()->tag == vtObject) {
+      code = f->ThisSlot()->obj()->Class()->bodyCode.get();
+    }
+    std::string position;
+    if (code && code->PointBefore(address, &position)) {
+      TRTTI* owner = code->owner;
+      trace.push_back({owner ? owner->Src : std::string(), position, owner ? owner->FullName() : std::string()});
+    }
+    address = FromRef<const uint8_t>(f->returnPc);
+  }
+  return trace;
+}
+
+void Warn(TProcess* p, const std::string& text) {
+  if (text == gLastWarning) return;
+  gLastWarning = text;
+  ErrorReport(text, Trace(p), true);
+}
+
+namespace {
+
+const std::string& NotInitializedOrNotObject(const TValue& v) {
+  static const std::string notInit = " is not initialized.";
+  static const std::string notObject = " is not Object.";
+  return v.tag == vtUnset ? notInit : notObject;
+}
+
+// The text of a warning about a member of a non-object.
+std::string NonObjectText(const TValue& v, const char* what, const std::string& name, const char* action) {
+  return TextOf(v) + Msg(NotInitializedOrNotObject(v)) + Msg(what) + name + Msg(action);
+}
+
+// Name of the field that an index-addressed access means, for messages.
+std::string IndexedFieldName(TFrame* fp, TValue* self, uint32_t index) {
+  TRTTI* cls = nullptr;
+  if (TFunction* fn = fp->Func()) cls = fn->owner;
+  if (!cls && self->tag == vtObject) cls = self->obj()->Class();
+  if (cls && index < static_cast<uint32_t>(cls->fieldNames.Count())) return cls->fieldNames.NameAt(index);
+  return "#" + std::to_string(index);
+}
+
+// The slot of field `index` of the object in v, or nullptr when v is not an
+// object that has that field.
+inline TValue* IndexedField(const TValue& v, uint32_t index) {
+  if (v.tag != vtObject) return nullptr;
+  TfObject* o = v.obj();
+  if (index >= static_cast<uint32_t>(o->Class()->InstanceFieldCount())) return nullptr;
+  return &o->Field(index);
+}
+
+// The slot of the field named `nameId` of the object in v (inline cache in
+// *cache), or the dummy cell after the matching warning.
+TValue* NamedField(TProcess* p, const TValue& v, int32_t nameId, int32_t* cache) {
+  if (v.tag == vtObject) {
+    TfObject* o = v.obj();
+    TRTTI* c = o->Class();
+    int i = c->LookupField(nameId, cache);
+    if (i >= 0 && i < c->InstanceFieldCount()) return &o->Field(i);
+    *cache = 0;
+    Warn(p, Msg("Variable") + NameOf(nameId) + Msg(" is not defined."));
+  } else if (v.tag != vtError) {
+    Warn(p, NonObjectText(v, " Field", NameOf(nameId), " cannot be read."));
+  }
+  gDummyCell = TValue::Error(0);
+  return &gDummyCell;
+}
+
+// Warning and stand-in for an index-addressed field of something that lacks it.
+TValue* MissingIndexedField(TProcess* p, const TValue& v, TFrame* fp, TValue* self, uint32_t index) {
+  std::string name = IndexedFieldName(fp, self, index);
+  if (v.tag == vtObject)
+    Warn(p, Msg("Variable") + name + Msg(" is not defined."));
+  else if (v.tag != vtError)
+    Warn(p, NonObjectText(v, " Field", name, " cannot be read."));
+  gDummyCell = TValue::Error(0);
+  return &gDummyCell;
+}
+
+[[noreturn]] void CannotInvoke(const TFunction* f) {
+  throw ERuntimeError(Sjis("Native関数") + f->GetName() + Msg(" cannot be invoked."));
+}
+
+// The function Op_DCall runs for method `nameId` on the receiver.
+TNormalFunction* ResolveDCall(TProcess* p, const TValue& receiver, int32_t nameId, int32_t* cache) {
+  TFunction* f = nullptr;
+  if (receiver.tag == vtObject) {
+    TRTTI* c = receiver.obj()->Class();
+    f = c->LookupMethod(nameId, cache);
+    if (!f) {
+      *cache = 0;
+      std::string text = Msg("Method") + NameOf(nameId) + Msg(" is not defined.");
+      Warn(p, text);
+      int32_t hookCache = -1;
+      f = c->LookupMethod(kNameErrorHook, &hookCache);
+      if (!f) throw ERuntimeError(text);
+    }
+  } else {
+    std::string text = NonObjectText(receiver, " Method", NameOf(nameId), " cannot be called.");
+    if (receiver.tag != vtError) Warn(p, text);
+    if (gCore.object) f = gCore.object->LookupMethod(kNameErrorHook, cache);
+    if (!f) throw ERuntimeError(text);
+  }
+  if (!f->IsScript()) CannotInvoke(f);
+  return static_cast<TNormalFunction*>(f);
+}
+
+[[noreturn]] void StackOverflow() { throw ERuntimeError(Msg("Stack Overflow.")); }
+
+const std::string& ForInMessage() {
+  static const std::string key = "\"Cannot apply \"\"for in ..\"\" to non-Array Value.\"";
+  return key;
+}
+
+void Execute(TProcess* p);
+
+}  // namespace
+
+void Run(TProcess* p, int32_t budget) {
+  if (!p->framePtr || p->halted || p->running) return;
+  TProcess* previous = gCurrentProcess;
+  gCurrentProcess = p;
+  p->yieldRequested = 0;
+  p->running = 1;
+  int32_t d = budget <= 0 ? kStepBudget : budget;
+  try {
+    while (d > 0 && !p->yieldRequested && !p->halted) {
+      p->stepsLeft = std::min(d, gStepAllowance);
+      p->sliceSteps = p->stepsLeft;
+      Execute(p);
+      if (gStepAllowance < kStepBudget) gStepAllowance -= p->sliceSteps;
+      d -= p->sliceSteps;
+      if (gStepAllowance <= 0) {
+        if (gDebuggerWait) gDebuggerWait();
+        if (gStepAllowance <= 0) gStepAllowance = kStepBudget;
+        if (gStepAllowance < kStepBudget) d = gStepAllowance;
+      }
+    }
+    if (d <= 0 && gPreemptReporting) {
+      gPreempted = true;
+      TValue* self = p->thisSlot;
+      if (self && self->tag == vtObject) gPreemptedClass = self->obj()->Class()->Name;
+    }
+  } catch (const std::exception& e) {
+    // The error ends this process only; the caller never sees it.
+    std::string message = e.what();
+    gCurrentProcess = previous;
+    p->running = 0;
+    ErrorReport(message, Trace(p), true);
+    p->exitStatus = 2;
+    Kill(p);
+  }
+  gCurrentProcess = previous;
+  p->running = 0;
+  // A process that was told to end while it was running ends now.
+  if (p->freeRequested)
+    DestroyProcess(p);
+  else if (p->killRequested)
+    Kill(p);
+}
+
+namespace {
+
+void Execute(TProcess* p) {
+  const uint8_t* pc = p->pc;
+  TValue* sp = p->sp;
+  TValue* self = p->thisSlot;
+  TFrame* fp = p->framePtr;
+  int32_t steps = p->stepsLeft;
+  // A push must leave sp above this slot.
+  TValue* const pushLimit = p->StackLimit() + 1;
+
+#define W(n) (reinterpret_cast<const uint32_t*>(pc)[n])
+#define WI(n) (reinterpret_cast<const int32_t*>(pc)[n])
+#define CACHE(n) (reinterpret_cast<int32_t*>(const_cast<uint8_t*>(pc)) + (n))
+#define SYNC_OUT()        \
+  do {                    \
+    p->pc = pc;           \
+    p->sp = sp;           \
+    p->thisSlot = self;   \
+    p->framePtr = fp;     \
+    p->stepsLeft = steps; \
+  } while (0)
+#define SYNC_IN()         \
+  do {                    \
+    pc = p->pc;           \
+    sp = p->sp;           \
+    self = p->thisSlot;   \
+    fp = p->framePtr;     \
+    steps = p->stepsLeft; \
+  } while (0)
+#define CHECK_PUSH(n) \
+  if (UNLIKELY(sp - (n) < pushLimit)) StackOverflow()
+#define PUSH(v) (*--sp = (v))
+
+#if MEVOK_COMPUTED_GOTO
+  static void* const kLabels[] = {
+#define MEVOK_OPCODE_LABEL(name, no, len) &&L_##name,
+      MEVOK_OPCODES(MEVOK_OPCODE_LABEL)
+#undef MEVOK_OPCODE_LABEL
+      &&L_Invalid};
+#define CASE(name) L_##name:
+#define DISPATCH() goto* kLabels[std::min(W(0), static_cast<uint32_t>(kOpcodeCount))]
+#else
+#define CASE(name) case name:
+#define DISPATCH() goto dispatch
+#endif
+  // Each instruction ends here: the slice goes on while steps remain.
+#define NEXT()                 \
+  do {                         \
+    if (LIKELY(steps > 0)) {   \
+      --steps;                 \
+      DISPATCH();              \
+    }                          \
+    goto slice_end;            \
+  } while (0)
+#define ADVANCE(len) \
+  do {               \
+    pc += (len);     \
+    NEXT();          \
+  } while (0)
+
+  try {
+    --steps;
+#if MEVOK_COMPUTED_GOTO
+    DISPATCH();
+#else
+  dispatch:
+    switch (std::min(W(0), static_cast<uint32_t>(kOpcodeCount))) {
+#endif
+
+    CASE(Op_Pop) {
+      TValue v = *sp++;
+      Release(v);
+      ADVANCE(4);
+    }
+    CASE(Op_Push) {
+      CHECK_PUSH(1);
+      PUSH(TValue::Make(static_cast<uint8_t>(W(1)), W(2)));
+      ADVANCE(12);
+    }
+    CASE(Op_PushString) {
+      int32_t len = WI(1);
+      const char* text = reinterpret_cast<const char*>(pc + 8);
+      std::string s(text, strnlen(text, static_cast<std::size_t>(len)));
+      CHECK_PUSH(1);
+      SYNC_OUT();
+      int32_t allowance = gStepAllowance;
+      TfObject* o = MakeString(std::move(s));
+      gStepAllowance = allowance;
+      SYNC_IN();
+      ++o->refCount;
+      PUSH(TValue::Object(o));
+      ADVANCE(8 + len);
+    }
+    CASE(Op_PushThis) {
+      CHECK_PUSH(1);
+      PUSH(*self);
+      Retain(*sp);
+      ADVANCE(4);
+    }
+    CASE(Op_SMemberValPtr) {
+      TValue v = *sp;
+      TValue* field = IndexedField(v, W(1));
+      if (UNLIKELY(!field)) {
+        SYNC_OUT();
+        field = MissingIndexedField(p, v, fp, self, W(1));
+        SYNC_IN();
+      }
+      *sp = TValue::Ref(field);
+      Release(v);
+      ADVANCE(8);
+    }
+    CASE(Op_DMemberValPtr) {
+      TValue v = *sp;
+      SYNC_OUT();
+      TValue* field = NamedField(p, v, WI(1), CACHE(2));
+      SYNC_IN();
+      *sp = TValue::Ref(field);
+      Release(v);
+      ADVANCE(12);
+    }
+    CASE(Op_LocalValPtr) {
+      CHECK_PUSH(1);
+      PUSH(TValue::Ref(fp->Local(WI(1))));
+      ADVANCE(8);
+    }
+    CASE(Op_ArgValPtr) {
+      CHECK_PUSH(1);
+      if (W(1) < fp->argCount) {
+        PUSH(TValue::Ref(self - (W(1) + 1)));
+      } else {
+        gDummyCell = TValue::Null();
+        PUSH(TValue::Ref(&gDummyCell));
+      }
+      ADVANCE(8);
+    }
+    CASE(Op_PushThis_SMemberValPtr) {
+      CHECK_PUSH(1);
+      TValue* field = IndexedField(*self, W(2));
+      if (UNLIKELY(!field)) {
+        SYNC_OUT();
+        field = MissingIndexedField(p, *self, fp, self, W(2));
+        SYNC_IN();
+      }
+      PUSH(TValue::Ref(field));
+      ADVANCE(12);
+    }
+    CASE(Op_PushThis_SMemberValPtr_Deref) {
+      CHECK_PUSH(1);
+      TValue* field = IndexedField(*self, W(2));
+      if (UNLIKELY(!field)) {
+        SYNC_OUT();
+        field = MissingIndexedField(p, *self, fp, self, W(2));
+        SYNC_IN();
+      }
+      PUSH(*field);
+      Retain(*sp);
+      ADVANCE(16);
+    }
+    CASE(Op_DMemberValPtr_Deref) {
+      TValue v = *sp;
+      TValue* field;
+      // Inline cache hit: one comparison.
+      if (LIKELY(v.tag == vtObject)) {
+        TfObject* o = v.obj();
+        TRTTI* c = o->Class();
+        int32_t cached = *CACHE(2);
+        if (LIKELY(cached >= 0 && cached < c->InstanceFieldCount() && c->fieldNames.IdAt(cached) == WI(1))) {
+          *sp = o->Field(cached);
+          Retain(*sp);
+          Release(v);
+          ADVANCE(16);
+        }
+      }
+      SYNC_OUT();
+      field = NamedField(p, v, WI(1), CACHE(2));
+      SYNC_IN();
+      *sp = *field;
+      Retain(*sp);
+      Release(v);
+      ADVANCE(16);
+    }
+    CASE(Op_LocalValPtr_Deref) {
+      CHECK_PUSH(1);
+      PUSH(*fp->Local(WI(1)));
+      Retain(*sp);
+      ADVANCE(12);
+    }
+    CASE(Op_ArgValPtr_Deref) {
+      CHECK_PUSH(1);
+      if (W(1) < fp->argCount) {
+        PUSH(self[-static_cast<int32_t>(W(1) + 1)]);
+        Retain(*sp);
+      } else {
+        PUSH(TValue::Null());
+      }
+      ADVANCE(12);
+    }
+    CASE(Op_Push_Deref) {
+      CHECK_PUSH(1);
+      PUSH(*FromRef<TValue>(W(2)));
+      Retain(*sp);
+      ADVANCE(16);
+    }
+
+    // Calls. The frame record F lies 40 bytes below sp; the receiver slot is
+    // above the arguments.
+#define ENTER_FUNCTION(fn, len)                                                         \
+  do {                                                                                  \
+    TNormalFunction* f_ = (fn);                                                         \
+    uint32_t argc_ = W(1);                                                              \
+    TFrame* F = reinterpret_cast<TFrame*>(reinterpret_cast<uint8_t*>(sp) - 40);         \
+    int32_t m_ = f_->LocalCount();                                                      \
+    TValue* newSp = &F->local0 - (m_ - 1);                                              \
+    if (UNLIKELY(reinterpret_cast<uint8_t*>(newSp) - p->stackBlock < kStackReserve))    \
+      StackOverflow();                                                                  \
+    F->func = ToRef(f_);                                                                \
+    F->returnPc = ToRef(pc + (len));                                                    \
+    F->argCount = argc_;                                                                \
+    F->thisSlot = ToRef(sp + argc_);                                                    \
+    F->savedFrame = ToRef(fp);                                                          \
+    std::memcpy(F->savedPoint, p->point, sizeof F->savedPoint);                         \
+    for (int32_t i_ = 0; i_ < m_; ++i_) *F->Local(i_) = TValue::Null();                 \
+    self = sp + argc_;                                                                  \
+    sp = newSp;                                                                         \
+    fp = F;                                                                             \
+    pc = f_->CodeStart();                                                               \
+    NEXT();                                                                             \
+  } while (0)
+
+    CASE(Op_DCall) {
+      TValue* receiver = sp + W(1);
+      TNormalFunction* f;
+      TFunction* cached = nullptr;
+      if (LIKELY(receiver->tag == vtObject)) {
+        TRTTI* c = receiver->obj()->Class();
+        int32_t slot = *CACHE(3);
+        if (LIKELY(slot >= 0 && slot < static_cast<int32_t>(c->methods.size()) && c->methods[slot]->nameId == WI(2)))
+          cached = c->methods[slot];
+      }
+      if (LIKELY(cached && cached->IsScript())) {
+        f = static_cast<TNormalFunction*>(cached);
+      } else {
+        SYNC_OUT();
+        f = ResolveDCall(p, *receiver, WI(2), CACHE(3));
+        SYNC_IN();
+      }
+      ENTER_FUNCTION(f, 16);
+    }
+    CASE(Op_SCall) {
+      TValue* receiver = sp + W(1);
+      TFunction* fn = nullptr;
+      if (receiver->tag == vtObject) {
+        TRTTI* c = receiver->obj()->Class();
+        if (W(2) < c->methods.size()) fn = c->MethodAt(W(2));
+      }
+      if (UNLIKELY(!fn)) {
+        // The slot was bound for an object of this class; anything else
+        // cannot have it. Fall back to the by-name rules of Op_DCall.
+        throw ERuntimeError(Msg("Method") + "#" + std::to_string(W(2)) + Msg(" is not defined."));
+      }
+      if (UNLIKELY(!fn->IsScript())) CannotInvoke(fn);
+      ENTER_FUNCTION(static_cast<TNormalFunction*>(fn), 12);
+    }
+    CASE(Op_SuperCall) {
+      TFunction* fn = FromRef<TFunction>(W(2));
+      if (UNLIKELY(!fn)) throw ERuntimeError(Msg("Method super.") + Msg(" is not found."));
+      if (UNLIKELY(!fn->IsScript())) CannotInvoke(fn);
+      ENTER_FUNCTION(static_cast<TNormalFunction*>(fn), 12);
+    }
+    CASE(Op_Constructor) {
+      TRTTI* cls = FromRef<TRTTI>(W(2));
+      TValue* receiver = sp + W(1);
+      TFunction* ctor = cls->ConstructorOf();
+      if (ctor && !ctor->IsScript()) CannotInvoke(ctor);
+      SYNC_OUT();
+      int32_t allowance = gStepAllowance;
+      TfObject* o = cls->NewInstance();
+      gStepAllowance = allowance;
+      SYNC_IN();
+      // The placeholder the caller pushed is overwritten, not released.
+      *receiver = TValue::Object(o);
+      ++o->refCount;
+      if (!ctor) {
+        // No constructor: the new instance is the value; the arguments go.
+        while (sp < receiver) {
+          TValue v = *sp;
+          *sp++ = TValue::Null();
+          Release(v);
+        }
+        ADVANCE(12);
+      }
+      ENTER_FUNCTION(static_cast<TNormalFunction*>(ctor), 12);
+    }
+    CASE(Op_NativeCall) {
+      uint32_t argc = W(1);
+      TFunction* fn = FromRef<TFunction>(W(2));
+      if (UNLIKELY(!fn || fn->IsScript())) throw ERuntimeError(Msg("native Method is not implemented."));
+      TValue* result = sp + argc;
+      SYNC_OUT();  // with the arguments still on the stack, should the native fail
+      static_cast<TNativeFunction*>(fn)->entry(result, static_cast<int32_t>(argc), 0);
+      SYNC_IN();
+      sp = result;
+      for (uint32_t i = 1; i <= argc; ++i) {
+        TValue v = sp[-static_cast<int32_t>(i)];
+        sp[-static_cast<int32_t>(i)] = TValue::Null();
+        Release(v);
+      }
+      ADVANCE(12);
+    }
+
+    // Operators: integers take a fast path, everything else the value rules.
+#define ARITH(name, op, fast)                         \
+  CASE(name) {                                        \
+    TValue& l = sp[1];                                \
+    const TValue& r = sp[0];                          \
+    if (LIKELY(l.tag == vtInt && r.tag == vtInt)) {   \
+      uint32_t a = static_cast<uint32_t>(l.i);        \
+      uint32_t b = static_cast<uint32_t>(r.i);        \
+      l.i = static_cast<int32_t>(fast);               \
+    } else {                                          \
+      SYNC_OUT();                                     \
+      int32_t allowance = gStepAllowance;             \
+      Arith(op, l, r);                                \
+      gStepAllowance = allowance;                     \
+      SYNC_IN();                                      \
+    }                                                 \
+    ++sp;                                             \
+    ADVANCE(4);                                       \
+  }
+    ARITH(Op_Add, TArithOp::Add, a + b)
+    ARITH(Op_Sub, TArithOp::Sub, a - b)
+    ARITH(Op_Mul, TArithOp::Mul, a * b)
+    CASE(Op_Div) {
+      Arith(TArithOp::Div, sp[1], sp[0]);
+      ++sp;
+      ADVANCE(4);
+    }
+    CASE(Op_Mod) {
+      Arith(TArithOp::Mod, sp[1], sp[0]);
+      ++sp;
+      ADVANCE(4);
+    }
+
+#define COMPARE(name, op, test)                                                            \
+  CASE(name) {                                                                             \
+    TValue& l = sp[1];                                                                     \
+    const TValue& r = sp[0];                                                               \
+    if (LIKELY(l.tag == vtInt && r.tag == vtInt)) {                                        \
+      int32_t d = static_cast<int32_t>(static_cast<uint32_t>(l.i) - static_cast<uint32_t>(r.i)); \
+      l = TValue::Float((test) ? 1.0f : 0.0f);                                             \
+    } else {                                                                               \
+      CompareOp(op, l, r);                                                                 \
+    }                                                                                      \
+    ++sp;                                                                                  \
+    ADVANCE(4);                                                                            \
+  }
+    COMPARE(Op_GT, TCompareOp::GT, d > 0)
+    COMPARE(Op_GTE, TCompareOp::GTE, d >= 0)
+    COMPARE(Op_LT, TCompareOp::LT, d < 0)
+    COMPARE(Op_LTE, TCompareOp::LTE, d <= 0)
+    COMPARE(Op_EQ, TCompareOp::EQ, d == 0)
+    COMPARE(Op_NEQ, TCompareOp::NEQ, d != 0)
+
+    CASE(Op_And) { ADVANCE(4); }
+    CASE(Op_Or) { ADVANCE(4); }
+    CASE(Op_Is) {
+      IsInstance(*sp, FromRef<TRTTI>(W(1)));
+      ADVANCE(8);
+    }
+    CASE(Op_Not) {
+      LogicalNot(*sp);
+      ADVANCE(4);
+    }
+    CASE(Op_Neg) {
+      Negate(*sp);
+      ADVANCE(4);
+    }
+
+    // Assignment: the second slot is a reference to the target cell.
+    CASE(Op_Subst) {
+      TValue r = sp[0];
+      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gDummyCell;
+      TValue old = *target;
+      *target = r;
+      sp[1] = r;
+      Retain(r);
+      ++sp;
+      Release(old);
+      ADVANCE(4);
+    }
+    CASE(Op_AddSubst) {
+      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gDummyCell;
+      if (target->tag == vtInt && sp[0].tag == vtInt)
+        target->i = static_cast<int32_t>(static_cast<uint32_t>(target->i) + static_cast<uint32_t>(sp[0].i));
+      else
+        CompoundAdd(*target, sp[0]);
+      ++sp;
+      ADVANCE(4);
+    }
+    CASE(Op_SubSubst) {
+      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gDummyCell;
+      CompoundSub(*target, sp[0]);
+      ++sp;
+      ADVANCE(4);
+    }
+    CASE(Op_Deref) {
+      if (LIKELY(sp->tag == vtRef)) {
+        *sp = *sp->target();
+        Retain(*sp);
+      }
+      ADVANCE(4);
+    }
+
+    // Jumps: offsets are relative to the jump instruction itself.
+    CASE(Op_Jump) { ADVANCE(WI(1)); }
+    CASE(Op_JumpZero) {
+      TValue v = *sp++;
+      bool truth = Truth(v);
+      Release(v);
+      ADVANCE(truth ? 8 : WI(1));
+    }
+    CASE(Op_Jump_And) {
+      if (!Truth(*sp)) ADVANCE(WI(1));
+      TValue v = *sp++;
+      Release(v);
+      ADVANCE(8);
+    }
+    CASE(Op_Jump_Or) {
+      if (Truth(*sp)) ADVANCE(WI(1));
+      TValue v = *sp++;
+      Release(v);
+      ADVANCE(8);
+    }
+
+    CASE(Op_Ret) {
+      // The result moves into the receiver slot; every other slot of the
+      // frame is released (and cleared, so a failed release is not repeated).
+      TValue result = *sp;
+      TValue* frameTop = &fp->local0;
+      while (sp < frameTop) {
+        ++sp;
+        TValue v = *sp;
+        *sp = TValue::Null();
+        Release(v);
+      }
+      TValue* receiver = fp->ThisSlot();
+      for (int32_t i = static_cast<int32_t>(fp->argCount); i >= 0; --i) {
+        TValue v = receiver[-i];
+        receiver[-i] = TValue::Null();
+        Release(v);
+      }
+      sp = receiver;
+      *sp = result;
+      pc = FromRef<const uint8_t>(fp->returnPc);
+      fp = fp->Saved();
+      if (!fp) {
+        p->resultSlot = sp;
+        SYNC_OUT();
+        Halt(p);
+        SYNC_IN();
+        goto slice_end;
+      }
+      self = fp->ThisSlot();
+      NEXT();
+    }
+
+    // for ... in: four slots, bottom to top: reference to the loop variable,
+    // the Array, its element list, the index.
+    CASE(Op_InitForIn) {
+      TValue collection = *sp;
+      if (!(collection.tag == vtObject && gCore.array && collection.obj()->Class()->IsSubclassOf(gCore.array)))
+        throw ERuntimeError(Msg(ForInMessage()));
+      CHECK_PUSH(2);
+      TValue list = TValue::Null();
+      int field = gCore.arrayListField;
+      if (field >= 0 && field < collection.obj()->Class()->InstanceFieldCount()) list = collection.obj()->Field(field);
+      PUSH(list);
+      PUSH(TValue::Int(0));
+      ADVANCE(4);
+    }
+    CASE(Op_DoForIn) {
+      TElementList* list = HostAs<TElementList>(sp[1]);
+      int32_t i = sp[0].i;
+      if (list && i < list->Size() && sp[3].tag == vtRef) {
+        Assign(*sp[3].target(), list->At(i));
+        sp[0] = TValue::Int(i + 1);
+        ADVANCE(8);
+      }
+      ADVANCE(WI(1));
+    }
+    CASE(Op_ClearForIn) {
+      TValue collection = sp[2];
+      TValue variable = sp[3];
+      sp[2] = sp[3] = TValue::Null();
+      sp += 4;
+      Release(collection);
+      Release(variable);
+      ADVANCE(4);
+    }
+    CASE(Op_Point) {
+      p->point[0] = W(1);
+      p->point[1] = W(2);
+      p->point[2] = W(3);
+      ADVANCE(16);
+    }
+    CASE(Op_Halt) {
+      SYNC_OUT();
+      Halt(p);
+      SYNC_IN();
+      goto slice_end;
+    }
+#if MEVOK_COMPUTED_GOTO
+  L_Invalid:
+#else
+    default:
+#endif
+    throw ERuntimeError(Msg("Invalid Code"));
+#if !MEVOK_COMPUTED_GOTO
+    }
+#endif
+  slice_end:
+    SYNC_OUT();
+  } catch (...) {
+    SYNC_OUT();
+    throw;
+  }
+}
+
+}  // namespace
+}  // namespace mevok

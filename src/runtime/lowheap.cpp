@@ -1,0 +1,158 @@
+#include "lowheap.h"
+
+#include <sys/mman.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace mevok {
+
+namespace {
+
+// The region sits inside the first 2 GiB so that it also fits the part of the
+// address space that AddressSanitizer leaves to programs ("low memory").
+constexpr uintptr_t kRegionHint = 0x10000000;
+constexpr std::size_t kRegionSize = std::size_t(1536) << 20;
+constexpr std::size_t kGranule = 8;
+
+// Size classes: multiples of 8 up to 512 bytes, then powers of two.
+constexpr std::size_t kSmallLimit = 512;
+constexpr int kSmallClasses = kSmallLimit / kGranule;  // class i holds 8*(i+1) bytes
+constexpr int kLargeClasses = 32;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct Region {
+  char* base = nullptr;
+  char* top = nullptr;  // bump pointer
+  char* end = nullptr;
+  uint64_t* liveBits = nullptr;  // one bit per granule
+  FreeBlock* small[kSmallClasses] = {};
+  FreeBlock* large[kLargeClasses] = {};
+  std::size_t inUse = 0;
+
+  Region() {
+    void* p = mmap(reinterpret_cast<void*>(kRegionHint), kRegionSize, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+#ifdef MAP_32BIT
+    if (p == MAP_FAILED)
+      p = mmap(nullptr, kRegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_32BIT,
+               -1, 0);
+#endif
+    if (p == MAP_FAILED || reinterpret_cast<uintptr_t>(p) + kRegionSize > (uintptr_t(1) << 32)) {
+      std::fputs("mevok: cannot reserve the script heap below 4 GiB\n", stderr);
+      std::abort();
+    }
+    base = static_cast<char*>(p);
+    // Block 0 of the region is never handed out, so no reference is 0.
+    top = base + 64;
+    end = base + kRegionSize;
+    std::size_t bitBytes = kRegionSize / kGranule / 8;
+    void* bits = mmap(nullptr, bitBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (bits == MAP_FAILED) {
+      std::fputs("mevok: cannot reserve the script heap's object map\n", stderr);
+      std::abort();
+    }
+    liveBits = static_cast<uint64_t*>(bits);
+  }
+};
+
+Region& R() {
+  static Region region;
+  return region;
+}
+
+int LargeClass(std::size_t size, std::size_t* rounded) {
+  std::size_t s = kSmallLimit * 2;
+  int c = 0;
+  while (s < size) {
+    s <<= 1;
+    ++c;
+  }
+  *rounded = s;
+  return c;
+}
+
+}  // namespace
+
+void* LowAlloc(std::size_t size) {
+  Region& r = R();
+  if (size == 0) size = kGranule;
+  FreeBlock** list;
+  std::size_t rounded;
+  if (size <= kSmallLimit) {
+    rounded = (size + kGranule - 1) & ~(kGranule - 1);
+    list = &r.small[rounded / kGranule - 1];
+  } else {
+    list = &r.large[LargeClass(size, &rounded)];
+  }
+  void* block;
+  if (*list) {
+    FreeBlock* b = *list;
+    *list = b->next;
+    block = b;
+    std::memset(block, 0, rounded);
+  } else {
+    if (static_cast<std::size_t>(r.end - r.top) < rounded) {
+      std::fputs("mevok: out of script heap memory\n", stderr);
+      std::abort();
+    }
+    block = r.top;  // fresh pages of an anonymous mapping are already zero
+    r.top += rounded;
+  }
+  r.inUse += rounded;
+  return block;
+}
+
+void LowFree(void* block, std::size_t size) {
+  if (!block) return;
+  Region& r = R();
+  if (size == 0) size = kGranule;
+  FreeBlock** list;
+  std::size_t rounded;
+  if (size <= kSmallLimit) {
+    rounded = (size + kGranule - 1) & ~(kGranule - 1);
+    list = &r.small[rounded / kGranule - 1];
+  } else {
+    list = &r.large[LargeClass(size, &rounded)];
+    // Give the pages of big blocks back to the system; they read as zero again.
+    if (rounded >= (std::size_t(64) << 10)) madvise(block, rounded, MADV_DONTNEED);
+  }
+  r.inUse -= rounded;
+  auto* b = static_cast<FreeBlock*>(block);
+  b->next = *list;
+  *list = b;
+}
+
+bool InLowHeap(const void* p) {
+  const Region& r = R();
+  auto c = static_cast<const char*>(p);
+  return c >= r.base && c < r.top;
+}
+
+void MarkHostObject(const void* p, bool live) {
+  Region& r = R();
+  if (!InLowHeap(p)) return;
+  std::size_t g = (static_cast<const char*>(p) - r.base) / kGranule;
+  uint64_t bit = uint64_t(1) << (g & 63);
+  if (live)
+    r.liveBits[g >> 6] |= bit;
+  else
+    r.liveBits[g >> 6] &= ~bit;
+}
+
+bool IsMarkedHostObject(uint32_t ref) {
+  Region& r = R();
+  const char* p = FromRef<const char>(ref);
+  if (p < r.base || p >= r.top || (ref & (kGranule - 1))) return false;
+  std::size_t g = (p - r.base) / kGranule;
+  return (r.liveBits[g >> 6] >> (g & 63)) & 1;
+}
+
+std::size_t LowHeapBytesInUse() { return R().inUse; }
+
+}  // namespace mevok

@@ -1,0 +1,38 @@
+// The low heap: every block that a script value, a code word or a frame record
+// can refer to lives in one region mapped below 4 GiB. Values carry 32-bit
+// payloads and the stack code stores 32-bit references, so inside this region a
+// reference is simply the block's address.
+//
+// Blocks come zero-filled and are returned with their size. The region also
+// keeps a "live host object" bit per 8-byte granule, so that a host reference
+// forged from an integer by a script can be checked before it is used.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace mevok {
+
+void* LowAlloc(std::size_t size);             // zero-filled, 8-byte aligned
+void LowFree(void* block, std::size_t size);  // size as passed to LowAlloc
+bool InLowHeap(const void* p);
+
+inline uint32_t ToRef(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+template <class T>
+inline T* FromRef(uint32_t ref) {
+  return reinterpret_cast<T*>(static_cast<uintptr_t>(ref));
+}
+
+// Live-host-object marks (set by THostObject's constructor, cleared by its destructor).
+void MarkHostObject(const void* p, bool live);
+bool IsMarkedHostObject(uint32_t ref);
+
+// Base for host classes whose instances must be addressable by a 32-bit reference.
+struct TLowHeapObject {
+  static void* operator new(std::size_t size) { return LowAlloc(size); }
+  static void operator delete(void* p, std::size_t size) { LowFree(p, size); }
+};
+
+// Bytes currently handed out (statistics and tests).
+std::size_t LowHeapBytesInUse();
+
+}  // namespace mevok

@@ -1,0 +1,18 @@
+// Message lookup: every fixed user-visible text passes through Msg, so that a
+// message table (loaded by the host) can translate it. Without a table a key is
+// its own text. Keys and results are Shift-JIS bytes.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace mevok {
+
+using TMessageLookup = std::function<std::string(std::string_view key)>;
+
+std::string Msg(std::string_view key);
+
+// Installs the table's lookup; an empty function restores the identity.
+void SetMessageLookup(TMessageLookup lookup);
+
+}  // namespace mevok

@@ -1,0 +1,78 @@
+#include "names.h"
+
+#include <map>
+
+#include "sjis.h"
+
+namespace mevok {
+
+int CompareNames(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    unsigned char x = a[i], y = b[j];
+    bool dbcs = IsSjisLead(x) && i + 1 < a.size();
+    if (!dbcs) {
+      if (x >= 'A' && x <= 'Z') x += 32;
+      if (y >= 'A' && y <= 'Z') y += 32;
+    }
+    if (x != y) return x < y ? -1 : 1;
+    ++i;
+    ++j;
+    if (dbcs && j < b.size()) {
+      // The trail byte of a double-byte character is never folded.
+      unsigned char xt = a[i], yt = b[j];
+      if (xt != yt) return xt < yt ? -1 : 1;
+      ++i;
+      ++j;
+    }
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+namespace {
+
+struct NameLess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return CompareNames(a, b) < 0; }
+};
+
+struct NameTable {
+  std::map<std::string, int32_t, NameLess> byText;
+  std::vector<std::string> byId;
+
+  NameTable() {
+    for (const char* n : {"_body", "gc_mark", "_generator", "_errorHook"}) Add(n);
+  }
+  int32_t Add(std::string_view text) {
+    int32_t id = static_cast<int32_t>(byId.size());
+    byText.emplace(std::string(text), id);
+    byId.emplace_back(text);
+    return id;
+  }
+};
+
+NameTable& Table() {
+  static NameTable table;
+  return table;
+}
+
+}  // namespace
+
+int32_t Intern(std::string_view text) {
+  NameTable& t = Table();
+  auto it = t.byText.find(text);
+  if (it != t.byText.end()) return it->second;
+  return t.Add(text);
+}
+
+const std::string& NameOf(int32_t id) {
+  static const std::string empty;
+  NameTable& t = Table();
+  return id >= 0 && id < static_cast<int32_t>(t.byId.size()) ? t.byId[id] : empty;
+}
+
+int32_t NameCount() { return static_cast<int32_t>(Table().byId.size()); }
+
+}  // namespace mevok

@@ -1,0 +1,52 @@
+#include "object.h"
+
+#include <algorithm>
+
+#include "convert.h"
+#include "errors.h"
+#include "interpreter.h"
+#include "msg.h"
+#include "process.h"
+#include "report.h"
+#include "rtti.h"
+#include "stats.h"
+
+namespace mevok {
+
+void ReleasedToZeroOrBelow(TfObject* o) {
+  if (o->refCount == 0) {
+    TRTTI* c = o->Class();
+    c->poolLowWater = std::min(c->poolLowWater, o->poolIndex);
+    return;
+  }
+  o->refCount = -1;
+  throw ERuntimeError(TextOf(TValue::Object(o)) + Msg(":negative reference count "));
+}
+
+void DestroyObject(TfObject* o) {
+  TRTTI* c = o->Class();
+  if (TFunction* d = c->DestructorOf()) {
+    TProcess* p = CreateProcessFor(o, d);
+    int32_t allowance = gStepAllowance;
+    Run(p, kStepBudget);
+    gStepAllowance = allowance;
+    DestroyProcess(p);
+  }
+  int n = c->InstanceFieldCount();
+  for (int i = 0; i < n; ++i) {
+    try {
+      TValue old = o->Field(i);
+      o->Field(i) = TValue::Null();
+      Release(old);
+    } catch (const ERuntimeError&) {
+      ConsolePrint("Decref failed at " + c->Name + "." + c->fieldNames.NameAt(i));
+      break;
+    }
+  }
+  if (o->refCount != -1) --gStats.liveObjects;
+  o->refCount = -1;
+  o->markCount = 0;
+  c->poolLowWater = std::min(c->poolLowWater, o->poolIndex);
+}
+
+}  // namespace mevok

@@ -1,0 +1,198 @@
+#include "process.h"
+
+#include <algorithm>
+
+#include "collector.h"
+#include "convert.h"
+#include "errors.h"
+#include "function.h"
+#include "interpreter.h"
+#include "msg.h"
+#include "rtti.h"
+#include "sjis.h"
+#include "stats.h"
+
+namespace mevok {
+
+int32_t gDefaultStackSize = 1024;
+
+namespace {
+// The stack must hold the bottom frame, its arguments and locals and the call
+// reserve; sizes asked for by scripts are kept within these bounds.
+constexpr int32_t kMaxStackSize = 64 << 20;
+
+void ReleaseQuietly(TValue& slot) {
+  TValue v = slot;
+  slot = TValue::Null();
+  try {
+    Release(v);
+  } catch (const ERuntimeError&) {
+    // The count was already wrong and stays at -1; the walk goes on.
+  }
+}
+
+// Walks every value slot of the process's stack: temporaries and locals of
+// each frame, then its receiver and arguments, frame by frame to the bottom.
+template <class Fn>
+void WalkStack(TProcess* p, Fn&& visit) {
+  TValue* pos = p->sp;
+  for (TFrame* f = p->framePtr; f; f = f->Saved()) {
+    for (TValue* s = pos; s && s <= &f->local0; ++s) visit(*s);
+    TValue* receiver = f->ThisSlot();
+    visit(*receiver);
+    for (uint32_t i = 1; i <= f->argCount; ++i) visit(receiver[-static_cast<int32_t>(i)]);
+    pos = receiver + 1;
+  }
+  if (p->resultSlot) visit(*p->resultSlot);
+}
+}  // namespace
+
+TProcess::TProcess() : THostObject(kKind) { ++gStats.processes; }
+TProcess::~TProcess() { --gStats.processes; }
+
+TProcess* CreateProcessFor(TfObject* o, TFunction* func, const std::vector<TValue>& args) {
+  if (func && !func->IsScript()) throw ERuntimeError(Sjis("Native関数") + func->GetName() + Msg(" cannot be invoked."));
+  auto* fn = static_cast<TNormalFunction*>(func);
+  int32_t n = static_cast<int32_t>(args.size());
+  int32_t m = fn ? fn->LocalCount() : 0;
+  int32_t needed = 48 + 8 * n + 8 * m + kStackReserve + 64;
+  int32_t size = std::clamp(gDefaultStackSize, needed, kMaxStackSize);
+  size = (size + 7) & ~7;
+
+  auto* p = new TProcess();
+  p->stackSize = size;
+  p->stackBlock = static_cast<uint8_t*>(LowAlloc(size));
+  ++gStats.stacks;
+  ++gStats.blocks;
+
+  auto* F = reinterpret_cast<TFrame*>(p->stackBlock + size - 48 - 8 * n);
+  TValue* receiver = reinterpret_cast<TValue*>(p->stackBlock + size - 8);
+  F->func = ToRef(fn);
+  F->argCount = static_cast<uint32_t>(n);
+  F->thisSlot = ToRef(receiver);
+  F->savedFrame = 0;
+  F->returnPc = 0;
+  *receiver = TValue::Object(o);
+  ++o->refCount;
+  p->thisSlot = receiver;
+  for (int32_t i = 0; i < n; ++i) {
+    receiver[-(i + 1)] = args[i];
+    Retain(args[i]);
+  }
+  p->framePtr = F;
+  if (!fn) {
+    p->sp = &F->local0 + 1;
+    const TCompiledInfo* body = o->Class()->bodyCode.get();
+    p->pc = body ? body->Start() : nullptr;
+    // A class without body code has nothing to run.
+    if (!body) p->halted = 1;
+  } else {
+    for (int32_t i = 0; i < m; ++i) *F->Local(i) = TValue::Null();
+    p->sp = &F->local0 - (m - 1);
+    p->pc = fn->CodeStart();
+    if (!p->pc) p->halted = 1;
+  }
+  return p;
+}
+
+TProcess* CreateProcess(TfObject* o, const std::vector<TValue>& args, const std::string* methodName) {
+  TFunction* f = nullptr;
+  if (methodName) {
+    TRTTI* c = o->Class();
+    if (SameName(*methodName, "constructor"))
+      f = c->ConstructorOf();
+    else if (SameName(*methodName, "destructor"))
+      f = c->DestructorOf();
+    else if (!(f = c->FindMethod(*methodName)))
+      throw ERuntimeError(Msg("Method") + *methodName + Msg(" is undefined."));
+  }
+  return CreateProcessFor(o, f, args);
+}
+
+void Kill(TProcess* p) {
+  if (p->released) return;
+  Halt(p);
+  if (p->running) {
+    p->killRequested = 1;
+    return;
+  }
+  WalkStack(p, ReleaseQuietly);
+  p->released = 1;
+}
+
+void MarkStack(TProcess* p) {
+  if (p->released) return;
+  WalkStack(p, [](TValue& v) { MarkValue(v); });
+}
+
+void DestroyProcess(TProcess* p) {
+  if (p->running) {
+    Halt(p);
+    p->freeRequested = 1;
+    return;
+  }
+  Kill(p);
+  if (gRootProcess == p) gRootProcess = nullptr;
+  LowFree(p->stackBlock, p->stackSize);
+  --gStats.stacks;
+  --gStats.blocks;
+  delete p;
+}
+
+// classes.lang.Process natives. arg1 is the process (a vtNative value), except
+// for native_init.
+namespace {
+
+TValue* Arg(TValue* result, int i) { return result - i; }
+
+TProcess* ProcessArg(TValue* result, int32_t argc) { return argc >= 1 ? HostAs<TProcess>(*Arg(result, 1)) : nullptr; }
+
+void NativeInit(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  TValue* target = Arg(result, 1);
+  if (target->tag != vtObject) return;
+  std::string name;
+  if (argc >= 2) name = TextOf(*Arg(result, 2));
+  TProcess* p = CreateProcess(target->obj(), {}, name.empty() ? nullptr : &name);
+  MoveInto(*result, TValue::Native(p));
+}
+
+void NativeExec(TValue* result, int32_t argc, int32_t) {
+  if (TProcess* p = ProcessArg(result, argc)) Run(p, kStepBudget);
+}
+
+void NativeSuspend(TValue* result, int32_t argc, int32_t) {
+  if (TProcess* p = ProcessArg(result, argc)) Suspend(p);
+}
+
+void NativeHalted(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  TProcess* p = ProcessArg(result, argc);
+  MoveInto(*result, TValue::Float(!p || p->halted ? 1.0f : 0.0f));
+}
+
+void NativeKill(TValue* result, int32_t argc, int32_t) {
+  if (TProcess* p = ProcessArg(result, argc)) Kill(p);
+}
+
+void NativeFree(TValue* result, int32_t argc, int32_t) {
+  if (TProcess* p = ProcessArg(result, argc)) DestroyProcess(p);
+}
+
+void NativeProcMark(TValue* result, int32_t argc, int32_t) {
+  if (TProcess* p = ProcessArg(result, argc)) MarkStack(p);
+}
+
+}  // namespace
+
+void BindProcessNatives(TRTTI* cls) {
+  RegisterNative(cls, "native_init", NativeInit);
+  RegisterNative(cls, "native_exec", NativeExec);
+  RegisterNative(cls, "native_suspend", NativeSuspend);
+  RegisterNative(cls, "native_halted", NativeHalted);
+  RegisterNative(cls, "native_kill", NativeKill);
+  RegisterNative(cls, "native_free", NativeFree);
+  RegisterNative(cls, "native_proc_mark", NativeProcMark);
+}
+
+}  // namespace mevok

@@ -1,0 +1,200 @@
+#include "resource.h"
+
+#include <algorithm>
+
+#include "collector.h"
+#include "convert.h"
+#include "errors.h"
+#include "msg.h"
+#include "names.h"
+#include "report.h"
+#include "rtti.h"
+#include "tfstring.h"
+
+namespace mevok {
+
+TResource* gRootResource = nullptr;
+TResourceList* gUserGlobals = nullptr;
+std::function<void(const std::string&)> gRunSnippet;
+std::function<void(TValue&)> gRunOnDestroy;
+
+TResource::TResource(std::string name, std::string src)
+    : THostObject(kKind), Src(std::move(src)), Name(std::move(name)) {}
+
+TResource::~TResource() {
+  if (ScriptObj.tag == vtObject) {
+    if (gRunOnDestroy) gRunOnDestroy(ScriptObj);
+    TValue old = ScriptObj;
+    ScriptObj = TValue::Int(0);
+    try {
+      Release(old);
+    } catch (const ERuntimeError&) {
+    }
+  }
+  if (gRootResource == this) gRootResource = nullptr;
+  if (gUserGlobals == this) gUserGlobals = nullptr;
+}
+
+std::string TResource::FullName() const {
+  if (!Parent || Parent == gRootResource) return Name;
+  return Parent->FullName() + "." + Name;
+}
+
+TResource* TResource::Resolve(std::string_view dotted) {
+  if (dotted.empty()) return this;
+  std::size_t dot = dotted.find('.');
+  std::string_view segment = dotted.substr(0, dot);
+  TResource* child = FindChild(segment);
+  if (dot != std::string_view::npos) return child ? child->Resolve(dotted.substr(dot + 1)) : nullptr;
+  if (this != gRootResource || child) return child;
+  if (TRTTI* alias = FindAlias(segment)) return alias;
+  if (!segment.empty() && segment[0] == '$' && gUserGlobals) {
+    if (TResource* g = gUserGlobals->FindChild(segment)) return g;
+    auto* g = new TGlobalValue(std::string(segment), "");
+    gUserGlobals->Add(g);
+    return g;
+  }
+  return nullptr;
+}
+
+bool TResource::Initialize() {
+  int previousDone = -1;
+  for (;;) {
+    TInitContext context;
+    InitStep(context);
+    if (context.failed > 0) {
+      ConsolePrint(Msg("Initialization Failed"));
+      throw ERuntimeError(Msg("Initialization Failed"));
+    }
+    if (context.done == previousDone) throw ERuntimeError(Msg("Recursive Inheritance"));
+    previousDone = context.done;
+    if (context.pending == 0) return true;
+  }
+}
+
+void TResource::ClearValues() {
+  if (ScriptObj.tag == vtObject || ScriptObj.tag == vtNative) ScriptObj = TValue::Null();
+}
+
+void TResource::MarkValues() { MarkValue(ScriptObj); }
+
+void TResource::ListNames(std::vector<std::string>& lines, const std::string& path) { lines.push_back(path); }
+
+TResourceList::~TResourceList() {
+  while (!children_.empty()) {
+    TResource* c = children_.front();
+    children_.erase(children_.begin());
+    delete c;
+  }
+}
+
+void TResourceList::Add(TResource* child) {
+  children_.push_back(child);
+  child->Parent = this;
+  child->Attached(this);
+}
+
+TResource* TResourceList::FindChild(std::string_view name) {
+  for (TResource* c : children_)
+    if (SameName(c->Name, name)) return c;
+  return nullptr;
+}
+
+TResource* TResourceList::Detach(TResource* child) {
+  auto it = std::find(children_.begin(), children_.end(), child);
+  if (it == children_.end()) return nullptr;
+  children_.erase(it);
+  child->Parent = nullptr;
+  return child;
+}
+
+void TResourceList::Remove(TResource* child) { delete Detach(child); }
+
+void TResourceList::InitStep(TInitContext& context) {
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->InitStep(context);
+}
+
+void TResourceList::WriteTo(std::vector<std::string>& lines, const std::string& indent, int flag) {
+  lines.push_back(indent + "<resourcelist name=\"" + Name + "\">");
+  for (TResource* c : children_) c->WriteTo(lines, indent + " ", flag);
+  lines.push_back(indent + "</resourcelist>");
+}
+
+void TResourceList::ClearValues() {
+  TResource::ClearValues();
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->ClearValues();
+}
+
+void TResourceList::MarkValues() {
+  TResource::MarkValues();
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->MarkValues();
+}
+
+void TResourceList::SweepValues() {
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->SweepValues();
+}
+
+void TResourceList::ListNames(std::vector<std::string>& lines, const std::string& path) {
+  lines.push_back(path.empty() ? "<root>" : path);
+  for (TResource* c : children_) c->ListNames(lines, path.empty() ? c->Name : path + "." + c->Name);
+}
+
+void TResourceList::Accept(TResourceIterator& visitor) {
+  visitor.Visit(this);
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->Accept(visitor);
+}
+
+TGlobalValue::TGlobalValue(std::string name, std::string valueText)
+    : TResource(std::move(name), ""), ValueText(std::move(valueText)) {
+  Value = TValue::Unset(Intern(Name));
+}
+
+TGlobalValue::~TGlobalValue() {
+  TValue old = Value;
+  Value = TValue::Null();
+  try {
+    Release(old);
+  } catch (const ERuntimeError&) {
+  }
+}
+
+void TGlobalValue::InitStep(TInitContext& context) {
+  ++context.done;
+  if (!ValueText.empty() && gRunSnippet) gRunSnippet(Name + "=" + ValueText + ";");
+}
+
+std::string GlobalValueText(const TValue& v) {
+  if (v.tag == vtInt) return std::to_string(v.i);
+  if (TfObject* s = StringOf(v)) return "\"" + StringText(s) + "\"";
+  return "";
+}
+
+void TGlobalValue::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
+  TValue* cell = GlobalCell(Name);
+  // The markup escapes of attribute values are the markup writer's; here the
+  // value is the plain text form.
+  lines.push_back(indent + "<globalvalue name=\"" + Name + "\" value=\"" + (cell ? GlobalValueText(*cell) : "") +
+                  "\"/>");
+}
+
+void TGlobalValue::ClearValues() {
+  TResource::ClearValues();
+  if (Value.tag == vtObject || Value.tag == vtNative) Value = TValue::Null();
+}
+
+void TGlobalValue::MarkValues() {
+  TResource::MarkValues();
+  MarkValue(Value);
+}
+
+TValue* GlobalCell(std::string_view name) {
+  if (name.empty() || name[0] != '$' || !gRootResource) return nullptr;
+  TResource* r = gRootResource->Resolve(name);
+  return r ? r->GetValueCell() : nullptr;
+}
+
+void SetGlobal(std::string_view name, const TValue& value) {
+  if (TValue* cell = GlobalCell(name)) Assign(*cell, value);
+}
+
+}  // namespace mevok

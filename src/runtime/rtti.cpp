@@ -1,0 +1,270 @@
+#include "rtti.h"
+
+#include <algorithm>
+
+#include "collector.h"
+#include "errors.h"
+#include "interpreter.h"
+#include "msg.h"
+#include "object.h"
+#include "report.h"
+#include "sjis.h"
+#include "stats.h"
+
+namespace mevok {
+
+TCoreClasses gCore;
+bool gAliasRegistration = true;
+
+namespace {
+std::vector<std::pair<std::string, TRTTI*>>& Aliases() {
+  static std::vector<std::pair<std::string, TRTTI*>> table;
+  return table;
+}
+}  // namespace
+
+TRTTI* FindAlias(std::string_view name) {
+  for (auto& [n, c] : Aliases())
+    if (SameName(n, name)) return c;
+  return nullptr;
+}
+
+void AddAlias(std::string_view name, TRTTI* cls) {
+  for (auto& entry : Aliases())
+    if (SameName(entry.first, name)) {
+      entry.second = cls;
+      return;
+    }
+  Aliases().emplace_back(std::string(name), cls);
+}
+
+void RemoveAlias(TRTTI* cls) {
+  auto& t = Aliases();
+  t.erase(std::remove_if(t.begin(), t.end(), [cls](auto& e) { return e.second == cls; }), t.end());
+}
+
+TRTTI::TRTTI(std::string name, std::string src, std::string category)
+    : TResource(std::move(name), std::move(src)), category(std::move(category)) {
+  classValue = TValue::Native(this);
+  if (gAliasRegistration && !FindAlias(Name)) {
+    AddAlias(Name, this);
+    aliased = true;
+  }
+}
+
+TRTTI::~TRTTI() {
+  // Live instances keep references to this record; a record with live
+  // instances is therefore never freed (the error is reported, the record leaks).
+  for (TfObject* o : pool)
+    if (o->refCount > 0) {
+      ErrorReport(Name + "@" + std::to_string(Handle()) + Msg(": Object still remaining"), {}, true);
+      return;
+    }
+  Uncompile();
+  if (aliased) RemoveAlias(this);
+  if (gCore.object == this) gCore.object = nullptr;
+  if (gCore.string == this) gCore.string = nullptr;
+  if (gCore.array == this) gCore.array = nullptr;
+}
+
+std::string TRTTI::HandleText() const { return Name + "@" + std::to_string(Handle()); }
+
+TFunction* TRTTI::LookupMethod(int32_t nameId, int32_t* cache) const {
+  int32_t n = static_cast<int32_t>(methods.size());
+  int32_t c = *cache;
+  if (c >= 0 && c < n && methods[c]->nameId == nameId) return methods[c];
+  for (int32_t i = n - 1; i >= 0; --i)
+    if (methods[i]->nameId == nameId) {
+      *cache = i;
+      return methods[i];
+    }
+  *cache = -1;
+  return nullptr;
+}
+
+TFunction* TRTTI::FindMethod(std::string_view name) const {
+  int slot = NamedSlot(name);
+  return slot >= 0 ? methods[slot] : nullptr;
+}
+
+int TRTTI::NamedSlot(std::string_view name) const {
+  for (std::size_t i = 0; i < methods.size(); ++i)
+    if (SameName(methods[i]->GetName(), name)) return static_cast<int>(i);
+  return -1;
+}
+
+int TRTTI::MethodSlot(const TFunction* f) const {
+  for (std::size_t i = 0; i < methods.size(); ++i)
+    if (methods[i] == f) return static_cast<int>(i);
+  return -1;
+}
+
+TFunction* TRTTI::ConstructorOf() {
+  if (ctorCache_) return ctorCache_;
+  for (auto it = methods.rbegin(); it != methods.rend(); ++it)
+    if ((*it)->kind == TFunctionKind::Constructor) return ctorCache_ = *it;
+  return nullptr;
+}
+
+TFunction* TRTTI::DestructorOf() {
+  if (dtorCache_) return dtorCache_;
+  for (auto it = methods.rbegin(); it != methods.rend(); ++it)
+    if ((*it)->kind == TFunctionKind::Destructor) return dtorCache_ = *it;
+  return nullptr;
+}
+
+int TRTTI::FieldIndex(std::string_view name) {
+  int32_t id = Intern(name);
+  int i = fieldNames.Find(id);
+  if (i >= 0) return i;
+  fieldNames.AppendId(id);
+  return fieldNames.Count() - 1;
+}
+
+void TRTTI::AddMethod(TFunction* f) {
+  methods.push_back(f);
+  ++f->useCount;
+  ctorCache_ = dtorCache_ = nullptr;
+}
+
+static void DropFunction(TFunction* f) {
+  if (--f->useCount <= 0) delete f;
+}
+
+void TRTTI::PutMethod(TFunction* f) {
+  for (auto& slot : methods)
+    if (slot->nameId == f->nameId) {
+      ++f->useCount;
+      TFunction* old = slot;
+      slot = f;
+      DropFunction(old);
+      ctorCache_ = dtorCache_ = nullptr;
+      return;
+    }
+  AddMethod(f);
+}
+
+void TRTTI::InheritMethods() {
+  if (!superclass) return;
+  for (TFunction* f : superclass->methods) AddMethod(f);
+}
+
+void TRTTI::InheritFields() {
+  if (!superclass) return;
+  for (int i = 0; i < superclass->fieldNames.Count(); ++i) fieldNames.AppendId(superclass->fieldNames.IdAt(i));
+}
+
+bool TRTTI::IsSubclassOf(const TRTTI* d) const {
+  int guard = 0;
+  for (const TRTTI* c = this; c && guard < 10000; c = c->superclass, ++guard)
+    if (c == d) return true;
+  return false;
+}
+
+void TRTTI::FixInstanceSize() {
+  instanceFields_ = fieldNames.Count();
+  instanceSize = 12 + 8 * instanceFields_;
+}
+
+TfObject* TRTTI::TakeBlock() {
+  for (uint32_t i = poolLowWater; i < pool.size(); ++i) {
+    TfObject* o = pool[i];
+    if (o->refCount > 0) continue;
+    poolLowWater = i + 1;
+    if (o->refCount == 0) {
+      DestroyObject(o);
+      // A destructor that stored its object somewhere has brought it back.
+      if (o->refCount > 0) continue;
+    }
+    return o;
+  }
+  std::size_t bytes = sizeof(TfObject) + sizeof(TValue) * instanceFields_;
+  auto* o = static_cast<TfObject*>(LowAlloc(bytes));
+  ++gStats.blocks;
+  o->refCount = -1;
+  o->poolIndex = static_cast<uint32_t>(pool.size());
+  pool.push_back(o);
+  poolLowWater = static_cast<uint32_t>(pool.size());
+  return o;
+}
+
+TfObject* TRTTI::NewInstance() {
+  if (!compiled)
+    throw ERuntimeError(Msg("Class") + Name + "@" + std::to_string(Handle()) +
+                        Sjis("はコンパイルが完了していないため、インスタンスを生成できません"));
+  if (instanceSize < 0) FixInstanceSize();
+  TfObject* o = TakeBlock();
+  o->refCount = 0;
+  o->markCount = 0;
+  o->cls = ToRef(this);
+  for (int i = 0; i < instanceFields_; ++i) o->Field(i) = TValue::Unset(fieldNames.IdAt(i));
+  ++gStats.liveObjects;
+  ++instancesMade;
+  return o;
+}
+
+std::vector<TfObject*> TRTTI::LiveInstances() const {
+  std::vector<TfObject*> live;
+  if (!compiled) return live;
+  for (TfObject* o : pool)
+    if (o->refCount > 0) live.push_back(o);
+  return live;
+}
+
+void TRTTI::DropMethods() {
+  std::vector<TFunction*> old;
+  old.swap(methods);
+  for (TFunction* f : old) DropFunction(f);
+  ctorCache_ = dtorCache_ = nullptr;
+}
+
+void TRTTI::Uncompile() {
+  compiled = false;
+  fieldNames.Clear();
+  DropMethods();
+  std::size_t bytes = sizeof(TfObject) + sizeof(TValue) * instanceFields_;
+  for (TfObject* o : pool) {
+    if (o->refCount >= 0) --gStats.liveObjects;
+    LowFree(o, bytes);
+    --gStats.blocks;
+  }
+  pool.clear();
+  poolLowWater = 0;
+  instanceSize = -1;
+  instanceFields_ = 0;
+  bodyCode.reset();
+}
+
+void TRTTI::ClearValues() {
+  TResource::ClearValues();
+  for (std::size_t i = 0; i < pool.size(); ++i)
+    if (pool[i]->refCount >= 0) DestroyObject(pool[i]);
+}
+
+void TRTTI::MarkValues() {
+  TResource::MarkValues();
+  if (gCheckingMode)
+    for (std::size_t i = 0; i < pool.size(); ++i)
+      if (pool[i]->refCount >= 0) MarkObject(pool[i]);
+}
+
+void TRTTI::SweepValues() {
+  ConsolePrint("sweeping " + Name);
+  for (std::size_t i = 0; i < pool.size(); ++i)
+    if (pool[i]->refCount >= 0) SweepObject(pool[i]);
+}
+
+void RegisterNative(TRTTI* cls, std::string_view nativeName, TNativeEntry entry) {
+  TFunction* f = cls ? cls->FindMethod(nativeName) : nullptr;
+  if (!f || f->kind != TFunctionKind::Native) {
+    // Binding a script function would replace script code by a host entry; it is
+    // reported like a missing declaration.
+    ErrorReport(Msg("Class") + (cls ? cls->Name : std::string()) + Msg(": native function") + std::string(nativeName) +
+                    Msg(" is undefined."),
+                {}, true);
+    return;
+  }
+  static_cast<TNativeFunction*>(f)->entry = entry;
+}
+
+}  // namespace mevok

@@ -1,0 +1,98 @@
+// TRTTI: the run-time class record. It is a resource of the tree (so classes are
+// found by dotted name) and holds the field names, the method table (a
+// method's position is its slot), the class body, the instance pool and the
+// value the class name evaluates to.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "function.h"
+#include "names.h"
+#include "resource.h"
+
+namespace mevok {
+
+class TRTTI : public TResource {
+ public:
+  TRTTI(std::string name, std::string src, std::string category = {});
+  ~TRTTI() override;
+  const char* TypeName() const override { return "TRTTI"; }
+
+  std::string category;
+  TRTTI* superclass = nullptr;
+  int32_t instanceSize = -1;  // 12 + 8 x fields once the first instance exists
+  TRapidStringList fieldNames;
+  std::vector<TFunction*> methods;
+  std::unique_ptr<TCompiledInfo> bodyCode;
+  TValue classValue;
+  std::vector<TfObject*> pool;
+  bool compiled = false;
+  bool compileFailed = false;
+  bool aliased = false;
+  int32_t instancesMade = 0;
+
+  // Fields each instance of the current pool holds (fixed at the first instance).
+  int32_t InstanceFieldCount() const { return instanceFields_; }
+  // Pool positions below this hold no reusable block.
+  uint32_t poolLowWater = 0;
+
+  TValue* GetValueCell() override { return &classValue; }
+  void ClearValues() override;
+  void MarkValues() override;
+  void SweepValues() override;
+
+  TFunction* LookupMethod(int32_t nameId, int32_t* cache) const;
+  TFunction* FindMethod(std::string_view name) const;
+  int NamedSlot(std::string_view name) const;
+  int MethodSlot(const TFunction* f) const;
+  TFunction* MethodAt(int slot) const { return methods[slot]; }
+  TFunction* ConstructorOf();
+  TFunction* DestructorOf();
+  int LookupField(int32_t nameId, int32_t* cache) const { return fieldNames.Find(nameId, cache); }
+  bool HasField(int32_t nameId) const { return fieldNames.Find(nameId) >= 0; }
+  int FieldIndex(std::string_view name);
+  void AddMethod(TFunction* f);
+  void PutMethod(TFunction* f);
+  void InheritMethods();
+  void InheritFields();
+  bool IsSubclassOf(const TRTTI* d) const;
+  TfObject* NewInstance();
+  std::vector<TfObject*> LiveInstances() const;
+  void Uncompile();
+  std::string HandleText() const;
+
+  // Pool bookkeeping used by instance creation and the collector.
+  void FixInstanceSize();
+  TfObject* TakeBlock();
+
+ private:
+  void DropMethods();
+  TFunction* ctorCache_ = nullptr;
+  TFunction* dtorCache_ = nullptr;
+  int32_t instanceFields_ = 0;
+};
+
+// The alias table: short class names -> class records, compared ignoring case.
+TRTTI* FindAlias(std::string_view name);
+void AddAlias(std::string_view name, TRTTI* cls);
+void RemoveAlias(TRTTI* cls);
+extern bool gAliasRegistration;
+
+// Classes the runtime itself needs, set at boot.
+struct TCoreClasses {
+  TRTTI* object = nullptr;  // classes.lang.Object
+  TRTTI* string = nullptr;  // classes.lang.String (field _body)
+  TRTTI* array = nullptr;   // classes.lang.Array (field _x)
+  int32_t arrayListField = -1;
+  int32_t stringBodyField = -1;
+};
+extern TCoreClasses gCore;
+
+// Registers a native's entry point on the class's native declaration of that
+// name; reports a message box and goes on when the class declares none.
+void RegisterNative(TRTTI* cls, std::string_view nativeName, TNativeEntry entry);
+
+}  // namespace mevok

@@ -1,0 +1,20 @@
+// Conversions between the system's Shift-JIS text (code page 932) and UTF-8.
+// Inside the system every text is Shift-JIS bytes; UTF-8 appears only at the
+// edges: console echo, window captions, text drawing, and in C++ source where a
+// fixed non-ASCII text is written readably and converted once with Sjis().
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace mevok {
+
+// UTF-8 -> Shift-JIS. Characters without a Shift-JIS form become '?'.
+std::string Sjis(std::string_view utf8);
+
+// Shift-JIS -> UTF-8. Invalid bytes become U+FFFD.
+std::string ToUtf8(std::string_view sjis);
+
+// True when byte b starts a two-byte Shift-JIS character.
+inline bool IsSjisLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+}  // namespace mevok

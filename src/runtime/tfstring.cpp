@@ -1,0 +1,30 @@
+#include "tfstring.h"
+
+#include "rtti.h"
+#include "stats.h"
+
+namespace mevok {
+
+TfString::TfString(std::string text) : THostObject(kKind), text(std::move(text)) { ++gStats.strings; }
+TfString::~TfString() { --gStats.strings; }
+
+TfObject* MakeString(std::string text) {
+  TfObject* o = gCore.string->NewInstance();
+  // The new object's _body is vtUnset, nothing to release.
+  o->Field(gCore.stringBodyField) = TValue::Native(new TfString(std::move(text)));
+  return o;
+}
+
+bool IsString(const TfObject* o) { return o->Class() == gCore.string && gCore.string; }
+
+const std::string& StringText(TfObject* o) {
+  static const std::string empty;
+  int f = gCore.stringBodyField;
+  if (f < 0 || f >= o->Class()->InstanceFieldCount()) return empty;
+  TfString* body = HostAs<TfString>(o->Field(f));
+  return body ? body->text : empty;
+}
+
+TfObject* StringOf(const TValue& v) { return v.tag == vtObject && IsString(v.obj()) ? v.obj() : nullptr; }
+
+}  // namespace mevok

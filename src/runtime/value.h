@@ -1,0 +1,114 @@
+// TValue: the 8-byte tagged script value, and the reference-counting rules.
+//
+// Byte 0 is the tag, bytes 1-3 are zero, bytes 4-7 the payload. Only vtObject
+// values are counted. The three ways a slot changes are Retain (a copy was
+// made), Release (a copy is dropped) and Assign (release old, copy, retain).
+// A count of 0 does not free an object: its block is taken back the next time
+// its class makes an instance, or by the collector.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "lowheap.h"
+
+namespace mevok {
+
+enum TVType : uint8_t {
+  vtNull = 0,
+  vtInt = 1,
+  vtFloat = 2,
+  vtObject = 3,  // payload: a TfObject
+  vtRef = 4,     // payload: another value slot
+  vtNative = 5,  // payload: a THostObject
+  vtError = 6,   // payload: error number
+  vtUnset = 7,   // payload: name id of the unassigned field
+};
+
+struct TfObject;
+class THostObject;
+
+struct TValue {
+  uint8_t tag;
+  uint8_t zero[3];
+  union {
+    int32_t i;
+    float f;
+    uint32_t ref;
+  };
+
+  static TValue Null() { return Make(vtNull, 0); }
+  static TValue Int(int32_t n) { return Make(vtInt, static_cast<uint32_t>(n)); }
+  static TValue Float(float x) {
+    TValue v = Make(vtFloat, 0);
+    v.f = x;
+    return v;
+  }
+  static TValue Object(TfObject* o) { return Make(vtObject, ToRef(o)); }
+  static TValue Ref(TValue* slot) { return Make(vtRef, ToRef(slot)); }
+  static TValue Native(const void* host) { return Make(vtNative, ToRef(host)); }
+  static TValue Error(int32_t n) { return Make(vtError, static_cast<uint32_t>(n)); }
+  static TValue Unset(int32_t nameId) { return Make(vtUnset, static_cast<uint32_t>(nameId)); }
+  static TValue Make(uint8_t tag, uint32_t payload) {
+    TValue v;
+    v.tag = tag;
+    v.zero[0] = v.zero[1] = v.zero[2] = 0;
+    v.ref = payload;
+    return v;
+  }
+
+  TfObject* obj() const { return FromRef<TfObject>(ref); }
+  TValue* target() const { return FromRef<TValue>(ref); }
+  bool SameBits(const TValue& o) const { return tag == o.tag && ref == o.ref; }
+};
+static_assert(sizeof(TValue) == 8, "a script value is 8 bytes");
+static_assert(sizeof(TVType) == 1, "the tag is one byte");
+
+// TfObject: a script object instance. The counted part of the header is
+// refCount (-1 marks a free block), markCount (collector) and the class; the
+// pool index lets a release to 0 tell the class pool where a reusable block is.
+class TRTTI;
+struct TfObject {
+  int32_t refCount;
+  int32_t markCount;
+  uint32_t cls;        // TRTTI
+  uint32_t poolIndex;  // position in the class's pool
+
+  TRTTI* Class() const { return FromRef<TRTTI>(cls); }
+  TValue* Fields() { return reinterpret_cast<TValue*>(this + 1); }
+  TValue& Field(int i) { return Fields()[i]; }
+  uint32_t Handle() const { return ToRef(this); }
+};
+static_assert(sizeof(TfObject) == 16);
+
+// Slow path of Release: the count reached 0 (note the block as reusable) or
+// went below 0 (runtime error "...:negative reference count ").
+void ReleasedToZeroOrBelow(TfObject* o);
+
+inline void Retain(const TValue& v) {
+  if (v.tag == vtObject) ++v.obj()->refCount;
+}
+
+inline void Release(const TValue& v) {
+  if (v.tag == vtObject) {
+    TfObject* o = v.obj();
+    if (--o->refCount <= 0) ReleasedToZeroOrBelow(o);
+  }
+}
+
+// dst := src with the counts kept right (src is retained before dst's old
+// content is released, so assigning a slot to itself is safe).
+inline void Assign(TValue& dst, const TValue& src) {
+  Retain(src);
+  TValue old = dst;
+  dst = src;
+  Release(old);
+}
+
+// Release dst's content, then store v without retaining it (v's reference moves in).
+inline void MoveInto(TValue& dst, const TValue& v) {
+  TValue old = dst;
+  dst = v;
+  Release(old);
+}
+
+}  // namespace mevok
