@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace mevok {
 
 namespace {
@@ -25,6 +29,9 @@ constexpr int kLargeClasses = 32;
 struct FreeBlock {
   FreeBlock* next;
 };
+
+struct Region;
+Region& R();
 
 struct Region {
   char* base = nullptr;
@@ -58,11 +65,19 @@ struct Region {
       std::abort();
     }
     liveBits = static_cast<uint64_t*>(bits);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak checker does not know this region; host memory referenced only
+    // from low-heap objects (class records, resources) would look leaked.
+    std::atexit([] {
+      Region& r = R();
+      __lsan_register_root_region(r.base, r.top - r.base);
+    });
+#endif
   }
 };
 
 Region& R() {
-  static Region region;
+  static Region region;  // NOLINT: lives to the end of the program
   return region;
 }
 

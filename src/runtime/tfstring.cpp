@@ -15,7 +15,7 @@ TfObject* MakeString(std::string text) {
   return o;
 }
 
-bool IsString(const TfObject* o) { return o->Class() == gCore.string && gCore.string; }
+bool IsString(const TfObject* o) { return gCore.string && o->Class() == gCore.string; }
 
 const std::string& StringText(TfObject* o) {
   static const std::string empty;
@@ -26,5 +26,11 @@ const std::string& StringText(TfObject* o) {
 }
 
 TfObject* StringOf(const TValue& v) { return v.tag == vtObject && IsString(v.obj()) ? v.obj() : nullptr; }
+
+void NativeFreeBody(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  // The body is checked to be a live string body: a stale or made-up value is ignored.
+  delete HostAs<TfString>(result[-1]);
+}
 
 }  // namespace mevok

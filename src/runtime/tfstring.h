@@ -30,4 +30,7 @@ const std::string& StringText(TfObject* o);
 // The String object a value holds, or nullptr.
 TfObject* StringOf(const TValue& v);
 
+// Native _free_body of classes.lang.String: frees the body referenced by arg1.
+void NativeFreeBody(TValue* result, int32_t argc, int32_t reserved);
+
 }  // namespace mevok

@@ -1,0 +1,102 @@
+#include "markup_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "markup_error.h"
+#include "markup_message.h"
+#include "markup_path.h"
+#include "runtime/msg.h"
+
+namespace mevok {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string OnDisk(std::string_view path, std::string_view baseDir) {
+  return markup_detail::FindOnDisk(markup_detail::ResolvePath(path, baseDir));
+}
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::string ReadTextFile(std::string_view path, std::string_view baseDir) {
+  std::string file = OnDisk(path, baseDir);
+  std::ifstream in;
+  if (IsRegularFile(file)) in.open(file, std::ios::binary);
+  std::string raw;
+  if (in.is_open()) raw.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) {
+    std::string message = file + Msg(" is not found.");
+    ShowMarkupMessage(message);
+    throw EInOutError(message);
+  }
+
+  std::string text;
+  text.reserve(raw.size() + raw.size() / 16 + 2);
+  size_t lineStart = 0;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (c != '\r' && c != '\n') continue;
+    text.append(raw, lineStart, i - lineStart);
+    text += "\r\n";
+    if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+    lineStart = i + 1;
+  }
+  if (lineStart < raw.size()) {
+    text.append(raw, lineStart, std::string::npos);
+    text += "\r\n";
+  }
+  return text;
+}
+
+bool WriteTextLines(std::string_view path, const std::vector<std::string>& lines, std::string_view baseDir) {
+  std::string file = OnDisk(path, baseDir);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  for (const std::string& line : lines) {
+    out << line << "\r\n";
+  }
+  out.close();
+  return !out.fail();
+}
+
+bool TextFileExists(std::string_view path, std::string_view baseDir) {
+  return IsRegularFile(OnDisk(path, baseDir));
+}
+
+}  // namespace mevok
+
+namespace mevok {
+
+namespace {
+std::vector<std::string>& FilesBeingLinked() {
+  static std::vector<std::string> files;
+  return files;
+}
+}  // namespace
+
+TLinkedFileGuard::TLinkedFileGuard(const std::string& file) {
+  std::string onDisk = markup_detail::FindOnDisk(file);
+  auto& open = FilesBeingLinked();
+  bool again = std::find(open.begin(), open.end(), onDisk) != open.end();
+  if (again || static_cast<int>(open.size()) >= kMaxLinkDepth) {
+    ShowMarkupMessage(file + Msg(" is linked recursively."));
+    return;
+  }
+  open.push_back(std::move(onDisk));
+  entered_ = true;
+}
+
+TLinkedFileGuard::~TLinkedFileGuard() {
+  if (entered_) FilesBeingLinked().pop_back();
+}
+
+}  // namespace mevok

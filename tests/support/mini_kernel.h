@@ -1,0 +1,170 @@
+// A hand-built kernel for runtime tests: a resource tree with usrglobal and the
+// core classes Object, String (field _body, destructor freeing the body) and
+// Array (field _x), plus helpers to declare classes and methods with the
+// assembler and to record what the reporting channels receive.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assembler.h"
+#include "runtime/collector.h"
+#include "runtime/elementlist.h"
+#include "runtime/interpreter.h"
+#include "runtime/names.h"
+#include "runtime/process.h"
+#include "runtime/report.h"
+#include "runtime/resource.h"
+#include "runtime/rtti.h"
+#include "runtime/tfstring.h"
+
+namespace mevok::test {
+
+class TRecordingReporter : public TReporter {
+ public:
+  struct Report {
+    std::string text;
+    TTrace trace;
+  };
+  std::vector<std::string> console;
+  std::vector<Report> errors;
+
+  void ConsolePrint(std::string_view text, const TTrace&) override { console.emplace_back(text); }
+  void ErrorReport(std::string_view text, const TTrace& trace, bool) override {
+    errors.push_back({std::string(text), trace});
+  }
+  std::vector<std::string> ErrorTexts() const {
+    std::vector<std::string> out;
+    for (const auto& e : errors) out.push_back(e.text);
+    return out;
+  }
+};
+
+class TMiniKernel {
+ public:
+  TMiniKernel() {
+    SetReporter(&reporter);
+    gLastWarning.clear();
+    gStepAllowance = kStepBudget;
+    gDefaultStackSize = 1024;
+    root = new TResourceList("root", "");
+    gRootResource = root;
+    auto* usrglobal = new TResourceList("usrglobal", "");
+    root->Add(usrglobal);
+    gUserGlobals = usrglobal;
+    classes = new TResourceList("classes", "");
+    root->Add(classes);
+
+    object = NewClass("Object", nullptr);
+    string = NewClass("String", object, {"_body"});
+    array = NewClass("Array", object, {"_x"});
+    gCore.object = object;
+    gCore.string = string;
+    gCore.array = array;
+    gCore.stringBodyField = string->FieldIndex("_body");
+    gCore.arrayListField = array->FieldIndex("_x");
+
+    TNativeFunction* freeBody = AddNative(string, "_free_body", NativeFreeBody);
+    TAsm dtor;
+    dtor.Op(Op_PushThis).OwnFieldValue(gCore.stringBodyField).NativeCall(1, freeBody).Op(Op_Pop).PushNull().Op(
+        Op_Ret);
+    AddMethod(string, "destructor", dtor, {}, {}, TFunctionKind::Destructor);
+
+    // Array frees its element list when destroyed.
+    TNativeFunction* freeList = AddNative(array, "native_free", [](TValue* r, int32_t argc, int32_t) {
+      if (argc >= 1) delete HostAs<TElementList>(r[-1]);
+    });
+    TAsm arrayDtor;
+    arrayDtor.Op(Op_PushThis).OwnFieldValue(gCore.arrayListField).NativeCall(1, freeList).Op(Op_Pop).PushNull().Op(
+        Op_Ret);
+    AddMethod(array, "destructor", arrayDtor, {}, {}, TFunctionKind::Destructor);
+  }
+
+  ~TMiniKernel() {
+    for (TProcess* p : processes) DestroyProcess(p);
+    gRootProcess = nullptr;
+    // Destroying objects drops what they held to count 0; repeat until every
+    // pool is free.
+    for (int pass = 0; pass < 4; ++pass) root->ClearValues();
+    delete root;
+    gCore = {};
+    gRootResource = nullptr;
+    gUserGlobals = nullptr;
+    SetReporter(nullptr);
+  }
+
+  // A compiled class with the superclass's methods and fields, then its own fields.
+  TRTTI* NewClass(const std::string& name, TRTTI* super, std::vector<std::string> fields = {}) {
+    auto* c = new TRTTI(name, "/test/" + name + ".mevok");
+    classes->Add(c);
+    c->superclass = super;
+    c->InheritMethods();
+    c->InheritFields();
+    for (const auto& f : fields) c->FieldIndex(f);
+    c->compiled = true;
+    return c;
+  }
+
+  TNormalFunction* AddMethod(TRTTI* c, const std::string& name, TAsm& code, std::vector<std::string> args = {},
+                             std::vector<std::string> locals = {},
+                             TFunctionKind kind = TFunctionKind::Normal) {
+    TNormalFunction* f;
+    int32_t id = Intern(name);
+    if (kind == TFunctionKind::Constructor)
+      f = new TConstructor(c, id);
+    else if (kind == TFunctionKind::Destructor)
+      f = new TDestructor(c, id);
+    else
+      f = new TNormalFunction(c, id);
+    f->argNames = std::move(args);
+    f->localNames = std::move(locals);
+    f->SetCode(code.Build(c));
+    c->PutMethod(f);
+    return f;
+  }
+
+  TNativeFunction* AddNative(TRTTI* c, const std::string& name, TNativeEntry entry) {
+    auto* f = new TNativeFunction(c, Intern(name));
+    f->entry = entry;
+    c->AddMethod(f);
+    return f;
+  }
+
+  void SetBody(TRTTI* c, TAsm& code) { c->bodyCode = code.Build(c); }
+
+  // A process running the class body of o (or a method), destroyed with the kernel.
+  TProcess* Spawn(TfObject* o, TFunction* method = nullptr, const std::vector<TValue>& args = {}) {
+    TProcess* p = CreateProcessFor(o, method, args);
+    processes.push_back(p);
+    return p;
+  }
+
+  // Runs the process to its end, resuming it whenever it suspends or is preempted.
+  int RunToEnd(TProcess* p, int maxRuns = 1000) {
+    int runs = 0;
+    while (!p->halted && runs < maxRuns) {
+      mevok::Run(p, kStepBudget);
+      ++runs;
+    }
+    return runs;
+  }
+
+  // An Array whose element list holds the values.
+  TfObject* NewArray(const std::vector<TValue>& values) {
+    TfObject* a = array->NewInstance();
+    auto* list = new TElementList();
+    for (const auto& v : values) list->Add(v);
+    a->Field(gCore.arrayListField) = TValue::Native(list);
+    return a;
+  }
+
+  TRecordingReporter reporter;
+  TResourceList* root;
+  TResourceList* classes;
+  TRTTI* object;
+  TRTTI* string;
+  TRTTI* array;
+  std::vector<TProcess*> processes;
+};
+
+}  // namespace mevok::test
