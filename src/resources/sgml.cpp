@@ -113,21 +113,6 @@ std::string TSGML::Serialize(std::string_view indent) const {
   return out;
 }
 
-std::string EscapeAttr(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
-  for (char c : value) {
-    switch (c) {
-      case '%': out += "%25"; break;
-      case '"': out += "%22"; break;
-      case '<': out += "%3c"; break;
-      case '>': out += "%3e"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string UnescapeAttr(std::string_view value) {
   // Sequential whole-text replacements, as the writers' order requires: a
   // "%" restored by the last step never starts another escape.

@@ -4,6 +4,7 @@
 // Texts are Shift-JIS bytes. An attribute is kept as one "name=value" entry;
 // the name is the part before the first "=". Several entries may share a name.
 #pragma once
+#include "runtime/markup_escape.h"
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,9 +46,7 @@ class TSGML {
   std::string Serialize(std::string_view indent) const;
 };
 
-// The four attribute escapes, applied in this order: "%" -> "%25",
-// '"' -> "%22", "<" -> "%3c", ">" -> "%3e".
-std::string EscapeAttr(std::string_view value);
+// EscapeAttr (runtime/markup_escape.h) writes the four attribute escapes.
 // One decoding pass of the tag reader: "%3c", "%3e", "%22", "%25", in that
 // order (lower-case hex, as the writers produce it).
 std::string UnescapeAttr(std::string_view value);

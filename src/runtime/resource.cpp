@@ -5,6 +5,7 @@
 #include "collector.h"
 #include "convert.h"
 #include "errors.h"
+#include "markup_escape.h"
 #include "msg.h"
 #include "names.h"
 #include "report.h"
@@ -115,7 +116,7 @@ void TResourceList::InitStep(TInitContext& context) {
 }
 
 void TResourceList::WriteTo(std::vector<std::string>& lines, const std::string& indent, int flag) {
-  lines.push_back(indent + "<resourcelist name=\"" + Name + "\">");
+  lines.push_back(indent + "<resourcelist name=\"" + EscapeAttr(Name) + "\">");
   for (TResource* c : children_) c->WriteTo(lines, indent + " ", flag);
   lines.push_back(indent + "</resourcelist>");
 }
@@ -171,10 +172,8 @@ std::string GlobalValueText(const TValue& v) {
 
 void TGlobalValue::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
   TValue* cell = GlobalCell(Name);
-  // The markup escapes of attribute values are the markup writer's; here the
-  // value is the plain text form.
-  lines.push_back(indent + "<globalvalue name=\"" + Name + "\" value=\"" + (cell ? GlobalValueText(*cell) : "") +
-                  "\"/>");
+  lines.push_back(indent + "<globalvalue name=\"" + EscapeAttr(Name) + "\" value=\"" +
+                  EscapeAttr(cell ? GlobalValueText(*cell) : "") + "\"/>");
 }
 
 void TGlobalValue::ClearValues() {

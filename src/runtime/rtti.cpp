@@ -5,6 +5,7 @@
 #include "collector.h"
 #include "errors.h"
 #include "interpreter.h"
+#include "markup_escape.h"
 #include "msg.h"
 #include "object.h"
 #include "report.h"
@@ -14,6 +15,8 @@
 namespace mevok {
 
 TCoreClasses gCore;
+std::function<void(TRTTI*)> gCompileFromSource;
+std::function<std::string(const std::string&)> gRelativeSrc;
 bool gAliasRegistration = true;
 
 namespace {
@@ -233,6 +236,24 @@ void TRTTI::Uncompile() {
   instanceSize = -1;
   instanceFields_ = 0;
   bodyCode.reset();
+}
+
+void TRTTI::InitStep(TInitContext& context) {
+  if (!compiled) {
+    Uncompile();
+    if (gCompileFromSource) gCompileFromSource(this);
+  }
+  if (compileFailed)
+    ++context.failed;
+  else if (compiled)
+    ++context.done;
+  else
+    ++context.pending;
+}
+
+void TRTTI::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
+  std::string src = gRelativeSrc ? gRelativeSrc(Src) : Src;
+  lines.push_back(indent + "<class name=\"" + EscapeAttr(Name) + "\" src=\"" + EscapeAttr(src) + "\" category=\"" + EscapeAttr(category) + "\"/>");
 }
 
 void TRTTI::ClearValues() {

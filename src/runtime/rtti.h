@@ -4,6 +4,7 @@
 // value the class name evaluates to.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ class TRTTI : public TResource {
   uint32_t poolLowWater = 0;
 
   TValue* GetValueCell() override { return &classValue; }
+  void InitStep(TInitContext& context) override;
+  void WriteTo(std::vector<std::string>& lines, const std::string& indent, int flag) override;
   void ClearValues() override;
   void MarkValues() override;
   void SweepValues() override;
@@ -74,6 +77,12 @@ class TRTTI : public TResource {
   TFunction* dtorCache_ = nullptr;
   int32_t instanceFields_ = 0;
 };
+
+// Compiles a class record from its source file (installed by the compiler's
+// user; reads Src, may load a stored class file instead).
+extern std::function<void(TRTTI* cls)> gCompileFromSource;
+// Writes a class record's src attribute: Src relative to the resource base.
+extern std::function<std::string(const std::string& src)> gRelativeSrc;
 
 // The alias table: short class names -> class records, compared ignoring case.
 TRTTI* FindAlias(std::string_view name);

@@ -1,0 +1,27 @@
+// The player's reporting channels. Console prints are dropped unless echoing
+// is on; error reports go to the message box (standard error when headless)
+// and, when echoing, to standard output, with the trace on standard error,
+// one line per frame naming class, source file, line and column.
+#pragma once
+#include <string>
+
+#include "runtime/report.h"
+
+namespace mevok {
+
+class TPlayerReporter : public TReporter {
+ public:
+  bool echoConsole = false;  // --console, and not while booting a script run
+  bool echoErrors = false;   // echo error reports to standard output
+  bool headless = true;      // message boxes go to standard error
+  int errorCount = 0;
+
+  void ConsolePrint(std::string_view text, const TTrace& trace) override;
+  void ErrorReport(std::string_view text, const TTrace& trace, bool show) override;
+};
+
+// "class Name (file:line:column)" for one trace entry; line and column come
+// from the entry's byte offset in its source file.
+std::string DescribeTraceEntry(const TTraceEntry& entry);
+
+}  // namespace mevok

@@ -1,0 +1,91 @@
+// Perl-notation regular expressions over Shift-JIS text, on Oniguruma.
+// Patterns are written /…/flags (or m#…#flags) for Match and Split and
+// s/…/…/flags for Subst; flags: g (every match), i, m, s, x as in Perl; k and o
+// are accepted and change nothing. \w \d \s are ASCII classes, letter case is
+// folded for ASCII letters, and a double-byte character counts as one
+// character. Substitution and split follow Perl's rules, empty matches included.
+//
+// Instances are shared (see SharedRegExp), so read the groups of a match before
+// the next operation on the same instance.
+#pragma once
+#include <list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace mevok {
+
+// A malformed pattern (the engine's message) or a read without a result
+// ("no count now", "no strings now", "index out of range").
+class EBRegExpError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class TRegExpMode { None, Match, Split };
+
+class TBRegExp {
+ public:
+  TBRegExp();
+  virtual ~TBRegExp();
+  TBRegExp(const TBRegExp&) = delete;
+  TBRegExp& operator=(const TBRegExp&) = delete;
+
+  // True when the pattern matches somewhere in target; the mode becomes Match
+  // (also when nothing matched).
+  virtual bool Match(std::string_view pattern, std::string_view target);
+  // Replaces the first match, or every match with "g"; `text` changes only when
+  // something was replaced. Gives the number of replacements; the mode becomes None.
+  virtual int Subst(std::string_view pattern, std::string& text);
+  // Splits target at the matches as Perl's split does (groups in the pattern add
+  // their texts as pieces; limit 0: no limit, trailing empty pieces dropped;
+  // limit n > 0: at most n pieces). True when there is at least one piece; the
+  // mode becomes Split.
+  virtual bool Split(std::string_view pattern, std::string_view target, int limit);
+
+  // Match: the groups from 0 on that matched non-empty text, up to the first
+  // one that did not. Split: the number of pieces.
+  int Count() const;
+  // Match: the text of group i (allowed while every group before i matched
+  // non-empty text). Split: piece i.
+  std::string Strings(int i) const;
+
+  TRegExpMode Mode() const { return mode_; }
+  int MatchStart() const { return matchStart_; }  // byte offsets of the whole match, -1 if none
+  int MatchEnd() const { return matchEnd_; }
+
+ protected:
+  void Reset();
+  void SetNoMatch();  // Match mode with nothing matched
+  void SetNoPieces();
+
+ private:
+  struct TCompiled;
+  TCompiled& Compile(const std::string& body, const std::string& flags);
+
+  TRegExpMode mode_ = TRegExpMode::None;
+  int matchStart_ = -1;
+  int matchEnd_ = -1;
+  std::string target_;
+  std::vector<std::pair<int, int>> groups_;  // spans in target_, -1 for a group that did not take part
+  std::vector<std::string> pieces_;
+  std::list<std::unique_ptr<TCompiled>> cache_;  // most recently used first
+};
+
+// The same operations, except that an empty target gives false or 0 at once.
+class TBRegExp2 : public TBRegExp {
+ public:
+  bool Match(std::string_view pattern, std::string_view target) override;
+  int Subst(std::string_view pattern, std::string& text) override;
+  bool Split(std::string_view pattern, std::string_view target, int limit) override;
+};
+
+// The process-wide instances: one for the markup, cookie, resource and string
+// code, one for path work.
+TBRegExp& SharedRegExp();
+TBRegExp2& PathRegExp();
+
+}  // namespace mevok

@@ -1,0 +1,59 @@
+#include "resource_kinds.h"
+
+#include "markup_path.h"
+#include "markup_tree.h"
+#include "runtime/markup_escape.h"
+#include "runtime/rtti.h"
+
+namespace mevok {
+
+std::string gBaseDir;
+std::string gHomeDir;
+
+TResourceTags& Tags() { return ResourceTags<TResource>(); }
+
+void TfParam::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
+  lines.push_back(indent + "<param name=\"" + EscapeAttr(Name) + "\" value=\"" + EscapeAttr(ValueText) + "\"/>");
+}
+
+namespace {
+
+std::string ResolvedSrc(const TSGML& e, const std::string& baseDir) {
+  std::string src = e.GetAttr("src");
+  return src.empty() ? src : markup_detail::ResolvePath(src, baseDir);
+}
+
+std::unique_ptr<TResource> MakeFolder(const TSGML& e, const std::string& baseDir) {
+  auto folder = std::make_unique<TResourceList>(e.GetAttr("name"), ResolvedSrc(e, baseDir));
+  for (const auto& child : e.Children)
+    if (std::unique_ptr<TResource> r = Tags().CreateResource(*child, baseDir)) folder->Add(r.release());
+  return folder;
+}
+
+}  // namespace
+
+void RegisterResourceKinds() {
+  TResourceTags& tags = Tags();
+  tags.Register("resourcelist", MakeFolder);
+  tags.Register("classlist", MakeFolder);
+  tags.Register("class", [](const TSGML& e, const std::string& baseDir) -> std::unique_ptr<TResource> {
+    return std::make_unique<TRTTI>(e.GetAttr("name"), ResolvedSrc(e, baseDir), e.GetAttr("category"));
+  });
+  tags.Register("globalvalue", [](const TSGML& e, const std::string&) -> std::unique_ptr<TResource> {
+    return std::make_unique<TGlobalValue>(e.GetAttr("name"), e.GetAttr("value"));
+  });
+  tags.Register("param", [](const TSGML& e, const std::string&) -> std::unique_ptr<TResource> {
+    return std::make_unique<TfParam>(e.GetAttr("name"), e.GetAttr("value"));
+  });
+  RegisterLinkTag(tags);
+}
+
+std::unique_ptr<TResource> ParseResourceText(std::string_view text, const std::string& baseDir) {
+  return ParseResource(Tags(), text, baseDir);
+}
+
+std::unique_ptr<TResource> LoadResourceFile(const std::string& path, const std::string& baseDir) {
+  return LoadLinkedFile(Tags(), path, baseDir);
+}
+
+}  // namespace mevok

@@ -1,0 +1,122 @@
+// The wrapper's own rules: the reads it refuses and their messages, malformed
+// patterns, the empty-target shortcut of TBRegExp2, and the compiled-pattern cache.
+#include "host/bregexp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace mevok {
+namespace {
+
+std::string ErrorOf(auto&& action) {
+  try {
+    action();
+  } catch (const EBRegExpError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+TEST(BRegExp, ReadsWithoutResultGiveTheirMessages) {
+  TBRegExp re;
+  EXPECT_EQ(re.Mode(), TRegExpMode::None);
+  EXPECT_EQ(ErrorOf([&] { re.Count(); }), "no count now");
+  EXPECT_EQ(ErrorOf([&] { re.Strings(0); }), "no strings now");
+
+  std::string text = "abc";
+  ASSERT_TRUE(re.Match("/b/", "abc"));
+  EXPECT_EQ(re.Subst("s/b/x/", text), 1);
+  EXPECT_EQ(re.Mode(), TRegExpMode::None) << "a substitution leaves no groups to read";
+  EXPECT_EQ(ErrorOf([&] { re.Count(); }), "no count now");
+
+  ASSERT_TRUE(re.Split("/,/", "a,b", 0));
+  EXPECT_EQ(re.Count(), 2);
+  EXPECT_EQ(ErrorOf([&] { re.Strings(2); }), "index out of range");
+  EXPECT_EQ(ErrorOf([&] { re.Strings(-1); }), "index out of range");
+
+  ASSERT_TRUE(re.Match("/^(a)(b*)(x)/", "ax"));
+  EXPECT_EQ(re.Count(), 2);
+  EXPECT_EQ(re.Strings(2), "");
+  EXPECT_EQ(ErrorOf([&] { re.Strings(3); }), "index out of range");
+}
+
+TEST(BRegExp, FailedMatchLeavesNoGroups) {
+  TBRegExp re;
+  ASSERT_TRUE(re.Match("/(b)/", "abc"));
+  EXPECT_FALSE(re.Match("/(z)/", "abc"));
+  EXPECT_EQ(re.Mode(), TRegExpMode::Match);
+  EXPECT_EQ(re.Count(), 0);
+  EXPECT_EQ(re.Strings(0), "");
+  EXPECT_EQ(re.MatchStart(), -1);
+  EXPECT_EQ(ErrorOf([&] { re.Strings(1); }), "index out of range");
+}
+
+TEST(BRegExp, MalformedPatternsRaiseAndLeaveNoResult) {
+  const char* const kBad[] = {
+      "/(/",  "/[a/",  "/a)/", "/*a/",    "/[z-a]/", "/a{2,1}/", "/\\xfd/",         "/abc", "abc", "",
+      "/a/e", "s/a/b", "s/a",  "s(a)(b)", "s/(/x/",  "m",        "/(?<n>a)\\k<m>/",
+  };
+  for (const char* pattern : kBad) {
+    SCOPED_TRACE(pattern);
+    TBRegExp re;
+    ASSERT_TRUE(re.Split("/,/", "a,b", 0));
+    std::string text = "abc";
+    std::string message = ErrorOf([&] {
+      if (pattern[0] == 's')
+        re.Subst(pattern, text);
+      else
+        re.Match(pattern, "abc");
+    });
+    EXPECT_NE(message, "(no error)");
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(text, "abc");
+    EXPECT_EQ(ErrorOf([&] { re.Count(); }), "no count now");
+  }
+}
+
+TEST(BRegExp, RunawayPatternEndsWithAnError) {
+  TBRegExp re;
+  std::string target(40, 'a');
+  // Exponential backtracking: the engine's retry limit stops it with an error.
+  EXPECT_EQ(ErrorOf([&] { re.Match("/^(a|a|aa)*$/", target + "b"); }), "retry-limit-in-match over");
+  EXPECT_EQ(ErrorOf([&] { re.Count(); }), "no count now");
+}
+
+TEST(BRegExp2, EmptyTargetGivesNothingWithoutTheEngine) {
+  TBRegExp plain;
+  TBRegExp2 re;
+  EXPECT_TRUE(plain.Match("/^$/", ""));
+  EXPECT_FALSE(re.Match("/^$/", ""));
+  EXPECT_EQ(re.Mode(), TRegExpMode::Match);
+  EXPECT_EQ(re.Count(), 0);
+
+  std::string empty;
+  EXPECT_EQ(plain.Subst("s/^/x/", empty), 1);
+  empty.clear();
+  EXPECT_EQ(re.Subst("s/^/x/", empty), 0);
+  EXPECT_EQ(empty, "");
+
+  EXPECT_FALSE(re.Split("/,/", "", 0));
+  EXPECT_EQ(re.Count(), 0);
+  EXPECT_FALSE(re.Match("/(/", "")) << "the pattern is not even compiled";
+
+  EXPECT_TRUE(re.Match("/b/", "abc"));
+  EXPECT_EQ(re.MatchStart(), 1);
+}
+
+TEST(BRegExp, ManyPatternsInTurnStayCorrect) {
+  // More patterns than the instance keeps compiled, used in turn.
+  TBRegExp& re = SharedRegExp();
+  for (int round = 0; round < 3; ++round) {
+    for (int n = 0; n < 20; ++n) {
+      std::string digits = std::to_string(n);
+      ASSERT_TRUE(re.Match("/x(" + digits + ")y/i", "aX" + digits + "Yb"));
+      EXPECT_EQ(re.Strings(1), digits);
+      EXPECT_EQ(re.MatchStart(), 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mevok
