@@ -1,0 +1,214 @@
+#include "grammar_reader.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "compiler_message.h"
+#include "runtime/msg.h"
+#include "runtime/sjis.h"
+
+namespace mevok {
+
+namespace {
+
+const std::string& BugPrefix() {
+  static const std::string prefix = Sjis("バグ発生:");
+  return prefix;
+}
+
+size_t DepthOf(const std::string& line) {
+  size_t depth = 0;
+  while (depth < line.size() && line[depth] == ' ') ++depth;
+  return depth;
+}
+
+// A "$hh" line as one integer, as the notation reads it.
+uint32_t HexValue(const std::string& text) {
+  const bool valid = text.size() >= 2 && text.size() <= 9 && text[0] == '$' &&
+                     std::all_of(text.begin() + 1, text.end(),
+                                 [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  if (!valid) throw EGrammarError("'" + text + "'" + Msg(" is not a valid integer value"));
+  return static_cast<uint32_t>(std::stoul(text.substr(1), nullptr, 16));
+}
+
+class TTreeReader {
+ public:
+  TTreeReader(const std::vector<std::string>& lines, const TYupNode* lex_root, const TCrLst* on_create)
+      : lines_(lines), lex_root_(lex_root), on_create_(on_create) {}
+
+  void Read(TYupNode& node) {
+    const std::string& line = Line(cursor_);
+    if (!line.empty() && line.back() == ' ') ShowCompilerMessage(Msg("Wanring: extra space in ") + line);
+    const size_t depth = DepthOf(line);
+    const std::string text = line.substr(depth);
+
+    node.kind = TYupKind::Sequence;
+    node.link = &node;
+    if (Lexical()) node.first = std::make_unique<TFirst>();
+    Classify(node, text, depth);
+
+    if (!Lexical()) {
+      if (node.kind == TYupKind::Literal) LinkToLexicalRule(node);
+      if (!*on_create_) throw EGrammarError(Msg("No onCreateList Assigned"));
+      TResListGetter getter{node.name, nullptr};
+      (*on_create_)(&getter);
+      node.prototype = std::move(getter.result);
+    }
+
+    ++cursor_;
+    size_t count = 0;
+    for (size_t i = cursor_;; ++i) {
+      size_t d = DepthOf(Line(i));
+      if (d <= depth) break;
+      if (d == depth + 1) ++count;
+    }
+    node.children = std::vector<TYupNode>(count);
+    for (TYupNode& child : node.children) Read(child);
+  }
+
+ private:
+  bool Lexical() const { return lex_root_ == nullptr; }
+
+  // Lines past the end read as empty: depth 0, so they end every node.
+  const std::string& Line(size_t i) const {
+    static const std::string empty;
+    return i < lines_.size() ? lines_[i] : empty;
+  }
+
+  void Classify(TYupNode& node, const std::string& text, size_t depth) {
+    const char c = text.empty() ? '\0' : text[0];
+    if (c == '\'') {
+      node.kind = TYupKind::Literal;
+      node.name = text.substr(1);
+      if (Lexical() && !node.name.empty()) node.first->Add(static_cast<uint8_t>(node.name[0]));
+    } else if (c == '$' && Lexical()) {
+      node.kind = TYupKind::Literal;
+      const auto byte = static_cast<uint8_t>(HexValue(text));
+      node.name = std::string(1, static_cast<char>(byte));
+      node.first->Add(byte);
+    } else if (c == '-' && Lexical()) {
+      node.kind = TYupKind::Range;
+      node.name = text.substr(1);
+      node.low = RangeBound(cursor_ + 1, depth);
+      node.high = RangeBound(cursor_ + 2, depth);
+      for (int b = node.low; b <= node.high; ++b) node.first->Add(static_cast<uint8_t>(b));
+    } else if (c == '[') {
+      const bool optional = text.size() >= 2 && text[1] == ']';
+      node.min = optional ? 0 : 1;
+      node.max = optional ? 1 : kUnboundedRepeat;
+      node.name = text.size() > 2 ? text.substr(2) : "";
+      if (Lexical() && optional) node.first->AddAll();  // can match nothing
+    } else if (c == '{') {
+      node.min = 0;
+      node.max = kUnboundedRepeat;
+      node.name = text.size() > 2 ? text.substr(2) : "";
+      if (Lexical()) node.first->AddAll();
+    } else if (c == '|') {
+      node.kind = TYupKind::Alternatives;
+      node.name = text.substr(1);
+    } else {
+      node.kind = TYupKind::Reference;
+      node.name = text;
+    }
+  }
+
+  // A Range bound: the child line at `index` without the Range's indentation and
+  // its own leading space.
+  uint8_t RangeBound(size_t index, size_t range_depth) {
+    const std::string& line = Line(index);
+    const std::string rest = line.size() > range_depth + 1 ? line.substr(range_depth + 1) : "";
+    uint8_t value = 0;
+    if (!rest.empty() && rest[0] == '\'') value = rest.size() > 1 ? static_cast<uint8_t>(rest[1]) : 0;
+    else if (!rest.empty() && rest[0] == '$') value = static_cast<uint8_t>(HexValue(rest));
+    if (value == 0) ShowCompilerMessage(BugPrefix() + Msg("Please Put '' or $ at the first letters of each children"));
+    return value;
+  }
+
+  void LinkToLexicalRule(TYupNode& node) {
+    for (const TYupNode& rule : lex_root_->children) {
+      if (rule.name == node.name) {
+        node.link = const_cast<TYupNode*>(&rule);
+        return;
+      }
+    }
+    ShowCompilerMessage(BugPrefix() + node.name + Msg(" is not linked."));
+  }
+
+  const std::vector<std::string>& lines_;
+  const TYupNode* lex_root_;  // null while reading the lexical text itself
+  const TCrLst* on_create_;
+  size_t cursor_ = 0;
+};
+
+void Resolve(TYupNode& node, TYupNode& root) {
+  if (node.kind == TYupKind::Reference) {
+    TYupNode* found = nullptr;
+    for (TYupNode& rule : root.children) {
+      if (rule.name == node.name) {
+        found = &rule;
+        break;
+      }
+    }
+    if (found && found != &node) {
+      node.link = found;
+    } else {
+      node.kind = TYupKind::Sequence;
+      node.min = node.max = 1;
+    }
+  }
+  for (TYupNode& child : node.children) Resolve(child, root);
+}
+
+// One node of a first-set pass: children first, then the node itself.
+bool GrowFirst(TYupNode& node) {
+  bool changed = false;
+  for (TYupNode& child : node.children) changed |= GrowFirst(child);
+  switch (node.kind) {
+    case TYupKind::Sequence:
+      if (!node.children.empty()) changed |= node.first->Union(*node.children[0].first);
+      break;
+    case TYupKind::Alternatives:
+      for (TYupNode& child : node.children) changed |= node.first->Union(*child.first);
+      break;
+    case TYupKind::Reference:
+      changed |= node.first->Union(*node.Target().first);
+      break;
+    case TYupKind::Literal:
+    case TYupKind::Range:
+      break;
+  }
+  return changed;
+}
+
+}  // namespace
+
+bool TFirst::Union(const TFirst& other) {
+  bool changed = false;
+  for (size_t i = 0; i < words_.size(); ++i) {
+    uint32_t merged = words_[i] | other.words_[i];
+    changed |= merged != words_[i];
+    words_[i] = merged;
+  }
+  return changed;
+}
+
+void ReadLexicalTree(const std::vector<std::string>& lines, TYupNode& root) {
+  TTreeReader(lines, nullptr, nullptr).Read(root);
+}
+
+void ReadGrammarTree(const std::vector<std::string>& lines, TYupNode& root, const TYupNode& lex_root,
+                     const TCrLst& on_create) {
+  TTreeReader(lines, &lex_root, &on_create).Read(root);
+}
+
+void ResolveReferences(TYupNode& root) { Resolve(root, root); }
+
+void ComputeFirstSets(TYupNode& root) {
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (TYupNode& rule : root.children) changed |= GrowFirst(rule);
+  }
+}
+
+}  // namespace mevok

@@ -1,0 +1,29 @@
+// Building the grammar trees from their texts: reading the notation (yup.h),
+// resolving rule references and computing the lexical first sets.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "yup.h"
+#include "yup_node.h"
+
+namespace mevok {
+
+// Reads the lexical text into `root`. Throws EGrammarError for a "$" line that
+// is no hexadecimal number; other defects are shown and reading goes on.
+void ReadLexicalTree(const std::vector<std::string>& lines, TYupNode& root);
+
+// Reads the grammar text into `root`, linking its Literals to the top-level
+// rules of `lex_root` and asking `on_create` for every node's prototype. Throws
+// EGrammarError when `on_create` is empty.
+void ReadGrammarTree(const std::vector<std::string>& lines, TYupNode& root, const TYupNode& lex_root,
+                     const TCrLst& on_create);
+
+// Links every Reference to the top-level rule of its name; one that names no
+// other rule (every top-level rule names itself) becomes a group.
+void ResolveReferences(TYupNode& root);
+
+// Grows the first sets of the lexical tree to their least fixed point.
+void ComputeFirstSets(TYupNode& root);
+
+}  // namespace mevok

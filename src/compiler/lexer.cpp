@@ -1,0 +1,198 @@
+#include "lexer.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace mevok {
+
+namespace {
+
+int32_t g_live_tokens = 0;
+
+// The shipped lexical tree nests a few levels deep and has no recursive rules;
+// this only stops a self-referring grammar text from exhausting the host stack.
+constexpr int kMaxLexDepth = 200;
+
+// Walks of a repetition at least this long are remembered (see TLexer).
+constexpr size_t kLongWalk = 16;
+
+// Matches the lexical tree against one source text.
+//
+// A construct that starts like a token but never ends (an unterminated comment
+// or string) makes its repetition run to the end of the source and fail; the
+// next such start would run over the same bytes again, which is quadratic. A
+// repetition's next step depends only on where it stands, so once a long walk
+// has stopped because a step failed, every step boundary it passed is recorded
+// with where that walk stopped and how many steps remained; a later walk that
+// reaches one of those boundaries jumps to the stop. The result is exactly that
+// of walking.
+class TLexer {
+ public:
+  TLexer(const char* begin, const char* end) : begin_(begin), end_(end) {}
+
+  // Matches `node` at `p`: the position past the match, or null (nothing
+  // consumed). A child is always matched as the node it is linked to.
+  const char* Match(const TYupNode& node, const char* p, int depth) {
+    if (depth > kMaxLexDepth) return nullptr;
+    switch (node.kind) {
+      case TYupKind::Literal:
+        for (char c : node.name) {
+          if (p == end_ || *p != c) return nullptr;
+          ++p;
+        }
+        return p;
+      case TYupKind::Range: {
+        if (p == end_) return nullptr;
+        auto b = static_cast<uint8_t>(*p);
+        return (b >= node.low && b <= node.high) ? p + 1 : nullptr;
+      }
+      case TYupKind::Alternatives:
+        for (const TYupNode& child : node.children)
+          if (const char* q = Match(child.Target(), p, depth + 1)) return q;
+        return nullptr;
+      case TYupKind::Sequence:
+        return node.min == 1 && node.max == 1 ? Steps(node, p, depth) : Repeat(node, p, depth);
+      case TYupKind::Reference:
+        break;  // resolution turns every matchable Reference into a link or a group
+    }
+    return nullptr;
+  }
+
+ private:
+  struct TStop {
+    int32_t offset = -1;  // where the walk from here stopped; -1 when unknown
+    int32_t steps = 0;    // steps it made from here
+  };
+  struct TWalks {
+    int depth;  // the depth the node is matched at (a recursive text could vary it)
+    std::vector<TStop> at;  // by source offset of a step boundary
+  };
+
+  // The children once, in order.
+  const char* Steps(const TYupNode& node, const char* p, int depth) {
+    for (const TYupNode& child : node.children) {
+      p = Match(child.Target(), p, depth + 1);
+      if (!p) return nullptr;
+    }
+    return p;
+  }
+
+  // Greedy repetition; a finished step is never given back.
+  const char* Repeat(const TYupNode& node, const char* p, int depth) {
+    TWalks* walks = Walks(node, depth, false);
+    const size_t base = boundaries_.size();
+    const char* cursor = p;
+    int32_t steps = 0;
+    bool step_failed = false;
+    while (steps < node.max) {
+      if (walks) {
+        const TStop& stop = walks->at[cursor - begin_];
+        if (stop.offset >= 0 && steps + stop.steps <= node.max) {
+          cursor = begin_ + stop.offset;
+          steps += stop.steps;
+          step_failed = true;
+          break;
+        }
+      }
+      boundaries_.push_back(static_cast<int32_t>(cursor - begin_));
+      const char* q = Steps(node, cursor, depth);
+      if (!q) {
+        step_failed = true;
+        break;
+      }
+      cursor = q;
+      ++steps;
+    }
+    const size_t walked = boundaries_.size() - base;
+    if (step_failed && walked >= kLongWalk) {
+      walks = Walks(node, depth, true);
+      if (walks) {
+        const int32_t stop = static_cast<int32_t>(cursor - begin_);
+        for (size_t i = 0; i < walked; ++i) walks->at[boundaries_[base + i]] = {stop, steps - static_cast<int32_t>(i)};
+      }
+    }
+    boundaries_.resize(base);
+    return steps < node.min ? nullptr : cursor;
+  }
+
+  TWalks* Walks(const TYupNode& node, int depth, bool create) {
+    auto it = walks_.find(&node);
+    if (it == walks_.end()) {
+      if (!create) return nullptr;
+      it = walks_.emplace(&node, TWalks{depth, std::vector<TStop>(end_ - begin_ + 1)}).first;
+    }
+    return it->second.depth == depth ? &it->second : nullptr;
+  }
+
+  const char* begin_;
+  const char* end_;
+  std::unordered_map<const TYupNode*, TWalks> walks_;
+  std::vector<int32_t> boundaries_;  // step boundaries of the walks in progress
+};
+
+}  // namespace
+
+TLexElem::TLexElem(const TYupNode* rule, const char* start, const char* end)
+    : rule_(rule), start_(start), end_(end) {
+  ++g_live_tokens;
+}
+
+TLexElem::~TLexElem() { --g_live_tokens; }
+
+int32_t TLexElem::LiveCount() { return g_live_tokens; }
+
+void TLexList::RemoveKind(std::string_view kind) {
+  std::erase_if(items_, [kind](const std::unique_ptr<TLexElem>& t) { return t->Kind() == kind; });
+}
+
+TLexElem* TLexList::Match(const TYupNode* rule) {
+  if (position_ < 0 || static_cast<size_t>(position_) >= items_.size()) return nullptr;
+  TLexElem* token = items_[position_].get();
+  if (token->Rule() != rule) return nullptr;
+  last_start_ = token->Start();
+  last_index_ = position_;
+  ++position_;
+  ++consumed_;
+  return token;
+}
+
+void TLexList::Reconsume(int32_t index) {
+  last_index_ = index;
+  last_start_ = items_[index]->Start();
+  ++consumed_;
+}
+
+int32_t TLexList::LastStartOffset() const {
+  return last_start_ ? static_cast<int32_t>(last_start_ - source_start_) : 0;
+}
+
+std::unique_ptr<TLexList> LexText(const TYupNode& lex_root, int32_t token_rules, const char* begin,
+                                  const char* end) {
+  auto list = std::make_unique<TLexList>(begin);
+  const int32_t rules = std::min(token_rules, lex_root.Count());
+  TLexer lexer(begin, end);
+  const char* p = begin;
+  while (p < end) {
+    // Longest match; among equally long ones the earliest rule.
+    const TYupNode* best = nullptr;
+    const char* best_end = p;
+    for (int32_t r = 0; r < rules; ++r) {
+      const TYupNode& rule = lex_root.children[r];
+      if (!rule.first || !rule.first->Has(static_cast<uint8_t>(*p))) continue;
+      const char* q = lexer.Match(rule, p, 0);
+      if (q && q > best_end) {
+        best = &rule;
+        best_end = q;
+      }
+    }
+    if (best) {
+      list->Append(std::make_unique<TLexElem>(best, p, best_end));
+      p = best_end;
+    } else {
+      ++p;  // starts no token: skipped silently
+    }
+  }
+  return list;
+}
+
+}  // namespace mevok

@@ -1,0 +1,19 @@
+// The node-class factory: which syntax-tree class the parse results of each
+// grammar node get. It is the grammar component's OnCreateList handler.
+#pragma once
+#include <memory>
+#include <string_view>
+
+#include "result_list.h"
+#include "yup.h"
+
+namespace mevok {
+
+// A new, empty instance of the class for that rule name (compared exactly);
+// G_Err for every name without a class of its own.
+std::unique_ptr<TResList> CreateNodeClass(std::string_view name);
+
+// The OnCreateList handler: stores CreateNodeClass(p->name) in p->result.
+void NodeClassFactory(PResListGetter p);
+
+}  // namespace mevok

@@ -1,0 +1,331 @@
+// The syntax-tree classes: one per grammar rule, made by the node-class factory
+// and filled by the parser. The accessors name the items of each rule (numbered
+// from 0; "opt" is a list that is empty or holds the parts shown, "rep" a flat
+// list of the repeated items; both are G_Err lists). A missing part gives null.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "lexer.h"
+#include "result_list.h"
+
+namespace mevok {
+
+// Gives each syntax-tree class its own fresh instances and its name.
+template <class Self>
+class TSyntaxNode : public TResList {
+ public:
+  std::unique_ptr<TResultList> NewInstance() const override { return std::make_unique<Self>(); }
+  const char* ClassName() const override { return Self::kClassName; }
+};
+
+// 0: first operand; 1: rep of (operator token, operand). Operand 0 is the
+// first; operator k stands before operand k.
+template <class Self>
+class TOperatorLevel : public TSyntaxNode<Self> {
+ public:
+  size_t OperandCount() const { return 1 + (Rest() ? Rest()->Count() / 2 : 0); }
+  TResList* Operand(size_t k) const {
+    return k == 0 ? this->template ListAs<TResList>(0) : (Rest() ? Rest()->template ListAs<TResList>(2 * k - 1) : nullptr);
+  }
+  TLexElem* Operator(size_t k) const { return k > 0 && Rest() ? Rest()->Token(2 * k - 2) : nullptr; }
+  TResultList* Rest() const { return this->List(1); }
+};
+
+class G_Expr;
+class G_LVal;
+class G_ResourceVal;
+class G_ArgList;
+class G_VArgList;
+class G_VarBlock;
+
+// 0: G_Extends; 1: rep of declarations and statements.
+class G_Program : public TSyntaxNode<G_Program> {
+ public:
+  static constexpr const char* kClassName = "G_Program";
+
+  class G_Extends* Extends() const;
+  TResultList* Items() const { return List(1); }
+};
+
+// Empty, or 0: "extends"; 1: G_ResourceVal; 2: ";".
+class G_Extends : public TSyntaxNode<G_Extends> {
+ public:
+  static constexpr const char* kClassName = "G_Extends";
+
+  bool Present() const { return !Empty(); }
+  G_ResourceVal* SuperClass() const;
+};
+
+// Choice nodes: never produced by parsing (the choice passes on its alternative).
+class G_Sentence : public TSyntaxNode<G_Sentence> {
+ public:
+  static constexpr const char* kClassName = "G_Sentence";
+
+};
+class G_Una : public TSyntaxNode<G_Una> {
+ public:
+  static constexpr const char* kClassName = "G_Una";
+
+};
+class G_This : public TSyntaxNode<G_This> {
+ public:
+  static constexpr const char* kClassName = "G_This";
+
+};
+
+// 0: G_Expr; 1: ";" (the statement's position).
+class G_ExprS : public TSyntaxNode<G_ExprS> {
+ public:
+  static constexpr const char* kClassName = "G_ExprS";
+
+  G_Expr* Expression() const;
+  TLexElem* Semicolon() const { return Token(1); }
+};
+
+// 0: opt (0: G_LVal; 1: "=", "+=" or "-="); 1: G_RVal.
+class G_Expr : public TSyntaxNode<G_Expr> {
+ public:
+  static constexpr const char* kClassName = "G_Expr";
+
+  G_LVal* Target() const;
+  TLexElem* AssignOp() const { return List(0) ? List(0)->Token(1) : nullptr; }
+  class G_RVal* Value() const;
+};
+
+class G_RVal : public TOperatorLevel<G_RVal> {  // "||"
+ public:
+  static constexpr const char* kClassName = "G_RVal";
+
+};
+class G_OrEx : public TOperatorLevel<G_OrEx> {  // "&&"
+ public:
+  static constexpr const char* kClassName = "G_OrEx";
+
+};
+class G_AndEx : public TOperatorLevel<G_AndEx> {  // the six comparisons
+ public:
+  static constexpr const char* kClassName = "G_AndEx";
+
+};
+class G_CompEx : public TOperatorLevel<G_CompEx> {  // "+", "-"
+ public:
+  static constexpr const char* kClassName = "G_CompEx";
+
+};
+class G_ASEx : public TOperatorLevel<G_ASEx> {  // "*", "/", "%"
+ public:
+  static constexpr const char* kClassName = "G_ASEx";
+
+};
+
+// 0: G_CompEx; 1: opt (0: "is"; 1: G_ResourceVal).
+class G_IsEx : public TSyntaxNode<G_IsEx> {
+ public:
+  static constexpr const char* kClassName = "G_IsEx";
+
+  TResList* Operand() const { return ListAs<TResList>(0); }
+  G_ResourceVal* TestedClass() const;
+};
+
+// 0: G_LVal; 1: opt (0: "++" or "--").
+class G_IncEx : public TSyntaxNode<G_IncEx> {
+ public:
+  static constexpr const char* kClassName = "G_IncEx";
+
+  G_LVal* Chain() const;
+  TLexElem* PostfixOp() const { return List(1) ? List(1)->Token(0) : nullptr; }
+};
+
+// 0: opt (0: "-" or "!"); 1: G_IncEx, G_Const, G_Par or G_NewObj.
+class G_MDEx : public TSyntaxNode<G_MDEx> {
+ public:
+  static constexpr const char* kClassName = "G_MDEx";
+
+  TLexElem* PrefixOp() const { return List(0) ? List(0)->Token(0) : nullptr; }
+  TResList* Operand() const { return ListAs<TResList>(1); }
+};
+
+// 0: "("; 1: G_Expr; 2: ")".
+class G_Par : public TSyntaxNode<G_Par> {
+ public:
+  static constexpr const char* kClassName = "G_Par";
+
+  G_Expr* Inner() const;
+};
+
+// 0: "null", NUM or STRING.
+class G_Const : public TSyntaxNode<G_Const> {
+ public:
+  static constexpr const char* kClassName = "G_Const";
+
+  TLexElem* Value() const { return Token(0); }
+};
+
+// 0: "new"; 1: G_ResourceVal; 2: "("; 3: G_ArgList; 4: ")".
+class G_NewObj : public TSyntaxNode<G_NewObj> {
+ public:
+  static constexpr const char* kClassName = "G_NewObj";
+
+  G_ResourceVal* ClassRef() const;
+  G_ArgList* Args() const;
+};
+
+// 0: SYMBOL; 1: rep ("." SYMBOL).
+class G_ResourceVal : public TSyntaxNode<G_ResourceVal> {
+ public:
+  static constexpr const char* kClassName = "G_ResourceVal";
+
+  // The names joined with dots, as written.
+  std::string DottedName() const;
+};
+
+// 0: G_LValE; 1: rep ("." G_LValE). Element 0 is the first.
+class G_LVal : public TSyntaxNode<G_LVal> {
+ public:
+  static constexpr const char* kClassName = "G_LVal";
+
+  size_t ElementCount() const { return 1 + (List(1) ? List(1)->Count() / 2 : 0); }
+  class G_LValE* Element(size_t k) const;
+};
+
+// 0: SYMBOL or "constructor"; 1: opt (0: "("; 1: G_ArgList; 2: ")").
+class G_LValE : public TSyntaxNode<G_LValE> {
+ public:
+  static constexpr const char* kClassName = "G_LValE";
+
+  TLexElem* Name() const { return Token(0); }
+  bool HasArgs() const { return List(1) && !List(1)->Empty(); }
+  G_ArgList* Args() const;
+};
+
+// Empty, or 0: G_Expr; 1: rep ("," G_Expr).
+class G_ArgList : public TSyntaxNode<G_ArgList> {
+ public:
+  static constexpr const char* kClassName = "G_ArgList";
+
+  size_t ArgCount() const { return Empty() ? 0 : 1 + (List(1) ? List(1)->Count() / 2 : 0); }
+  G_Expr* Arg(size_t k) const;
+};
+
+// 0: "{"; 1: rep of statements; 2: "}".
+class G_Block : public TSyntaxNode<G_Block> {
+ public:
+  static constexpr const char* kClassName = "G_Block";
+
+  TResultList* Statements() const { return List(1); }
+};
+
+// 0: "while"; 1: "("; 2: G_Expr; 3: ")"; 4: statement.
+class G_While : public TSyntaxNode<G_While> {
+ public:
+  static constexpr const char* kClassName = "G_While";
+
+  G_Expr* Condition() const;
+  TResList* Body() const { return ListAs<TResList>(4); }
+};
+
+// 0: "for"; 1: "("; 2: init; 3: ";"; 4: condition; 5: ";"; 6: step; 7: ")"; 8: statement.
+class G_For : public TSyntaxNode<G_For> {
+ public:
+  static constexpr const char* kClassName = "G_For";
+
+  G_Expr* Init() const;
+  G_Expr* Condition() const;
+  G_Expr* Step() const;
+  TResList* Body() const { return ListAs<TResList>(8); }
+};
+
+// 0: "for"; 1: "("; 2: G_LVal; 3: "in"; 4: G_Expr; 5: ")"; 6: statement.
+class G_Forin : public TSyntaxNode<G_Forin> {
+ public:
+  static constexpr const char* kClassName = "G_Forin";
+
+  G_LVal* Variable() const;
+  G_Expr* Collection() const;
+  TResList* Body() const { return ListAs<TResList>(6); }
+};
+
+// 0: "if"; 1: "("; 2: G_Expr; 3: ")"; 4: statement; 5: opt (0: "else"; 1: statement).
+class G_If : public TSyntaxNode<G_If> {
+ public:
+  static constexpr const char* kClassName = "G_If";
+
+  G_Expr* Condition() const;
+  TResList* Then() const { return ListAs<TResList>(4); }
+  TResList* Else() const { return List(5) ? List(5)->ListAs<TResList>(1) : nullptr; }
+};
+
+// 0: "break"; 1: ";".
+class G_Break : public TSyntaxNode<G_Break> {
+ public:
+  static constexpr const char* kClassName = "G_Break";
+
+};
+
+// 0: "return"; 1: opt (0: G_Expr); 2: ";".
+class G_Return : public TSyntaxNode<G_Return> {
+ public:
+  static constexpr const char* kClassName = "G_Return";
+
+  G_Expr* Value() const;
+};
+
+// 0: "function", "constructor" or "destructor"; 1: SYMBOL; 2: "("; 3: G_VArgList;
+// 4: ")"; 5: G_VarBlock.
+class G_FuncDecl : public TSyntaxNode<G_FuncDecl> {
+ public:
+  static constexpr const char* kClassName = "G_FuncDecl";
+
+  TLexElem* Keyword() const { return Token(0); }
+  TLexElem* Name() const { return Token(1); }
+  G_VArgList* Params() const;
+  G_VarBlock* Body() const;
+};
+
+// 0: "native"; 1: SYMBOL; 2: ";".
+class G_NativeDecl : public TSyntaxNode<G_NativeDecl> {
+ public:
+  static constexpr const char* kClassName = "G_NativeDecl";
+
+  TLexElem* Name() const { return Token(1); }
+};
+
+// Empty, or 0: SYMBOL; 1: rep ("," SYMBOL).
+class G_VArgList : public TSyntaxNode<G_VArgList> {
+ public:
+  static constexpr const char* kClassName = "G_VArgList";
+
+  std::vector<TLexElem*> Names() const;
+};
+
+// 0: "{"; 1: rep of G_VarDecl; 2: rep of statements; 3: "}".
+class G_VarBlock : public TSyntaxNode<G_VarBlock> {
+ public:
+  static constexpr const char* kClassName = "G_VarBlock";
+
+  TResultList* Declarations() const { return List(1); }
+  TResultList* Statements() const { return List(2); }
+};
+
+// 0: "var"; 1: G_VArgList; 2: ";".
+class G_VarDecl : public TSyntaxNode<G_VarDecl> {
+ public:
+  static constexpr const char* kClassName = "G_VarDecl";
+
+  G_VArgList* Names() const { return ListAs<G_VArgList>(1); }
+};
+
+// Opt and rep lists, and every grammar node without a class of its own.
+class G_Err : public TSyntaxNode<G_Err> {
+ public:
+  static constexpr const char* kClassName = "G_Err";
+
+};
+
+// Byte offset of a token from the start of its source.
+inline int32_t SourceOffset(const TLexElem* token, const char* source_start) {
+  return token ? static_cast<int32_t>(token->Start() - source_start) : 0;
+}
+
+}  // namespace mevok

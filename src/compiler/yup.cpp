@@ -1,0 +1,84 @@
+#include "yup.h"
+
+#include <cstring>
+
+#include "grammar_reader.h"
+#include "grammar_texts.h"
+#include "parser.h"
+
+namespace mevok {
+
+namespace {
+
+TYup* g_current = nullptr;
+
+}  // namespace
+
+TYup* CurrentYup() { return g_current; }
+
+TYup::TYup() : lex_lines_(LexicalGrammarText()), gram_lines_(SyntaxGrammarText()) { g_current = this; }
+
+TYup::~TYup() {
+  if (g_current == this) g_current = nullptr;
+}
+
+void TYup::Build() {
+  if (built_) return;
+  built_ = true;  // set first: a failed build is not retried
+  try {
+    BuildTables();
+  } catch (const std::exception& e) {
+    build_error_ = e.what();
+    throw;
+  }
+}
+
+void TYup::BuildTables() {
+  ReadLexicalTree(lex_lines_, lex_root_);
+  ResolveReferences(lex_root_);
+  ComputeFirstSets(lex_root_);
+  token_rules_ = lex_root_.Count();
+  for (int32_t i = 0; i < lex_root_.Count(); ++i) {
+    if (lex_root_.children[i].name == "*Stop") {
+      token_rules_ = i;
+      break;
+    }
+  }
+  ReadGrammarTree(gram_lines_, gram_root_, lex_root_, OnCreateList);
+  ResolveReferences(gram_root_);
+  for (int32_t i = 0; i < gram_root_.Count(); ++i) gram_root_.children[i].rule_index = i;
+}
+
+void TYup::RequireBuilt() {
+  Build();
+  // The trees of a failed build are incomplete; using them could go anywhere.
+  if (!build_error_.empty()) throw EGrammarError(build_error_);
+}
+
+std::unique_ptr<TLexList> TYup::Lex(const char* source) {
+  RequireBuilt();
+  if (!source) source = "";
+  return LexText(lex_root_, token_rules_, source, source + std::strlen(source));
+}
+
+std::unique_ptr<TLexList> TYup::Lex(std::string_view source) {
+  RequireBuilt();
+  if (source.empty()) source = std::string_view("", 0);  // never a null data pointer
+  const char* end = static_cast<const char*>(std::memchr(source.data(), '\0', source.size()));
+  auto tokens = LexText(lex_root_, token_rules_, source.data(), end ? end : source.data() + source.size());
+  tokens->SetEndedAtNul(end != nullptr);
+  return tokens;
+}
+
+std::unique_ptr<TResultList> TYup::Parse(TLexList& tokens) {
+  RequireBuilt();
+  return ParseTokens(gram_root_, tokens);
+}
+
+const TYupNode* TYup::LexRule(std::string_view name) const {
+  for (const TYupNode& rule : lex_root_.children)
+    if (rule.name == name) return &rule;
+  return nullptr;
+}
+
+}  // namespace mevok

@@ -1,0 +1,60 @@
+// Nodes of the two grammar trees that the grammar component reads from its texts
+// (yup.h describes the notation). The lexical analyser and the parser are
+// generic interpreters of these trees.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "result_list.h"
+
+namespace mevok {
+
+// "Unbounded" repetition, as the notation represents it.
+inline constexpr int32_t kUnboundedRepeat = 123456;
+
+enum class TYupKind : uint8_t {
+  Sequence,      // children in order, repeated min..max times
+  Alternatives,  // the first child that matches
+  Literal,       // fixed bytes (lexical tree) or one token of a lexical rule (grammar tree)
+  Range,         // one byte from low to high (lexical tree)
+  Reference,     // stands for the top-level rule it is linked to
+};
+
+// The bytes that can start a match of a lexical node: 256 bits.
+class TFirst {
+ public:
+  void Add(uint8_t b) { words_[b >> 5] |= 1u << (b & 31); }
+  bool Has(uint8_t b) const { return (words_[b >> 5] >> (b & 31)) & 1u; }
+  void AddAll() { words_.fill(~0u); }
+  // Adds every byte of `other`; true when that added anything.
+  bool Union(const TFirst& other);
+
+ private:
+  std::array<uint32_t, 8> words_{};
+};
+
+// One node of either tree. A node is read in place and never moves afterwards:
+// children are allocated once with the exact count, so links stay valid.
+struct TYupNode {
+  std::unique_ptr<TFirst> first;           // lexical tree only
+  std::unique_ptr<TResultList> prototype;  // grammar tree only: gives the class of its lists
+  std::vector<TYupNode> children;
+  std::string name;
+  TYupNode* link = nullptr;  // the node this one stands for; null only before reading
+  TYupKind kind = TYupKind::Sequence;
+  uint8_t low = 0, high = 0;  // Range bounds
+  int32_t min = 1, max = 1;   // Sequence repetition bounds
+  int32_t rule_index = -1;    // position among the root's children, for top-level rules
+
+  TYupNode() = default;
+  TYupNode(const TYupNode&) = delete;
+  TYupNode& operator=(const TYupNode&) = delete;
+
+  const TYupNode& Target() const { return link ? *link : *this; }
+  int32_t Count() const { return static_cast<int32_t>(children.size()); }
+};
+
+}  // namespace mevok

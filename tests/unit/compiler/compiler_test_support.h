@@ -1,0 +1,78 @@
+// Shared helpers for the compiler tests: the shipped grammar with the program's
+// node-class factory, lexing and parsing a text that stays alive with its
+// tokens and tree, and a compact tree form.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compiler/lexer.h"
+#include "compiler/node_factory.h"
+#include "compiler/syntax_tree.h"
+#include "compiler/yup.h"
+
+namespace mevok::test {
+
+inline TYup& Grammar() {
+  static TYup yup;
+  static const bool ready = [] {
+    yup.OnCreateList = NodeClassFactory;
+    yup.Build();
+    return true;
+  }();
+  (void)ready;
+  return yup;
+}
+
+// "KIND:text" for every token.
+inline std::vector<std::string> TokenStrings(const TLexList& tokens) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < tokens.Count(); ++i)
+    out.push_back(tokens.Item(i)->Kind() + ":" + tokens.Item(i)->Text());
+  return out;
+}
+
+struct TParsed {
+  std::unique_ptr<std::string> source;  // declared first: destroyed last
+  std::unique_ptr<TLexList> tokens;
+  std::unique_ptr<TResultList> tree;
+  int32_t ErrorOffset() const { return tokens->LastStartOffset(); }
+};
+
+// Lexes, drops comments and parses, as the compile driver does.
+inline TParsed ParseScript(std::string text) {
+  TParsed p;
+  p.source = std::make_unique<std::string>(std::move(text));
+  p.tokens = Grammar().Lex(*p.source);
+  p.tokens->RemoveKind("COMM");
+  p.tree = Grammar().Parse(*p.tokens);
+  return p;
+}
+
+// The tree with the expression levels that hold only their operand collapsed
+// into it, names and constants as their token, and opt/rep lists in brackets:
+// "a = b + 1;" is G_ExprS(G_Expr([a =] G_CompEx(b [+ 1])) ;).
+inline std::string Compact(const TResultList& list);
+
+inline std::string CompactItem(const TResultList& list, size_t i) {
+  if (const TLexElem* t = list.Token(i)) return t->Text();
+  return Compact(*list.List(i));
+}
+
+inline std::string Compact(const TResultList& list) {
+  auto empty = [&](size_t i) { return list.List(i) && list.List(i)->Empty(); };
+  const std::string name = list.ClassName();
+  const bool chain = name == "G_RVal" || name == "G_OrEx" || name == "G_AndEx" || name == "G_CompEx" ||
+                     name == "G_ASEx" || name == "G_IsEx" || name == "G_IncEx" || name == "G_LVal" ||
+                     name == "G_ResourceVal";
+  if (chain && empty(1)) return CompactItem(list, 0);
+  if ((name == "G_Expr" || name == "G_MDEx") && empty(0)) return CompactItem(list, 1);
+  if (name == "G_LValE" && empty(1)) return CompactItem(list, 0);
+  if (name == "G_Const") return CompactItem(list, 0);
+  const bool bracket = name == "G_Err";
+  std::string out = bracket ? "[" : name + "(";
+  for (size_t i = 0; i < list.Count(); ++i) out += (i ? " " : "") + CompactItem(list, i);
+  return out + (bracket ? "]" : ")");
+}
+
+}  // namespace mevok::test
