@@ -1,18 +1,37 @@
-// The player's entry point. For now it boots nothing and says so.
+// The player's entry point: reads the command line and runs a script or a game.
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
+
+#include "boot.h"
+#include "options.h"
+#include "player_reporter.h"
+#include "runtime/report.h"
+#include "script_mode.h"
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--version")) {
-      std::puts("mevok 1.27");
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--help")) {
-      std::puts("usage: mevok [options] [FULLSCREEN] [PAGE]");
-      return 0;
-    }
+  using namespace mevok;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  std::optional<TOptions> options = ParseOptions(args, &error);
+  if (!options) {
+    std::fprintf(stderr, "mevok: %s\n", error.c_str());
+    return 1;
   }
-  std::fputs("mevok: the script runtime is built; the player cannot load a project yet\n", stderr);
+  if (options->help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options->version) {
+    std::puts("mevok 1.27");
+    return 0;
+  }
+  std::string home = FindHome(options->home, argv[0]);
+  TPlayerReporter reporter;
+  reporter.headless = true;
+  SetReporter(&reporter);
+  if (!options->script.empty()) return RunScript(options->script, home, options->console, reporter);
+
+  std::fputs("mevok: the player cannot open a project yet; use --script FILE\n", stderr);
   return 1;
 }

@@ -101,6 +101,6 @@ class TProgWriter {
 // quotes: \n, \r and \t give line feed, carriage return and tab, a backslash
 // before any other character gives that character, and the trail byte of a
 // double-byte character is never taken as a backslash.
-std::string DecodeStringConstant(std::string_view quoted);
+std::string DecodeStringConstant(std::string_view body);
 
 }  // namespace mevok

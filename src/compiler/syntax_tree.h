@@ -11,6 +11,8 @@
 
 namespace mevok {
 
+class TNormalFunction;
+
 // Gives each syntax-tree class its own fresh instances and its name.
 template <class Self>
 class TSyntaxNode : public TResList {
@@ -43,6 +45,7 @@ class G_VarBlock;
 class G_Program : public TSyntaxNode<G_Program> {
  public:
   static constexpr const char* kClassName = "G_Program";
+  int32_t Compile(TContext& c) override;
 
   class G_Extends* Extends() const;
   TResultList* Items() const { return List(1); }
@@ -52,6 +55,7 @@ class G_Program : public TSyntaxNode<G_Program> {
 class G_Extends : public TSyntaxNode<G_Extends> {
  public:
   static constexpr const char* kClassName = "G_Extends";
+  int32_t Compile(TContext& c) override;
 
   bool Present() const { return !Empty(); }
   G_ResourceVal* SuperClass() const;
@@ -61,16 +65,19 @@ class G_Extends : public TSyntaxNode<G_Extends> {
 class G_Sentence : public TSyntaxNode<G_Sentence> {
  public:
   static constexpr const char* kClassName = "G_Sentence";
+  int32_t Compile(TContext& c) override;
 
 };
 class G_Una : public TSyntaxNode<G_Una> {
  public:
   static constexpr const char* kClassName = "G_Una";
+  int32_t Compile(TContext& c) override;
 
 };
 class G_This : public TSyntaxNode<G_This> {
  public:
   static constexpr const char* kClassName = "G_This";
+  int32_t Compile(TContext& c) override;
 
 };
 
@@ -78,6 +85,7 @@ class G_This : public TSyntaxNode<G_This> {
 class G_ExprS : public TSyntaxNode<G_ExprS> {
  public:
   static constexpr const char* kClassName = "G_ExprS";
+  int32_t Compile(TContext& c) override;
 
   G_Expr* Expression() const;
   TLexElem* Semicolon() const { return Token(1); }
@@ -87,6 +95,7 @@ class G_ExprS : public TSyntaxNode<G_ExprS> {
 class G_Expr : public TSyntaxNode<G_Expr> {
  public:
   static constexpr const char* kClassName = "G_Expr";
+  int32_t Compile(TContext& c) override;
 
   G_LVal* Target() const;
   TLexElem* AssignOp() const { return List(0) ? List(0)->Token(1) : nullptr; }
@@ -96,26 +105,31 @@ class G_Expr : public TSyntaxNode<G_Expr> {
 class G_RVal : public TOperatorLevel<G_RVal> {  // "||"
  public:
   static constexpr const char* kClassName = "G_RVal";
+  int32_t Compile(TContext& c) override;
 
 };
 class G_OrEx : public TOperatorLevel<G_OrEx> {  // "&&"
  public:
   static constexpr const char* kClassName = "G_OrEx";
+  int32_t Compile(TContext& c) override;
 
 };
 class G_AndEx : public TOperatorLevel<G_AndEx> {  // the six comparisons
  public:
   static constexpr const char* kClassName = "G_AndEx";
+  int32_t Compile(TContext& c) override;
 
 };
 class G_CompEx : public TOperatorLevel<G_CompEx> {  // "+", "-"
  public:
   static constexpr const char* kClassName = "G_CompEx";
+  int32_t Compile(TContext& c) override;
 
 };
 class G_ASEx : public TOperatorLevel<G_ASEx> {  // "*", "/", "%"
  public:
   static constexpr const char* kClassName = "G_ASEx";
+  int32_t Compile(TContext& c) override;
 
 };
 
@@ -123,6 +137,7 @@ class G_ASEx : public TOperatorLevel<G_ASEx> {  // "*", "/", "%"
 class G_IsEx : public TSyntaxNode<G_IsEx> {
  public:
   static constexpr const char* kClassName = "G_IsEx";
+  int32_t Compile(TContext& c) override;
 
   TResList* Operand() const { return ListAs<TResList>(0); }
   G_ResourceVal* TestedClass() const;
@@ -132,6 +147,7 @@ class G_IsEx : public TSyntaxNode<G_IsEx> {
 class G_IncEx : public TSyntaxNode<G_IncEx> {
  public:
   static constexpr const char* kClassName = "G_IncEx";
+  int32_t Compile(TContext& c) override;
 
   G_LVal* Chain() const;
   TLexElem* PostfixOp() const { return List(1) ? List(1)->Token(0) : nullptr; }
@@ -141,6 +157,7 @@ class G_IncEx : public TSyntaxNode<G_IncEx> {
 class G_MDEx : public TSyntaxNode<G_MDEx> {
  public:
   static constexpr const char* kClassName = "G_MDEx";
+  int32_t Compile(TContext& c) override;
 
   TLexElem* PrefixOp() const { return List(0) ? List(0)->Token(0) : nullptr; }
   TResList* Operand() const { return ListAs<TResList>(1); }
@@ -150,6 +167,7 @@ class G_MDEx : public TSyntaxNode<G_MDEx> {
 class G_Par : public TSyntaxNode<G_Par> {
  public:
   static constexpr const char* kClassName = "G_Par";
+  int32_t Compile(TContext& c) override;
 
   G_Expr* Inner() const;
 };
@@ -158,6 +176,7 @@ class G_Par : public TSyntaxNode<G_Par> {
 class G_Const : public TSyntaxNode<G_Const> {
  public:
   static constexpr const char* kClassName = "G_Const";
+  int32_t Compile(TContext& c) override;
 
   TLexElem* Value() const { return Token(0); }
 };
@@ -166,6 +185,7 @@ class G_Const : public TSyntaxNode<G_Const> {
 class G_NewObj : public TSyntaxNode<G_NewObj> {
  public:
   static constexpr const char* kClassName = "G_NewObj";
+  int32_t Compile(TContext& c) override;
 
   G_ResourceVal* ClassRef() const;
   G_ArgList* Args() const;
@@ -175,6 +195,7 @@ class G_NewObj : public TSyntaxNode<G_NewObj> {
 class G_ResourceVal : public TSyntaxNode<G_ResourceVal> {
  public:
   static constexpr const char* kClassName = "G_ResourceVal";
+  int32_t Compile(TContext& c) override;
 
   // The names joined with dots, as written.
   std::string DottedName() const;
@@ -184,6 +205,7 @@ class G_ResourceVal : public TSyntaxNode<G_ResourceVal> {
 class G_LVal : public TSyntaxNode<G_LVal> {
  public:
   static constexpr const char* kClassName = "G_LVal";
+  int32_t Compile(TContext& c) override;
 
   size_t ElementCount() const { return 1 + (List(1) ? List(1)->Count() / 2 : 0); }
   class G_LValE* Element(size_t k) const;
@@ -193,6 +215,7 @@ class G_LVal : public TSyntaxNode<G_LVal> {
 class G_LValE : public TSyntaxNode<G_LValE> {
  public:
   static constexpr const char* kClassName = "G_LValE";
+  int32_t Compile(TContext& c) override;
 
   TLexElem* Name() const { return Token(0); }
   bool HasArgs() const { return List(1) && !List(1)->Empty(); }
@@ -203,6 +226,7 @@ class G_LValE : public TSyntaxNode<G_LValE> {
 class G_ArgList : public TSyntaxNode<G_ArgList> {
  public:
   static constexpr const char* kClassName = "G_ArgList";
+  int32_t Compile(TContext& c) override;
 
   size_t ArgCount() const { return Empty() ? 0 : 1 + (List(1) ? List(1)->Count() / 2 : 0); }
   G_Expr* Arg(size_t k) const;
@@ -212,6 +236,7 @@ class G_ArgList : public TSyntaxNode<G_ArgList> {
 class G_Block : public TSyntaxNode<G_Block> {
  public:
   static constexpr const char* kClassName = "G_Block";
+  int32_t Compile(TContext& c) override;
 
   TResultList* Statements() const { return List(1); }
 };
@@ -220,6 +245,7 @@ class G_Block : public TSyntaxNode<G_Block> {
 class G_While : public TSyntaxNode<G_While> {
  public:
   static constexpr const char* kClassName = "G_While";
+  int32_t Compile(TContext& c) override;
 
   G_Expr* Condition() const;
   TResList* Body() const { return ListAs<TResList>(4); }
@@ -229,6 +255,7 @@ class G_While : public TSyntaxNode<G_While> {
 class G_For : public TSyntaxNode<G_For> {
  public:
   static constexpr const char* kClassName = "G_For";
+  int32_t Compile(TContext& c) override;
 
   G_Expr* Init() const;
   G_Expr* Condition() const;
@@ -240,6 +267,7 @@ class G_For : public TSyntaxNode<G_For> {
 class G_Forin : public TSyntaxNode<G_Forin> {
  public:
   static constexpr const char* kClassName = "G_Forin";
+  int32_t Compile(TContext& c) override;
 
   G_LVal* Variable() const;
   G_Expr* Collection() const;
@@ -250,6 +278,7 @@ class G_Forin : public TSyntaxNode<G_Forin> {
 class G_If : public TSyntaxNode<G_If> {
  public:
   static constexpr const char* kClassName = "G_If";
+  int32_t Compile(TContext& c) override;
 
   G_Expr* Condition() const;
   TResList* Then() const { return ListAs<TResList>(4); }
@@ -260,6 +289,7 @@ class G_If : public TSyntaxNode<G_If> {
 class G_Break : public TSyntaxNode<G_Break> {
  public:
   static constexpr const char* kClassName = "G_Break";
+  int32_t Compile(TContext& c) override;
 
 };
 
@@ -267,6 +297,7 @@ class G_Break : public TSyntaxNode<G_Break> {
 class G_Return : public TSyntaxNode<G_Return> {
  public:
   static constexpr const char* kClassName = "G_Return";
+  int32_t Compile(TContext& c) override;
 
   G_Expr* Value() const;
 };
@@ -276,6 +307,9 @@ class G_Return : public TSyntaxNode<G_Return> {
 class G_FuncDecl : public TSyntaxNode<G_FuncDecl> {
  public:
   static constexpr const char* kClassName = "G_FuncDecl";
+  int32_t Compile(TContext& c) override;
+  // The function made by the declaration pass; its body is compiled into it.
+  TNormalFunction* declared_ = nullptr;
 
   TLexElem* Keyword() const { return Token(0); }
   TLexElem* Name() const { return Token(1); }
@@ -287,6 +321,7 @@ class G_FuncDecl : public TSyntaxNode<G_FuncDecl> {
 class G_NativeDecl : public TSyntaxNode<G_NativeDecl> {
  public:
   static constexpr const char* kClassName = "G_NativeDecl";
+  int32_t Compile(TContext& c) override;
 
   TLexElem* Name() const { return Token(1); }
 };
@@ -295,6 +330,7 @@ class G_NativeDecl : public TSyntaxNode<G_NativeDecl> {
 class G_VArgList : public TSyntaxNode<G_VArgList> {
  public:
   static constexpr const char* kClassName = "G_VArgList";
+  int32_t Compile(TContext& c) override;
 
   std::vector<TLexElem*> Names() const;
 };
@@ -303,6 +339,7 @@ class G_VArgList : public TSyntaxNode<G_VArgList> {
 class G_VarBlock : public TSyntaxNode<G_VarBlock> {
  public:
   static constexpr const char* kClassName = "G_VarBlock";
+  int32_t Compile(TContext& c) override;
 
   TResultList* Declarations() const { return List(1); }
   TResultList* Statements() const { return List(2); }
@@ -312,6 +349,7 @@ class G_VarBlock : public TSyntaxNode<G_VarBlock> {
 class G_VarDecl : public TSyntaxNode<G_VarDecl> {
  public:
   static constexpr const char* kClassName = "G_VarDecl";
+  int32_t Compile(TContext& c) override;
 
   G_VArgList* Names() const { return ListAs<G_VArgList>(1); }
 };
@@ -320,6 +358,7 @@ class G_VarDecl : public TSyntaxNode<G_VarDecl> {
 class G_Err : public TSyntaxNode<G_Err> {
  public:
   static constexpr const char* kClassName = "G_Err";
+  int32_t Compile(TContext& c) override;
 
 };
 

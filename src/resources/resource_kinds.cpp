@@ -7,9 +7,6 @@
 
 namespace mevok {
 
-std::string gBaseDir;
-std::string gHomeDir;
-
 TResourceTags& Tags() { return ResourceTags<TResource>(); }
 
 void TfParam::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {

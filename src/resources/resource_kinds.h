@@ -32,9 +32,4 @@ std::unique_ptr<TResource> ParseResourceText(std::string_view text, const std::s
 // The resource in a file; its relative paths are relative to the file's folder.
 std::unique_ptr<TResource> LoadResourceFile(const std::string& path, const std::string& baseDir);
 
-// The resource base: the folder relative src paths are resolved against.
-extern std::string gBaseDir;
-// The program's own folder.
-extern std::string gHomeDir;
-
 }  // namespace mevok

@@ -16,6 +16,8 @@ namespace mevok {
 
 TResource* gRootResource = nullptr;
 TResourceList* gUserGlobals = nullptr;
+std::string gBaseDir;
+std::string gHomeDir;
 std::function<void(const std::string&)> gRunSnippet;
 std::function<void(TValue&)> gRunOnDestroy;
 

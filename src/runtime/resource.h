@@ -107,6 +107,9 @@ class TGlobalValue : public TResource {
 // Process-wide state of the tree.
 extern TResource* gRootResource;
 extern TResourceList* gUserGlobals;  // where $ globals used before being declared are created
+// The folder relative src paths are resolved against, and the program's own folder.
+extern std::string gBaseDir;
+extern std::string gHomeDir;
 
 // Hooks the compiler installs: run a snippet of script text (a global's initial
 // value), and run "$_1.onDestroy();" for a resource's script object.

@@ -1,5 +1,7 @@
 #include "tfstring.h"
 
+#include "errors.h"
+#include "names.h"
 #include "rtti.h"
 #include "stats.h"
 
@@ -10,6 +12,10 @@ TfString::~TfString() { --gStats.strings; }
 
 TfObject* MakeString(std::string text) {
   TfObject* o = gCore.string->NewInstance();
+  // The body's index is known once String is compiled, which NewInstance checked.
+  if (gCore.stringBodyField < 0) gCore.stringBodyField = gCore.string->fieldNames.Find(kNameBody);
+  if (gCore.stringBodyField < 0 || gCore.stringBodyField >= gCore.string->InstanceFieldCount())
+    throw ERuntimeError(gCore.string->Name + ": no field _body");
   // The new object's _body is vtUnset, nothing to release.
   o->Field(gCore.stringBodyField) = TValue::Native(new TfString(std::move(text)));
   return o;

@@ -1,0 +1,118 @@
+#include "boot.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "compiler/compile_class.h"
+#include "compiler/snippet.h"
+#include "host/file_lookup.h"
+#include "host/message_table.h"
+#include "host/paths.h"
+#include "resources/markup_file.h"
+#include "resources/resource_kinds.h"
+#include "runtime/collector.h"
+#include "runtime/hashtable.h"
+#include "runtime/msg.h"
+#include "runtime/natives.h"
+#include "runtime/process.h"
+#include "runtime/report.h"
+#include "runtime/resource.h"
+#include "runtime/rtti.h"
+
+namespace mevok {
+
+namespace {
+
+TRTTI* ClassAt(const char* dotted) { return dynamic_cast<TRTTI*>(gRootResource->Resolve(dotted)); }
+
+// Reads a class record's source and compiles it with error reporting on.
+void CompileFromSource(TRTTI* cls) {
+  std::string text;
+  try {
+    text = ReadTextFile(cls->Src);
+  } catch (const std::exception&) {
+    cls->compileFailed = true;
+    return;
+  }
+  CompileClass(cls, text, true);
+}
+
+void BindKernelNatives() {
+  if (TRTTI* array = ClassAt("classes.lang.Array")) {
+    BindArrayNatives(array);
+    gCore.arrayListField = array->fieldNames.Find(Intern("_x"));
+  }
+  if (TRTTI* object = ClassAt("classes.lang.Object")) BindObjectNatives(object);
+  if (TRTTI* string = ClassAt("classes.lang.String")) BindStringNatives(string);
+  if (TRTTI* process = ClassAt("classes.lang.Process")) BindProcessNatives(process);
+  BindHashTableNatives(ClassAt("AbstractHashTable"), ClassAt("HashTable"), ClassAt("LightHashTable"));
+}
+
+}  // namespace
+
+std::string FindHome(const std::string& option, const char* argv0) {
+  namespace fs = std::filesystem;
+  if (!option.empty()) return fs::absolute(option).lexically_normal().string();
+#ifdef MEVOK_SOURCE_HOME
+  if (FileExists(LookupPath(std::string(MEVOK_SOURCE_HOME) + "/kernel/resource.mevokres"))) return MEVOK_SOURCE_HOME;
+#endif
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) self = fs::absolute(argv0);
+  std::string dir = self.parent_path().string();
+  return dir;
+}
+
+bool BootKernel(const std::string& home) {
+  gHomeDir = home;
+  InstallMessageTable(home);
+  RegisterResourceKinds();
+  InstallSnippetHooks();
+  gCompileFromSource = CompileFromSource;
+  gRelativeSrc = [](const std::string& src) { return MakeRelative(src, gBaseDir); };
+
+  ConsolePrint("Welcome to Mevok System Ver 1.27");
+  ConsolePrint("");
+  ConsolePrint("Starting System..");
+  ConsolePrint("TValue=" + std::to_string(sizeof(TValue)));
+  ConsolePrint("TVType=" + std::to_string(sizeof(TVType)));
+  ConsolePrint("TfObject=20");
+  ConsolePrint("Extended=10");
+  ConsolePrint("Loading Enviroment Values");
+  gBaseDir = home;
+  ConsolePrint("Loading Modules..");
+  ConsolePrint("Loading Kernel Resources..");
+  try {
+    std::string file = LookupPath(home + "/kernel/resource.mevokres");
+    std::unique_ptr<TResource> root = LoadResourceFile(file, home);
+    if (!root || !root->AsList()) throw std::runtime_error(file + Msg(" is not found."));
+    gRootResource = root.release();
+    gUserGlobals = dynamic_cast<TResourceList*>(gRootResource->Resolve("usrglobal"));
+    gCore.object = ClassAt("classes.lang.Object");
+    gCore.string = ClassAt("classes.lang.String");
+    gCore.array = ClassAt("classes.lang.Array");
+    if (!gCore.object || !gCore.string || !gCore.array || !gUserGlobals)
+      throw std::runtime_error(Msg("Initialization Failed"));
+
+    ConsolePrint("Compiling Kernel Resources..");
+    gRootResource->Initialize();
+  } catch (const std::exception& e) {
+    ErrorReport(e.what(), {}, true);
+    return false;
+  }
+  ConsolePrint("Setting Native Interfaces..");
+  BindKernelNatives();
+  gRootProcess = nullptr;
+  ConsolePrint("Ready");
+  return true;
+}
+
+void ShutdownKernel() {
+  if (!gRootResource) return;
+  for (int pass = 0; pass < 4; ++pass) gRootResource->ClearValues();
+  delete gRootResource;
+  gRootResource = nullptr;
+}
+
+}  // namespace mevok

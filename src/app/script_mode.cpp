@@ -1,0 +1,45 @@
+#include "script_mode.h"
+
+#include <filesystem>
+
+#include "boot.h"
+#include "compiler/compile_class.h"
+#include "host/file_lookup.h"
+#include "host/paths.h"
+#include "player_reporter.h"
+#include "resources/markup_file.h"
+#include "runtime/interpreter.h"
+#include "runtime/msg.h"
+#include "runtime/process.h"
+#include "runtime/rtti.h"
+
+namespace mevok {
+
+int RunScript(const std::string& file, const std::string& home, bool console, TPlayerReporter& reporter) {
+  reporter.echoErrors = true;
+  reporter.echoConsole = false;  // boot prints are not echoed
+  if (!BootKernel(home)) return 1;
+  reporter.echoConsole = console;
+
+  std::string path = LookupPath(std::filesystem::absolute(file).lexically_normal().string());
+  std::string text;
+  try {
+    text = ReadTextFile(path);
+  } catch (const std::exception& e) {
+    ErrorReport(e.what(), {}, true);
+    return 1;
+  }
+  auto* cls = new TRTTI(BaseNameNoExt(path), path);
+  // The compile line of the script's own class is part of the boot noise.
+  reporter.echoConsole = false;
+  bool failed = CompileClass(cls, text, true);
+  reporter.echoConsole = console;
+  if (failed || !cls->compiled) return 1;
+
+  TfObject* self = cls->NewInstance();
+  TProcess* p = CreateProcessFor(self, nullptr);
+  while (!p->halted) Run(p, kStepBudget);
+  return p->exitStatus == 2 ? 2 : 0;
+}
+
+}  // namespace mevok

@@ -1,0 +1,23 @@
+// The compile driver: one class text -> a compiled class record, with the
+// class-file cache in Temp, and the grammar component it lexes and parses with.
+#pragma once
+#include <string>
+
+namespace mevok {
+
+class TRTTI;
+class TYup;
+
+// The program's grammar component, built on first use.
+TYup& Grammar();
+
+// Compiles class `cls` from `text`; true when the class failed (syntax or
+// compile error, reported when `report`). A class whose superclass is not
+// compiled yet comes back not compiled and not failed.
+bool CompileClass(TRTTI* cls, const std::string& text, bool report);
+
+// The folder class files live in: Temp in the program folder, or
+// $XDG_CACHE_HOME/mevok/Temp when the program folder cannot be written.
+std::string TempFolder();
+
+}  // namespace mevok

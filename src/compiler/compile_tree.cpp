@@ -1,0 +1,572 @@
+// Compile of every syntax-tree class: checks, name resolution and the code it
+// writes through the code writer. Field indexes are fixed by first use, method
+// slots by declaration order after the inherited ones.
+#include <cerrno>
+#include <cstdlib>
+
+#include "compiler_message.h"
+#include "context.h"
+#include "optimizer.h"
+#include "progwriter.h"
+#include "runtime/msg.h"
+#include "runtime/resource.h"
+#include "runtime/rtti.h"
+#include "syntax_tree.h"
+
+namespace mevok {
+
+ECmpError::ECmpError(const std::string& message, const TContext& context)
+    : std::runtime_error((context.CurClass ? context.CurClass->Name : std::string()) + ":" + message) {}
+
+namespace {
+
+[[noreturn]] void Fail(const TContext& c, const std::string& message) { throw ECmpError(message, c); }
+
+int32_t FirstOffset(const TResultList* node, const TContext& c) {
+  return SourceOffset(node->FirstToken(), c.SourceStart);
+}
+
+// Compiles one statement or declaration list item; comments compile to nothing.
+void CompileItem(TResultList* item, TContext& c) {
+  if (auto* node = dynamic_cast<TResList*>(item)) node->Compile(c);
+}
+
+void CompileEach(TResultList* list, TContext& c) {
+  if (!list) return;
+  for (std::size_t i = 0; i < list->Count(); ++i)
+    if (TResultList* item = list->List(i)) CompileItem(item, c);
+}
+
+bool IsDeclaration(TResultList* item) {
+  return dynamic_cast<G_FuncDecl*>(item) || dynamic_cast<G_NativeDecl*>(item);
+}
+
+// Patches the forward jump written at `at` to land on `target`.
+void PatchJump(TContext& c, int32_t at, int32_t target, void (TProgWriter::*write)(int32_t)) {
+  c.Writer->SeekTo(at);
+  (c.Writer->*write)(target - at);
+  c.Writer->SeekEnd();
+}
+
+// Runs `body` with a fresh break list and patches its breaks to `end()`.
+template <class Body>
+void WithBreaks(TContext& c, Body&& body) {
+  std::vector<int32_t>* saved = c.BreakList;
+  std::vector<int32_t> breaks;
+  c.BreakList = &breaks;
+  int32_t end = body();
+  for (int32_t at : breaks) PatchJump(c, at, end, &TProgWriter::WriteJump);
+  c.BreakList = saved;
+}
+
+// A function's code block from a finished writer.
+std::unique_ptr<TCompiledInfo> FinishBlock(TProgWriter& writer) {
+  std::unique_ptr<TCompiledInfo> info = writer.Finish();
+  Optimize(*info);
+  return info;
+}
+
+int32_t DecimalInt(const std::string& text) {
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end || errno || v > INT32_MAX || v < INT32_MIN)
+    throw std::runtime_error("'" + text + "' is not a valid integer value");
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+int32_t G_Program::Compile(TContext& c) {
+  c.CurFunc = nullptr;
+  c.Pass = 1;
+  if (G_Extends* e = Extends()) e->Compile(c);
+  if (c.Found) {
+    auto* super = dynamic_cast<TRTTI*>(c.Found);
+    if (!super) Fail(c, c.FoundName + Msg(" is not a Class."));
+    c.CurClass->superclass = super;
+    // A class waits for its superclass; the initialization passes retry it.
+    if (!super->compiled) return 0;
+    c.CurClass->InheritMethods();
+  }
+  TResultList* items = Items();
+  auto declarations = [&] {
+    if (!items) return;
+    for (std::size_t i = 0; i < items->Count(); ++i)
+      if (TResultList* item = items->List(i); item && IsDeclaration(item)) CompileItem(item, c);
+  };
+  declarations();
+  c.Pass = 2;
+  c.CurClass->InheritFields();
+  declarations();
+
+  TProgWriter writer(c.CurClass);
+  c.Writer = &writer;
+  c.CurFunc = nullptr;
+  if (items)
+    for (std::size_t i = 0; i < items->Count(); ++i)
+      if (TResultList* item = items->List(i); item && !IsDeclaration(item)) CompileItem(item, c);
+  writer.WritePushFloat(0.0f);
+  writer.WriteHalt();
+  c.CurClass->bodyCode = FinishBlock(writer);
+  c.Writer = nullptr;
+  c.CurClass->compiled = true;
+  return 0;
+}
+
+int32_t G_Extends::Compile(TContext& c) {
+  c.Found = nullptr;
+  if (!Present()) return 0;
+  SuperClass()->Compile(c);
+  if (!c.Found) Fail(c, c.FoundName + Msg(" is undefined."));
+  return 0;
+}
+
+int32_t G_ResourceVal::Compile(TContext& c) {
+  c.FoundName = DottedName();
+  c.Found = c.RootResource ? c.RootResource->Resolve(c.FoundName) : nullptr;
+  return 0;
+}
+
+int32_t G_FuncDecl::Compile(TContext& c) {
+  std::string name = Name()->Text();
+  if (c.Pass == 1) {
+    std::string keyword = Keyword()->Text();
+    int32_t id = Intern(name);
+    TNormalFunction* f;
+    if (keyword == "constructor")
+      f = new TConstructor(c.CurClass, id);
+    else if (keyword == "destructor")
+      f = new TDestructor(c.CurClass, id);
+    else
+      f = new TNormalFunction(c.CurClass, id);
+    c.CurFunc = f;
+    c.CurClass->PutMethod(f);
+    declared_ = f;
+    c.CurFunc = nullptr;
+    return 0;
+  }
+  TFunction* found = c.CurClass->FindMethod(name);
+  // The table's first function of that name can be an inherited native kept
+  // beside this declaration; the body belongs to the function declared here.
+  auto* f = found && found->IsScript() ? static_cast<TNormalFunction*>(found) : declared_;
+  if (!f) return 0;
+  // A later declaration of the same name compiles with its own parameters.
+  f->argNames.clear();
+  f->localNames.clear();
+  c.CurFunc = f;
+  TProgWriter writer(c.CurClass);
+  c.Writer = &writer;
+  if (G_VArgList* params = Params()) params->Compile(c);
+  if (G_VarBlock* body = Body()) body->Compile(c);
+  writer.WritePushThis();
+  writer.WriteRet();
+  writer.WriteHalt();
+  f->SetCode(FinishBlock(writer));
+  c.Writer = nullptr;
+  c.CurFunc = nullptr;
+  return 0;
+}
+
+int32_t G_NativeDecl::Compile(TContext& c) {
+  if (c.Pass != 1) return 0;
+  c.CurClass->AddMethod(new TNativeFunction(c.CurClass, Intern(Name()->Text())));
+  return 0;
+}
+
+int32_t G_VArgList::Compile(TContext& c) {
+  if (c.CurFunc)
+    for (TLexElem* name : Names()) c.CurFunc->argNames.push_back(name->Text());
+  return 0;
+}
+
+int32_t G_VarDecl::Compile(TContext& c) {
+  if (c.CurFunc && Names())
+    for (TLexElem* name : Names()->Names()) c.CurFunc->localNames.push_back(name->Text());
+  return 0;
+}
+
+int32_t G_VarBlock::Compile(TContext& c) {
+  CompileEach(Declarations(), c);
+  CompileEach(Statements(), c);
+  return 0;
+}
+
+int32_t G_Block::Compile(TContext& c) {
+  CompileEach(Statements(), c);
+  return 0;
+}
+
+int32_t G_Sentence::Compile(TContext& c) {
+  CompileItem(List(0), c);
+  return 0;
+}
+
+int32_t G_Una::Compile(TContext& c) {
+  auto* inner = ListAs<TResList>(0);
+  return inner ? inner->Compile(c) : 0;
+}
+
+int32_t G_This::Compile(TContext& c) {
+  c.Writer->WritePushThis();
+  return 0;
+}
+
+int32_t G_Err::Compile(TContext&) {
+  ShowCompilerMessage("Error!? Usrsub");
+  return 0;
+}
+
+int32_t G_ExprS::Compile(TContext& c) {
+  c.StmtPos = SourceOffset(Semicolon(), c.SourceStart);
+  c.LValueMode = false;
+  c.Writer->WritePoint(c.StmtPos);
+  Expression()->Compile(c);
+  c.Writer->WritePop();
+  return 0;
+}
+
+int32_t G_Expr::Compile(TContext& c) {
+  if (G_LVal* target = Target()) {
+    bool saved = c.LValueMode;
+    c.LValueMode = true;
+    target->Compile(c);
+    c.LValueMode = saved;
+    Value()->Compile(c);
+    c.Writer->WriteOperator(AssignOp()->Text());
+    return 0;
+  }
+  Value()->Compile(c);
+  return 0;
+}
+
+namespace {
+// a op b op c with short-circuit jumps to the end.
+template <class Level>
+void CompileShortCircuit(Level* node, TContext& c, void (TProgWriter::*jump)(int32_t)) {
+  node->Operand(0)->Compile(c);
+  std::vector<int32_t> jumps;
+  for (std::size_t k = 1; k < node->OperandCount(); ++k) {
+    jumps.push_back(c.Writer->Position());
+    (c.Writer->*jump)(0);
+    node->Operand(k)->Compile(c);
+  }
+  int32_t end = c.Writer->Position();
+  for (int32_t at : jumps) PatchJump(c, at, end, jump);
+}
+
+// a op b op c evaluated left to right.
+template <class Level>
+void CompileOperators(Level* node, TContext& c) {
+  node->Operand(0)->Compile(c);
+  for (std::size_t k = 1; k < node->OperandCount(); ++k) {
+    node->Operand(k)->Compile(c);
+    c.Writer->WriteOperator(node->Operator(k)->Text());
+  }
+}
+}  // namespace
+
+int32_t G_RVal::Compile(TContext& c) {
+  CompileShortCircuit(this, c, &TProgWriter::WriteJumpOr);
+  return 0;
+}
+
+int32_t G_OrEx::Compile(TContext& c) {
+  CompileShortCircuit(this, c, &TProgWriter::WriteJumpAnd);
+  return 0;
+}
+
+int32_t G_AndEx::Compile(TContext& c) {
+  CompileOperators(this, c);
+  return 0;
+}
+
+int32_t G_CompEx::Compile(TContext& c) {
+  CompileOperators(this, c);
+  return 0;
+}
+
+int32_t G_ASEx::Compile(TContext& c) {
+  CompileOperators(this, c);
+  return 0;
+}
+
+int32_t G_IsEx::Compile(TContext& c) {
+  int32_t result = Operand()->Compile(c);
+  if (G_ResourceVal* cls = TestedClass()) {
+    cls->Compile(c);
+    auto* record = dynamic_cast<TRTTI*>(c.Found);
+    if (!record) Fail(c, Msg("\" \"\"is\"\" Operator must be followed by Class.\""));
+    c.Writer->WriteIs(record);
+  }
+  return result;
+}
+
+int32_t G_MDEx::Compile(TContext& c) {
+  int32_t result = Operand()->Compile(c);
+  if (TLexElem* op = PrefixOp()) {
+    if (op->View() == "-")
+      c.Writer->WriteNeg();
+    else
+      c.Writer->WriteNot();
+  }
+  return result;
+}
+
+int32_t G_IncEx::Compile(TContext& c) {
+  TLexElem* op = PostfixOp();
+  if (!op) return Chain()->Compile(c);
+  bool saved = c.LValueMode;
+  c.LValueMode = true;
+  int32_t result = Chain()->Compile(c);
+  c.Writer->WritePushInt(1);
+  c.Writer->WriteOperator(op->View() == "++" ? "+=" : "-=");
+  c.LValueMode = saved;
+  return result;
+}
+
+int32_t G_Par::Compile(TContext& c) { return Inner()->Compile(c); }
+
+int32_t G_Const::Compile(TContext& c) {
+  std::string text = Value()->Text();
+  if (text == "null") {
+    c.Writer->WritePush(TValue::Null(), "");
+  } else if (!text.empty() && text[0] == '"') {
+    c.Writer->WritePushString(DecodeStringConstant(text.substr(1, text.size() >= 2 ? text.size() - 2 : 0)));
+  } else if (text.find('.') != std::string::npos) {
+    c.Writer->WritePushFloat(static_cast<float>(std::strtod(text.c_str(), nullptr)));
+  } else {
+    c.Writer->WritePushInt(DecimalInt(text));
+  }
+  return 0;
+}
+
+int32_t G_NewObj::Compile(TContext& c) {
+  c.Writer->WritePushFloat(0.0f);
+  int32_t count = Args()->Compile(c);
+  ClassRef()->Compile(c);
+  if (!c.Found) Fail(c, c.FoundName + Msg(" is not defined."));
+  auto* cls = dynamic_cast<TRTTI*>(c.Found);
+  if (!cls) Fail(c, c.FoundName + "(" + c.Found->TypeName() + ")" + Msg(" is not a Class."));
+  c.Writer->WriteConstructor(cls, count);
+  return 0;
+}
+
+int32_t G_ArgList::Compile(TContext& c) {
+  std::size_t n = ArgCount();
+  for (std::size_t k = 0; k < n; ++k) Arg(k)->Compile(c);
+  return static_cast<int32_t>(n);
+}
+
+int32_t G_LVal::Compile(TContext& c) {
+  bool saved = c.LValueMode;
+  c.ChainState = TChainState::csStart;
+  std::size_t n = ElementCount();
+  for (std::size_t k = 0; k < n; ++k) {
+    c.LValueMode = saved && k + 1 == n;
+    Element(k)->Compile(c);
+  }
+  c.LValueMode = saved;
+  // "super" alone leaves nothing on the stack for the expression around it.
+  if (c.ChainState == TChainState::csSuper)
+    Fail(c, "super." + Msg("\": \"\"super\"\" must be followed by Method invocation.\""));
+  return 0;
+}
+
+int32_t G_LValE::Compile(TContext& c) {
+  std::string n = Name()->Text();
+  TProgWriter& w = *c.Writer;
+  if (!HasArgs()) {
+    switch (c.ChainState) {
+      case TChainState::csValue:
+        if (n != "this") w.WriteDMember(n);
+        break;
+      case TChainState::csStart: {
+        int index;
+        if (n == "super") {
+          c.ChainState = TChainState::csSuper;
+        } else if (c.CurFunc && (index = c.CurFunc->LocalIndex(n)) >= 0) {
+          w.WriteLocal(index);
+          c.ChainState = TChainState::csValue;
+        } else if (c.CurFunc && (index = c.CurFunc->ArgIndex(n)) >= 0) {
+          w.WriteArg(index);
+          c.ChainState = TChainState::csValue;
+        } else if (TResource* r = c.RootResource ? c.RootResource->Resolve(n) : nullptr;
+                   r && dynamic_cast<TGlobalValue*>(r)) {
+          c.Found = r;
+          c.ChainState = TChainState::csResource;
+        } else if (n == "this") {
+          w.WritePushThis();
+          c.ChainState = TChainState::csThis;
+        } else {
+          w.WritePushThis();
+          w.WriteSMember(c.CurClass->FieldIndex(n), n);
+          c.ChainState = TChainState::csValue;
+        }
+        break;
+      }
+      case TChainState::csThis:
+        w.WriteSMember(c.CurClass->FieldIndex(n), n);
+        c.ChainState = TChainState::csValue;
+        break;
+      case TChainState::csSuper:
+        Fail(c, "super." + n + Msg("\": \"\"super\"\" must be followed by Method invocation.\""));
+      case TChainState::csResource:
+        break;
+    }
+    if (c.ChainState == TChainState::csResource) {
+      w.WritePush(TValue::Ref(c.Found->GetValueCell()), c.Found->Name);
+      c.ChainState = TChainState::csValue;
+    }
+    if (!c.LValueMode && c.ChainState == TChainState::csValue) w.WriteDeref();
+    return 0;
+  }
+
+  if (c.LValueMode) Fail(c, Msg("Left side of assertion cannot be a method invocation."));
+  switch (c.ChainState) {
+    case TChainState::csValue: {
+      int32_t count = Args()->Compile(c);
+      w.WritePoint(c.StmtPos);
+      w.WriteDCall(n, count);
+      break;
+    }
+    case TChainState::csStart:
+    case TChainState::csThis: {
+      bool pushThis = c.ChainState == TChainState::csStart;
+      if (n == "super" && pushThis) {
+        TRTTI* super = c.CurClass->superclass;
+        TFunction* ctor = super ? super->ConstructorOf() : nullptr;
+        // No call to a missing constructor may be written.
+        if (!ctor) Fail(c, Msg("Method super.") + "constructor" + Msg(" is undefined."));
+        w.WritePushThis();
+        int32_t count = Args()->Compile(c);
+        w.WritePoint(c.StmtPos);
+        w.WriteSuperCall(ctor, count, "constructor");
+        break;
+      }
+      TFunction* f = c.CurClass->FindMethod(n);
+      if (!f) Fail(c, Msg("Method") + n + Msg(" is undefined."));
+      if (pushThis) w.WritePushThis();
+      int32_t count = Args()->Compile(c);
+      w.WritePoint(c.StmtPos);
+      if (f->IsScript())
+        w.WriteSCall(c.CurClass->MethodSlot(f), count, n);
+      else
+        w.WriteNativeCall(f, count, n);
+      break;
+    }
+    case TChainState::csSuper: {
+      TRTTI* super = c.CurClass->superclass;
+      TFunction* f = super ? super->FindMethod(n) : nullptr;
+      if (!f) Fail(c, Msg("Method super.") + n + Msg(" is undefined."));
+      if (!f->IsScript()) Fail(c, Msg("Method super.") + n + Msg(" is native method. Cannot invoke."));
+      w.WritePushThis();
+      int32_t count = Args()->Compile(c);
+      w.WritePoint(c.StmtPos);
+      w.WriteSuperCall(f, count, n);
+      break;
+    }
+    case TChainState::csResource:
+      break;
+  }
+  c.ChainState = TChainState::csValue;
+  return 0;
+}
+
+int32_t G_While::Compile(TContext& c) {
+  c.StmtPos = FirstOffset(this, c);
+  TProgWriter& w = *c.Writer;
+  w.WritePoint(c.StmtPos);
+  WithBreaks(c, [&] {
+    int32_t start = w.Position();
+    Condition()->Compile(c);
+    int32_t exit = w.Position();
+    w.WriteJumpZero(0);
+    CompileItem(Body(), c);
+    w.WriteJump(start - w.Position());
+    int32_t end = w.Position();
+    PatchJump(c, exit, end, &TProgWriter::WriteJumpZero);
+    return end;
+  });
+  return 0;
+}
+
+int32_t G_For::Compile(TContext& c) {
+  TProgWriter& w = *c.Writer;
+  c.StmtPos = FirstOffset(this, c);
+  w.WritePoint(c.StmtPos);
+  WithBreaks(c, [&] {
+    Init()->Compile(c);
+    w.WritePop();
+    int32_t start = w.Position();
+    Condition()->Compile(c);
+    int32_t exit = w.Position();
+    w.WriteJumpZero(0);
+    CompileItem(Body(), c);
+    Step()->Compile(c);
+    w.WritePop();
+    w.WriteJump(start - w.Position());
+    int32_t end = w.Position();
+    PatchJump(c, exit, end, &TProgWriter::WriteJumpZero);
+    return end;
+  });
+  return 0;
+}
+
+int32_t G_Forin::Compile(TContext& c) {
+  TProgWriter& w = *c.Writer;
+  c.StmtPos = FirstOffset(this, c);
+  w.WritePoint(c.StmtPos);
+  WithBreaks(c, [&] {
+    bool saved = c.LValueMode;
+    c.LValueMode = true;
+    Variable()->Compile(c);
+    c.LValueMode = saved;
+    Collection()->Compile(c);
+    w.WriteInitForIn();
+    int32_t loop = w.Position();
+    w.WriteDoForIn(0);
+    CompileItem(Body(), c);
+    w.WriteJump(loop - w.Position());
+    int32_t end = w.Position();
+    PatchJump(c, loop, end, &TProgWriter::WriteDoForIn);
+    // Breaks land on the Op_ClearForIn.
+    return end;
+  });
+  w.WriteClearForIn();
+  return 0;
+}
+
+int32_t G_If::Compile(TContext& c) {
+  TProgWriter& w = *c.Writer;
+  c.StmtPos = FirstOffset(this, c);
+  w.WritePoint(c.StmtPos);
+  Condition()->Compile(c);
+  int32_t toElse = w.Position();
+  w.WriteJumpZero(0);
+  CompileItem(Then(), c);
+  int32_t toEnd = w.Position();
+  w.WriteJump(0);
+  PatchJump(c, toElse, w.Position(), &TProgWriter::WriteJumpZero);
+  if (TResList* e = Else()) CompileItem(e, c);
+  PatchJump(c, toEnd, w.Position(), &TProgWriter::WriteJump);
+  return 0;
+}
+
+int32_t G_Break::Compile(TContext& c) {
+  if (!c.BreakList) return 0;
+  c.BreakList->push_back(c.Writer->Position());
+  c.Writer->WriteJump(0);
+  return 0;
+}
+
+int32_t G_Return::Compile(TContext& c) {
+  if (G_Expr* v = Value())
+    v->Compile(c);
+  else
+    c.Writer->WritePushThis();
+  c.Writer->WriteRet();
+  return 0;
+}
+
+}  // namespace mevok

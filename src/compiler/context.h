@@ -1,0 +1,41 @@
+// The compile context shared by the syntax-tree classes while one class text
+// is compiled, and the compile error they raise.
+#pragma once
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace mevok {
+
+class TProgWriter;
+class TResource;
+class TRTTI;
+class TFunction;
+class TNormalFunction;
+
+enum class TChainState { csValue, csStart, csSuper, csThis, csResource };
+
+class TContext {
+ public:
+  TProgWriter* Writer = nullptr;
+  TResource* RootResource = nullptr;
+  TRTTI* CurClass = nullptr;
+  TNormalFunction* CurFunc = nullptr;
+  bool LValueMode = false;
+  TChainState ChainState = TChainState::csStart;
+  TResource* Found = nullptr;
+  int Pass = 1;
+  std::string FoundName;
+  const char* SourceStart = nullptr;
+  int32_t StmtPos = 0;
+  std::vector<int32_t>* BreakList = nullptr;
+};
+
+// A compile error: "<class name>:<message>".
+class ECmpError : public std::runtime_error {
+ public:
+  ECmpError(const std::string& message, const TContext& context);
+};
+
+}  // namespace mevok

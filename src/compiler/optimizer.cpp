@@ -1,0 +1,107 @@
+#include "optimizer.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "runtime/msg.h"
+#include "runtime/opcodes.h"
+
+namespace mevok {
+
+namespace {
+
+[[noreturn]] void InvalidInstruction(uint32_t op) {
+  throw std::runtime_error(Msg("Invalid Instruction") + std::to_string(static_cast<int8_t>(op & 0xFF)));
+}
+
+[[noreturn]] void MissingHalt() { throw std::runtime_error(Msg("Invalid Instruction")); }
+
+// Instructions the walk only steps over, by length; 0 for those it rewrites
+// or refuses.
+int32_t SkipLength(uint32_t op) {
+  switch (op) {
+    case Op_Pop: case Op_Add: case Op_Sub: case Op_Mul: case Op_Div: case Op_Mod:
+    case Op_GT: case Op_GTE: case Op_LT: case Op_LTE: case Op_EQ: case Op_NEQ:
+    case Op_And: case Op_Or: case Op_Not: case Op_Neg: case Op_Subst: case Op_AddSubst:
+    case Op_SubSubst: case Op_Deref: case Op_Ret: case Op_InitForIn: case Op_ClearForIn:
+      return 4;
+    case Op_SMemberValPtr: case Op_Is: case Op_Jump: case Op_JumpZero: case Op_Jump_And:
+    case Op_Jump_Or: case Op_DoForIn:
+      return 8;
+    case Op_PushThis_SMemberValPtr: case Op_SCall: case Op_SuperCall: case Op_NativeCall:
+    case Op_Constructor:
+      return 12;
+    case Op_PushThis_SMemberValPtr_Deref: case Op_DMemberValPtr_Deref: case Op_DCall: case Op_Point:
+      return 16;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void Optimize(uint32_t* code, int32_t length) {
+  const int32_t words = length / 4;
+  // The opcode word at word index i, or a value that matches nothing past the end.
+  auto at = [&](int32_t i) -> uint32_t { return i < words ? code[i] : 0xFFFFFFFFu; };
+  int32_t p = 0;  // word index
+  for (;;) {
+    if (p >= words) MissingHalt();
+    const uint32_t op = code[p];
+    int64_t advance;  // in bytes
+    switch (op) {
+      case Op_Push:
+        if (at(p + 3) == Op_Deref) {
+          code[p] = Op_Push_Deref;
+          advance = 16;
+        } else {
+          advance = 12;
+        }
+        break;
+      case Op_PushString: {
+        uint32_t l = at(p + 1);
+        if (l % 4 != 0 || l > static_cast<uint32_t>(length)) InvalidInstruction(op);
+        advance = 8 + static_cast<int64_t>(l);
+        break;
+      }
+      case Op_PushThis:
+        if (at(p + 1) == Op_SMemberValPtr && at(p + 3) == Op_Deref) {
+          code[p] = Op_PushThis_SMemberValPtr_Deref;
+          advance = 16;
+        } else if (at(p + 1) == Op_SMemberValPtr) {
+          code[p] = Op_PushThis_SMemberValPtr;
+          advance = 12;
+        } else {
+          advance = 4;
+        }
+        break;
+      case Op_DMemberValPtr:
+        if (at(p + 3) == Op_Deref) {
+          code[p] = Op_DMemberValPtr_Deref;
+          advance = 16;
+        } else {
+          advance = 12;
+        }
+        break;
+      case Op_LocalValPtr:
+      case Op_ArgValPtr:
+        if (at(p + 2) == Op_Deref) {
+          code[p] = op == Op_LocalValPtr ? Op_LocalValPtr_Deref : Op_ArgValPtr_Deref;
+          advance = 12;
+        } else {
+          advance = 8;
+        }
+        break;
+      case Op_Halt:
+        return;
+      default:
+        advance = SkipLength(op);
+        if (advance == 0) InvalidInstruction(op);  // 11, 12, 13 or above 48
+    }
+    if (static_cast<int64_t>(p) * 4 + advance > length) InvalidInstruction(op);
+    p += static_cast<int32_t>(advance / 4);
+  }
+}
+
+void Optimize(TCompiledInfo& code) { Optimize(code.Code(), code.Length()); }
+
+}  // namespace mevok

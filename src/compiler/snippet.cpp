@@ -1,0 +1,79 @@
+#include "snippet.h"
+
+#include <fstream>
+
+#include "compile_class.h"
+#include "runtime/collector.h"
+#include "runtime/interpreter.h"
+#include "runtime/msg.h"
+#include "runtime/object.h"
+#include "runtime/process.h"
+#include "runtime/report.h"
+#include "runtime/resource.h"
+#include "runtime/rtti.h"
+
+namespace mevok {
+
+namespace {
+int32_t counter = 0;
+}
+
+int32_t SnippetCounter() { return counter; }
+
+int Eval(const std::string& text, bool report) {
+  // Snippet classes stay out of the short-name table and out of the tree.
+  bool aliasing = gAliasRegistration;
+  gAliasRegistration = false;
+  auto* cls = new TRTTI("eval" + std::to_string(counter++), "");
+  gAliasRegistration = aliasing;
+
+  bool failed = CompileClass(cls, text, report);
+  if (failed || !cls->compiled) {
+    delete cls;
+    return 1;
+  }
+  TfObject* self = cls->NewInstance();
+  TProcess* p = CreateProcessFor(self, nullptr);
+  bool preempted = gPreempted;
+  int runs = 0;
+  while (!p->halted && runs < kSnippetRunLimit) {
+    Run(p, kStepBudget);
+    ++runs;
+  }
+  if (!p->halted) {
+    ErrorReport(Msg("Snippet did not finish: ") + text, Trace(p), true);
+    p->exitStatus = 2;
+  }
+  gPreempted = preempted;
+  int status = p->exitStatus;
+  DestroyProcess(p);
+  if (self->refCount <= 0) DestroyObject(self);
+  delete cls;
+  return status;
+}
+
+TValue* ValueOf(const std::string& expression) {
+  EvalReport("extends Object; $_tmp_valueOf=" + expression + ";");
+  return GlobalCell("$_tmp_valueOf");
+}
+
+TMultiEvaluator::TMultiEvaluator() { entries_.push_back("extends Object; $_exec_checkPoint=-1;"); }
+
+void TMultiEvaluator::Add(const std::string& statement) {
+  entries_.push_back(statement + "\r\n$_exec_checkPoint=" + std::to_string(entries_.size()) + ";");
+}
+
+void TMultiEvaluator::SaveToFile(const std::string& path) const {
+  std::ofstream out(path, std::ios::binary);
+  for (const auto& e : entries_) out << e << "\r\n";
+}
+
+void InstallSnippetHooks() {
+  gRunSnippet = [](const std::string& code) { EvalReport(code); };
+  gRunOnDestroy = [](TValue& scriptObj) {
+    SetGlobal("$_1", scriptObj);
+    EvalReport("$_1.onDestroy();");
+  };
+}
+
+}  // namespace mevok

@@ -1,0 +1,43 @@
+// Snippets: short script texts the host compiles and runs at once in a
+// throw-away class (eval0, eval1, ...). Values go in and out through $ globals.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/value.h"
+
+namespace mevok {
+
+// 1 when the text did not compile; else the exit status of its process
+// (0 normal end, 2 runtime error).
+int Eval(const std::string& text, bool report);
+inline int EvalReport(const std::string& text) { return Eval(text, true); }
+
+// The value cell of $_tmp_valueOf after evaluating the expression into it.
+TValue* ValueOf(const std::string& expression);
+
+// Snippet classes made so far (the number in the next one's name).
+int32_t SnippetCounter();
+
+// A snippet that never halts is stopped after this many runs of the full step
+// budget (about a second of script time) and reported.
+constexpr int kSnippetRunLimit = 10000;
+
+// Collects statements into one script text, each followed by a progress mark.
+class TMultiEvaluator {
+ public:
+  TMultiEvaluator();
+  void Add(const std::string& statement);
+  void SaveToFile(const std::string& path) const;
+  const std::vector<std::string>& Entries() const { return entries_; }
+
+ private:
+  std::vector<std::string> entries_;
+};
+
+// Installs the snippet hooks the runtime uses (global initial values,
+// onDestroy of resource script objects).
+void InstallSnippetHooks();
+
+}  // namespace mevok

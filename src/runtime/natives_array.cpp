@@ -1,0 +1,116 @@
+// The natives of classes.lang.Array. The Array's methods pass its element list
+// (the vtNative in field _x) as arg1; an index outside the list is a runtime
+// error of the calling process.
+#include <string>
+
+#include "convert.h"
+#include "elementlist.h"
+#include "errors.h"
+#include "msg.h"
+#include "natives.h"
+#include "rtti.h"
+
+namespace mevok {
+
+namespace {
+
+TValue* Arg(TValue* result, int i) { return result - i; }
+
+TElementList* ListArg(TValue* result, int32_t argc) {
+  return argc >= 1 ? HostAs<TElementList>(*Arg(result, 1)) : nullptr;
+}
+
+[[noreturn]] void OutOfBounds(int32_t i) {
+  throw ERuntimeError(Msg("List index out of bounds (") + std::to_string(i) + ")");
+}
+
+// The index in arg2, checked against the list (insertions may also name the end).
+int32_t IndexArg(TValue* result, const TElementList* list, bool endAllowed = false) {
+  int32_t i = ToInt(*Arg(result, 2));
+  if (!list->InRange(i) && !(endAllowed && i == list->Size())) OutOfBounds(i);
+  return i;
+}
+
+void NativeInit(TValue* result, int32_t, int32_t) { MoveInto(*result, TValue::Native(new TElementList())); }
+
+void NativeAdd(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  if (TElementList* list = ListArg(result, argc)) list->Add(*Arg(result, 2));
+}
+
+void NativeInsert(TValue* result, int32_t argc, int32_t) {
+  if (argc < 3) return;
+  if (TElementList* list = ListArg(result, argc)) list->Insert(IndexArg(result, list, true), *Arg(result, 3));
+}
+
+void NativeGet(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  if (TElementList* list = ListArg(result, argc)) Assign(*result, list->At(IndexArg(result, list)));
+}
+
+void NativeSet(TValue* result, int32_t argc, int32_t) {
+  if (argc < 3) return;
+  if (TElementList* list = ListArg(result, argc)) Assign(list->At(IndexArg(result, list)), *Arg(result, 3));
+}
+
+// The element's reference moves to the result slot.
+void NativeDelete(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  if (TElementList* list = ListArg(result, argc)) MoveInto(*result, list->Take(IndexArg(result, list)));
+}
+
+void NativeSize(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  if (TElementList* list = ListArg(result, argc)) MoveInto(*result, TValue::Float(static_cast<float>(list->Size())));
+}
+
+void NativeIndexOf(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  TElementList* list = ListArg(result, argc);
+  if (!list) return;
+  const TValue& wanted = *Arg(result, 2);
+  int32_t found = -1;
+  for (int i = 0; i < list->Size() && found < 0; ++i)
+    if (Compare(list->At(i), wanted) == 0) found = i;
+  MoveInto(*result, TValue::Int(found));
+}
+
+void NativeLightIndexOf(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  TElementList* list = ListArg(result, argc);
+  if (!list) return;
+  const TValue& wanted = *Arg(result, 2);
+  int32_t found = -1;
+  for (int i = 0; i < list->Size() && found < 0; ++i)
+    if (list->At(i).SameBits(wanted)) found = i;
+  MoveInto(*result, TValue::Int(found));
+}
+
+// Drops every element whose integer conversion is 0, last to first.
+void NativePack(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  TElementList* list = ListArg(result, argc);
+  if (!list) return;
+  for (int i = list->Size() - 1; i >= 0; --i)
+    if (ToInt(list->At(i)) == 0) Release(list->Take(i));
+}
+
+void NativeFree(TValue* result, int32_t argc, int32_t) { delete ListArg(result, argc); }
+
+}  // namespace
+
+void BindArrayNatives(TRTTI* cls) {
+  RegisterNative(cls, "native_init", NativeInit);
+  RegisterNative(cls, "native_add", NativeAdd);
+  RegisterNative(cls, "_n_insert", NativeInsert);
+  RegisterNative(cls, "native_get", NativeGet);
+  RegisterNative(cls, "native_set", NativeSet);
+  RegisterNative(cls, "native_delete", NativeDelete);
+  RegisterNative(cls, "native_size", NativeSize);
+  RegisterNative(cls, "native_indexof", NativeIndexOf);
+  RegisterNative(cls, "native_lightindexof", NativeLightIndexOf);
+  RegisterNative(cls, "_n_pack", NativePack);
+  RegisterNative(cls, "native_free", NativeFree);
+}
+
+}  // namespace mevok

@@ -1,0 +1,316 @@
+// The natives of classes.lang.Object that every object inherits: console
+// output, process control, globals, reflection over classes and fields,
+// reference counts, resources and key polling. The mathematical ones are in
+// natives_math.cpp.
+#include <array>
+#include <string>
+
+#include "collector.h"
+#include "convert.h"
+#include "interpreter.h"
+#include "names.h"
+#include "natives.h"
+#include "process.h"
+#include "report.h"
+#include "resource.h"
+#include "rtti.h"
+#include "tfstring.h"
+
+namespace mevok {
+
+std::function<bool(int vk)> gKeyDownHook;
+std::function<bool()> gAppActiveHook;
+std::function<bool()> gDesignModeHook;
+std::function<void()> gSoundRefreshHook;
+std::function<TValue*(TResource* resource)> gScriptObjectHook;
+
+namespace {
+
+TValue* Arg(TValue* result, int i) { return result - i; }
+
+// The receiver object, or nullptr when the receiver is not an object.
+TfObject* Self(TValue* result) { return result->tag == vtObject ? result->obj() : nullptr; }
+
+void SetString(TValue* result, std::string text) { Assign(*result, TValue::Object(MakeString(std::move(text)))); }
+
+// The class record a dotted name (or alias) resolves to, or nullptr.
+TRTTI* ClassNamed(const std::string& name) {
+  return gRootResource ? dynamic_cast<TRTTI*>(gRootResource->Resolve(name)) : nullptr;
+}
+
+// --- Console and processes ---------------------------------------------------
+
+void NativePrint(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  ConsolePrint(TextOf(*Arg(result, 1)), gCurrentProcess ? Trace(gCurrentProcess) : TTrace{});
+}
+
+void NativeSuspend(TValue*, int32_t, int32_t) {
+  if (gCurrentProcess) Suspend(gCurrentProcess);
+}
+
+void NativeCurrentProcess(TValue* result, int32_t, int32_t) {
+  if (gCurrentProcess) MoveInto(*result, TValue::Native(gCurrentProcess));
+}
+
+void NativeCurrentFunc(TValue* result, int32_t, int32_t) {
+  TProcess* p = gCurrentProcess;
+  if (!p || !p->framePtr) return;
+  if (TFunction* f = p->framePtr->Func()) SetString(result, f->GetName());
+}
+
+// The debugger takes over: no steps are left in this slice nor in the
+// allowance. Unlike a suspend the process goes on in the same run once the
+// debugger grants steps again.
+void NativeBreakExec(TValue*, int32_t, int32_t) {
+  gStepAllowance = 0;
+  if (TProcess* p = gCurrentProcess) {
+    p->sliceSteps -= p->stepsLeft;
+    p->stepsLeft = 0;
+  }
+}
+
+// --- Globals -----------------------------------------------------------------
+
+void NativeGetGlobal(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  TValue* cell = GlobalCell(TextOf(*Arg(result, 1)));
+  Assign(*result, cell ? *cell : TValue::Int(0));
+}
+
+void NativeSetGlobal(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  SetGlobal(TextOf(*Arg(result, 1)), *Arg(result, 2));
+}
+
+// --- Classes and objects -----------------------------------------------------
+
+void NativeGetClassName(TValue* result, int32_t, int32_t) {
+  if (TfObject* o = Self(result)) SetString(result, o->Class()->Name);
+}
+
+void NativeGetParentClassName(TValue* result, int32_t, int32_t) {
+  if (TfObject* o = Self(result)) {
+    TRTTI* super = o->Class()->superclass;
+    SetString(result, super ? super->Name : std::string());
+  }
+}
+
+void NativeNewInstance(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  TRTTI* c = ClassNamed(TextOf(*Arg(result, 1)));
+  if (c)
+    Assign(*result, TValue::Object(c->NewInstance()));
+  else
+    MoveInto(*result, TValue::Int(0));
+}
+
+void NativeIs(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  TfObject* o = Self(result);
+  if (!o) return;
+  auto* d = dynamic_cast<TRTTI*>(HostAs<TResource>(*Arg(result, 1)));
+  MoveInto(*result, TValue::Int(d && o->Class()->IsSubclassOf(d) ? 1 : 0));
+}
+
+void NativeObjHandle(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  const TValue& v = *Arg(result, 1);
+  MoveInto(*result, TValue::Int(v.tag == vtObject ? static_cast<int32_t>(v.obj()->Handle()) : 0));
+}
+
+// Finds the live object with a given handle among the pools of every class in
+// the tree, so that a made-up number is never taken for an address.
+class TObjectFinder : public TResourceIterator {
+ public:
+  explicit TObjectFinder(uint32_t handle) : handle_(handle) {}
+  TfObject* found = nullptr;
+
+  void Visit(TResource* r) override {
+    auto* c = found ? nullptr : dynamic_cast<TRTTI*>(r);
+    if (!c) return;
+    for (TfObject* o : c->pool)
+      if (o->Handle() == handle_ && o->refCount >= 0) {
+        found = o;
+        return;
+      }
+  }
+
+ private:
+  uint32_t handle_;
+};
+
+void NativeRefCount(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  TObjectFinder finder(static_cast<uint32_t>(ToInt(*Arg(result, 1))));
+  if (gRootResource) gRootResource->Accept(finder);
+  MoveInto(*result, TValue::Int(finder.found ? finder.found->refCount : -1));
+}
+
+void NativeGcMark(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  MarkValue(*Arg(result, 1));
+}
+
+void NativeClearAllValues(TValue* result, int32_t, int32_t) {
+  TfObject* o = Self(result);
+  if (!o) return;
+  // The receiver slot keeps o counted while its fields are released.
+  int n = o->Class()->InstanceFieldCount();
+  for (int i = 0; i < n; ++i) MoveInto(o->Field(i), TValue::Int(0));
+}
+
+void NativeErrorValue(TValue* result, int32_t, int32_t) { MoveInto(*result, TValue::Error(0)); }
+
+// Every user of a vtNative value checks it with HostAs/HostOf, so any integer
+// may become one.
+void NativeTObject(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  MoveInto(*result, TValue::Make(vtNative, static_cast<uint32_t>(ToInt(*Arg(result, 1)))));
+}
+
+void NativeNothing(TValue*, int32_t, int32_t) {}
+
+// --- Fields by index -----------------------------------------------------------
+
+// Field i of the receiver, or nullptr when there is no such field.
+TValue* FieldAt(TValue* result, int32_t i) {
+  TfObject* o = Self(result);
+  if (!o || i < 0 || i >= o->Class()->InstanceFieldCount()) return nullptr;
+  return &o->Field(i);
+}
+
+void NativeGetValueCount(TValue* result, int32_t, int32_t) {
+  if (TfObject* o = Self(result)) MoveInto(*result, TValue::Int(o->Class()->InstanceFieldCount()));
+}
+
+void NativeGetValueName(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  TfObject* o = Self(result);
+  if (!o) return;
+  int32_t i = ToInt(*Arg(result, 1));
+  bool inside = i >= 0 && i < o->Class()->InstanceFieldCount();
+  SetString(result, inside ? o->Class()->fieldNames.NameAt(i) : std::string());
+}
+
+void NativeGetValueIndex(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  TfObject* o = Self(result);
+  if (!o) return;
+  std::string name = TextOf(*Arg(result, 1));
+  const TRapidStringList& fields = o->Class()->fieldNames;
+  int index = -1;
+  for (int i = 0; i < fields.Count() && index < 0; ++i)
+    if (SameName(fields.NameAt(i), name)) index = i;
+  MoveInto(*result, TValue::Int(index));
+}
+
+void NativeGetValueByIndex(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1 || !Self(result)) return;
+  TValue* field = FieldAt(result, ToInt(*Arg(result, 1)));
+  Assign(*result, field ? *field : TValue::Null());
+}
+
+void NativeSetValueByIndex(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  if (TValue* field = FieldAt(result, ToInt(*Arg(result, 1)))) Assign(*field, *Arg(result, 2));
+}
+
+// --- Resources ---------------------------------------------------------------
+
+TResource* ResourceNamed(const TValue& v) { return gRootResource ? gRootResource->Resolve(TextOf(v)) : nullptr; }
+
+void NativeInitResource(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  int32_t ok = 1;
+  if (TResource* r = ResourceNamed(*Arg(result, 1))) {
+    try {
+      r->Initialize();
+    } catch (const std::exception&) {
+      // Initialization has reported its failure; the caller gets 0.
+      ok = 0;
+    }
+  }
+  MoveInto(*result, TValue::Int(ok));
+}
+
+void NativeGetResource(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  TResource* r = ResourceNamed(*Arg(result, 1));
+  if (!r) {
+    MoveInto(*result, TValue::Int(0));
+    return;
+  }
+  TValue* cell = gScriptObjectHook ? gScriptObjectHook(r) : &r->ScriptObj;
+  Assign(*result, cell ? *cell : TValue::Null());
+}
+
+// --- Keys ----------------------------------------------------------------------
+
+// Hold counters of the 256 virtual keys and whether each was polled since the
+// per-frame reset, so that several reads in one frame agree.
+struct TKeyPolls {
+  std::array<int32_t, 256> held{};
+  std::array<bool, 256> polled{};
+};
+TKeyPolls gKeys;
+
+void NativeGetKey(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) {
+    gKeys.polled.fill(false);
+    return;
+  }
+  if (gAppActiveHook && !gAppActiveHook()) {
+    MoveInto(*result, TValue::Int(0));
+    return;
+  }
+  int32_t code = TruncToInt(ToFloat(*Arg(result, 1)));
+  int key = code < 0 || code > 255 ? 0 : code;
+  if (!gKeys.polled[key] || (gDesignModeHook && gDesignModeHook())) {
+    bool down = gKeyDownHook && gKeyDownHook(key);
+    gKeys.held[key] = down ? gKeys.held[key] + 1 : 0;
+    gKeys.polled[key] = true;
+  }
+  MoveInto(*result, TValue::Int(gKeys.held[key]));
+}
+
+void NativeRefresh(TValue*, int32_t, int32_t) {
+  if (gSoundRefreshHook) gSoundRefreshHook();
+}
+
+}  // namespace
+
+void BindObjectNatives(TRTTI* cls) {
+  RegisterNative(cls, "print", NativePrint);
+  RegisterNative(cls, "suspend", NativeSuspend);
+  RegisterNative(cls, "currentProcess", NativeCurrentProcess);
+  RegisterNative(cls, "currentFunc", NativeCurrentFunc);
+  RegisterNative(cls, "getGlobal", NativeGetGlobal);
+  RegisterNative(cls, "setGlobal", NativeSetGlobal);
+  RegisterNative(cls, "_getClassName", NativeGetClassName);
+  RegisterNative(cls, "_getParentClassName", NativeGetParentClassName);
+  RegisterNative(cls, "_newInstance", NativeNewInstance);
+  RegisterNative(cls, "native_is", NativeIs);
+  RegisterNative(cls, "_n_objhandle", NativeObjHandle);
+  RegisterNative(cls, "_n_refcount", NativeRefCount);
+  RegisterNative(cls, "native_gc_mark", NativeGcMark);
+  RegisterNative(cls, "_n_clearAllValues", NativeClearAllValues);
+  RegisterNative(cls, "_n_errorValue", NativeErrorValue);
+  RegisterNative(cls, "TObject", NativeTObject);
+  RegisterNative(cls, "breakExec", NativeBreakExec);
+  RegisterNative(cls, "_n_refresh", NativeRefresh);
+  RegisterNative(cls, "_inspect", NativeNothing);
+  RegisterNative(cls, "_dynamicInspect", NativeNothing);
+  RegisterNative(cls, "_n_getValueCount", NativeGetValueCount);
+  RegisterNative(cls, "_n_getValueName", NativeGetValueName);
+  RegisterNative(cls, "_n_getValueIndex", NativeGetValueIndex);
+  RegisterNative(cls, "_n_getValueByIndex", NativeGetValueByIndex);
+  RegisterNative(cls, "_n_setValueByIndex", NativeSetValueByIndex);
+  RegisterNative(cls, "_n_initResource", NativeInitResource);
+  RegisterNative(cls, "_n_getResource", NativeGetResource);
+  RegisterNative(cls, "setMapPat", NativeNothing);
+  RegisterNative(cls, "getkey", NativeGetKey);
+  BindMathNatives(cls);
+}
+
+}  // namespace mevok

@@ -1,0 +1,26 @@
+# Runs one script test: compares standard output with NAME.out and the exit
+# status with NAME.status (default 0).
+get_filename_component(dir ${SCRIPT} DIRECTORY)
+get_filename_component(name ${SCRIPT} NAME_WE)
+set(expected_out "${dir}/${name}.out")
+set(expected_status 0)
+if(EXISTS "${dir}/${name}.status")
+  file(READ "${dir}/${name}.status" expected_status)
+  string(STRIP "${expected_status}" expected_status)
+endif()
+execute_process(
+  COMMAND ${MEVOK} --home ${HOME} --script ${SCRIPT} --console
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 100)
+if(NOT EXISTS "${expected_out}")
+  message(FATAL_ERROR "missing ${expected_out}; the script printed:\n${out}")
+endif()
+file(READ "${expected_out}" want)
+if(NOT out STREQUAL want)
+  message(FATAL_ERROR "output differs from ${name}.out\n--- expected\n${want}--- got\n${out}--- stderr\n${err}")
+endif()
+if(NOT status STREQUAL expected_status)
+  message(FATAL_ERROR "exit status ${status}, expected ${expected_status}\n--- stderr\n${err}")
+endif()

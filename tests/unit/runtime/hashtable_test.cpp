@@ -1,0 +1,425 @@
+// Hash tables: value and identity keys, bucket and iteration order, counts of
+// keys and values, and the natives as scripts call them.
+#include "runtime/hashtable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mini_kernel.h"
+#include "runtime/convert.h"
+
+namespace mevok::test {
+namespace {
+
+class HashTables : public ::testing::Test {
+ protected:
+  // A String held by the test (count 1).
+  TValue Str(const std::string& text) {
+    TfObject* s = MakeString(text);
+    ++s->refCount;
+    return TValue::Object(s);
+  }
+  static int32_t Count(const TValue& v) { return v.obj()->refCount; }
+
+  // The keys in iteration order.
+  static std::vector<std::string> Keys(TAbstractHashtable& t) {
+    std::vector<std::string> keys;
+    t.StartFind();
+    while (t.HasNext()) keys.push_back(TextOf(*t.NextKey()));
+    return keys;
+  }
+
+  TMiniKernel k;
+};
+
+TEST_F(HashTables, HashesFollowTheFixedFormulas) {
+  auto identity = [](uint32_t tag, uint32_t payload) {
+    return ((tag * 70009u + payload * 7000009u) * 48828125u) & ((1u << 30) - 1);
+  };
+  auto byteSum = [](uint32_t sum) { return (sum * 70009u * 48828125u) & ((1u << 30) - 1); };
+  THashtable byValue;
+  TLightHashtable byIdentity;
+  TValue ab = Str("ab"), sjis = Str("\x83\x41\x82\xa0");
+  EXPECT_EQ(byValue.Hash(ab), byteSum('a' + 'b'));
+  EXPECT_EQ(byValue.Hash(sjis), byteSum(0x83 + 0x41 + 0x82 + 0xa0));  // bytes are unsigned
+  EXPECT_EQ(byValue.Hash(Str("")), 0u);
+  for (const TValue& v : {TValue::Int(1), TValue::Int(-1), TValue::Float(1.0f), TValue::Null(), TValue::Error(2)}) {
+    EXPECT_EQ(byValue.Hash(v), identity(v.tag, v.ref)) << TextOf(v);
+    EXPECT_EQ(byIdentity.Hash(v), identity(v.tag, v.ref)) << TextOf(v);
+  }
+  EXPECT_EQ(byIdentity.Hash(ab), identity(vtObject, ab.ref));
+  // The bucket is the top five of the 30 bits.
+  for (const TValue& v : {ab, sjis, TValue::Int(7), TValue::Float(0.5f)}) {
+    EXPECT_EQ(byValue.BucketOf(v), static_cast<int>(byValue.Hash(v) >> 25));
+    EXPECT_LT(byValue.BucketOf(v), TAbstractHashtable::kBuckets);
+  }
+}
+
+TEST_F(HashTables, StringKeysByTextOrByIdentity) {
+  TValue s1 = Str("key"), s2 = Str("key"), s3 = Str("key");
+
+  THashtable byValue;
+  byValue.Put(s1, TValue::Int(1));
+  ASSERT_NE(byValue.Get(s2), nullptr);
+  EXPECT_TRUE(byValue.Get(s2)->SameBits(TValue::Int(1)));
+  byValue.Put(s2, TValue::Int(2));  // the same key: the entry takes the new key and value
+  EXPECT_EQ(byValue.Size(), 1);
+  EXPECT_TRUE(byValue.Get(s3)->SameBits(TValue::Int(2)));
+  EXPECT_EQ(Count(s1), 1);
+  EXPECT_EQ(Count(s2), 2);
+
+  TLightHashtable byIdentity;
+  byIdentity.Put(s1, TValue::Int(1));
+  byIdentity.Put(s2, TValue::Int(2));
+  EXPECT_EQ(byIdentity.Size(), 2);
+  EXPECT_TRUE(byIdentity.Get(s1)->SameBits(TValue::Int(1)));
+  EXPECT_TRUE(byIdentity.Get(s2)->SameBits(TValue::Int(2)));
+  EXPECT_EQ(byIdentity.Get(s3), nullptr);
+  // Numbers are identical when tag and bits are.
+  byIdentity.Put(TValue::Int(5), TValue::Int(50));
+  EXPECT_NE(byIdentity.Get(TValue::Int(5)), nullptr);
+  EXPECT_EQ(byIdentity.Get(TValue::Float(5.0f)), nullptr);
+}
+
+TEST_F(HashTables, AnagramsShareABucketButStayDifferentKeys) {
+  THashtable t;
+  TValue ab = Str("ab"), ba = Str("ba");
+  EXPECT_EQ(t.BucketOf(ab), t.BucketOf(ba));
+  t.Put(ab, TValue::Int(1));
+  t.Put(ba, TValue::Int(2));
+  EXPECT_EQ(t.Size(), 2);
+  EXPECT_TRUE(t.Get(Str("ab"))->SameBits(TValue::Int(1)));
+  EXPECT_TRUE(t.Get(Str("ba"))->SameBits(TValue::Int(2)));
+  TValue removed = t.Remove(Str("ab"));
+  EXPECT_TRUE(removed.SameBits(TValue::Int(1)));
+  EXPECT_EQ(t.Get(ab), nullptr);
+  EXPECT_TRUE(t.Get(ba)->SameBits(TValue::Int(2)));
+}
+
+TEST_F(HashTables, IntAndFloatKeysMeetOnlyInTheSameBucket) {
+  THashtable probe;
+  int same = -1, different = -1;
+  for (int n = 1; n < 1000 && (same < 0 || different < 0); ++n) {
+    bool sameBucket = probe.BucketOf(TValue::Int(n)) == probe.BucketOf(TValue::Float(static_cast<float>(n)));
+    if (sameBucket && same < 0) same = n;
+    if (!sameBucket && different < 0) different = n;
+  }
+  ASSERT_GT(same, 0);
+  ASSERT_GT(different, 0);
+  EXPECT_NE(probe.Hash(TValue::Int(same)), probe.Hash(TValue::Float(static_cast<float>(same))));
+
+  THashtable t;
+  t.Put(TValue::Int(same), TValue::Int(1));
+  t.Put(TValue::Int(different), TValue::Int(2));
+  ASSERT_NE(t.Get(TValue::Float(static_cast<float>(same))), nullptr);
+  EXPECT_TRUE(t.Get(TValue::Float(static_cast<float>(same)))->SameBits(TValue::Int(1)));
+  EXPECT_EQ(t.Get(TValue::Float(static_cast<float>(different))), nullptr);
+  // A put under the float finds the int entry, which takes the float as its key.
+  t.Put(TValue::Float(static_cast<float>(same)), TValue::Int(3));
+  EXPECT_EQ(t.Size(), 2);
+  TValue removed = t.Remove(TValue::Int(same));
+  EXPECT_TRUE(removed.SameBits(TValue::Int(3)));
+  EXPECT_EQ(t.Size(), 1);
+}
+
+TEST_F(HashTables, IterationGoesByBucketThenInsertionOrder) {
+  THashtable t;
+  // ad, bc, cb, da and `e have the byte sum 197 and share one bucket.
+  const std::vector<std::string> inserted = {"da", "k1", "bc", "k22", "ad", "zz", "cb", "`e", "k333", "q"};
+  for (const auto& s : inserted) t.Put(Str(s), TValue::Int(0));
+  std::vector<std::string> expected = inserted;
+  std::stable_sort(expected.begin(), expected.end(),
+                   [&](const std::string& a, const std::string& b) { return t.BucketOf(Str(a)) < t.BucketOf(Str(b)); });
+  EXPECT_EQ(Keys(t), expected);
+  std::vector<std::string> anagrams;
+  for (const auto& s : Keys(t))
+    if (t.BucketOf(Str(s)) == t.BucketOf(Str("ad"))) anagrams.push_back(s);
+  EXPECT_EQ(anagrams, (std::vector<std::string>{"da", "bc", "ad", "cb", "`e"}));
+}
+
+TEST_F(HashTables, CursorEdges) {
+  THashtable t;
+  EXPECT_FALSE(t.HasNext());  // never started
+  EXPECT_EQ(t.NextKey(), nullptr);
+  t.StartFind();
+  EXPECT_FALSE(t.HasNext());  // empty
+  EXPECT_EQ(t.NextKey(), nullptr);
+
+  t.Put(TValue::Int(1), TValue::Int(10));
+  t.StartFind();
+  ASSERT_TRUE(t.HasNext());
+  const TValue* key = t.NextKey();
+  ASSERT_NE(key, nullptr);
+  EXPECT_TRUE(key->SameBits(TValue::Int(1)));
+  EXPECT_FALSE(t.HasNext());
+  EXPECT_EQ(t.NextKey(), nullptr);  // after the end, and again
+  EXPECT_EQ(t.NextKey(), nullptr);
+  EXPECT_FALSE(t.HasNext());
+  t.StartFind();  // restarts
+  EXPECT_TRUE(t.HasNext());
+}
+
+TEST_F(HashTables, ChangesDuringIterationLeaveTheCursorInPlace) {
+  THashtable t;
+  ASSERT_LT(t.BucketOf(Str("dd")), t.BucketOf(Str("ad")));  // sum 200 sorts before sum 197
+  ASSERT_GT(t.BucketOf(Str("cc")), t.BucketOf(Str("ad")));  // sum 198 after it
+  for (const char* s : {"ad", "bc", "cb", "da", "cc"}) t.Put(Str(s), TValue::Int(0));
+  t.StartFind();
+  EXPECT_EQ(TextOf(*t.NextKey()), "ad");  // the cursor is now on bc, position 1
+  t.Put(Str("dd"), TValue::Int(0));       // an earlier bucket: not visited
+  t.Put(Str("`e"), TValue::Int(0));       // the end of the current bucket: visited
+  t.Remove(Str("ad"));                    // position 1 is now cb: bc is skipped
+  std::vector<std::string> rest;
+  while (t.HasNext()) rest.push_back(TextOf(*t.NextKey()));
+  EXPECT_EQ(rest, (std::vector<std::string>{"cb", "da", "`e", "cc"}));
+
+  // Removing the entry under the cursor at the end of a bucket leaves the
+  // cursor on no entry until the next advance.
+  THashtable u;
+  for (const char* s : {"ad", "bc", "cc"}) u.Put(Str(s), TValue::Int(0));
+  u.StartFind();
+  EXPECT_EQ(TextOf(*u.NextKey()), "ad");
+  u.Remove(Str("bc"));
+  EXPECT_FALSE(u.HasNext());
+  EXPECT_EQ(u.NextKey(), nullptr);
+  ASSERT_TRUE(u.HasNext());
+  EXPECT_EQ(TextOf(*u.NextKey()), "cc");
+}
+
+TEST_F(HashTables, RemoveMovesTheValueOutAndReleasesTheKey) {
+  THashtable t;
+  TValue key = Str("key"), value = Str("value"), probe = Str("other");
+  t.Put(key, value);
+  ASSERT_EQ(Count(key), 2);
+  ASSERT_EQ(Count(value), 2);
+
+  TValue none = t.Remove(probe);  // missing: null, nothing changes
+  EXPECT_EQ(none.tag, vtNull);
+  EXPECT_EQ(t.Size(), 1);
+  EXPECT_EQ(Count(probe), 1);
+  EXPECT_EQ(Count(key), 2);
+  EXPECT_EQ(Count(value), 2);
+
+  TValue got = t.Remove(Str("key"));
+  EXPECT_TRUE(got.SameBits(value));
+  EXPECT_EQ(Count(value), 2);  // the table's reference is now the caller's
+  EXPECT_EQ(Count(key), 1);
+  EXPECT_EQ(t.Size(), 0);
+  EXPECT_EQ(t.Remove(Str("key")).tag, vtNull);
+}
+
+TEST_F(HashTables, PutAndDestroyKeepCountsRight) {
+  TValue key = Str("key"), sameText = Str("key"), v1 = Str("v1"), v2 = Str("v2");
+  auto* t = new THashtable();
+  t->Put(key, v1);
+  EXPECT_EQ(Count(key), 2);
+  EXPECT_EQ(Count(v1), 2);
+  t->Put(key, v2);  // replace the value
+  EXPECT_EQ(Count(key), 2);
+  EXPECT_EQ(Count(v1), 1);
+  EXPECT_EQ(Count(v2), 2);
+  t->Put(key, v2);  // the same again
+  EXPECT_EQ(Count(key), 2);
+  EXPECT_EQ(Count(v2), 2);
+  t->Put(sameText, v2);  // an equal key replaces the stored key
+  EXPECT_EQ(Count(key), 1);
+  EXPECT_EQ(Count(sameText), 2);
+  t->Put(v1, v1);  // one object as key and value
+  EXPECT_EQ(Count(v1), 3);
+  delete t;
+  EXPECT_EQ(Count(key), 1);
+  EXPECT_EQ(Count(sameText), 1);
+  EXPECT_EQ(Count(v1), 1);
+  EXPECT_EQ(Count(v2), 1);
+
+  auto* light = new TLightHashtable();
+  light->Put(key, v1);
+  light->Put(sameText, v1);
+  EXPECT_EQ(Count(v1), 3);
+  delete light;
+  EXPECT_EQ(Count(v1), 1);
+  EXPECT_EQ(Count(key), 1);
+}
+
+// The kernel classes with their native declarations, bound like at boot, and
+// a client class whose code calls them.
+class HashTableNatives : public HashTables {
+ protected:
+  HashTableNatives() {
+    abstractTable = k.NewClass("AbstractHashTable", k.object, {"_table"});
+    for (const char* name :
+         {"_n_put", "_n_get", "_n_remove", "_n_size", "_n_startFind", "_n_hasNext", "_n_nextKey", "_n_destroy"})
+      fn[name] = k.AddNative(abstractTable, name, NativeNotImplemented);
+    hashTable = k.NewClass("HashTable", abstractTable);
+    hashInit = k.AddNative(hashTable, "_n_init", NativeNotImplemented);
+    lightTable = k.NewClass("LightHashTable", abstractTable);
+    lightInit = k.AddNative(lightTable, "_n_init", NativeNotImplemented);
+    BindHashTableNatives(abstractTable, hashTable, lightTable);
+
+    std::vector<std::string> fields = {"t"};
+    for (int i = 0; i < 16; ++i) fields.push_back("r" + std::to_string(i));
+    client = k.NewClass("Client", k.object, fields);
+  }
+
+  static constexpr int kTable = 0;
+  static int R(int i) { return i + 1; }
+
+  // [field :=] f(args...), with the receiver slot taking the result.
+  template <class Args>
+  static void Call(TAsm& a, int field, TNativeFunction* f, int argc, Args pushArgs) {
+    if (field >= 0) a.OwnField(field);
+    a.Op(Op_PushThis);
+    pushArgs(a);
+    a.NativeCall(argc, f);
+    if (field >= 0) a.Op(Op_Subst);
+    a.Op(Op_Pop);
+  }
+  static auto Table() {
+    return [](TAsm& a) { a.OwnFieldValue(kTable); };
+  }
+  static auto TableAnd(std::string key) {
+    return [key](TAsm& a) { a.OwnFieldValue(kTable).PushString(key); };
+  }
+
+  TfObject* RunBody(TAsm& body) {
+    body.Op(Op_Halt);
+    k.SetBody(client, body);
+    TfObject* o = client->NewInstance();
+    ++o->refCount;
+    TProcess* p = k.Spawn(o);
+    k.RunToEnd(p);
+    EXPECT_TRUE(p->halted);
+    EXPECT_TRUE(k.reporter.errors.empty()) << k.reporter.errors[0].text;
+    return o;
+  }
+
+  TRTTI *abstractTable, *hashTable, *lightTable, *client;
+  std::map<std::string, TNativeFunction*> fn;
+  TNativeFunction *hashInit, *lightInit;
+};
+
+TEST_F(HashTableNatives, BindingFillsEveryDeclaration) {
+  EXPECT_TRUE(k.reporter.errors.empty());
+  for (const auto& [name, f] : fn) {
+    EXPECT_NE(f->entry, &NativeNotImplemented) << name;
+    EXPECT_EQ(hashTable->FindMethod(name), f) << name;  // inherited, so bound there too
+  }
+  EXPECT_NE(hashInit->entry, &NativeNotImplemented);
+  EXPECT_NE(lightInit->entry, &NativeNotImplemented);
+  EXPECT_NE(hashInit->entry, lightInit->entry);
+
+  // A class without the declarations gets one report per missing native.
+  TRTTI* bare = k.NewClass("Bare", k.object);
+  BindHashTableNatives(bare, bare, nullptr);
+  ASSERT_EQ(k.reporter.errors.size(), 9u);
+  EXPECT_NE(k.reporter.errors[0].text.find("_n_put"), std::string::npos) << k.reporter.errors[0].text;
+  EXPECT_NE(k.reporter.errors[8].text.find("_n_init"), std::string::npos) << k.reporter.errors[8].text;
+}
+
+TEST_F(HashTableNatives, HashTableFromScriptCode) {
+  TAsm a;
+  Call(a, kTable, hashInit, 0, [](TAsm&) {});
+  Call(a, -1, fn["_n_put"], 3, [](TAsm& a) { a.OwnFieldValue(kTable).PushString("k").PushString("v"); });
+  Call(a, -1, fn["_n_put"], 3, [](TAsm& a) { a.OwnFieldValue(kTable).PushString("k2").PushInt(7); });
+  Call(a, R(0), fn["_n_get"], 2, TableAnd("k"));
+  Call(a, R(1), fn["_n_size"], 1, Table());
+  Call(a, R(2), fn["_n_get"], 2, TableAnd("none"));
+  Call(a, R(3), fn["_n_remove"], 2, TableAnd("none"));
+  Call(a, R(4), fn["_n_size"], 1, Table());
+  Call(a, -1, fn["_n_startFind"], 1, Table());
+  Call(a, R(5), fn["_n_hasNext"], 1, Table());
+  Call(a, R(6), fn["_n_nextKey"], 1, Table());
+  Call(a, R(7), fn["_n_nextKey"], 1, Table());
+  Call(a, R(8), fn["_n_nextKey"], 1, Table());
+  Call(a, R(9), fn["_n_hasNext"], 1, Table());
+  Call(a, R(10), fn["_n_remove"], 2, TableAnd("k2"));
+  Call(a, R(11), fn["_n_size"], 1, Table());
+  // Too few arguments: nothing happens.
+  Call(a, -1, fn["_n_put"], 2, [](TAsm& a) { a.OwnFieldValue(kTable).PushInt(12); });
+  Call(a, R(12), fn["_n_size"], 1, Table());
+  // Not a table: nothing found, no harm.
+  Call(a, R(13), fn["_n_size"], 1, [](TAsm& a) { a.PushInt(5); });
+  Call(a, R(14), fn["_n_get"], 2, [](TAsm& a) { a.PushNull().PushString("k"); });
+  TfObject* o = RunBody(a);
+
+  EXPECT_EQ(TextOf(o->Field(kTable)), "THashtable");
+  auto* table = HostAs<TAbstractHashtable>(o->Field(kTable));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(TextOf(o->Field(R(0))), "v");
+  EXPECT_TRUE(o->Field(R(1)).SameBits(TValue::Int(2)));
+  EXPECT_EQ(o->Field(R(2)).tag, vtNull);
+  EXPECT_EQ(o->Field(R(3)).tag, vtNull);
+  EXPECT_TRUE(o->Field(R(4)).SameBits(TValue::Int(2)));
+  EXPECT_TRUE(o->Field(R(5)).SameBits(TValue::Int(1)));
+  std::string first = TextOf(o->Field(R(6))), second = TextOf(o->Field(R(7)));
+  bool kFirst = table->BucketOf(Str("k")) <= table->BucketOf(Str("k2"));
+  EXPECT_EQ(first, kFirst ? "k" : "k2");
+  EXPECT_EQ(second, kFirst ? "k2" : "k");
+  EXPECT_EQ(o->Field(R(8)).tag, vtNull);
+  EXPECT_TRUE(o->Field(R(9)).SameBits(TValue::Int(0)));
+  EXPECT_TRUE(o->Field(R(10)).SameBits(TValue::Int(7)));
+  EXPECT_TRUE(o->Field(R(11)).SameBits(TValue::Int(1)));
+  EXPECT_TRUE(o->Field(R(12)).SameBits(TValue::Int(1)));
+  EXPECT_TRUE(o->Field(R(13)).SameBits(TValue::Int(0)));
+  EXPECT_EQ(o->Field(R(14)).tag, vtNull);
+
+  // Counts: "v" is held by the table and r0; the key "k" by the table and the
+  // field that received it from _n_nextKey; "k2" only by its field.
+  TValue v = o->Field(R(0));
+  TValue keyK = o->Field(first == "k" ? R(6) : R(7));
+  TValue keyK2 = o->Field(first == "k" ? R(7) : R(6));
+  EXPECT_EQ(Count(v), 2);
+  EXPECT_EQ(Count(keyK), 2);
+  EXPECT_EQ(Count(keyK2), 1);
+
+  // _n_destroy releases what the table held; destroying it again does nothing.
+  TAsm destroy;
+  Call(destroy, -1, fn["_n_destroy"], 1, Table());
+  Call(destroy, -1, fn["_n_destroy"], 1, Table());
+  Call(destroy, R(15), fn["_n_size"], 1, Table());
+  destroy.PushNull().Op(Op_Ret);
+  TFunction* d = k.AddMethod(client, "destroy", destroy);
+  TProcess* p = k.Spawn(o, d);
+  k.RunToEnd(p);
+  EXPECT_TRUE(p->halted);
+  EXPECT_TRUE(k.reporter.errors.empty()) << k.reporter.errors[0].text;
+  EXPECT_EQ(HostOf(o->Field(kTable)), nullptr);
+  EXPECT_TRUE(o->Field(R(15)).SameBits(TValue::Int(0)));
+  EXPECT_EQ(Count(v), 1);
+  EXPECT_EQ(Count(keyK), 1);
+}
+
+TEST_F(HashTableNatives, LightHashTableFromScriptCode) {
+  TAsm a;
+  Call(a, kTable, lightInit, 0, [](TAsm&) {});
+  // Two pushes of "k" make two String objects: two keys.
+  Call(a, -1, fn["_n_put"], 3, [](TAsm& a) { a.OwnFieldValue(kTable).PushString("k").PushInt(1); });
+  Call(a, -1, fn["_n_put"], 3, [](TAsm& a) { a.OwnFieldValue(kTable).PushString("k").PushInt(2); });
+  Call(a, R(0), fn["_n_size"], 1, Table());
+  Call(a, R(1), fn["_n_get"], 2, TableAnd("k"));
+  Call(a, -1, fn["_n_put"], 3, [](TAsm& a) { a.OwnFieldValue(kTable).PushInt(5).PushString("five"); });
+  Call(a, R(2), fn["_n_get"], 2, [](TAsm& a) { a.OwnFieldValue(kTable).PushInt(5); });
+  Call(a, R(3), fn["_n_get"], 2, [](TAsm& a) { a.OwnFieldValue(kTable).PushFloat(5.0f); });
+  Call(a, R(4), fn["_n_remove"], 2, [](TAsm& a) { a.OwnFieldValue(kTable).PushInt(5); });
+  Call(a, R(5), fn["_n_size"], 1, Table());
+  TfObject* o = RunBody(a);
+
+  EXPECT_EQ(TextOf(o->Field(kTable)), "TLightHashtable");
+  EXPECT_TRUE(o->Field(R(0)).SameBits(TValue::Int(2)));
+  EXPECT_EQ(o->Field(R(1)).tag, vtNull);
+  EXPECT_EQ(TextOf(o->Field(R(2))), "five");
+  EXPECT_EQ(o->Field(R(3)).tag, vtNull);
+  ASSERT_EQ(TextOf(o->Field(R(4))), "five");
+  EXPECT_EQ(Count(o->Field(R(4))), 2);  // r2 and r4; the table let go of it
+  EXPECT_TRUE(o->Field(R(5)).SameBits(TValue::Int(2)));
+  delete HostAs<TAbstractHashtable>(o->Field(kTable));
+}
+
+}  // namespace
+}  // namespace mevok::test
