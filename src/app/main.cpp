@@ -5,6 +5,7 @@
 
 #include "boot.h"
 #include "options.h"
+#include "player.h"
 #include "player_reporter.h"
 #include "runtime/report.h"
 #include "script_mode.h"
@@ -32,6 +33,5 @@ int main(int argc, char** argv) {
   SetReporter(&reporter);
   if (!options->script.empty()) return RunScript(options->script, home, options->console, reporter);
 
-  std::fputs("mevok: the player cannot open a project yet; use --script FILE\n", stderr);
-  return 1;
+  return RunPlayer(*options, home, reporter);
 }

@@ -18,6 +18,7 @@ TResource* gRootResource = nullptr;
 TResourceList* gUserGlobals = nullptr;
 std::string gBaseDir;
 std::string gHomeDir;
+std::string gCurrentPagePath;
 std::function<void(const std::string&)> gRunSnippet;
 std::function<void(TValue&)> gRunOnDestroy;
 

@@ -110,6 +110,8 @@ extern TResourceList* gUserGlobals;  // where $ globals used before being declar
 // The folder relative src paths are resolved against, and the program's own folder.
 extern std::string gBaseDir;
 extern std::string gHomeDir;
+// Absolute path of the page file being played; empty before the first page.
+extern std::string gCurrentPagePath;
 
 // Hooks the compiler installs: run a snippet of script text (a global's initial
 // value), and run "$_1.onDestroy();" for a resource's script object.

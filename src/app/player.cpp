@@ -1,0 +1,103 @@
+#include "player.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "boot.h"
+#include "compiler/snippet.h"
+#include "frame_loop.h"
+#include "host/file_lookup.h"
+#include "host/paths.h"
+#include "player_reporter.h"
+#include "resources/page.h"
+#include "resources/project.h"
+#include "runtime/collector.h"
+#include "runtime/report.h"
+#include "runtime/resource.h"
+#include "runtime/rtti.h"
+#include "system_natives.h"
+
+namespace mevok {
+
+namespace {
+
+// Time that passes only when the player says so: every idle call of the loop
+// finds exactly one frame due, and sleeping costs nothing.
+class TVirtualClock : public TClock {
+ public:
+  double NowMs() override { return now_; }
+  void SleepMs(int) override {}
+  void Advance(double ms) { now_ += ms; }
+
+ private:
+  double now_ = 0;
+};
+
+// How long the loader window holds the game back after start-up.
+constexpr double kLoaderHoldMs = 2000;
+
+TRTTI* ClassNamed(const char* name) {
+  return gRootResource ? dynamic_cast<TRTTI*>(gRootResource->Resolve(name)) : nullptr;
+}
+
+void WriteEmptyPage(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  for (const char* line : {"<resourcelist name=\"usr\">", " <resourcelist name=\"patterns\">", " </resourcelist>",
+                           " <resourcelist name=\"classes\">", " </resourcelist>", " <resourcelist name=\"gen\">",
+                           " </resourcelist>", "</resourcelist>"})
+    out << line << "\r\n";
+}
+
+}  // namespace
+
+int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter& reporter) {
+  reporter.echoConsole = options.console;
+  reporter.echoErrors = options.console;
+  if (!options.headless)
+    std::fputs("mevok: the game window is not available yet; running headless\n", stderr);
+  if (!BootKernel(home)) return 1;
+  BindSystemNatives(ClassNamed("System"));
+  BindProjectNatives(ClassNamed("Page"), ClassNamed("ProjectManager"));
+  BindSpriteStandIns(ClassNamed("classes.scr.Sprite"));
+
+  // The start-up project and the first page.
+  TPrjManager& pm = ProjectManager();
+  pm.CloseProject();
+  pm.LoadProject(ResolvePath("Usr/default.mevokprj", home));
+  std::string page;
+  if (!options.pageFile.empty() && FileExists(LookupPath(options.pageFile)))
+    page = LookupPath(std::filesystem::absolute(options.pageFile).lexically_normal().string());
+  else
+    page = pm.StartupPage(home);
+  SetGlobal("$_emChar", TValue::Int(1));
+  SetGlobal("$_editMode", TValue::Int(1));
+  if (!page.empty()) {
+    if (!FileExists(page)) WriteEmptyPage(page);
+    LoadPage(page);
+    RunCurrentPage();
+  }
+
+  TVirtualClock clock;
+  TFrameHooks hooks;
+  hooks.designMode = [] { return gDesignMode; };
+  hooks.pagePending = [] { return ProjectManager().HasPendingPage(); };
+  hooks.loadPendingPage = [] { ProjectManager().LoadPendingPage(); };
+  hooks.evalSnippet = [](const std::string& code) { EvalReport(code); };
+  TFrameLoop loop(clock, hooks);
+  gFrameLoop = &loop;
+
+  const double started = clock.NowMs();
+  int errorsBefore = reporter.errorCount;
+  while (!gExitRequested && (options.frames < 0 || loop.framesRun < options.frames)) {
+    clock.Advance(loop.framePeriod);
+    if (!loop.autoRun && clock.NowMs() - started >= kLoaderHoldMs) loop.autoRun = true;
+    loop.Idle();
+    // Nothing will ever run: a game without a page or whose root process ended.
+    if (options.frames < 0 && !gRootProcess && loop.autoRun) break;
+  }
+  gFrameLoop = nullptr;
+  bool errors = reporter.errorCount > errorsBefore || reporter.errorCount > 0;
+  return options.frames >= 0 && errors ? 2 : 0;
+}
+
+}  // namespace mevok

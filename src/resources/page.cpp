@@ -1,0 +1,191 @@
+#include "page.h"
+
+#include <unistd.h>
+
+#include "host/file_lookup.h"
+#include "host/paths.h"
+#include "markup_message.h"
+#include "project.h"
+#include "resource_kinds.h"
+#include "runtime/collector.h"
+#include "runtime/interpreter.h"
+#include "runtime/msg.h"
+#include "runtime/object.h"
+#include "runtime/process.h"
+#include "runtime/report.h"
+#include "runtime/resource.h"
+#include "runtime/rtti.h"
+#include "tree_ops.h"
+
+namespace mevok {
+
+bool gCompiledOk = false;
+bool gDesignMode = true;
+TfObject* gBootObject = nullptr;
+std::vector<std::string> gRecentPages;
+TPageHooks gPageHooks;
+
+namespace {
+
+TResourceList* RootList() { return gRootResource ? gRootResource->AsList() : nullptr; }
+
+template <class F, class... A>
+void Call(const F& hook, A... args) {
+  if (hook) hook(args...);
+}
+
+void DropBootObject() {
+  if (!gBootObject) return;
+  TValue v = TValue::Object(gBootObject);
+  gBootObject = nullptr;
+  try {
+    Release(v);
+  } catch (const std::exception&) {
+  }
+}
+
+// Creates the Boot object and the root process running `method` on it.
+bool StartBoot(const char* method) {
+  auto* boot = gRootResource ? dynamic_cast<TRTTI*>(gRootResource->Resolve("Boot")) : nullptr;
+  if (!gCompiledOk || !boot) return false;
+  TfObject* o = boot->NewInstance();
+  ++o->refCount;
+  gBootObject = o;
+  std::string name = method;
+  gRootProcess = CreateProcess(o, {}, &name);
+  return true;
+}
+
+}  // namespace
+
+void StopPage() {
+  Call(gPageHooks.clearSprites);
+  if (gRootProcess) DestroyProcess(gRootProcess);
+  gRootProcess = nullptr;
+  DropBootObject();
+  Collect();
+}
+
+void ForgetValues() {
+  StopPage();
+  if (gRootResource) gRootResource->ClearValues();
+}
+
+int LoadPage(const std::string& given) {
+  Call(gPageHooks.loadingIndicator, true);
+  std::string path = LookupPath(ResolvePath(given, gBaseDir.empty() ? std::string(".") : gBaseDir));
+  if (!FileExists(path)) {
+    ShowMarkupMessage(path + Msg(" does not exist."));
+    Call(gPageHooks.noPageState, true);
+    return 0;
+  }
+  Call(gPageHooks.storeAutoLoadPage, path);
+  gCurrentPagePath = path;
+  gBaseDir = ParentDir(path);
+  if (chdir(gBaseDir.c_str()) != 0) {
+    // The working folder only matters for relative paths the host resolves itself.
+  }
+  NoteRecentPage(path);
+  ConsolePrint("Loading Page " + path);
+  TPrjManager& pm = ProjectManager();
+  if (pm.IsOtherProject(path))
+    pm.OpenProjectFor(path);
+  else
+    StopPage();
+  pm.FindCurrentPage();
+
+  gAliasRegistration = false;
+  if (TResourceList* root = RootList()) {
+    if (TResource* old = root->FindChild("usr")) root->Remove(old);
+    std::unique_ptr<TResource> usr;
+    try {
+      usr = LoadResourceFile(path, gBaseDir);
+    } catch (const std::exception& e) {
+      ShowMarkupMessage(e.what());
+    }
+    if (usr) {
+      usr->Name = "usr";
+      usr->Src = path;
+      root->Add(usr.release());
+    }
+  }
+  gAliasRegistration = true;
+
+  if (auto* classes = dynamic_cast<TResourceList*>(gRootResource->Resolve("usr.classes")))
+    if (TResourceList* project = pm.ClassList()) MergeMissing(project, classes);
+  if (auto* sounds = dynamic_cast<TResourceList*>(gRootResource->Resolve("usr.sounds")))
+    if (TResourceList* project = pm.SoundList(); project && MergeMissing(project, sounds))
+      SetGlobal("$_soundAdded", TValue::Int(1));
+  gCompiledOk = false;
+  if (TResourceList* project = pm.ClassList()) gCompiledOk = project->Initialize();
+
+  int result = gPageHooks.loadPatterns ? gPageHooks.loadPatterns() : 0;
+
+  if (auto* usr = dynamic_cast<TResourceList*>(gRootResource->Resolve("usr"))) {
+    auto* global = dynamic_cast<TResourceList*>(usr->FindChild("global"));
+    if (!global) {
+      global = new TResourceList("global", "");
+      usr->Add(global);
+    }
+    for (const char* name : {"$screenWidth", "$screenHeight"})
+      if (!global->FindChild(name)) global->Add(new TGlobalValue(name, ""));
+  }
+  if (gCompiledOk) Call(gPageHooks.noPageState, false);
+  return result;
+}
+
+void RunPage(const std::string& path) {
+  try {
+    Call(gPageHooks.resetScreen);
+    ConsolePrint("---LoadPage--");
+    LoadPage(path);
+    ConsolePrint("--/LoadPage--");
+    if (StartBoot("execute")) gDesignMode = false;
+  } catch (const std::exception& e) {
+    ErrorReport(e.what(), {}, false);
+  }
+  Call(gPageHooks.loadingIndicator, false);
+}
+
+void StartDesign() {
+  Call(gPageHooks.loadingIndicator, false);
+  StopPage();
+  try {
+    if (StartBoot("design")) {
+      gDesignMode = true;
+      Call(gPageHooks.designState);
+    }
+  } catch (const std::exception& e) {
+    ErrorReport(e.what(), {}, false);
+  }
+}
+
+void RunCurrentPage() {
+  if (!gRootResource) return;
+  if (TResource* usr = gRootResource->AsList() ? gRootResource->AsList()->FindChild("usr") : nullptr)
+    RunPage(usr->Src);
+}
+
+void NoteRecentPage(const std::string& path) {
+  std::string folder = ParentDir(path);
+  if (SamePath(folder, ResolvePath("Usr", gHomeDir))) return;
+  for (auto it = gRecentPages.begin(); it != gRecentPages.end(); ++it)
+    if (SamePath(ParentDir(*it), folder)) {
+      gRecentPages.erase(it);
+      break;
+    }
+  gRecentPages.insert(gRecentPages.begin(), path);
+  if (gRecentPages.size() > 9) gRecentPages.resize(9);
+}
+
+void LoadRecentPages(const std::function<std::string(const std::string&)>& cookie) {
+  gRecentPages.clear();
+  for (int n = 0; n <= 9; ++n) {
+    std::string value = cookie("RecentPage" + std::to_string(n));
+    if (value.empty()) continue;
+    std::string path = LookupPath(ResolvePath(value, gHomeDir));
+    if (FileExists(path)) gRecentPages.push_back(path);
+  }
+}
+
+}  // namespace mevok

@@ -1,0 +1,39 @@
+// Pages: loading a page file into the folder usr, running its Boot object in
+// execute or design mode, stopping it, and the recent-page list.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace mevok {
+
+class TRTTI;
+struct TfObject;
+
+extern bool gCompiledOk;   // the last compilation of project.classes succeeded
+extern bool gDesignMode;   // the page's Boot runs "design" (true at start-up)
+extern TfObject* gBootObject;
+extern std::vector<std::string> gRecentPages;  // most recent first, at most 9
+
+int LoadPage(const std::string& path);
+void StopPage();
+void ForgetValues();
+void RunPage(const std::string& path);
+void StartDesign();
+void RunCurrentPage();
+void NoteRecentPage(const std::string& path);
+void LoadRecentPages(const std::function<std::string(const std::string& key)>& cookie);
+
+// Screen and sound hooks of page loading (filled by the screen and sound parts).
+struct TPageHooks {
+  std::function<void()> clearSprites;
+  std::function<void(bool)> loadingIndicator;
+  std::function<void(bool)> noPageState;
+  std::function<void()> resetScreen;
+  std::function<void(const std::string&)> storeAutoLoadPage;  // the cookie "AutoLoadPage"
+  std::function<int()> loadPatterns;  // initializes usr.patterns; its result
+  std::function<void()> designState;
+};
+extern TPageHooks gPageHooks;
+
+}  // namespace mevok

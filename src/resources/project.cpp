@@ -1,0 +1,277 @@
+#include "project.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "host/directory.h"
+#include "host/file_lookup.h"
+#include "host/paths.h"
+#include "markup_message.h"
+#include "page.h"
+#include "tree_ops.h"
+#include "resource_kinds.h"
+#include "runtime/convert.h"
+#include "runtime/markup_escape.h"
+#include "runtime/msg.h"
+#include "runtime/report.h"
+#include "runtime/resource.h"
+#include "runtime/rtti.h"
+#include "runtime/tfstring.h"
+#include "runtime/valhelpers.h"
+
+namespace mevok {
+
+TPlayerSwitches gSwitches;
+std::function<int32_t()> gEnumerateFilesHook;
+
+TPrjManager& ProjectManager() {
+  static TPrjManager manager;
+  return manager;
+}
+
+namespace {
+
+constexpr const char* kProjectFileName = "default.mevokprj";
+
+TResourceList* Folder(const char* dotted) {
+  return gRootResource ? dynamic_cast<TResourceList*>(gRootResource->Resolve(dotted)) : nullptr;
+}
+
+TResourceList* RootList() { return gRootResource ? gRootResource->AsList() : nullptr; }
+
+long long TickCount() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::ofstream out(path, std::ios::binary);
+  for (const auto& l : lines) out << l << "\r\n";
+}
+
+}  // namespace
+
+std::string ProjectFileFor(const std::string& pagePath) {
+  return ResolvePath(kProjectFileName, ParentDir(pagePath));
+}
+
+void TPrjManager::ApplySwitch(const std::string& name, const std::string& value) {
+  std::string lower = name;
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (lower == "deactivation_disablekey")
+    gSwitches.disableKeysWhenInactive = value == "1";
+  else if (lower == "deactivation_pause")
+    gSwitches.pauseWhenInactive = value == "1";
+  else if (lower == "disable_pause")
+    gSwitches.disablePause = value == "1";
+}
+
+void TPrjManager::LoadProject(const std::string& file) {
+  std::string path = LookupPath(std::filesystem::absolute(ToFileSystemSeparators(file)).lexically_normal().string());
+  if (!FileExists(path)) return;
+  if (!ProjectFile.empty() || Folder("project")) {
+    ForgetValues();
+    if (TResourceList* root = RootList())
+      if (TResource* old = root->FindChild("project")) root->Remove(old);
+  }
+  ProjectFile = path;
+  std::string savedBase = gBaseDir;
+  gBaseDir = ParentDir(path);
+  std::unique_ptr<TResource> project;
+  try {
+    project = LoadResourceFile(path, gBaseDir);
+  } catch (const std::exception& e) {
+    ShowMarkupMessage(e.what());
+  }
+  gBaseDir = savedBase;
+  if (project && RootList()) {
+    project->Name = "project";
+    project->Src = path;
+    RootList()->Add(project.release());
+  }
+  EnumerateFiles();
+  TResourceList* projectFolder = Folder("project");
+  if (!projectFolder) return;
+  if (!Folder("project.params")) projectFolder->Add(new TResourceList("params", ""));
+  if (GetParam("commentID").empty()) SetParam("commentID", std::to_string(TickCount()));
+  if (GetParam("sound_stopOnPageLoad").empty()) SetParam("sound_stopOnPageLoad", "1");
+  if (TResourceList* params = Folder("project.params"))
+    for (TResource* r : params->Children())
+      if (auto* p = dynamic_cast<TfParam*>(r)) ApplySwitch(p->Name, p->ValueText);
+  SetParam("savedVersion", "1270");
+}
+
+bool TPrjManager::IsOtherProject(const std::string& pagePath) const {
+  return !SamePath(ProjectFile, ProjectFileFor(pagePath));
+}
+
+void TPrjManager::OpenProjectFor(const std::string& pagePath) {
+  if (!ProjectFile.empty() && !SamePath(FileNameOf(ProjectFile), kProjectFileName)) return;
+  ProjectFile = ProjectFileFor(pagePath);
+  gCompiledOk = false;
+  if (!FileExists(LookupPath(ProjectFile)))
+    WriteLines(ProjectFile, {"<resourcelist name=\"project\">", " <resourcelist name=\"pages\">", " </resourcelist>",
+                             "</resourcelist>"});
+  std::string file = ProjectFile;
+  ProjectFile.clear();
+  LoadProject(file);
+  if (!Folder("project.pages")) ConsolePrint("!?---");
+  RebuildPages(pagePath);
+}
+
+void TPrjManager::CloseProject() {
+  if (TResourceList* root = RootList())
+    if (TResource* old = root->FindChild("project")) root->Remove(old);
+  ProjectFile.clear();
+}
+
+void TPrjManager::ClearPages() {
+  TResourceList* pages = PagesFolder();
+  if (!pages) return;
+  std::vector<TResource*> children = pages->Children();
+  for (TResource* c : children) pages->Remove(c);
+}
+
+void TPrjManager::AddPage(const std::string& name, const std::string& file) {
+  TResourceList* pages = PagesFolder();
+  if (!pages) return;
+  std::string unique = UniqueChildName(pages, name);
+  std::string text = "<page name=\"" + EscapeAttr(unique) + "\" src=\"" + EscapeAttr(file) + "\"/>";
+  std::unique_ptr<TResource> entry = ParseResourceText(text, ParentDir(ProjectFile));
+  if (!entry) return;
+  entry->Name = unique;
+  pages->Add(entry.release());
+}
+
+void TPrjManager::RebuildPages(const std::string& pagePath) {
+  ClearPages();
+  std::string folder = ParentDir(ProjectFile);
+  TDirectory dir(ResolvePath("*.cmml", folder));
+  for (const std::string& entry : dir.Files) {
+    std::string name = "$page_" + BaseNameNoExt(entry);
+    AddPage(name, entry);
+    std::string a = ResolvePath(entry, folder), b = ResolvePath(pagePath, folder);
+    if (SamePath(a, b)) {
+      if (TResourceList* pages = PagesFolder(); pages && !pages->Children().empty())
+        CurrentPageName = pages->Children().back()->Name;
+    }
+  }
+}
+
+void TPrjManager::FindCurrentPage() {
+  TResourceList* pages = PagesFolder();
+  if (!pages) return;
+  for (TResource* entry : pages->Children())
+    if (SamePath(entry->Src, gCurrentPagePath)) CurrentPageName = entry->Name;
+}
+
+std::string TPrjManager::GetParam(const std::string& name) const {
+  TResourceList* params = Folder("project.params");
+  auto* p = params ? dynamic_cast<TfParam*>(params->FindChild(name)) : nullptr;
+  return p ? p->ValueText : std::string();
+}
+
+void TPrjManager::SetParam(const std::string& name, const std::string& value) {
+  std::string lower = name;
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (lower == "sleep_time") {
+    gSwitches.sleepTime = std::atoi(value.c_str());
+    return;
+  }
+  if (TResourceList* params = Folder("project.params")) {
+    if (auto* p = dynamic_cast<TfParam*>(params->FindChild(name)))
+      p->ValueText = value;
+    else
+      params->Add(new TfParam(name, value));
+  }
+  ApplySwitch(name, value);
+}
+
+TResourceList* TPrjManager::ChildFolder(const char* name, const char* message) {
+  std::string dotted = std::string("project.") + name;
+  if (TResourceList* f = Folder(dotted.c_str())) return f;
+  if (TResourceList* project = Folder("project")) project->Add(new TResourceList(name, ""));
+  if (TResourceList* f = Folder(dotted.c_str())) return f;
+  ShowMarkupMessage(message);
+  return nullptr;
+}
+
+TResourceList* TPrjManager::ClassList() { return ChildFolder("classes", "TPrjManager.getClassList :: !?"); }
+TResourceList* TPrjManager::SoundList() { return ChildFolder("sounds", "TPrjManager.getSoundList :: !?"); }
+
+TResourceList* TPrjManager::PagesFolder() const {
+  if (TResourceList* pages = Folder("project.pages")) return pages;
+  return Folder("project");
+}
+
+int32_t TPrjManager::EnumerateFiles() {
+  FileHash = gEnumerateFilesHook ? gEnumerateFilesHook() : 0;
+  return FileHash;
+}
+
+void TPrjManager::RequestPage(const std::string& path, bool design) {
+  PendingPage = path;
+  PendingDesign = design;
+}
+
+void TPrjManager::LoadPendingPage() {
+  if (PendingPage.empty()) return;
+  std::string page = PendingPage;
+  bool design = PendingDesign;
+  PendingPage.clear();
+  if (design) {
+    LoadPage(page);
+    StartDesign();
+  } else {
+    StopPage();
+    RunPage(page);
+  }
+}
+
+std::string TPrjManager::StartupPage(const std::string& homeDir) {
+  std::string main = GetParam("mainPage");
+  TResourceList* pages = PagesFolder();
+  if (!pages) return {};
+  TResource* entry = nullptr;
+  if (!main.empty())
+    entry = pages->FindChild(main);
+  else if (!pages->Children().empty())
+    entry = pages->Children().front();
+  if (!entry || entry->Src.empty()) return {};
+  return ResolvePath(entry->Src, ResolvePath("Usr", homeDir));
+}
+
+namespace {
+
+void NativeOpen(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  ProjectManager().RequestPage(TextOf(*ValArg(result, 1)), gDesignMode);
+}
+
+void NativeCurrentPageName(TValue* result, int32_t, int32_t) {
+  ValSetString(result, ProjectManager().CurrentPageName.c_str());
+}
+
+void NativeOnSet(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  ProjectManager().SetParam(TextOf(*ValArg(result, 1)), TextOf(*ValArg(result, 2)));
+}
+
+void NativeOnGet(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  ValSetString(result, ProjectManager().GetParam(TextOf(*ValArg(result, 1))).c_str());
+}
+
+}  // namespace
+
+void BindProjectNatives(TRTTI* page, TRTTI* projectManager) {
+  if (page) RegisterNative(page, "_n_open", NativeOpen);
+  if (projectManager) {
+    RegisterNative(projectManager, "_n_currentPageName", NativeCurrentPageName);
+    RegisterNative(projectManager, "_n_onSet", NativeOnSet);
+    RegisterNative(projectManager, "_n_onGet", NativeOnGet);
+  }
+}
+
+}  // namespace mevok

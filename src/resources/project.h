@@ -1,0 +1,68 @@
+// The project manager: the project folder of the resource tree (pages,
+// parameters, the classes and sounds pages contribute), the page switches
+// scripts ask for, and the switches that parameters control.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace mevok {
+
+class TResource;
+class TResourceList;
+class TRTTI;
+
+// Runtime switches that project parameters set.
+struct TPlayerSwitches {
+  int sleepTime = 0;                  // "sleep_time": ms the frame loop sleeps after a frame
+  bool pauseWhenInactive = false;     // "deactivation_pause"
+  bool disablePause = false;          // "disable_pause"
+  bool disableKeysWhenInactive = true;  // "deactivation_disablekey"
+};
+extern TPlayerSwitches gSwitches;
+
+class TPrjManager {
+ public:
+  std::string ProjectFile;
+  std::string CurrentPageName;
+  std::string PendingPage;
+  bool PendingDesign = false;
+  int32_t FileHash = 0;
+
+  void LoadProject(const std::string& file);
+  void OpenProjectFor(const std::string& pagePath);
+  bool IsOtherProject(const std::string& pagePath) const;
+  void CloseProject();
+  void RebuildPages(const std::string& pagePath);
+  void AddPage(const std::string& name, const std::string& file);
+  void ClearPages();
+  void FindCurrentPage();
+  std::string GetParam(const std::string& name) const;
+  void SetParam(const std::string& name, const std::string& value);
+  TResourceList* ClassList();
+  TResourceList* SoundList();
+  TResourceList* PagesFolder() const;
+  int32_t EnumerateFiles();
+  void RequestPage(const std::string& path, bool design);
+  bool HasPendingPage() const { return !PendingPage.empty(); }
+  void LoadPendingPage();
+
+  // The first page to open at start-up ("mainPage", else the first entry); empty for none.
+  std::string StartupPage(const std::string& homeDir);
+
+ private:
+  void ApplySwitch(const std::string& name, const std::string& value);
+  TResourceList* ChildFolder(const char* name, const char* message);
+};
+
+TPrjManager& ProjectManager();
+
+// The folder of a project file's "default.mevokprj".
+std::string ProjectFileFor(const std::string& pagePath);
+
+// Binds Page._n_open and the ProjectManager natives.
+void BindProjectNatives(TRTTI* page, TRTTI* projectManager);
+
+// Hooks filled in by the parts that own them.
+extern std::function<int32_t()> gEnumerateFilesHook;  // page hash sum of the project's files
+
+}  // namespace mevok
