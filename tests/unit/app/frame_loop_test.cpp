@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "app/frame_loop.h"
+#include "mini_kernel.h"
+#include "resources/project.h"
+#include "runtime/convert.h"
+
+namespace mevok::test {
+namespace {
+
+class TManualClock : public TClock {
+ public:
+  double now = 1000;
+  int slept = 0;
+  double NowMs() override { return now; }
+  void SleepMs(int ms) override { slept += ms; }
+};
+
+// A root process whose body counts frames in $frames and suspends each frame;
+// $drawn counts the frames in which $_doDraw was 1.
+class FrameLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TRTTI* c = k.NewClass("RootBody", k.object);
+    TValue* frames = GlobalCell("$frames");
+    TValue* drawn = GlobalCell("$drawn");
+    TValue* doDraw = GlobalCell("$_doDraw");
+    *frames = TValue::Int(0);
+    *drawn = TValue::Int(0);
+    TNativeFunction* suspend = k.AddNative(k.object, "suspend", [](TValue*, int32_t, int32_t) {
+      Suspend(gCurrentProcess);
+    });
+    TAsm body;
+    auto top = body.NewLabel(), skip = body.NewLabel();
+    body.Bind(top).GlobalRef(frames).PushInt(1).Op(Op_AddSubst).Op(Op_Pop);
+    body.PushGlobal(doDraw).PushInt(1).Op(Op_EQ).Jump(Op_JumpZero, skip);
+    body.GlobalRef(drawn).PushInt(1).Op(Op_AddSubst).Op(Op_Pop);
+    body.Bind(skip).Op(Op_PushThis).NativeCall(0, suspend).Op(Op_Pop).Jump(Op_Jump, top);
+    k.SetBody(c, body);
+    gRootProcess = k.Spawn(c->NewInstance());
+    hooks.draw = [this] { ++draws; };
+    hooks.evalSnippet = [this](const std::string& s) { snippets.push_back(s); };
+    hooks.appActive = [this] { return active; };
+    gSwitches = TPlayerSwitches();
+  }
+  void TearDown() override {
+    gRootProcess = nullptr;
+    gSwitches = TPlayerSwitches();
+  }
+  int Global(const char* name) { return ToInt(*GlobalCell(name)); }
+
+  TMiniKernel k;
+  TManualClock clock;
+  TFrameHooks hooks;
+  int draws = 0;
+  bool active = true;
+  std::vector<std::string> snippets;
+};
+
+TEST_F(FrameLoopTest, FortyMillisecondsRunTwoFramesAndDrawTheSecond) {
+  TFrameLoop loop(clock, hooks);
+  loop.autoRun = true;
+  double start = loop.nextFrameTime;
+  clock.now += 40;
+  EXPECT_FALSE(loop.Idle());
+  EXPECT_EQ(Global("$frames"), 2);
+  EXPECT_EQ(Global("$drawn"), 1);
+  EXPECT_EQ(draws, 1);
+  EXPECT_DOUBLE_EQ(loop.nextFrameTime, start + 34);
+}
+
+TEST_F(FrameLoopTest, AStallOfOneSecondRunsSevenFramesAndDropsTheRest) {
+  TFrameLoop loop(clock, hooks);
+  loop.autoRun = true;
+  double start = loop.nextFrameTime;
+  clock.now += 1000;
+  loop.Idle();
+  EXPECT_EQ(Global("$frames"), 7);
+  EXPECT_EQ(loop.framesRun, 7);
+  EXPECT_DOUBLE_EQ(loop.nextFrameTime, start + 58 * 17);
+  // The dropped frames are not caught up: 14 ms of the stall are left over, so
+  // 2 ms more do not make a frame due.
+  clock.now += 2;
+  loop.Idle();
+  EXPECT_EQ(Global("$frames"), 7);
+}
+
+TEST_F(FrameLoopTest, NoFramesWhileAutoRunIsOffAndTheClockFollows) {
+  TFrameLoop loop(clock, hooks);
+  clock.now += 500;
+  EXPECT_TRUE(loop.Idle());
+  EXPECT_EQ(Global("$frames"), 0);
+  EXPECT_DOUBLE_EQ(loop.nextFrameTime, clock.now);
+  loop.autoRun = true;
+  clock.now += 17;
+  loop.Idle();
+  EXPECT_EQ(Global("$frames"), 1);
+}
+
+TEST_F(FrameLoopTest, DeactivationPauseSendsPauseAndResumeOnceEach) {
+  gSwitches.pauseWhenInactive = true;
+  TFrameLoop loop(clock, hooks);
+  loop.autoRun = true;
+  clock.now += 17;
+  loop.Idle();
+  active = false;
+  for (int i = 0; i < 3; ++i) {
+    clock.now += 300;
+    EXPECT_TRUE(loop.Idle());
+  }
+  active = true;
+  clock.now += 17;
+  loop.Idle();
+  clock.now += 17;
+  loop.Idle();
+  ASSERT_EQ(snippets.size(), 2u);
+  EXPECT_EQ(snippets[0], "if($frameManager) $frameManager.doPause();");
+  EXPECT_EQ(snippets[1], "if($frameManager) $frameManager.doPauseEnd();");
+  // Only the frames while active ran: the paused time is not caught up.
+  EXPECT_EQ(Global("$frames"), 3);
+}
+
+TEST_F(FrameLoopTest, ARuntimeErrorInTheRootProcessIsReportedOnceAndTheLoopGoesOn) {
+  TRTTI* c = k.NewClass("Failing", k.object);
+  TAsm body;
+  body.PushInt(1).PushInt(0).Op(Op_Div).Op(Op_Halt);
+  k.SetBody(c, body);
+  gRootProcess = k.Spawn(c->NewInstance());
+  TFrameLoop loop(clock, hooks);
+  loop.autoRun = true;
+  for (int i = 0; i < 5; ++i) {
+    clock.now += 17;
+    loop.Idle();
+  }
+  ASSERT_EQ(k.reporter.errors.size(), 1u);
+  EXPECT_EQ(k.reporter.errors[0].text, "Division by zero");
+  EXPECT_TRUE(gRootProcess->halted);
+  EXPECT_EQ(loop.framesRun, 5);
+  EXPECT_EQ(draws, 5);
+}
+
+}  // namespace
+}  // namespace mevok::test
