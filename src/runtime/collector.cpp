@@ -49,10 +49,37 @@ void SweepObject(TfObject* o) {
   o->markCount = 0;
 }
 
+namespace {
+
+// Every unmarked object dies in this sweep, so references between them are
+// dropped before any is destroyed: destroying one must not release another
+// that is already free (a cycle would release its first member twice).
+class TUnmarkedDetacher : public TResourceIterator {
+ public:
+  void Visit(TResource* r) override {
+    auto* cls = dynamic_cast<TRTTI*>(r);
+    if (!cls) return;
+    int n = cls->InstanceFieldCount();
+    for (TfObject* o : cls->pool) {
+      if (o->refCount < 0 || o->markCount != 0) continue;
+      for (int i = 0; i < n; ++i) {
+        TValue& f = o->Field(i);
+        if (f.tag == vtObject && f.obj()->markCount == 0 && f.obj()->refCount >= 0) f = TValue::Null();
+      }
+    }
+  }
+};
+
+}  // namespace
+
 void RunPass(bool checking) {
   gCheckingMode = checking;
   if (gRootResource) gRootResource->MarkValues();
   if (gRootProcess) MarkStack(gRootProcess);
+  if (!checking && gRootResource) {
+    TUnmarkedDetacher detacher;
+    gRootResource->Accept(detacher);
+  }
   if (gRootResource) gRootResource->SweepValues();
   gCheckingMode = false;
 }

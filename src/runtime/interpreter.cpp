@@ -35,7 +35,12 @@ namespace mevok {
 
 TProcess* gCurrentProcess = nullptr;
 int32_t gStepAllowance = kStepBudget;
-TValue gDummyCell = TValue::Null();
+TValue& gDummyCell = *static_cast<TValue*>(LowAlloc(sizeof(TValue)));
+
+TValue* ResetDummy(const TValue& v) {
+  MoveInto(gDummyCell, v);
+  return &gDummyCell;
+}
 bool gPreempted = false;
 std::string gPreemptedClass;
 bool gPreemptReporting = true;
@@ -124,8 +129,7 @@ TValue* NamedField(TProcess* p, const TValue& v, int32_t nameId, int32_t* cache)
   } else if (v.tag != vtError) {
     Warn(p, NonObjectText(v, " Field", NameOf(nameId), " cannot be read."));
   }
-  gDummyCell = TValue::Error(0);
-  return &gDummyCell;
+  return ResetDummy(TValue::Error(0));
 }
 
 // Warning and stand-in for an index-addressed field of something that lacks it.
@@ -135,8 +139,7 @@ TValue* MissingIndexedField(TProcess* p, const TValue& v, TFrame* fp, TValue* se
     Warn(p, Msg("Variable") + name + Msg(" is not defined."));
   else if (v.tag != vtError)
     Warn(p, NonObjectText(v, " Field", name, " cannot be read."));
-  gDummyCell = TValue::Error(0);
-  return &gDummyCell;
+  return ResetDummy(TValue::Error(0));
 }
 
 [[noreturn]] void CannotInvoke(const TFunction* f) {
@@ -352,8 +355,7 @@ void Execute(TProcess* p) {
       if (W(1) < fp->argCount) {
         PUSH(TValue::Ref(self - (W(1) + 1)));
       } else {
-        gDummyCell = TValue::Null();
-        PUSH(TValue::Ref(&gDummyCell));
+        PUSH(TValue::Ref(ResetDummy(TValue::Null())));
       }
       ADVANCE(8);
     }

@@ -18,8 +18,11 @@ extern TProcess* gCurrentProcess;
 // Instructions granted before the debugger takes over; kStepBudget means no
 // debugging step count is in force.
 extern int32_t gStepAllowance;
-// The shared cell that stands in for missing members and arguments.
-extern TValue gDummyCell;
+// The shared cell that stands in for missing members and arguments. It lives
+// in the low heap because references to it are 32-bit values; it holds a
+// counted reference like any cell, so overwriting it goes through ResetDummy.
+extern TValue& gDummyCell;
+TValue* ResetDummy(const TValue& v);
 extern bool gPreempted;
 extern std::string gPreemptedClass;
 extern bool gPreemptReporting;

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "mini_kernel.h"
+#include "runtime/convert.h"
+#include "runtime/stats.h"
+#include "runtime/valhelpers.h"
+
+namespace mevok::test {
+namespace {
+
+// Destructors and gc_mark methods report through these natives.
+std::vector<TfObject*> gDied;
+void DiedNative(TValue* r, int32_t argc, int32_t) {
+  if (argc >= 1) gDied.push_back(ValObject(ValArg(r, 1)));
+}
+int gMarked = 0;
+void MarkNative(TValue* r, int32_t argc, int32_t) {
+  ++gMarked;
+  if (argc >= 1) MarkValue(*ValArg(r, 1));
+}
+
+// destructor() { died(this); }
+void AddRecordingDestructor(TMiniKernel& k, TRTTI* c) {
+  TNativeFunction* died = k.AddNative(c, "died", DiedNative);
+  TAsm d;
+  d.PushNull().Op(Op_PushThis).NativeCall(1, died).Op(Op_Pop).PushNull().Op(Op_Ret);
+  k.AddMethod(c, "destructor", d, {}, {}, TFunctionKind::Destructor);
+}
+
+bool Died(TfObject* o) { return std::find(gDied.begin(), gDied.end(), o) != gDied.end(); }
+
+bool ConsoleHas(const TMiniKernel& k, const std::string& prefix) {
+  for (const auto& line : k.reporter.console)
+    if (line.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+class CollectorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gDied.clear();
+    gMarked = 0;
+    gCheckLines.clear();
+  }
+  // The page's Boot object and its process, which the collector walks.
+  TProcess* StartRoot(TRTTI* boot = nullptr, TFunction* method = nullptr, const std::vector<TValue>& args = {}) {
+    if (!boot) boot = k.NewClass("Boot", k.object);
+    rootObject = boot->NewInstance();
+    gRootProcess = k.Spawn(rootObject, method, args);
+    return gRootProcess;
+  }
+  TMiniKernel k;
+  TfObject* rootObject = nullptr;
+};
+
+TEST_F(CollectorTest, ACycleReferencedByNothingElseIsDestroyed) {
+  TRTTI* node = k.NewClass("Node", k.object, {"next", "other"});
+  AddRecordingDestructor(k, node);
+  TRTTI* thing = k.NewClass("Thing", k.object);
+  TfObject* a = node->NewInstance();
+  TfObject* b = node->NewInstance();
+  Assign(a->Field(0), TValue::Object(b));
+  Assign(b->Field(0), TValue::Object(a));
+  // b also holds c, which a global keeps alive.
+  TfObject* c = thing->NewInstance();
+  Assign(*GlobalCell("$c"), TValue::Object(c));
+  Assign(b->Field(1), TValue::Object(c));
+  ASSERT_EQ(a->refCount, 1);
+  ASSERT_EQ(b->refCount, 1);
+  StartRoot();
+  Collect();
+  EXPECT_TRUE(Died(a));
+  EXPECT_TRUE(Died(b));
+  EXPECT_EQ(a->refCount, -1);
+  EXPECT_EQ(b->refCount, -1);
+  // Every field of both was released once: c is back to the global's reference.
+  EXPECT_EQ(c->refCount, 1);
+  EXPECT_FALSE(ConsoleHas(k, "Decref failed"));
+  EXPECT_TRUE(ConsoleHas(k, "sweeping Node"));
+  EXPECT_TRUE(gCheckLines.empty());
+  EXPECT_TRUE(k.reporter.errors.empty());
+  EXPECT_EQ(rootObject->refCount, 1);
+  EXPECT_EQ(c->markCount, 0);
+}
+
+TEST_F(CollectorTest, TheRootStackKeepsObjectsAndUnreferencedOnesGo) {
+  TRTTI* thing = k.NewClass("Thing", k.object);
+  AddRecordingDestructor(k, thing);
+  TfObject* onStack = thing->NewInstance();
+  TfObject* loose = thing->NewInstance();  // count 0, referenced by nothing
+  // Without a root process nothing happens.
+  Collect();
+  EXPECT_EQ(loose->refCount, 0);
+  EXPECT_TRUE(gDied.empty());
+
+  TRTTI* boot = k.NewClass("Boot", k.object);
+  TAsm wait;
+  wait.PushNull().Op(Op_Ret);
+  TFunction* m = k.AddMethod(boot, "main", wait, {"held"});
+  StartRoot(boot, m, {TValue::Object(onStack)});
+  ASSERT_EQ(onStack->refCount, 1);
+  Collect();
+  EXPECT_EQ(onStack->refCount, 1);
+  EXPECT_FALSE(Died(onStack));
+  EXPECT_EQ(loose->refCount, -1);
+  EXPECT_TRUE(Died(loose));
+  EXPECT_EQ(rootObject->refCount, 1);
+  EXPECT_TRUE(gCheckLines.empty());
+}
+
+TEST_F(CollectorTest, GcMarkMethodsMarkHiddenReferences) {
+  TRTTI* thing = k.NewClass("Thing", k.object);
+  AddRecordingDestructor(k, thing);
+  // Bag extends Array: gc_mark() { for v in this mark(v); }
+  TRTTI* bag = k.NewClass("Bag", k.array);
+  TNativeFunction* mark = k.AddNative(bag, "mark", MarkNative);
+  TAsm gc;
+  auto top = gc.NewLabel(), done = gc.NewLabel();
+  gc.Local(0).Op(Op_PushThis).Op(Op_InitForIn).Bind(top).Jump(Op_DoForIn, done);
+  gc.PushNull().LocalValue(0).NativeCall(1, mark).Op(Op_Pop).Jump(Op_Jump, top);
+  gc.Bind(done).Op(Op_ClearForIn).PushNull().Op(Op_Ret);
+  k.AddMethod(bag, "gc_mark", gc, {}, {"v"});
+  TfObject* hidden = thing->NewInstance();
+  TfObject* b = bag->NewInstance();
+  auto* list = new TElementList();
+  list->Add(TValue::Object(hidden));  // the only reference, invisible to field marking
+  b->Field(gCore.arrayListField) = TValue::Native(list);
+  Assign(*GlobalCell("$bag"), TValue::Object(b));
+
+  StartRoot();
+  Collect();
+  EXPECT_EQ(gMarked, 2);  // once per pass
+  EXPECT_EQ(hidden->refCount, 1);
+  EXPECT_FALSE(Died(hidden));
+  EXPECT_TRUE(gCheckLines.empty());
+  EXPECT_TRUE(k.reporter.errors.empty());
+}
+
+TEST_F(CollectorTest, AFailingGcMarkIsReportedAndTheFieldsAreStillMarked) {
+  TRTTI* thing = k.NewClass("Thing", k.object);
+  AddRecordingDestructor(k, thing);
+  TRTTI* keeper = k.NewClass("Keeper", k.object, {"kept"});
+  TAsm gc;
+  gc.PushInt(1).PushInt(0).Op(Op_Div).Op(Op_Ret);
+  k.AddMethod(keeper, "gc_mark", gc);
+  TfObject* kept = thing->NewInstance();
+  TfObject* o = keeper->NewInstance();
+  Assign(o->Field(0), TValue::Object(kept));
+  Assign(*GlobalCell("$keeper"), TValue::Object(o));
+  StartRoot();
+  Collect();
+  EXPECT_EQ(k.reporter.ErrorTexts(), (std::vector<std::string>{"Division by zero", "Division by zero"}));
+  EXPECT_FALSE(Died(kept));
+  EXPECT_EQ(kept->refCount, 1);
+  EXPECT_EQ(o->refCount, 1);
+}
+
+TEST_F(CollectorTest, CheckingPassListsCountsThatAreTooLow) {
+  TRTTI* thing = k.NewClass("Thing", k.object);
+  AddRecordingDestructor(k, thing);
+  TRTTI* holder = k.NewClass("Holder", k.object, {"a", "b"});
+  TfObject* h = holder->NewInstance();
+  Assign(*GlobalCell("$h"), TValue::Object(h));
+  TfObject* low = thing->NewInstance();    // two references, count 1
+  TfObject* right = thing->NewInstance();  // one reference, count 1
+  TfObject* high = thing->NewInstance();   // one reference, count 2
+  Assign(*GlobalCell("$low"), TValue::Object(low));
+  Assign(h->Field(0), TValue::Object(low));
+  --low->refCount;
+  Assign(h->Field(1), TValue::Object(right));
+  Assign(*GlobalCell("$high"), TValue::Object(high));
+  ++high->refCount;
+  int mismatches = 0;
+  gOnCountMismatch = [&] { ++mismatches; };
+  StartRoot();
+  Collect();
+  gOnCountMismatch = nullptr;
+  EXPECT_EQ(gCheckLines, std::vector<std::string>{thing->HandleText() + ":r=2,f=1," + std::to_string(low->Handle())});
+  EXPECT_EQ(mismatches, 1);
+  // Nothing reachable was destroyed, and the pass left every mark at 0.
+  EXPECT_TRUE(gDied.empty());
+  for (TfObject* o : {h, low, right, high}) EXPECT_EQ(o->markCount, 0);
+  ++low->refCount;
+  --high->refCount;
+}
+
+TEST_F(CollectorTest, CheckingPassAloneDestroysNothing) {
+  TRTTI* thing = k.NewClass("Thing", k.object);
+  AddRecordingDestructor(k, thing);
+  TfObject* loose = thing->NewInstance();
+  RunPass(true);
+  EXPECT_EQ(loose->refCount, 0);
+  EXPECT_EQ(loose->markCount, 0);
+  EXPECT_TRUE(gDied.empty());
+  EXPECT_TRUE(gCheckLines.empty());
+}
+
+TEST(Statistics, LineFormat) {
+  TStats saved = gStats;
+  gStats.blocks = 1;
+  gStats.tokens = 2;
+  gStats.parseNodes = 3;
+  gStats.stacks = 4;
+  gStats.processes = 5;
+  gStats.listElements = 6;
+  gStats.valueCells = 7;
+  gStats.strings = 8;
+  gStats.functions = 9;
+  std::string line = StatisticsLine();
+  gStats = saved;
+  EXPECT_EQ(line, "// GC=1 gar=2 resgar=3 stk=4 prc=5list=6/7// tfstr=8 func=9");
+}
+
+TEST(Statistics, CountersFollowTheObjectsTheyCount) {
+  TStats before = gStats;
+  {
+    TMiniKernel k;
+    TRTTI* c = k.NewClass("Counted", k.object);
+    TAsm body;
+    body.PushString("abc").Op(Op_Pop).Op(Op_Halt);
+    k.SetBody(c, body);
+    TProcess* p = k.Spawn(c->NewInstance());
+    EXPECT_EQ(gStats.processes, before.processes + 1);
+    EXPECT_EQ(gStats.stacks, before.stacks + 1);
+    mevok::Run(p, kStepBudget);
+    EXPECT_EQ(gStats.strings, before.strings + 1);  // the dropped string's body lives until reuse
+    TfObject* a = k.NewArray({TValue::Int(1), TValue::Int(2)});
+    EXPECT_EQ(gStats.listElements, before.listElements + 2);
+    EXPECT_EQ(gStats.valueCells, before.valueCells + 2);
+    EXPECT_EQ(a->refCount, 0);
+  }
+  EXPECT_EQ(gStats.processes, before.processes);
+  EXPECT_EQ(gStats.stacks, before.stacks);
+  EXPECT_EQ(gStats.strings, before.strings);
+  EXPECT_EQ(gStats.listElements, before.listElements);
+  EXPECT_EQ(gStats.functions, before.functions);
+  EXPECT_EQ(gStats.blocks, before.blocks);
+  EXPECT_EQ(gStats.liveObjects, before.liveObjects);
+}
+
+TEST(InstanceReuse, ADroppedBlockIsTakenBackAfterItsDestructorRan) {
+  TMiniKernel k;
+  TRTTI* c = k.NewClass("Rec", k.object, {"id"});
+  // destructor() { note(id); }
+  static std::vector<std::string> seen;
+  seen.clear();
+  TNativeFunction* note = k.AddNative(c, "note", [](TValue* r, int32_t argc, int32_t) {
+    if (argc >= 1) seen.push_back(TextOf(*ValArg(r, 1)));
+  });
+  TAsm d;
+  d.PushNull().OwnFieldValue(0).NativeCall(1, note).Op(Op_Pop).PushNull().Op(Op_Ret);
+  k.AddMethod(c, "destructor", d, {}, {}, TFunctionKind::Destructor);
+
+  TValue* cell = GlobalCell("$r");
+  TfObject* first = c->NewInstance();
+  first->Field(0) = TValue::Int(1);
+  Assign(*cell, TValue::Object(first));
+  int64_t live = gStats.liveObjects;
+  Assign(*cell, TValue::Null());  // count 0: reusable, not yet destroyed
+  EXPECT_EQ(first->refCount, 0);
+  EXPECT_TRUE(seen.empty());
+  TfObject* second = c->NewInstance();
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(seen, std::vector<std::string>{"1"});  // the old object's destructor saw its own fields
+  EXPECT_EQ(TextOf(second->Field(0)), "Variableid");
+  EXPECT_EQ(second->refCount, 0);
+  EXPECT_EQ(gStats.liveObjects, live);
+  EXPECT_EQ(c->pool.size(), 1u);
+  // A held instance is never taken: the next one gets a new block.
+  Assign(*cell, TValue::Object(second));
+  TfObject* third = c->NewInstance();
+  EXPECT_NE(third, second);
+  EXPECT_EQ(c->pool.size(), 2u);
+}
+
+}  // namespace
+}  // namespace mevok::test

@@ -1,0 +1,631 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mini_kernel.h"
+#include "runtime/convert.h"
+#include "runtime/errors.h"
+#include "runtime/sjis.h"
+#include "runtime/valhelpers.h"
+
+namespace mevok::test {
+namespace {
+
+// suspend(): what the Object native of that name does.
+void YieldNative(TValue*, int32_t, int32_t) { Suspend(gCurrentProcess); }
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+TEST(Frames, LocalsAreNullAtEntryEvenOverAnOldFrame) {
+  TMiniKernel k;
+  TRTTI* c = k.NewClass("F", k.object, {"r0", "r1", "r2"});
+  // dirty(a, b) { var p = 5, q = 6; 7; 8; return 0; }
+  TAsm dirty;
+  dirty.Local(0).PushInt(5).Op(Op_Subst).Op(Op_Pop).Local(1).PushInt(6).Op(Op_Subst).Op(Op_Pop);
+  dirty.PushInt(7).PushInt(8).PushInt(0).Op(Op_Ret);
+  k.AddMethod(c, "dirty", dirty, {"a", "b"}, {"p", "q"});
+  // look() { var u, v, w; r0 = u; r1 = v; r2 = w; return null; }
+  TAsm look;
+  for (int i = 0; i < 3; ++i) look.OwnField(i).LocalValue(i).Op(Op_Subst).Op(Op_Pop);
+  look.PushNull().Op(Op_Ret);
+  k.AddMethod(c, "look", look, {}, {"u", "v", "w"});
+  // With no arguments, look's locals lie where dirty's frame record was.
+  TAsm body;
+  body.Op(Op_PushThis).PushInt(1).PushInt(2).DCall(2, Intern("dirty")).Op(Op_Pop);
+  body.Op(Op_PushThis).DCall(0, Intern("look")).Op(Op_Pop).Op(Op_Halt);
+  k.SetBody(c, body);
+  TfObject* o = c->NewInstance();
+  TProcess* p = k.Spawn(o);
+  mevok::Run(p, kStepBudget);
+  ASSERT_TRUE(p->halted);
+  ASSERT_TRUE(k.reporter.errors.empty()) << k.reporter.errors[0].text;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(TextOf(o->Field(i)), "null") << "local " << i;
+}
+
+TEST(Frames, ArgumentsAndMissingArguments) {
+  TMiniKernel k;
+  TRTTI* c = k.NewClass("A", k.object, {"a", "b", "after"});
+  // take(p, q) { a = p; b = q; q = 9; p = 8; after = q; return p; }: a missing
+  // argument reads null, and writing it lands in the dummy cell, not on the
+  // caller's stack.
+  TAsm take;
+  take.OwnField(0).ArgValue(0).Op(Op_Subst).Op(Op_Pop);
+  take.OwnField(1).Arg(1).Op(Op_Deref).Op(Op_Subst).Op(Op_Pop);
+  take.Arg(1).PushInt(9).Op(Op_Subst).Op(Op_Pop);
+  take.Arg(0).PushInt(8).Op(Op_Subst).Op(Op_Pop);
+  take.OwnField(2).ArgValue(1).Op(Op_Subst).Op(Op_Pop);
+  take.ArgValue(0).Op(Op_Ret);
+  k.AddMethod(c, "take", take, {"p", "q"});
+
+  struct Row {
+    std::vector<int> args;
+    const char* a;
+    const char* b;
+    const char* after;   // q read again after q = 9
+    const char* result;  // p after p = 8
+  };
+  const Row rows[] = {
+      {{1, 2}, "1", "2", "9", "8"},
+      {{1}, "1", "null", "null", "8"},
+      {{}, "null", "null", "null", "null"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args.size());
+    // r = take(args...); the receiver slot and the caller's stack stay intact.
+    TAsm body;
+    body.Op(Op_PushThis);
+    for (int n : row.args) body.PushInt(n);
+    body.DCall(static_cast<int>(row.args.size()), Intern("take"));
+    body.Op(Op_Ret);
+    k.SetBody(c, body);
+    TfObject* o = c->NewInstance();
+    TProcess* p = k.Spawn(o);
+    mevok::Run(p, kStepBudget);
+    ASSERT_TRUE(p->halted);
+    EXPECT_TRUE(k.reporter.errors.empty());
+    EXPECT_EQ(TextOf(o->Field(0)), row.a);
+    EXPECT_EQ(TextOf(o->Field(1)), row.b);
+    EXPECT_EQ(TextOf(o->Field(2)), row.after);
+    ASSERT_NE(p->resultSlot, nullptr);
+    EXPECT_EQ(TextOf(*p->resultSlot), row.result);
+    if (row.args.size() < 2) {
+      EXPECT_EQ(TextOf(gDummyCell), row.args.empty() ? "8" : "9");
+    }
+  }
+}
+
+TEST(Frames, DeepRecursionStopsWithStackOverflow) {
+  TMiniKernel k;
+  TRTTI* c = k.NewClass("Rec", k.object, {"n"});
+  // rec() { n += 1; this.rec(); }
+  TAsm rec;
+  rec.Point("12").OwnField(0).PushInt(1).Op(Op_AddSubst).Op(Op_Pop);
+  rec.Op(Op_PushThis).DCall(0, Intern("rec")).Op(Op_Pop).PushNull().Op(Op_Ret);
+  TFunction* f = k.AddMethod(c, "rec", rec);
+  TfObject* o = c->NewInstance();
+  TProcess* p = k.Spawn(o, f);
+  mevok::Run(p, kStepBudget);
+  EXPECT_TRUE(p->halted);
+  EXPECT_TRUE(p->released);
+  EXPECT_EQ(p->exitStatus, 2);
+  ASSERT_EQ(k.reporter.ErrorTexts(), std::vector<std::string>{"Stack Overflow."});
+  // 1024 bytes: the bottom frame leaves the top at 984; each call takes 40
+  // bytes (receiver + frame record - the slot above local 0), and the 23rd
+  // would leave 64 < 100 bytes.
+  EXPECT_EQ(TextOf(o->Field(0)), "23");
+  const TTrace& trace = k.reporter.errors[0].trace;
+  ASSERT_EQ(trace.size(), 23u);
+  EXPECT_EQ(trace[0].position, "12");
+  EXPECT_EQ(trace[0].source, "/test/Rec.mevok");
+  EXPECT_EQ(trace[0].className, "classes.Rec");
+  // The kill released every receiver slot.
+  EXPECT_EQ(o->refCount, 0);
+}
+
+TEST(Frames, LongPushSequenceStopsWithStackOverflow) {
+  TMiniKernel k;
+  TRTTI* c = k.NewClass("Pusher", k.object);
+  TAsm body;
+  for (int i = 0; i < 200; ++i) body.Op(Op_PushThis);
+  body.Op(Op_Halt);
+  k.SetBody(c, body);
+  TfObject* o = c->NewInstance();
+  TProcess* p = k.Spawn(o);
+  mevok::Run(p, kStepBudget);
+  EXPECT_TRUE(p->halted);
+  EXPECT_EQ(p->exitStatus, 2);
+  EXPECT_EQ(k.reporter.ErrorTexts(), std::vector<std::string>{"Stack Overflow."});
+  EXPECT_EQ(o->refCount, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Slices: the step budget and suspension
+
+TEST(Slices, AForeverLoopRunsExactlyTheBudgetAndResumesWhereItStopped) {
+  TMiniKernel k;
+  TRTTI* c = k.NewClass("Loop", k.object, {"once", "n"});
+  // once += 1; for (;;) n += 1;
+  TAsm body;
+  auto top = body.NewLabel();
+  body.OwnField(0).PushInt(1).Op(Op_AddSubst).Op(Op_Pop);
+  body.Bind(top).OwnField(1).PushInt(1).Op(Op_AddSubst).Op(Op_Pop).Jump(Op_Jump, top);
+  std::vector<int32_t> starts = body.Starts();
+  k.SetBody(c, body);
+  TfObject* o = c->NewInstance();
+  TProcess* p = k.Spawn(o);
+  const uint8_t* code = c->bodyCode->Start();
+
+  // Run 1: 4 prefix instructions, then 123452 loop instructions = 24690 whole
+  // rounds and 2 more, so the next one is the third of the loop (AddSubst).
+  gPreempted = false;
+  gPreemptedClass.clear();
+  mevok::Run(p, kStepBudget);
+  EXPECT_FALSE(p->halted);
+  EXPECT_TRUE(gPreempted);
+  EXPECT_EQ(gPreemptedClass, "Loop");
+  EXPECT_EQ(p->sliceSteps, kStepBudget);
+  EXPECT_EQ(TextOf(o->Field(1)), "24690");
+  EXPECT_EQ(p->pc - code, starts[4 + 2]);
+
+  // Run 2 goes on from there: 246908 loop instructions in all.
+  mevok::Run(p, kStepBudget);
+  EXPECT_EQ(TextOf(o->Field(0)), "1");
+  EXPECT_EQ(TextOf(o->Field(1)), "49382");
+  EXPECT_EQ(p->pc - code, starts[4 + 3]);
+  EXPECT_TRUE(k.reporter.errors.empty());
+}
+
+TEST(Slices, ANativeSuspendEndsTheSliceAfterItsInstruction) {
+  TMiniKernel k;
+  TRTTI* c = k.NewClass("Y", k.object, {"n"});
+  TNativeFunction* yield = k.AddNative(c, "suspend", YieldNative);
+  // n += 1; suspend(); n += 1; suspend(); halt
+  TAsm body;
+  for (int i = 0; i < 2; ++i)
+    body.OwnField(0).PushInt(1).Op(Op_AddSubst).Op(Op_Pop).PushNull().NativeCall(0, yield).Op(Op_Pop);
+  body.Op(Op_Halt);
+  k.SetBody(c, body);
+  TfObject* o = c->NewInstance();
+  TProcess* p = k.Spawn(o);
+
+  gPreempted = false;
+  mevok::Run(p, kStepBudget);
+  EXPECT_EQ(TextOf(o->Field(0)), "1");
+  EXPECT_FALSE(p->halted);
+  EXPECT_TRUE(p->yieldRequested);
+  EXPECT_EQ(p->sliceSteps, 6);  // the slice is cut to the instructions it used
+  EXPECT_FALSE(gPreempted);
+  EXPECT_EQ(gCurrentProcess, nullptr);
+
+  mevok::Run(p, kStepBudget);
+  EXPECT_EQ(TextOf(o->Field(0)), "2");
+  EXPECT_FALSE(p->halted);
+  mevok::Run(p, kStepBudget);
+  EXPECT_TRUE(p->halted);
+  EXPECT_EQ(p->exitStatus, 0);
+  EXPECT_FALSE(gPreempted);
+  EXPECT_TRUE(k.reporter.errors.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Warnings
+
+TEST(Warnings, EachIsShownOnceUntilADifferentOneIsShown) {
+  TMiniKernel k;
+  TRTTI* c = k.NewClass("W", k.object, {"e", "r", "u"});
+  TNativeFunction* yield = k.AddNative(c, "suspend", YieldNative);
+  const int e = 0, r = 1, u = 2;
+  const int32_t foo = Intern("foo");
+  TAsm body;
+  body.Point("3");
+  body.OwnField(e).PushNull().MemberValue(foo).Op(Op_Subst).Op(Op_Pop);                  // null.foo: warns
+  body.PushNull().NativeCall(0, yield).Op(Op_Pop);                                       // next frame
+  body.OwnField(e).PushNull().MemberValue(foo).Op(Op_Subst).Op(Op_Pop);                  // the same: nothing
+  body.PushInt(5).MemberValue(foo).Op(Op_Pop);                                           // 5.foo: warns
+  body.OwnField(r).OwnFieldValue(e).MemberValue(Intern("bar")).Op(Op_Subst).Op(Op_Pop);  // error.bar: nothing
+  body.OwnFieldValue(e).Member(Intern("bar")).Op(Op_Pop);                                // by reference: nothing
+  body.PushNull().MemberValue(foo).Op(Op_Pop);                                           // null.foo again: warns
+  body.Op(Op_PushThis).MemberValue(Intern("nope")).Op(Op_Pop);                           // no such field
+  body.OwnFieldValue(u).MemberValue(foo).Op(Op_Pop);                                     // unset field
+  body.Op(Op_Halt);
+  k.SetBody(c, body);
+  TfObject* o = c->NewInstance();
+  TProcess* p = k.Spawn(o);
+  mevok::Run(p, kStepBudget);
+  EXPECT_EQ(k.reporter.errors.size(), 1u);
+  mevok::Run(p, kStepBudget);
+  EXPECT_TRUE(p->halted);
+  EXPECT_EQ(p->exitStatus, 0);
+  const std::string nullFoo = "null is not Object. Fieldfoo cannot be read.";
+  EXPECT_EQ(k.reporter.ErrorTexts(),
+            (std::vector<std::string>{nullFoo, "5 is not Object. Fieldfoo cannot be read.", nullFoo,
+                                      "Variablenope is not defined.",
+                                      "Variableu is not initialized. Fieldfoo cannot be read."}));
+  EXPECT_EQ(k.reporter.errors[0].trace.size(), 1u);
+  EXPECT_EQ(TextOf(o->Field(e)), "Error #0");
+  EXPECT_EQ(TextOf(o->Field(r)), "Error #0");
+}
+
+// ---------------------------------------------------------------------------
+// Runtime errors: each kills only the process it happens in.
+
+TProcess* gChild = nullptr;
+TProcess* gCurrentAfterChild = nullptr;
+void RunChildNative(TValue*, int32_t, int32_t) {
+  mevok::Run(gChild, kStepBudget);
+  gCurrentAfterChild = gCurrentProcess;
+}
+void FailNative(TValue*, int32_t, int32_t) { throw ERuntimeError("boom"); }
+
+struct ErrorWorld {
+  TMiniKernel k;
+  TRTTI* child = k.NewClass("Child", k.object, {"f"});
+  TRTTI* parent = k.NewClass("Parent", k.object, {"done"});
+  TRTTI* thing = k.NewClass("Thing", k.object);
+  TRTTI* raw = k.NewClass("Raw", k.object);
+  TNativeFunction* nat = k.AddNative(child, "nat", [](TValue*, int32_t, int32_t) {});
+  TNativeFunction* unbound = k.AddNative(child, "unbound", NativeNotImplemented);
+  TNativeFunction* failing = k.AddNative(child, "failing", FailNative);
+  TNativeFunction* runChild = k.AddNative(parent, "runChild", RunChildNative);
+  TfObject* x = thing->NewInstance();
+  TValue* cell = GlobalCell("$v");
+
+  ErrorWorld() {
+    raw->compiled = false;
+    TAsm rec;
+    rec.Op(Op_PushThis).DCall(0, Intern("rec")).Op(Op_Ret);
+    k.AddMethod(child, "rec", rec);
+  }
+};
+
+using ErrorBuild = void (*)(ErrorWorld&, TAsm&);
+
+TEST(RuntimeErrors, EachKillsOnlyItsProcessAndIsReportedWithATrace) {
+  struct Row {
+    const char* name;
+    ErrorBuild build;
+    // {x} and {raw}: the text forms of those. A lookup that fails by name
+    // warns first, then stops with the same text.
+    std::vector<std::string> reports;
+  };
+  const std::string forIn = "\"Cannot apply \"\"for in ..\"\" to non-Array Value.\"";
+  const std::vector<Row> rows = {
+      {"a release below zero",
+       [](ErrorWorld& w, TAsm& a) {
+         w.x->refCount = 0;  // f holds x, but the count says nobody does
+         a.OwnField(0).PushNull().Op(Op_Subst);
+       },
+       {"{x}:negative reference count "}},
+      {"deep recursion", [](ErrorWorld&, TAsm& a) { a.Op(Op_PushThis).DCall(0, Intern("rec")); }, {"Stack Overflow."}},
+      {"Op_DCall finding a native",
+       [](ErrorWorld&, TAsm& a) { a.Op(Op_PushThis).DCall(0, Intern("nat")); },
+       {"Native\x8a\xd6\x90\x94nat cannot be invoked."}},
+      {"method and _errorHook missing",
+       [](ErrorWorld&, TAsm& a) { a.Op(Op_PushThis).DCall(0, Intern("zap")); },
+       {"Methodzap is not defined.", "Methodzap is not defined."}},
+      {"call on a non-object without Object._errorHook",
+       [](ErrorWorld&, TAsm& a) { a.PushInt(5).DCall(0, Intern("zap")); },
+       {"5 is not Object. Methodzap cannot be called.", "5 is not Object. Methodzap cannot be called."}},
+      {"call on an error value: no warning",
+       [](ErrorWorld&, TAsm& a) { a.Push(TValue::Error(0)).DCall(0, Intern("zap")); },
+       {"Error #0 is not Object. Methodzap cannot be called."}},
+      {"for in over the integer 5",
+       [](ErrorWorld& w, TAsm& a) { a.GlobalRef(w.cell).PushInt(5).Op(Op_InitForIn); },
+       {forIn}},
+      {"for in over a non-Array object",
+       [](ErrorWorld& w, TAsm& a) { a.GlobalRef(w.cell).Op(Op_PushThis).Op(Op_InitForIn); },
+       {forIn}},
+      {"division by zero", [](ErrorWorld&, TAsm& a) { a.PushInt(1).PushInt(0).Op(Op_Div); }, {"Division by zero"}},
+      {"float overflow",
+       [](ErrorWorld&, TAsm& a) { a.PushFloat(3e38f).PushFloat(3e38f).Op(Op_Mul); },
+       {"Floating point overflow"}},
+      {"a failing native", [](ErrorWorld& w, TAsm& a) { a.PushNull().NativeCall(0, w.failing); }, {"boom"}},
+      {"an unbound native",
+       [](ErrorWorld& w, TAsm& a) { a.PushNull().NativeCall(0, w.unbound); },
+       {"native Method is not implemented."}},
+      {"an instance of an uncompiled class",
+       [](ErrorWorld& w, TAsm& a) { a.PushNull().New(0, w.raw); },
+       {"Class{raw}" + Sjis("はコンパイルが完了していないため、インスタンスを生成できません")}},
+      {"opcode 49", [](ErrorWorld&, TAsm& a) { a.Op(static_cast<TOpcode>(49)); }, {"Invalid Code"}},
+      {"opcode 0xFFFFFFFF", [](ErrorWorld&, TAsm& a) { a.Op(static_cast<TOpcode>(-1)); }, {"Invalid Code"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ErrorWorld w;
+    TfObject* child = w.child->NewInstance();
+    child->Field(0) = TValue::Object(w.x);
+    w.x->refCount = 1;
+    TAsm code;
+    code.Point("7").PushNull().Op(Op_Pop);
+    row.build(w, code);
+    code.Op(Op_Halt);
+    w.k.SetBody(w.child, code);
+    // The parent runs the child and goes on: done = 1.
+    TAsm parentCode;
+    parentCode.PushNull().NativeCall(0, w.runChild).Op(Op_Pop);
+    parentCode.OwnField(0).PushInt(1).Op(Op_Subst).Op(Op_Pop).Op(Op_Halt);
+    w.k.SetBody(w.parent, parentCode);
+    TfObject* parent = w.parent->NewInstance();
+    gChild = w.k.Spawn(child);
+    TProcess* pp = w.k.Spawn(parent);
+    gCurrentAfterChild = nullptr;
+    mevok::Run(pp, kStepBudget);
+
+    std::vector<std::string> expected;
+    for (const auto& text : row.reports)
+      expected.push_back(Replace(Replace(text, "{x}", TextOf(TValue::Object(w.x))), "{raw}", w.raw->HandleText()));
+    EXPECT_EQ(w.k.reporter.ErrorTexts(), expected);
+    ASSERT_FALSE(w.k.reporter.errors.empty());
+    const TTrace& trace = w.k.reporter.errors.back().trace;
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back().position, "7");
+    EXPECT_TRUE(gChild->halted);
+    EXPECT_TRUE(gChild->released);
+    EXPECT_EQ(gChild->exitStatus, 2);
+    EXPECT_EQ(child->refCount, 0);
+    EXPECT_EQ(gCurrentAfterChild, pp);
+    EXPECT_TRUE(pp->halted);
+    EXPECT_EQ(pp->exitStatus, 0);
+    EXPECT_EQ(TextOf(parent->Field(0)), "1");
+    EXPECT_EQ(gCurrentProcess, nullptr);
+  }
+  gChild = nullptr;
+}
+
+TEST(RuntimeErrors, TraceListsEveryFrameFromTheInnermost) {
+  TMiniKernel k;
+  TRTTI* c = k.NewClass("Tr", k.object);
+  TAsm boom;
+  boom.Point("20").PushInt(1).PushInt(0).Point("25").Op(Op_Div).Op(Op_Ret);
+  k.AddMethod(c, "boom", boom);
+  TAsm body;
+  body.Point("10").Op(Op_PushThis).DCall(0, Intern("boom")).Point("15").Op(Op_Halt);
+  k.SetBody(c, body);
+  TProcess* p = k.Spawn(c->NewInstance());
+  mevok::Run(p, kStepBudget);
+  ASSERT_EQ(k.reporter.errors.size(), 1u);
+  const TTrace& t = k.reporter.errors[0].trace;
+  ASSERT_EQ(t.size(), 2u);
+  // The point at the failing instruction itself does not count: only those before it.
+  EXPECT_EQ(t[0].position, "20");
+  EXPECT_EQ(t[1].position, "10");
+  EXPECT_EQ(t[1].className, "classes.Tr");
+}
+
+// ---------------------------------------------------------------------------
+// Calls by name: _errorHook, inline caches, overrides, lookup order
+
+std::vector<std::string> gNotes;
+void NoteNative(TValue* r, int32_t argc, int32_t) {
+  std::string s;
+  for (int i = 1; i <= argc; ++i) s += (s.empty() ? "" : ":") + TextOf(*ValArg(r, i));
+  gNotes.push_back(s);
+}
+
+TEST(CallByName, AMissingMethodCallsTheErrorHookWithTheSameReceiverAndArguments) {
+  TMiniKernel k;
+  // Object._errorHook(a) { note(this, a); return a + 1; }  (before any subclass, which copies the table)
+  TNativeFunction* note = k.AddNative(k.object, "note", NoteNative);
+  TAsm hook;
+  hook.PushNull().Op(Op_PushThis).ArgValue(0).NativeCall(2, note).Op(Op_Pop);
+  hook.ArgValue(0).PushInt(1).Op(Op_Add).Op(Op_Ret);
+  k.AddMethod(k.object, "_errorHook", hook, {"a"});
+  TRTTI* c = k.NewClass("Caller", k.object, {"r1", "r2", "r3"});
+  TAsm body;
+  body.OwnField(0).Op(Op_PushThis).PushInt(7);
+  const int32_t firstCall = body.Here();
+  body.DCall(1, Intern("missing")).Op(Op_Subst).Op(Op_Pop);
+  body.OwnField(1).PushNull().PushInt(20).DCall(1, Intern("zap")).Op(Op_Subst).Op(Op_Pop);
+  body.OwnField(2).Push(TValue::Error(0)).PushInt(30).DCall(1, Intern("zap")).Op(Op_Subst).Op(Op_Pop);
+  body.Op(Op_Halt);
+  k.SetBody(c, body);
+  TfObject* o = c->NewInstance();
+  gNotes.clear();
+  TProcess* p = k.Spawn(o);
+  mevok::Run(p, kStepBudget);
+  EXPECT_TRUE(p->halted);
+  EXPECT_EQ(p->exitStatus, 0);
+  EXPECT_EQ(gNotes, (std::vector<std::string>{TextOf(TValue::Object(o)) + ":7", "null:20", "Error #0:30"}));
+  EXPECT_EQ(TextOf(o->Field(0)), "8");
+  EXPECT_EQ(TextOf(o->Field(1)), "21");
+  EXPECT_EQ(TextOf(o->Field(2)), "31");
+  EXPECT_EQ(k.reporter.ErrorTexts(), (std::vector<std::string>{"Methodmissing is not defined.",
+                                                               "null is not Object. Methodzap cannot be called."}));
+  // The failed lookup leaves the cache word at 0.
+  ASSERT_EQ(c->bodyCode->Code()[firstCall / 4], static_cast<uint32_t>(Op_DCall));
+  EXPECT_EQ(c->bodyCode->Code()[firstCall / 4 + 3], 0u);
+}
+
+TEST(CallByName, InlineCachesFallBackWhenTheCachedIndexDoesNotFit) {
+  TMiniKernel k;
+  // ping() returns a number per class; val sits at a different index in each.
+  auto makeClass = [&](const char* name, std::vector<std::string> fields, std::vector<std::string> before,
+                       std::vector<std::string> after, int ping) {
+    TRTTI* c = k.NewClass(name, k.object, fields);
+    TAsm nothing;
+    nothing.PushNull().Op(Op_Ret);
+    for (const auto& m : before) k.AddMethod(c, m, nothing);
+    TAsm p;
+    p.PushInt(ping).Op(Op_Ret);
+    k.AddMethod(c, "ping", p);
+    for (const auto& m : after) k.AddMethod(c, m, nothing);
+    return c;
+  };
+  // Big: ping in slot 5, val at 5. Small: both at 0, tables of one entry.
+  // Mid: both at 0, but slot 5 and field 5 hold other names.
+  TRTTI* big = makeClass("Big", {"x0", "x1", "x2", "x3", "x4", "val"}, {"b0", "b1", "b2", "b3", "b4"}, {}, 1);
+  TRTTI* small = makeClass("Small", {"val"}, {}, {}, 10);
+  TRTTI* mid = makeClass("Mid", {"val", "m1", "m2", "m3", "m4", "m5"}, {}, {"m1", "m2", "m3", "m4", "m5"}, 100);
+  auto make = [&](TRTTI* c, int val) {
+    TfObject* o = c->NewInstance();
+    o->Field(c->FieldIndex("val")) = TValue::Int(val);
+    return TValue::Object(o);
+  };
+  // Big, then Small (cache 5 beyond its table), Big, then Mid (cache 5 inside
+  // its table, another name there), then Big.
+  TfObject* arr = k.NewArray({make(big, 1000), make(small, 2000), make(big, 3000), make(mid, 4000), make(big, 5000)});
+
+  // for v in arr { total += v.ping(); total += v.val; }
+  TRTTI* d = k.NewClass("Driver", k.object, {"v", "arr", "total"});
+  TAsm body;
+  auto top = body.NewLabel(), done = body.NewLabel();
+  body.OwnField(2).PushInt(0).Op(Op_Subst).Op(Op_Pop);
+  body.OwnField(0).OwnFieldValue(1).Op(Op_InitForIn).Bind(top).Jump(Op_DoForIn, done);
+  body.OwnField(2).OwnFieldValue(0);
+  int32_t call = body.Here();
+  body.DCall(0, Intern("ping")).Op(Op_AddSubst).Op(Op_Pop);
+  body.OwnField(2).OwnFieldValue(0);
+  int32_t member = body.Here();
+  body.MemberValue(Intern("val")).Op(Op_AddSubst).Op(Op_Pop);
+  body.Jump(Op_Jump, top).Bind(done).Op(Op_ClearForIn).Op(Op_Halt);
+  k.SetBody(d, body);
+  TfObject* o = d->NewInstance();
+  Assign(o->Field(1), TValue::Object(arr));
+  TProcess* p = k.Spawn(o);
+  mevok::Run(p, kStepBudget);
+  ASSERT_TRUE(p->halted);
+  EXPECT_TRUE(k.reporter.errors.empty()) << k.reporter.errors[0].text;
+  EXPECT_EQ(TextOf(o->Field(2)), std::to_string(1 + 10 + 1 + 100 + 1 + 1000 + 2000 + 3000 + 4000 + 5000));
+  // The caches hold the last receiver's (Big's) indexes.
+  const uint32_t* w = d->bodyCode->Code();
+  EXPECT_EQ(w[call / 4 + 3], 5u);
+  EXPECT_EQ(w[member / 4 + 2], 5u);
+}
+
+TEST(CallByName, AnOverrideTakesTheInheritedSlotSoSCallReachesIt) {
+  TMiniKernel k;
+  TRTTI* base = k.NewClass("Base", k.object);
+  TAsm one;
+  one.PushInt(1).Op(Op_Ret);
+  k.AddMethod(base, "first", one);
+  k.AddMethod(base, "update", one);
+  const int slot = base->NamedSlot("update");
+  // run() { return this.update(); }  bound by slot in Base's code
+  TAsm run;
+  run.Op(Op_PushThis).SCall(0, slot).Op(Op_Ret);
+  TFunction* runFn = k.AddMethod(base, "run", run);
+
+  TRTTI* derived = k.NewClass("Derived", base);
+  TAsm two;
+  two.PushInt(2).Op(Op_Ret);
+  TFunction* replacement = k.AddMethod(derived, "UPDATE", two);
+  EXPECT_EQ(derived->NamedSlot("update"), slot);
+  EXPECT_EQ(derived->MethodAt(slot), replacement);
+  EXPECT_EQ(derived->methods.size(), base->methods.size());
+
+  for (auto [cls, expected] : {std::pair{base, "1"}, std::pair{derived, "2"}}) {
+    SCOPED_TRACE(cls->Name);
+    TProcess* p = k.Spawn(cls->NewInstance(), runFn);
+    mevok::Run(p, kStepBudget);
+    ASSERT_TRUE(p->halted);
+    ASSERT_NE(p->resultSlot, nullptr);
+    EXPECT_EQ(TextOf(*p->resultSlot), expected);
+  }
+  EXPECT_TRUE(k.reporter.errors.empty());
+}
+
+TEST(CallByName, LookupFindsTheLaterOfTwoSameNamedFunctions) {
+  TMiniKernel k;
+  // An inherited native and a new native of the same name. Slot 0 holds
+  // another method, as it does in every class below Object, so the cache
+  // word 0 that code starts with is a miss.
+  TRTTI* base = k.NewClass("NBase", k.object);
+  k.AddNative(base, "first", [](TValue*, int32_t, int32_t) {});
+  TNativeFunction* inherited = k.AddNative(base, "n", [](TValue*, int32_t, int32_t) {});
+  TRTTI* sub = k.NewClass("NSub", base);
+  TNativeFunction* own = k.AddNative(sub, "n", [](TValue*, int32_t, int32_t) {});
+  ASSERT_EQ(sub->methods.size(), 3u);
+  int32_t cache = 0;
+  EXPECT_EQ(sub->LookupMethod(Intern("n"), &cache), own);
+  EXPECT_EQ(cache, 2);
+  int32_t beyond = 40;
+  EXPECT_EQ(sub->LookupMethod(Intern("N"), &beyond), own);
+  EXPECT_EQ(sub->FindMethod("n"), inherited);
+  int32_t none = 0;
+  EXPECT_EQ(sub->LookupMethod(Intern("absent"), &none), nullptr);
+  EXPECT_EQ(none, -1);
+
+  // Two script functions of one name appended to a table: Op_DCall runs the later.
+  TRTTI* c = k.NewClass("Twice", k.object);
+  TAsm nothing;
+  nothing.PushNull().Op(Op_Ret);
+  k.AddMethod(c, "first", nothing);
+  for (int value : {1, 2}) {
+    auto* f = new TNormalFunction(c, Intern("w"));
+    TAsm code;
+    code.PushInt(value).Op(Op_Ret);
+    f->SetCode(code.Build(c));
+    c->AddMethod(f);
+  }
+  TAsm body;
+  body.Op(Op_PushThis).DCall(0, Intern("w")).Op(Op_Ret);
+  k.SetBody(c, body);
+  TProcess* p = k.Spawn(c->NewInstance());
+  mevok::Run(p, kStepBudget);
+  ASSERT_NE(p->resultSlot, nullptr);
+  EXPECT_EQ(TextOf(*p->resultSlot), "2");
+}
+
+// ---------------------------------------------------------------------------
+// for ... in
+
+TEST(ForIn, VisitsEachElementOfAnArrayInOrder) {
+  TMiniKernel k;
+  TRTTI* myArray = k.NewClass("MyArray", k.array);
+  TRTTI* c = k.NewClass("Sum", k.object, {"v", "arr", "total", "seen"});
+  // total = 0; for v in arr { total += v; seen = seen + v; }
+  TAsm body;
+  auto top = body.NewLabel(), done = body.NewLabel();
+  body.OwnField(2).PushInt(0).Op(Op_Subst).Op(Op_Pop);
+  body.OwnField(3).PushString("").Op(Op_Subst).Op(Op_Pop);
+  body.OwnField(0).OwnFieldValue(1).Op(Op_InitForIn).Bind(top).Jump(Op_DoForIn, done);
+  body.OwnField(2).OwnFieldValue(0).Op(Op_AddSubst).Op(Op_Pop);
+  body.OwnField(3).OwnFieldValue(3).OwnFieldValue(0).Op(Op_Add).Op(Op_Subst).Op(Op_Pop);
+  body.Jump(Op_Jump, top).Bind(done).Op(Op_ClearForIn).Op(Op_Halt);
+  k.SetBody(c, body);
+
+  struct Row {
+    const char* name;
+    TfObject* arr;
+    const char* total;
+    const char* seen;
+    const char* last;
+  };
+  TfObject* sub = myArray->NewInstance();
+  auto* list = new TElementList();
+  list->Add(TValue::Int(10));
+  list->Add(TValue::Int(20));
+  sub->Field(gCore.arrayListField) = TValue::Native(list);
+  const Row rows[] = {
+      {"three numbers", k.NewArray({TValue::Int(1), TValue::Int(2), TValue::Int(3)}), "6", "123", "3"},
+      {"empty", k.NewArray({}), "0", "", "Variablev"},
+      {"a subclass of Array", sub, "30", "1020", "20"},
+      {"an Array without an element list", k.array->NewInstance(), "0", "", "Variablev"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TfObject* o = c->NewInstance();
+    Assign(o->Field(1), TValue::Object(row.arr));
+    TProcess* p = k.Spawn(o);
+    TValue* spBefore = p->sp;
+    mevok::Run(p, kStepBudget);
+    ASSERT_TRUE(p->halted);
+    EXPECT_TRUE(k.reporter.errors.empty());
+    EXPECT_EQ(TextOf(o->Field(2)), row.total);
+    EXPECT_EQ(TextOf(o->Field(3)), row.seen);
+    EXPECT_EQ(TextOf(o->Field(0)), row.last);
+    EXPECT_EQ(p->sp, spBefore);       // the four loop slots are gone
+    EXPECT_EQ(row.arr->refCount, 1);  // held by o.arr only
+  }
+}
+
+}  // namespace
+}  // namespace mevok::test
