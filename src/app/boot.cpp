@@ -9,7 +9,10 @@
 #include "host/file_lookup.h"
 #include "host/message_table.h"
 #include "host/paths.h"
+#include "resources/generator.h"
 #include "resources/markup_file.h"
+#include "resources/page_hash.h"
+#include "resources/project.h"
 #include "resources/resource_kinds.h"
 #include "runtime/collector.h"
 #include "runtime/hashtable.h"
@@ -47,6 +50,8 @@ void BindKernelNatives() {
   if (TRTTI* string = ClassAt("classes.lang.String")) BindStringNatives(string);
   if (TRTTI* process = ClassAt("classes.lang.Process")) BindProcessNatives(process);
   BindHashTableNatives(ClassAt("AbstractHashTable"), ClassAt("HashTable"), ClassAt("LightHashTable"));
+  BindGeneratorNatives(ClassAt("classes.lang.Object"), ClassAt("classes.game.Char"), ClassAt("classes.lang.Boot"));
+  BindPageHashNatives(ClassAt("classes.lang.Object"));
 }
 
 }  // namespace
@@ -68,6 +73,7 @@ bool BootKernel(const std::string& home) {
   gHomeDir = home;
   InstallMessageTable(home);
   RegisterResourceKinds();
+  RegisterGeneratorKind();
   InstallSnippetHooks();
   gCompileFromSource = CompileFromSource;
   gRelativeSrc = [](const std::string& src) { return MakeRelative(src, gBaseDir); };

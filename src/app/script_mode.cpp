@@ -15,6 +15,10 @@
 
 namespace mevok {
 
+namespace {
+constexpr int32_t kScriptStackSize = 256 << 10;
+}
+
 int RunScript(const std::string& file, const std::string& home, bool console, TPlayerReporter& reporter) {
   reporter.echoErrors = true;
   reporter.echoConsole = false;  // boot prints are not echoed
@@ -37,7 +41,12 @@ int RunScript(const std::string& file, const std::string& home, bool console, TP
   if (failed || !cls->compiled) return 1;
 
   TfObject* self = cls->NewInstance();
+  // The script's own process gets room for deep recursion; processes it
+  // creates keep the default stack size.
+  int32_t defaultStack = gDefaultStackSize;
+  gDefaultStackSize = kScriptStackSize;
   TProcess* p = CreateProcessFor(self, nullptr);
+  gDefaultStackSize = defaultStack;
   while (!p->halted) Run(p, kStepBudget);
   return p->exitStatus == 2 ? 2 : 0;
 }

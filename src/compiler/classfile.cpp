@@ -26,10 +26,10 @@ namespace {
 constexpr std::size_t kMaxClassFileBytes = std::size_t(64) << 20;
 
 // Smallest encodings, which bound every count by the bytes left.
-constexpr std::size_t kMinString = 5;                 // length word + NUL
+constexpr std::size_t kMinString = 5;                    // length word + NUL
 constexpr std::size_t kMinElement = 4 + kMinString + 4;  // op, text, offset count
-constexpr std::size_t kMinPoint = kMinString + 4;
-constexpr std::size_t kMinFunction = 2 * kMinString;  // a native: kind and name
+constexpr std::size_t kMinPoint = kMinString + 4;        // text, code offset
+constexpr std::size_t kMinFunction = 2 * kMinString;     // a native: kind and name
 
 // ---- writing ----
 
@@ -385,7 +385,9 @@ std::string ClassFileName(std::string_view src, std::string_view homeDir) {
   std::string name = "c127_";
   for (std::size_t i = 0; i < rel.size(); ++i) {
     char c = rel[i];
-    if (c == '.' && i + 1 < rel.size() && rel[i + 1] == '.') {
+    if (IsSjisLead(static_cast<unsigned char>(c))) {
+      ++i;  // a double-byte character is one character: removed with its trail byte
+    } else if (c == '.' && i + 1 < rel.size() && rel[i + 1] == '.') {
       name += '@';
       ++i;
     } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '@') {

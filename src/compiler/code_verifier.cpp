@@ -186,10 +186,11 @@ class TChecker {
       work.pop_back();
       uint32_t op = Word(p);
       int64_t d = depth[p / 4];
-      TStackUse use = StackUse(op, Word(p + 4));
+      const int32_t length = LengthAt(p);
+      TStackUse use = StackUse(op, length >= 8 ? Word(p + 4) : 0);
       if (use.need > d) return "stack underflow of op " + std::to_string(op) + At(p);
       int64_t after = d - use.need + use.leave;
-      int64_t next = p + static_cast<int64_t>(LengthAt(p));
+      int64_t next = p + static_cast<int64_t>(length);
       switch (op) {
         case Op_Halt: case Op_Ret: break;
         case Op_Jump: flow(p + static_cast<int32_t>(Word(p + 4)), d); break;

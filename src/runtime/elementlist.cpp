@@ -11,7 +11,8 @@ TElementList::~TElementList() { Clear(); }
 
 void TElementList::Add(const TValue& v) { Insert(Size(), v); }
 
-void TElementList::Insert(int i, const TValue& v) {
+void TElementList::Insert(int i, const TValue& value) {
+  const TValue& v = Stored(value);
   Retain(v);
   items_.insert(items_.begin() + i, v);
   ++gStats.listElements;

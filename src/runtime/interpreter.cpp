@@ -605,6 +605,10 @@ void Execute(TProcess* p) {
     // Assignment: the second slot is a reference to the target cell.
     CASE(Op_Subst) {
       TValue r = sp[0];
+      if (UNLIKELY(r.tag == vtRef)) {
+        r = *r.target();
+        Retain(r);  // the reference on the stack was not counted
+      }
       TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gDummyCell;
       TValue old = *target;
       *target = r;
@@ -616,6 +620,10 @@ void Execute(TProcess* p) {
     }
     CASE(Op_AddSubst) {
       TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gDummyCell;
+      if (UNLIKELY(sp[0].tag == vtRef)) {
+        sp[0] = *sp[0].target();
+        Retain(sp[0]);
+      }
       if (target->tag == vtInt && sp[0].tag == vtInt)
         target->i = static_cast<int32_t>(static_cast<uint32_t>(target->i) + static_cast<uint32_t>(sp[0].i));
       else
@@ -625,6 +633,10 @@ void Execute(TProcess* p) {
     }
     CASE(Op_SubSubst) {
       TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gDummyCell;
+      if (UNLIKELY(sp[0].tag == vtRef)) {
+        sp[0] = *sp[0].target();
+        Retain(sp[0]);
+      }
       CompoundSub(*target, sp[0]);
       ++sp;
       ADVANCE(4);
@@ -662,6 +674,11 @@ void Execute(TProcess* p) {
       // The result moves into the receiver slot; every other slot of the
       // frame is released (and cleared, so a failed release is not repeated).
       TValue result = *sp;
+      if (UNLIKELY(result.tag == vtRef)) {
+        // `return x++;` leaves a reference into this frame, which is about to go.
+        result = *result.target();
+        Retain(result);
+      }
       TValue* frameTop = &fp->local0;
       while (sp < frameTop) {
         ++sp;

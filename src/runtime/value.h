@@ -95,12 +95,18 @@ inline void Release(const TValue& v) {
   }
 }
 
+// A reference (what `x += 1` or `x++` leaves as its value) stands for the value
+// it refers to wherever a value is stored: a cell never keeps a reference,
+// which could outlive the frame it points into.
+inline const TValue& Stored(const TValue& v) { return v.tag == vtRef ? *v.target() : v; }
+
 // dst := src with the counts kept right (src is retained before dst's old
 // content is released, so assigning a slot to itself is safe).
 inline void Assign(TValue& dst, const TValue& src) {
-  Retain(src);
+  const TValue& v = Stored(src);
+  Retain(v);
   TValue old = dst;
-  dst = src;
+  dst = v;
   Release(old);
 }
 

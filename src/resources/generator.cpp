@@ -1,0 +1,349 @@
+#include "generator.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "compiler/compile_class.h"
+#include "host/file_lookup.h"
+#include "host/paths.h"
+#include "markup_file.h"
+#include "markup_path.h"
+#include "page_hash.h"
+#include "resource_kinds.h"
+#include "runtime/convert.h"
+#include "runtime/errors.h"
+#include "runtime/function.h"
+#include "runtime/interpreter.h"
+#include "runtime/markup_escape.h"
+#include "runtime/msg.h"
+#include "runtime/names.h"
+#include "runtime/object.h"
+#include "runtime/process.h"
+#include "runtime/report.h"
+#include "runtime/rtti.h"
+#include "sgml.h"
+
+namespace mevok {
+
+namespace {
+
+constexpr std::string_view kConstPrefix = "const_";
+constexpr std::string_view kInstPrefix = "inst_";
+constexpr const char* kCrLf = "\r\n";
+// Every creation statement runs in a subclass of Object.
+constexpr const char* kSnippetHead = "extends classes.lang.Object;\r\n";
+
+// Entries are "name=value"; names never hold "=".
+std::string EntryName(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+std::string EntryValue(const std::string& entry) {
+  std::size_t eq = entry.find('=');
+  return eq == std::string::npos ? std::string() : entry.substr(eq + 1);
+}
+
+// The first entry whose name equals `name` ignoring case, or end().
+std::vector<std::string>::const_iterator FindEntry(const std::vector<std::string>& list, std::string_view name) {
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (SameName(EntryName(*it), name)) return it;
+  return list.end();
+}
+
+// The storage of a $ global that exists already. Unlike GlobalCell it never
+// creates one: a generator going away must not add globals to the tree.
+TValue* ExistingGlobalCell(const std::string& name) {
+  if (name.empty() || name[0] != '$' || !gRootResource) return nullptr;
+  TResource* r = gRootResource->FindChild(name);
+  if (!r && gUserGlobals) r = gUserGlobals->FindChild(name);
+  return r ? r->GetValueCell() : nullptr;
+}
+
+// The program's temporary files: `path` relative to the program folder with
+// every ".." turned into "@" and every character other than "@", ASCII
+// letters, digits and "_" dropped, behind `prefix`, in the Temp folder.
+std::string TempFileName(const std::string& path, const std::string& prefix) {
+  std::string rel = MakeRelative(path, gHomeDir);
+  std::string name = prefix;
+  for (std::size_t i = 0; i < rel.size(); ++i) {
+    char c = rel[i];
+    if (c == '.' && i + 1 < rel.size() && rel[i + 1] == '.') {
+      name += '@';
+      ++i;
+    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '@') {
+      name += c;
+    }
+  }
+  return TempFolder() + "/" + name;
+}
+
+TGenerator* GeneratorOf(const TValue& v) { return dynamic_cast<TGenerator*>(HostAs<TResource>(v)); }
+
+}  // namespace
+
+// --- The resource kind --------------------------------------------------------
+
+TGenerator::TGenerator(const TSGML& e, const std::string& baseDir)
+    : TResource(e.GetAttr("name"), {}), ClassName(e.GetAttr("classname")) {
+  std::string src = e.GetAttr("src");
+  if (!src.empty()) Src = markup_detail::ResolvePath(src, baseDir);
+  for (int i = 0; i < e.AttrCount(); ++i) {
+    std::string name = e.AttrName(i);
+    std::string value = e.AttrValue(i);
+    // An empty value is no value: it would make an incomplete statement, and
+    // the writers drop empty attributes anyway.
+    if (value.empty()) continue;
+    if (name.starts_with(kConstPrefix))
+      Consts.push_back(name.substr(kConstPrefix.size()) + "=" + value);
+    else if (name.starts_with(kInstPrefix))
+      Insts.push_back(name.substr(kInstPrefix.size()) + "=" + value);
+  }
+}
+
+TGenerator::~TGenerator() {
+  if (TValue* cell = ExistingGlobalCell(Name); cell && cell->tag == vtObject) {
+    TfObject* o = cell->obj();
+    TRTTI* cls = o->Class();
+    int field = cls->fieldNames.Find(kNameGenerator);
+    if (field >= 0 && field < cls->InstanceFieldCount()) {
+      TValue& link = o->Field(field);
+      if (GeneratorOf(link) == this) {
+        Assign(link, TValue::Null());
+        ConsolePrint(Msg("TGenerator.Destroy :") + Name + Msg(" matched."));
+      } else {
+        ConsolePrint(Msg("TGenerator.Destroy : ") + Name + Msg(" UNmatched."));
+      }
+    }
+  }
+  // The hand-over global must not keep pointing at a generator that is gone.
+  if (TValue* tmp = ExistingGlobalCell("$_tmp_gen"); tmp && GeneratorOf(*tmp) == this) Assign(*tmp, TValue::Null());
+}
+
+TRTTI* TGenerator::ResolveClass() const {
+  // An empty name would resolve to the root, a $ name to a global.
+  if (ClassName.empty() || ClassName[0] == '$' || !gRootResource) return nullptr;
+  return dynamic_cast<TRTTI*>(gRootResource->Resolve(ClassName));
+}
+
+std::string TGenerator::ConstructorArguments(TRTTI* cls) const {
+  auto* ctor = dynamic_cast<TNormalFunction*>(cls->ConstructorOf());
+  if (!ctor) return {};
+  std::string args;
+  for (std::size_t i = 0; i < ctor->argNames.size(); ++i) {
+    auto it = FindEntry(Consts, ctor->argNames[i]);
+    std::string value = it == Consts.end() ? std::string() : EntryValue(*it);
+    if (i) args += ",";
+    args += value.empty() ? "null" : value;
+  }
+  return args;
+}
+
+std::vector<std::string> TGenerator::FieldAssignments(TRTTI* cls) const {
+  std::vector<std::string> statements;
+  for (const std::string& e : Insts) {
+    std::string field = EntryName(e);
+    if (cls->HasField(Intern(field))) statements.push_back(Name + "." + field + "=" + EntryValue(e) + ";");
+  }
+  return statements;
+}
+
+void TGenerator::InitStep(TInitContext& context) {
+  if (State == kIdle) {
+    TRTTI* cls = ResolveClass();
+    if (!cls) {
+      State = kClassMissing;
+      ErrorReport(Msg("Class") + ClassName + Msg(" does not exist. Cannot create."), {}, false);
+    } else if (!cls->compiled) {
+      throw ERuntimeError(cls->Name + Msg(" has not compiled yet. Cannot create Object."));
+    } else {
+      State = kStatementFailed;
+      std::string code = kSnippetHead + Name + "=new " + ClassName + "(" + ConstructorArguments(cls) + ");" + kCrLf;
+      if (EvalReport(code) == 0) State = kCreated;
+    }
+  } else if (State == kCreated) {
+    SetGlobal("$_tmp_gen", TValue::Native(this));
+    if (TRTTI* cls = ResolveClass()) {
+      std::string code = kSnippetHead;
+      for (const std::string& s : FieldAssignments(cls)) code += s + kCrLf;
+      code += Name + ".setGenerator($_tmp_gen);" + kCrLf;
+      code += Name + ".onGenerate();" + kCrLf;
+      State = EvalReport(code) == 0 ? kIdle : kStatementFailed;
+    }
+  }
+  switch (State) {
+    case kIdle: ++context.done; break;
+    case kCreated: ++context.pending; break;
+    default: ++context.failed; break;
+  }
+}
+
+void TGenerator::WriteTo(std::vector<std::string>& lines, const std::string&, int) {
+  // The object may first store its current state into the generator.
+  if (!Name.empty()) EvalReport("if (" + Name + ") " + Name + ".onSaveToGen();");
+  std::string line = "<generator className=\"" + EscapeAttr(ClassName) + "\" name=\"" + EscapeAttr(Name) + "\"";
+  if (!Src.empty()) line += " src=\"" + EscapeAttr(MakeRelative(Src, gBaseDir)) + "\"";
+  for (const std::string& e : Insts)
+    line += " " + std::string(kInstPrefix) + EntryName(e) + "=\"" + EscapeAttr(EntryValue(e)) + "\"";
+  for (const std::string& e : Consts)
+    line += " " + std::string(kConstPrefix) + EntryName(e) + "=\"" + EscapeAttr(EntryValue(e)) + "\"";
+  lines.push_back(line + "/>");
+}
+
+void TGenerator::SetInst(const std::string& name, const std::string& value) {
+  // Matched ignoring case, like every attribute name: an entry written
+  // inst_MSG is the one that msg replaces, so no second spelling piles up.
+  if (auto it = FindEntry(Insts, name); it != Insts.end()) Insts.erase(it);
+  if (!value.empty()) Insts.push_back(name + "=" + value);
+}
+
+void RegisterGeneratorKind() {
+  Tags().Register("generator", [](const TSGML& e, const std::string& baseDir) -> std::unique_ptr<TResource> {
+    return std::make_unique<TGenerator>(e, baseDir);
+  });
+}
+
+// --- Page reconstruction -----------------------------------------------------
+
+void TGenIterator::Visit(TResource* resource) {
+  if (auto* g = dynamic_cast<TGenerator*>(resource)) {
+    if (pass_ == 0)
+      CreateObject(g);
+    else
+      SetUpObject(g);
+  } else if (auto* global = dynamic_cast<TGlobalValue*>(resource)) {
+    if (pass_ == 0 && !global->ValueText.empty()) statements_.Add(global->Name + "=" + global->ValueText + ";");
+  }
+}
+
+void TGenIterator::CreateObject(TGenerator* g) {
+  TRTTI* cls = g->ResolveClass();
+  if (!cls) {
+    ErrorReport(g->Name + Msg(": Class") + g->ClassName + Msg(" does not exist. Cannot create."), {}, false);
+  } else if (!cls->compiled) {
+    ConsolePrint(cls->Name + Msg(" has not compiled yet. Cannot create Object."));
+  } else {
+    // Constructor arguments are not passed here.
+    statements_.Add(g->Name + "=new " + g->ClassName + "();");
+  }
+}
+
+void TGenIterator::SetUpObject(TGenerator* g) {
+  // Only the objects that pass 0 created: the others were reported there.
+  TRTTI* cls = g->ResolveClass();
+  if (!cls || !cls->compiled) return;
+  const std::string& n = g->Name;
+  for (const std::string& s : g->FieldAssignments(cls)) statements_.Add(s);
+  statements_.Add(n + ".setGenerator( getResource(\"" + g->FullName() + "\").getTObject() );");
+  statements_.Add(n + ".onGenerate();");
+  // Objects in sub-folders of usr.gen are made but not shown.
+  if (g->Parent && g->Parent->FullName() == "usr.gen") {
+    statements_.Add("if ($_design_mode==0) { appear(" + n + "); }else $chars.add(" + n + ");");
+    statements_.Add("_n_refresh();");
+  }
+}
+
+std::string ReconstructionFileName(const std::string& pagePath) { return TempFileName(pagePath, "i127_") + ".mevok"; }
+
+namespace {
+
+// The statement list of the current page, stored as `file`; false (after a
+// report) when the file cannot be written.
+bool WriteReconstructionFile(const std::string& file) {
+  ConsolePrint(Msg("Page Reconstruction"));
+  TMultiEvaluator statements;
+  // $_hashCode is 0 at run time exactly while the page is unchanged since now.
+  // The hash is written as the signed value getPageHashCode gives; the
+  // literal 2147483648 does not exist, so the lowest value is spelled as a sum.
+  int32_t hash = static_cast<int32_t>(PageHash(gCurrentPagePath));
+  std::string literal = hash == INT32_MIN ? std::string("-2147483647-1") : std::to_string(hash);
+  statements.Add("$_hashCode=getPageHashCode()-(" + literal + ");");
+  statements.Add("if (!$_design_mode) { for (p in $procs) p.kill();} $chars.clear();");
+  if (TResource* usr = gRootResource ? gRootResource->Resolve("usr") : nullptr) {
+    TGenIterator create(0, statements);
+    usr->Accept(create);
+    TGenIterator setUp(1, statements);
+    usr->Accept(setUp);
+  }
+  statements.SaveToFile(file);
+  if (FileExists(file)) return true;
+  ErrorReport(file + Msg(" cannot be written."), {}, false);
+  return false;
+}
+
+// Runs the class body of a fresh instance to its end, resuming it whenever it
+// suspends, as snippets are run.
+void RunToEnd(TRTTI* cls) {
+  TfObject* self = cls->NewInstance();
+  TProcess* p = CreateProcessFor(self, nullptr);
+  bool preempted = gPreempted;
+  int runs = 0;
+  while (!p->halted && runs < kSnippetRunLimit) {
+    Run(p, kStepBudget);
+    ++runs;
+  }
+  if (!p->halted) ErrorReport(Msg("Page Reconstruction did not finish: ") + cls->Src, Trace(p), true);
+  gPreempted = preempted;
+  DestroyProcess(p);
+  if (self->refCount <= 0) DestroyObject(self);
+}
+
+}  // namespace
+
+void ReconstructPage() {
+  std::string file = ReconstructionFileName(gCurrentPagePath);
+  if (!FileExists(file) && !WriteReconstructionFile(file)) return;
+  std::string text;
+  try {
+    text = ReadTextFile(file);
+  } catch (const std::exception&) {
+    return;  // ReadTextFile has shown why
+  }
+  // The class stays out of the short-name table, and it is compiled before it
+  // gets its Src: a class file cached for a file that is rewritten within the
+  // file-age resolution would otherwise be taken for the new text.
+  bool aliasing = gAliasRegistration;
+  gAliasRegistration = false;
+  auto cls = std::make_unique<TRTTI>("eval", "");
+  gAliasRegistration = aliasing;
+  bool failed = CompileClass(cls.get(), text, false);
+  cls->Src = file;
+  if (failed || !cls->compiled) {
+    // A file that does not compile would be reused on every later call; the
+    // next call writes it anew instead.
+    ErrorReport(file + Msg(": Page Reconstruction failed to compile"), {}, false);
+    std::remove(LookupPath(file).c_str());
+    return;
+  }
+  RunToEnd(cls.get());
+}
+
+// --- Natives ------------------------------------------------------------------
+
+namespace {
+
+TValue* Arg(TValue* result, int i) { return result - i; }
+
+// _n_setGenAttr(generator, name, value): the value kept as source text.
+void NativeSetGenAttr(TValue* result, int32_t argc, int32_t) {
+  if (argc < 3) return;
+  if (TGenerator* g = GeneratorOf(*Arg(result, 1))) g->SetInst(TextOf(*Arg(result, 2)), SourceText(*Arg(result, 3)));
+}
+
+// _changeAttr(generator, name, value): the value kept as plain text.
+void NativeChangeAttr(TValue* result, int32_t argc, int32_t) {
+  if (argc < 3) return;
+  TGenerator* g = GeneratorOf(*Arg(result, 1));
+  if (!g) throw ERuntimeError(Msg("invalid generator at chattr"));
+  g->SetInst(TextOf(*Arg(result, 2)), TextOf(*Arg(result, 3)));
+}
+
+void NativeGenerate(TValue*, int32_t, int32_t) { ReconstructPage(); }
+
+}  // namespace
+
+void BindGeneratorNatives(TRTTI* object, TRTTI* character, TRTTI* boot) {
+  if (object) RegisterNative(object, "_n_setGenAttr", NativeSetGenAttr);
+  if (character) RegisterNative(character, "_changeAttr", NativeChangeAttr);
+  if (boot) RegisterNative(boot, "generate", NativeGenerate);
+}
+
+}  // namespace mevok

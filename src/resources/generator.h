@@ -1,0 +1,84 @@
+// Generators: the objects placed on a page. A TGenerator names the class to
+// instantiate, the $ global that receives the object (its Name), constructor
+// arguments (const_X attributes) and initial field values (inst_X
+// attributes); every value is the text of a script expression. Objects are made
+// one by one when the generator's folder is initialized, or all together by
+// page reconstruction (the Boot native `generate`), which writes one script
+// with every creation statement of the page, compiles it and runs it once.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "compiler/snippet.h"
+#include "runtime/resource.h"
+
+namespace mevok {
+
+class TRTTI;
+class TSGML;
+
+class TGenerator : public TResource {
+ public:
+  // What the current step sequence has made of the object.
+  enum : uint8_t {
+    kIdle = 0,           // nothing made yet, or the last step succeeded (Done)
+    kCreated = 1,        // object made, fields not set yet (Pending)
+    kClassMissing = 2,   // (Failed)
+    kStatementFailed = 3 // a creation statement failed (Failed)
+  };
+
+  TGenerator(const TSGML& element, const std::string& baseDir);
+  ~TGenerator() override;
+  const char* TypeName() const override { return "TGenerator"; }
+
+  uint8_t State = kIdle;
+  std::string ClassName;
+  std::vector<std::string> Consts;  // "X=V" of each const_X attribute
+  std::vector<std::string> Insts;   // "X=V" of each inst_X attribute
+
+  void InitStep(TInitContext& context) override;
+  void WriteTo(std::vector<std::string>& lines, const std::string& indent, int flag) override;
+
+  // Replaces the inst_ entry of `name` (matched ignoring case) by name=value;
+  // an empty value just removes it.
+  void SetInst(const std::string& name, const std::string& value);
+
+  // The class record ClassName resolves to at the root, or nullptr.
+  TRTTI* ResolveClass() const;
+  // "null" or the const_ value for each constructor parameter, joined with ",".
+  std::string ConstructorArguments(TRTTI* cls) const;
+  // The statement Name.X=V; of every inst_ entry whose X is a field of cls.
+  std::vector<std::string> FieldAssignments(TRTTI* cls) const;
+};
+
+// Walks usr for page reconstruction: pass 0 creates the objects and sets the
+// globals, pass 1 sets fields, links generators and shows the objects.
+class TGenIterator : public TResourceIterator {
+ public:
+  TGenIterator(int pass, TMultiEvaluator& statements) : pass_(pass), statements_(statements) {}
+  void Visit(TResource* resource) override;
+
+ private:
+  void CreateObject(TGenerator* g);
+  void SetUpObject(TGenerator* g);
+  int pass_;
+  TMultiEvaluator& statements_;
+};
+
+// Enters `generator` into the tag dispatch (Tags()).
+void RegisterGeneratorKind();
+
+// _n_setGenAttr on Object, _changeAttr on Char, generate on Boot; a null class
+// is skipped.
+void BindGeneratorNatives(TRTTI* object, TRTTI* character, TRTTI* boot);
+
+// The reconstruction file of a page: i127_ + the page path relative to the
+// program folder without other characters than "@", ASCII letters, digits and
+// "_", + ".mevok", in the Temp folder.
+std::string ReconstructionFileName(const std::string& pagePath);
+
+// Page reconstruction for the current page (the native `generate`).
+void ReconstructPage();
+
+}  // namespace mevok

@@ -1,0 +1,64 @@
+#include "page_hash.h"
+
+#include <zlib.h>
+
+#include <fstream>
+
+#include "host/file_lookup.h"
+#include "host/paths.h"
+#include "runtime/report.h"
+#include "runtime/rtti.h"
+
+namespace mevok {
+
+namespace {
+
+// The extension as the format sees it: from the last "." of the file name on.
+std::string ExtensionOf(const std::string& path) {
+  std::string name = FileNameOf(path);
+  std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+void NativeGetPageHashCode(TValue* result, int32_t, int32_t) {
+  uint32_t hash = FileExists(gCurrentPagePath) ? PageHash(gCurrentPagePath) : 0;
+  MoveInto(*result, TValue::Int(static_cast<int32_t>(hash)));
+}
+
+}  // namespace
+
+uint32_t PageHash(const std::string& path) {
+  if (path.empty() || !FileExists(path)) return 0;
+  std::string ext = ExtensionOf(path);
+  if (ext == ".dll" || ext == ".mid") return 0;
+  ConsolePrint("hashCode .." + path);
+  std::ifstream in(LookupPath(path), std::ios::binary);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  char buffer[64 * 1024];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    std::streamsize n = in.gcount();
+    if (n <= 0) break;
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(n));
+  }
+  return static_cast<uint32_t>(crc);
+}
+
+void TPageFileEnum::Visit(TResource* resource) {
+  if (resource->Src.empty()) return;
+  for (const std::string& f : files_)
+    if (SamePath(f, resource->Src)) return;
+  files_.push_back(resource->Src);
+}
+
+uint32_t TPageFileEnum::HashSum() const {
+  uint32_t sum = 0;
+  for (const std::string& f : files_) sum += PageHash(f);
+  return sum;
+}
+
+void BindPageHashNatives(TRTTI* objectClass) {
+  if (objectClass) RegisterNative(objectClass, "getPageHashCode", NativeGetPageHashCode);
+}
+
+}  // namespace mevok

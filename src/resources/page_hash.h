@@ -1,0 +1,35 @@
+// The page hash: a 32-bit fingerprint of a file's bytes, shared by the
+// getPageHashCode native, page reconstruction and the ranking identifier, and
+// TPageFileEnum, which collects the files a resource tree comes from.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/resource.h"
+
+namespace mevok {
+
+class TRTTI;
+
+// CRC-32 of the file's bytes; 0 for a missing file and for the extensions
+// ".dll" and ".mid" (compared exactly). Prints "hashCode .." + path first.
+uint32_t PageHash(const std::string& path);
+
+// Visits a tree and keeps every distinct Src (compared ignoring case), in the
+// order first met.
+class TPageFileEnum : public TResourceIterator {
+ public:
+  void Visit(TResource* resource) override;
+  const std::vector<std::string>& Files() const { return files_; }
+  // Wrapping sum of PageHash over the files.
+  uint32_t HashSum() const;
+
+ private:
+  std::vector<std::string> files_;
+};
+
+// Binds getPageHashCode on classes.lang.Object: PageHash of the current page.
+void BindPageHashNatives(TRTTI* objectClass);
+
+}  // namespace mevok
