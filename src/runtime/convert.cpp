@@ -91,16 +91,6 @@ float ToFloat(const TValue& v) {
   }
 }
 
-bool Truth(const TValue& v) {
-  switch (v.tag) {
-    case vtInt: return v.i != 0;
-    case vtFloat: return v.f != 0.0f;
-    case vtObject:
-    case vtNative: return true;
-    default: return false;
-  }
-}
-
 std::string SourceText(const TValue& v) {
   if (v.tag == vtObject) {
     if (IsString(v.obj())) return "\"" + StringText(v.obj()) + "\"";

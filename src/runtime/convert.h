@@ -11,7 +11,16 @@ namespace mevok {
 std::string TextOf(const TValue& v);
 int32_t ToInt(const TValue& v);
 float ToFloat(const TValue& v);
-bool Truth(const TValue& v);
+// The truth of a value: non-zero numbers, objects and host objects are true.
+inline bool Truth(const TValue& v) {
+  switch (v.tag) {
+    case vtInt: return v.i != 0;
+    case vtFloat: return v.f != 0.0f;
+    case vtObject:
+    case vtNative: return true;
+    default: return false;
+  }
+}
 // The form written back into a markup attribute: "text" for strings,
 // objectFromID(handle) for other objects, empty for vtUnset.
 std::string SourceText(const TValue& v);

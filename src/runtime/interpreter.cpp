@@ -557,12 +557,23 @@ void Execute(TProcess* p) {
     ARITH(Op_Sub, TArithOp::Sub, a - b)
     ARITH(Op_Mul, TArithOp::Mul, a * b)
     CASE(Op_Div) {
-      Arith(TArithOp::Div, sp[1], sp[0]);
+      TValue& l = sp[1];
+      const TValue& r = sp[0];
+      // Exact integer quotients stay integers; everything else takes the value rules.
+      if (LIKELY(l.tag == vtInt && r.tag == vtInt && r.i > 0 && l.i % r.i == 0))
+        l.i /= r.i;
+      else
+        Arith(TArithOp::Div, l, r);
       ++sp;
       ADVANCE(4);
     }
     CASE(Op_Mod) {
-      Arith(TArithOp::Mod, sp[1], sp[0]);
+      TValue& l = sp[1];
+      const TValue& r = sp[0];
+      if (LIKELY(l.tag == vtInt && r.tag == vtInt && r.i > 0))
+        l.i %= r.i;
+      else
+        Arith(TArithOp::Mod, l, r);
       ++sp;
       ADVANCE(4);
     }
@@ -573,6 +584,13 @@ void Execute(TProcess* p) {
     const TValue& r = sp[0];                                                               \
     if (LIKELY(l.tag == vtInt && r.tag == vtInt)) {                                        \
       int32_t d = static_cast<int32_t>(static_cast<uint32_t>(l.i) - static_cast<uint32_t>(r.i)); \
+      /* Followed by Op_JumpZero (a loop or if test): take the jump at once. The   */ \
+      /* jump still counts as an instruction of its own.                            */ \
+      if (LIKELY(W(1) == Op_JumpZero && steps > 0)) {                                      \
+        --steps;                                                                           \
+        sp += 2;                                                                           \
+        ADVANCE((test) ? 4 + 8 : 4 + WI(2));                                               \
+      }                                                                                    \
       l = TValue::Float((test) ? 1.0f : 0.0f);                                             \
     } else {                                                                               \
       CompareOp(op, l, r);                                                                 \

@@ -28,20 +28,27 @@ struct TfObject;
 class THostObject;
 
 struct TValue {
-  uint8_t tag;
-  uint8_t zero[3];
+  // The raw word lets copies move all 8 bytes at once; copying tag and payload
+  // separately makes the processor stall on the partial stores.
   union {
-    int32_t i;
-    float f;
-    uint32_t ref;
+    struct {
+      uint8_t tag;
+      uint8_t zero[3];
+      union {
+        int32_t i;
+        float f;
+        uint32_t ref;
+      };
+    };
+    uint64_t raw;
   };
 
   static TValue Null() { return Make(vtNull, 0); }
   static TValue Int(int32_t n) { return Make(vtInt, static_cast<uint32_t>(n)); }
   static TValue Float(float x) {
-    TValue v = Make(vtFloat, 0);
-    v.f = x;
-    return v;
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return Make(vtFloat, bits);
   }
   static TValue Object(TfObject* o) { return Make(vtObject, ToRef(o)); }
   static TValue Ref(TValue* slot) { return Make(vtRef, ToRef(slot)); }
@@ -50,9 +57,7 @@ struct TValue {
   static TValue Unset(int32_t nameId) { return Make(vtUnset, static_cast<uint32_t>(nameId)); }
   static TValue Make(uint8_t tag, uint32_t payload) {
     TValue v;
-    v.tag = tag;
-    v.zero[0] = v.zero[1] = v.zero[2] = 0;
-    v.ref = payload;
+    v.raw = static_cast<uint64_t>(tag) | (static_cast<uint64_t>(payload) << 32);
     return v;
   }
 
