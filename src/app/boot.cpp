@@ -6,7 +6,10 @@
 
 #include "compiler/compile_class.h"
 #include "compiler/snippet.h"
+#include "host/cookies.h"
 #include "host/file_lookup.h"
+#include "host/ranking.h"
+#include "host/script_files.h"
 #include "host/message_table.h"
 #include "host/paths.h"
 #include "resources/generator.h"
@@ -22,6 +25,7 @@
 #include "runtime/report.h"
 #include "runtime/resource.h"
 #include "runtime/rtti.h"
+#include "system_natives.h"
 
 namespace mevok {
 
@@ -41,17 +45,28 @@ void CompileFromSource(TRTTI* cls) {
   CompileClass(cls, text, true);
 }
 
+// Natives are bound class by class in the kernel's fixed order.
 void BindKernelNatives() {
+  TRTTI* object = ClassAt("classes.lang.Object");
   if (TRTTI* array = ClassAt("classes.lang.Array")) {
     BindArrayNatives(array);
     gCore.arrayListField = array->fieldNames.Find(Intern("_x"));
   }
-  if (TRTTI* object = ClassAt("classes.lang.Object")) BindObjectNatives(object);
+  if (object) {
+    BindObjectNatives(object);
+    BindFileObjectNatives(object);
+  }
   if (TRTTI* string = ClassAt("classes.lang.String")) BindStringNatives(string);
   if (TRTTI* process = ClassAt("classes.lang.Process")) BindProcessNatives(process);
+  BindSpriteStandIns(ClassAt("classes.scr.Sprite"));
+  BindGeneratorNatives(object, ClassAt("classes.game.Char"), ClassAt("classes.lang.Boot"));
+  BindProjectNatives(ClassAt("Page"), ClassAt("ProjectManager"));
+  BindResourceFileNatives(ClassAt("ResourceReader"), ClassAt("ResourceWriter"));
   BindHashTableNatives(ClassAt("AbstractHashTable"), ClassAt("HashTable"), ClassAt("LightHashTable"));
-  BindGeneratorNatives(ClassAt("classes.lang.Object"), ClassAt("classes.game.Char"), ClassAt("classes.lang.Boot"));
-  BindPageHashNatives(ClassAt("classes.lang.Object"));
+  BindRankingNatives(ClassAt("Ranking"));
+  BindSystemNatives(ClassAt("System"));
+  BindFileNatives(ClassAt("FileReader"), ClassAt("FileWriter"));
+  BindPageHashNatives(object);
 }
 
 }  // namespace

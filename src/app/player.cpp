@@ -6,10 +6,13 @@
 #include "boot.h"
 #include "compiler/snippet.h"
 #include "frame_loop.h"
+#include "host/cookies.h"
 #include "host/file_lookup.h"
+#include "host/ranking.h"
 #include "host/paths.h"
 #include "player_reporter.h"
 #include "resources/page.h"
+#include "resources/page_hash.h"
 #include "resources/project.h"
 #include "runtime/collector.h"
 #include "runtime/report.h"
@@ -48,6 +51,24 @@ void WriteEmptyPage(const std::string& path) {
     out << line << "\r\n";
 }
 
+uint32_t HashSumOf(TResource* tree) {
+  if (!tree) return 0;
+  TPageFileEnum files;
+  tree->Accept(files);
+  return files.HashSum();
+}
+
+// Connects the parts that report to each other through hooks.
+void InstallPlayerHooks() {
+  static uint32_t bootHashSum = HashSumOf(gRootResource);
+  gBootHashSumHook = [] { return bootHashSum; };
+  gProjectFileHashHook = [] { return static_cast<uint32_t>(ProjectManager().FileHash); };
+  gEnumerateFilesHook = [] {
+    return static_cast<int32_t>(HashSumOf(gRootResource ? gRootResource->Resolve("project") : nullptr));
+  };
+  gPageHooks.storeAutoLoadPage = [](const std::string& path) { SetCookie("AutoLoadPage", path); };
+}
+
 }  // namespace
 
 int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter& reporter) {
@@ -55,10 +76,10 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   reporter.echoErrors = options.console;
   if (!options.headless)
     std::fputs("mevok: the game window is not available yet; running headless\n", stderr);
+  LoadCookies();
+  LoadRecentPages([](const std::string& key) { return GetCookie(key); });
   if (!BootKernel(home)) return 1;
-  BindSystemNatives(ClassNamed("System"));
-  BindProjectNatives(ClassNamed("Page"), ClassNamed("ProjectManager"));
-  BindSpriteStandIns(ClassNamed("classes.scr.Sprite"));
+  InstallPlayerHooks();
 
   // The start-up project and the first page.
   TPrjManager& pm = ProjectManager();

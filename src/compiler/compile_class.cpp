@@ -1,7 +1,5 @@
 #include "compile_class.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -9,6 +7,7 @@
 #include "context.h"
 #include "host/file_lookup.h"
 #include "host/paths.h"
+#include "host/script_files.h"
 #include "node_factory.h"
 #include "runtime/msg.h"
 #include "runtime/report.h"
@@ -28,22 +27,7 @@ TYup& Grammar() {
   return *yup;
 }
 
-std::string TempFolder() {
-  namespace fs = std::filesystem;
-  std::string home = gHomeDir.empty() ? std::string(".") : gHomeDir;
-  std::string temp = home + "/Temp";
-  std::error_code ec;
-  if (access(home.c_str(), W_OK) == 0) {
-    fs::create_directories(temp, ec);
-    if (!ec) return temp;
-  }
-  // An installed player cannot write its own folder.
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  std::string base = cache && *cache ? cache : std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + "/.cache";
-  temp = base + "/mevok/Temp";
-  fs::create_directories(temp, ec);
-  return temp;
-}
+std::string TempFolder() { return TempDir(); }
 
 namespace {
 

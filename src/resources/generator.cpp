@@ -8,6 +8,7 @@
 #include "compiler/compile_class.h"
 #include "host/file_lookup.h"
 #include "host/paths.h"
+#include "host/script_files.h"
 #include "markup_file.h"
 #include "markup_path.h"
 #include "page_hash.h"
@@ -56,24 +57,6 @@ TValue* ExistingGlobalCell(const std::string& name) {
   TResource* r = gRootResource->FindChild(name);
   if (!r && gUserGlobals) r = gUserGlobals->FindChild(name);
   return r ? r->GetValueCell() : nullptr;
-}
-
-// The program's temporary files: `path` relative to the program folder with
-// every ".." turned into "@" and every character other than "@", ASCII
-// letters, digits and "_" dropped, behind `prefix`, in the Temp folder.
-std::string TempFileName(const std::string& path, const std::string& prefix) {
-  std::string rel = MakeRelative(path, gHomeDir);
-  std::string name = prefix;
-  for (std::size_t i = 0; i < rel.size(); ++i) {
-    char c = rel[i];
-    if (c == '.' && i + 1 < rel.size() && rel[i + 1] == '.') {
-      name += '@';
-      ++i;
-    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '@') {
-      name += c;
-    }
-  }
-  return TempFolder() + "/" + name;
 }
 
 TGenerator* GeneratorOf(const TValue& v) { return dynamic_cast<TGenerator*>(HostAs<TResource>(v)); }

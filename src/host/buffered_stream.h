@@ -1,0 +1,93 @@
+// The buffered file streams behind the script classes FileReader, FileWriter,
+// ResourceReader and ResourceWriter. A stream is handed to scripts as a
+// vtNative handle; the natives check it with a dynamic_cast after HostOf.
+//
+// Output reaches the disk only when the buffer is full and on Close. Input
+// reads the first buffer when the stream is opened, so an empty file is at its
+// end from the start and AtEnd turns true right after the last byte was read.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "runtime/hostobject.h"
+
+namespace mevok {
+
+class TBufferedStream : public THostObject {
+ public:
+  // Bytes held in memory between two reads or writes of the file.
+  static constexpr int kBufferSize = 4096;
+
+  ~TBufferedStream() override;
+  virtual void Close();
+  bool IsOpen() const { return file_ >= 0; }
+
+ protected:
+  explicit TBufferedStream(int fd) : THostObject(THostKind::Other), file_(fd) {}
+  void CloseFile();
+
+  int file_;  // owned; -1 once closed
+  uint8_t buffer_[kBufferSize] = {};
+  int pos_ = 0;  // output: bytes in the buffer; input: read position
+};
+
+class TBufferedOutputStream : public TBufferedStream {
+ public:
+  ~TBufferedOutputStream() override;
+  // Writes what is buffered, then closes the file.
+  void Close() override;
+  void WriteBytes(const void* bytes, size_t n);
+  void WriteByte(uint8_t b) { WriteBytes(&b, 1); }
+  // Writes the buffered bytes and empties the buffer.
+  void Flush();
+  // A write to the file failed at some point (the data after it is lost).
+  bool Failed() const { return failed_; }
+
+ protected:
+  using TBufferedStream::TBufferedStream;
+
+ private:
+  bool failed_ = false;
+};
+
+class TBufferedInputStream : public TBufferedStream {
+ public:
+  // Copies up to n bytes; gives the number copied (0 when closed or at the end).
+  int ReadBytes(void* destination, int n);
+  // The next byte, or -1 at the end.
+  int ReadByte();
+  bool AtEnd() const { return avail_ <= 0; }
+  void Refill();
+
+ protected:
+  explicit TBufferedInputStream(int fd) : TBufferedStream(fd) { Refill(); }
+
+ private:
+  int avail_ = 0;  // bytes of the buffer not read yet
+};
+
+class TFileReader : public TBufferedInputStream {
+ public:
+  const char* TypeName() const override { return "TFileReader"; }
+  // Opens a regular file for reading; nullptr when it cannot be opened. A
+  // symbolic link as the last segment is refused (callers resolve links first).
+  static std::unique_ptr<TFileReader> Open(const std::string& path);
+
+ private:
+  using TBufferedInputStream::TBufferedInputStream;
+};
+
+class TFileWriter : public TBufferedOutputStream {
+ public:
+  const char* TypeName() const override { return "TFileWriter"; }
+  // Creates the file or empties an existing one; nullptr when that fails or the
+  // path names something other than a regular file.
+  static std::unique_ptr<TFileWriter> Create(const std::string& path);
+
+ private:
+  using TBufferedOutputStream::TBufferedOutputStream;
+};
+
+}  // namespace mevok

@@ -1,0 +1,70 @@
+// The web ranking: the kernel class Ranking collects name=value parameters and
+// opens the browser on the ranking service's address with them in the query,
+// followed by an identifier with which the service tells a result sent by an
+// unchanged game from a forged one. At most six openings per minute.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mevok {
+
+class TRTTI;
+
+// The page hash sums that enter the identifier's key: the project's FileHash
+// and the boot hash sum, set by whoever computes them. Empty: 0.
+extern std::function<uint32_t()> gProjectFileHashHook;
+extern std::function<uint32_t()> gBootHashSumHook;
+
+// The identifier's own constant and multiplier; the ranking service uses the same.
+constexpr uint32_t kRankingKeyConstant = 0x4D45564Bu;  // "MEVK"
+constexpr uint16_t kRankingMultiplier = 13;
+
+// The key: FileHash ^ boot hash sum ^ constant.
+uint32_t RankingKey();
+// The 16-bit checksum of the entries under the key: per entry a line value over
+// its bytes, the lines combined with exclusive or; 0 for no entries.
+uint16_t RankingIdentifier(const std::vector<std::string>& entries, uint32_t key);
+// Percent-encoding of every byte outside A-Z a-z 0-9 - . _ ~.
+std::string UrlEncode(std::string_view text);
+
+class TRanking {
+ public:
+  static constexpr int kBrowserBudget = 6;               // openings per refill
+  static constexpr int64_t kRefillMsPerOpening = 10000;  // a used opening returns after 10 s of quiet
+
+  // Milliseconds of a monotonic clock, and the browser; replaceable for tests.
+  explicit TRanking(std::function<int64_t()> clockMs = {}, std::function<void(const std::string&)> opener = {});
+
+  // An entry of that name (ignoring case) is replaced in place, a new one
+  // appended; an empty value removes the entry.
+  void SetParam(std::string_view name, std::string_view value);
+  void ClearParams() { params_.clear(); }
+  const std::vector<std::string>& Params() const { return params_; }
+
+  // address + "?" + every entry + "&" + "ID=" + identifier; names and values
+  // are URL-encoded, and so are blanks, control and non-ASCII bytes of the address.
+  std::string BuildAddress(std::string_view address) const;
+
+  // Opens the browser when the address is a web address and the budget allows;
+  // the parameters are emptied only then. Refusals are reported.
+  bool OpenBrowser(std::string_view address);
+  int OpeningsLeft() const { return left_; }
+
+ private:
+  std::function<int64_t()> clock_;
+  std::function<void(const std::string&)> opener_;
+  std::vector<std::string> params_;  // "name=value", in order
+  int left_ = kBrowserBudget;
+  int64_t lastOpening_;
+};
+
+// The process-wide ranking behind the natives.
+TRanking& TheRanking();
+
+// _n_setParam, _n_clearParam and _n_openBrowser of the kernel class Ranking.
+void BindRankingNatives(TRTTI* rankingClass);
+
+}  // namespace mevok

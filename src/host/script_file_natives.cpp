@@ -1,0 +1,295 @@
+// The natives of FileReader, FileWriter, ResourceReader and ResourceWriter, and
+// fileExists, moveFile and deleteFile of classes.lang.Object. A stream handle
+// is argument 1 of every native that uses one; a handle that is not a live
+// stream of the right kind makes the native do nothing (eof answers 1).
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "host/buffered_stream.h"
+#include "host/file_header.h"
+#include "host/file_lookup.h"
+#include "host/paths.h"
+#include "host/script_files.h"
+#include "runtime/convert.h"
+#include "runtime/errors.h"
+#include "runtime/interpreter.h"
+#include "runtime/msg.h"
+#include "runtime/report.h"
+#include "runtime/resource.h"
+#include "runtime/rtti.h"
+#include "runtime/tfstring.h"
+
+namespace mevok {
+
+namespace {
+
+TValue* Arg(TValue* result, int i) { return result - i; }
+
+template <class T>
+T* StreamArg(TValue* result, int i) {
+  return dynamic_cast<T*>(HostOf(*Arg(result, i)));
+}
+
+void SetString(TValue* result, std::string text) { Assign(*result, TValue::Object(MakeString(std::move(text)))); }
+
+void SetHandle(TValue* result, TBufferedStream* stream) { MoveInto(*result, TValue::Native(stream)); }
+
+void Print(const std::string& text) { ConsolePrint(text, gCurrentProcess ? Trace(gCurrentProcess) : TTrace{}); }
+
+// The name of argument 2 of the constructors; "untitled" when empty.
+std::string FileNameArg(TValue* result) {
+  std::string name = TextOf(*Arg(result, 2));
+  return name.empty() ? "untitled" : name;
+}
+
+// --- Shared stream natives ---------------------------------------------------
+
+void NativeClose(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  if (auto* stream = StreamArg<TBufferedStream>(result, 1)) {
+    stream->Close();
+    delete stream;
+  }
+}
+
+void NativeRead(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  auto* in = StreamArg<TBufferedInputStream>(result, 1);
+  int b = in ? in->ReadByte() : -1;
+  if (b < 0)
+    MoveInto(*result, TValue::Null());
+  else
+    MoveInto(*result, TValue::Int(b));
+}
+
+// --- FileReader, FileWriter --------------------------------------------------
+
+void NativeFileReader(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  std::string path = SafeFilePath(FileNameArg(result));
+  std::unique_ptr<TFileReader> reader = path.empty() || !FileExists(path) ? nullptr : TFileReader::Open(path);
+  if (reader)
+    SetHandle(result, reader.release());
+  else
+    MoveInto(*result, TValue::Int(0));
+}
+
+void NativeEof(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  auto* in = StreamArg<TBufferedInputStream>(result, 1);
+  MoveInto(*result, TValue::Int(!in || in->AtEnd() ? 1 : 0));
+}
+
+void NativeReadLn(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  auto* in = StreamArg<TBufferedInputStream>(result, 1);
+  std::string line;
+  bool any = false;
+  for (int b; in && (b = in->ReadByte()) >= 0;) {
+    any = true;
+    if (b == '\n') break;
+    if (b != '\r') line += static_cast<char>(b);
+  }
+  if (any)
+    SetString(result, std::move(line));
+  else
+    MoveInto(*result, TValue::Null());
+}
+
+void NativeFileWriter(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  std::string name = FileNameArg(result);
+  ForceFolders(FilesFolder());
+  std::string path = SafeFilePath(name);
+  std::unique_ptr<TFileWriter> writer;
+  if (!path.empty() && ForceFolders(ParentDir(path))) writer = TFileWriter::Create(path);
+  if (writer)
+    SetHandle(result, writer.release());
+  else
+    MoveInto(*result, TValue::Int(0));
+}
+
+void NativeWrite(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  if (auto* out = StreamArg<TBufferedOutputStream>(result, 1)) out->WriteByte(ToInt(*Arg(result, 2)) & 0xFF);
+}
+
+void NativeWriteLn(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  if (auto* out = StreamArg<TBufferedOutputStream>(result, 1)) {
+    std::string text = TextOf(*Arg(result, 2));
+    out->WriteBytes(text.data(), text.size());
+  }
+}
+
+// --- ResourceReader, ResourceWriter ------------------------------------------
+
+// The file of the reader or writer object the script left in `holder`, asked
+// for through its getURL method. The result global is cleared first so that a
+// failed evaluation cannot hand over the previous file.
+std::string ResourceFileOf(const char* holder) {
+  if (TValue* out = GlobalCell("$_tmp_valueOf")) Assign(*out, TValue::Null());
+  if (gRunSnippet) gRunSnippet(std::string("extends Object; $_tmp_valueOf=") + holder + ".getURL();");
+  TValue* out = GlobalCell("$_tmp_valueOf");
+  std::string url = out && StringOf(*out) ? TextOf(*out) : std::string();
+  if (url.empty()) throw ERuntimeError(std::string(holder) + ".getURL()" + Msg(" does not exist."));
+  return ResolvePath(url, gBaseDir);
+}
+
+// The real path of a resource file, confined to the page's folder, and the
+// file opened for reading; a runtime error of the calling process when it is
+// outside, missing or unreadable.
+struct TResourceFile {
+  std::string real;
+  std::unique_ptr<TFileReader> reader;
+};
+
+TResourceFile OpenResourceFile(const std::string& path) {
+  TResourceFile file{ConfinedPath(path, gBaseDir), nullptr};
+  if (file.real.empty() && FileExists(path)) throw ERuntimeError(path + Msg(" is outside the page folder."));
+  if (file.real.empty() || !FileExists(file.real)) throw ERuntimeError(path + Msg(" does not exist."));
+  file.reader = TFileReader::Open(file.real);
+  if (!file.reader) throw ERuntimeError(path + Msg(" cannot be read."));
+  return file;
+}
+
+// Map files may be written without a header. The real file's name counts, so
+// a link named *.map cannot open another file to writing.
+bool IsMapFile(const std::string& path) {
+  std::string name = FileNameOf(path);
+  size_t dot = name.rfind('.');
+  return dot != std::string::npos && name.substr(dot) == ".map";
+}
+
+// Reads and checks the header; warns on the console when it is not valid.
+bool HeaderValid(TFileReader& reader) {
+  if (TfHeader::ReadFrom(reader).Valid) return true;
+  Print(Msg("warning: not a mevok accessible"));
+  return false;
+}
+
+void NativeResourceReaderInit(TValue* result, int32_t, int32_t) {
+  std::string path = ResourceFileOf("$_tmp_rrdr");
+  TResourceFile file = OpenResourceFile(path);
+  if (!HeaderValid(*file.reader)) {
+    if (!IsMapFile(file.real)) {
+      Print(Msg("not a valid file. read aborted"));
+      return;
+    }
+    file = OpenResourceFile(path);  // a map without header is read from byte 0
+  }
+  SetHandle(result, file.reader.release());
+}
+
+void NativeReadInt(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  auto* in = StreamArg<TBufferedInputStream>(result, 1);
+  uint8_t b[4];
+  if (!in || in->ReadBytes(b, 4) < 4) {
+    MoveInto(*result, TValue::Null());
+    return;
+  }
+  uint32_t n = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  MoveInto(*result, TValue::Int(static_cast<int32_t>(n)));
+}
+
+void NativeResourceWriterInit(TValue* result, int32_t, int32_t) {
+  std::string path = ResourceFileOf("$_tmp_rwrt");
+  TResourceFile file = OpenResourceFile(path);
+  if (!HeaderValid(*file.reader) && !IsMapFile(file.real)) {
+    Print(Msg("not a valid file. not wrote"));
+    return;
+  }
+  file.reader.reset();
+  std::unique_ptr<TFileWriter> writer = TFileWriter::Create(file.real);
+  if (!writer) throw ERuntimeError(path + Msg(" cannot be written."));
+  TfHeader::Standard().WriteTo(*writer);
+  SetHandle(result, writer.release());
+}
+
+void NativeResourceWrite(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  auto* out = StreamArg<TBufferedOutputStream>(result, 1);
+  if (!out) return;
+  int32_t b = ToInt(*Arg(result, 2)) & 0xFF;
+  out->WriteByte(static_cast<uint8_t>(b));
+  MoveInto(*result, TValue::Int(b));
+}
+
+void NativeWriteInt(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  auto* out = StreamArg<TBufferedOutputStream>(result, 1);
+  if (!out) return;
+  int32_t n = ToInt(*Arg(result, 2));
+  uint32_t u = static_cast<uint32_t>(n);
+  uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+  out->WriteBytes(b, 4);
+  MoveInto(*result, TValue::Int(n));
+}
+
+// --- fileExists, moveFile, deleteFile ----------------------------------------
+
+bool Present(const std::string& path) {
+  struct stat st;
+  return !path.empty() && lstat(path.c_str(), &st) == 0;
+}
+
+void NativeFileExists(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  std::string path = SafeFilePath(TextOf(*Arg(result, 1)));
+  MoveInto(*result, TValue::Int(!path.empty() && FileExists(path) ? 1 : 0));
+}
+
+// Like the original platform's move, an existing target is not replaced.
+void NativeMoveFile(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  std::string from = SafeFilePath(TextOf(*Arg(result, 1)));
+  std::string to = SafeFilePath(TextOf(*Arg(result, 2)));
+  bool ok = Present(from) && !to.empty() && !Present(to) && std::rename(from.c_str(), to.c_str()) == 0;
+  MoveInto(*result, TValue::Int(ok ? 1 : 0));
+}
+
+// Files only; folders stay.
+void NativeDeleteFile(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  std::string path = SafeFilePath(TextOf(*Arg(result, 1)));
+  struct stat st;
+  bool ok = !path.empty() && lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && unlink(path.c_str()) == 0;
+  MoveInto(*result, TValue::Int(ok ? 1 : 0));
+}
+
+}  // namespace
+
+void BindFileNatives(TRTTI* fileReaderClass, TRTTI* fileWriterClass) {
+  RegisterNative(fileReaderClass, "_n_FileReader", NativeFileReader);
+  RegisterNative(fileReaderClass, "_n_close", NativeClose);
+  RegisterNative(fileReaderClass, "_n_eof", NativeEof);
+  RegisterNative(fileReaderClass, "_n_read", NativeRead);
+  RegisterNative(fileReaderClass, "_n_readLn", NativeReadLn);
+  RegisterNative(fileWriterClass, "_n_FileWriter", NativeFileWriter);
+  RegisterNative(fileWriterClass, "_n_close", NativeClose);
+  RegisterNative(fileWriterClass, "_n_write", NativeWrite);
+  RegisterNative(fileWriterClass, "_n_writeLn", NativeWriteLn);
+}
+
+void BindResourceFileNatives(TRTTI* resourceReaderClass, TRTTI* resourceWriterClass) {
+  RegisterNative(resourceReaderClass, "_n_init", NativeResourceReaderInit);
+  RegisterNative(resourceReaderClass, "_n_read", NativeRead);
+  RegisterNative(resourceReaderClass, "_n_readInt", NativeReadInt);
+  RegisterNative(resourceReaderClass, "_n_close", NativeClose);
+  RegisterNative(resourceWriterClass, "_n_init", NativeResourceWriterInit);
+  RegisterNative(resourceWriterClass, "_n_write", NativeResourceWrite);
+  RegisterNative(resourceWriterClass, "_n_writeInt", NativeWriteInt);
+  RegisterNative(resourceWriterClass, "_n_close", NativeClose);
+}
+
+void BindFileObjectNatives(TRTTI* objectClass) {
+  RegisterNative(objectClass, "fileExists", NativeFileExists);
+  RegisterNative(objectClass, "moveFile", NativeMoveFile);
+  RegisterNative(objectClass, "deleteFile", NativeDeleteFile);
+}
+
+}  // namespace mevok

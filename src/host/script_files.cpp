@@ -1,0 +1,175 @@
+// The path rule that keeps script file names inside the page's files folder,
+// and the names of temporary files.
+#include "host/script_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "host/file_lookup.h"
+#include "host/paths.h"
+#include "host/sjis_text.h"
+#include "runtime/resource.h"
+
+namespace mevok {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Textual normal form: '/' separators, "." and ".." folded, no trailing '/'.
+std::string Normal(std::string_view path) {
+  std::string p = fs::path(ToFileSystemSeparators(path)).lexically_normal().string();
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+// Exact containment of real paths: letter case counts here, because two
+// folders that differ only in case are two folders on this file system.
+bool Within(const std::string& path, const std::string& folder) {
+  if (path == folder) return true;
+  std::string prefix = folder == "/" ? folder : folder + "/";
+  return path.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string RealPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return {};
+  std::string out(real);
+  std::free(real);
+  return out;
+}
+
+// Segments between '/' bytes: what the kernel will walk, whatever a double-byte
+// reading of the name says.
+std::vector<std::string> Segments(std::string_view path) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) out.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+// The name with every '\' (but not the second byte of a double-byte
+// character), every ':' and every ".." taken out.
+std::string CleanName(std::string_view name) {
+  std::string noBackslash;
+  for (size_t i = 0; i < name.size();) {
+    size_t n = SjisCharLen(name, i);
+    if (!(n == 1 && name[i] == '\\')) noBackslash.append(name.substr(i, n));
+    i += n;
+  }
+  // ':' and '.' are never the second byte of a double-byte character, so a
+  // byte-wise pass is exact for valid text and safe for broken text.
+  std::string noColon;
+  for (char c : noBackslash)
+    if (c != ':') noColon += c;
+  std::string out;
+  for (size_t i = 0; i < noColon.size(); ++i) {
+    if (noColon[i] == '.' && i + 1 < noColon.size() && noColon[i + 1] == '.') {
+      ++i;
+      continue;
+    }
+    out += noColon[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FilesFolder() {
+  if (gBaseDir.empty()) return {};
+  return LookupPath(ResolvePath("files", gBaseDir));
+}
+
+std::string ConfinedPath(std::string_view path, std::string_view folder) {
+  if (folder.empty() || path.empty()) return {};
+  std::string textFolder = Normal(LookupPath(folder));
+  std::string textPath = Normal(LookupPath(IsAbsolutePath(path) ? std::string(path) : ResolvePath(path, gBaseDir)));
+  if (textPath == textFolder || !Within(textPath, textFolder)) return {};
+
+  std::error_code ec;
+  std::string realFolder = fs::weakly_canonical(textFolder, ec).string();
+  if (ec || realFolder.empty()) return {};
+
+  // Follow the path below the folder one segment at a time; every link met
+  // must lead to a place inside the folder.
+  std::string current = realFolder;
+  std::vector<std::string> rest = Segments(std::string_view(textPath).substr(textFolder.size()));
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == "." || rest[i] == "..") return {};
+    std::string next = current == "/" ? "/" + rest[i] : current + "/" + rest[i];
+    struct stat st;
+    if (lstat(next.c_str(), &st) != 0) {
+      if (errno != ENOENT) return {};
+      // Below a missing entry there is nothing, links included.
+      for (size_t j = i + 1; j < rest.size(); ++j) next += "/" + rest[j];
+      current = next;
+      break;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      next = RealPath(next);  // empty for a dangling or looping link
+      if (next.empty() || !Within(next, realFolder)) return {};
+    }
+    current = next;
+  }
+  if (current == realFolder || !Within(current, realFolder)) return {};
+  return current;
+}
+
+std::string SafeFilePath(std::string_view name) {
+  if (name.empty() || name.size() > kMaxScriptFileName || name.find('\0') != std::string_view::npos) return {};
+  std::string rel = "files";
+  int pieces = 0;
+  for (const std::string& piece : Segments(CleanName(name))) {
+    if (piece == "." || piece == "..") continue;
+    if (piece.size() > kMaxFileNameSegment) return {};
+    rel += "/" + piece;
+    ++pieces;
+  }
+  if (pieces == 0 || gBaseDir.empty()) return {};
+  return ConfinedPath(ResolvePath(rel, gBaseDir), FilesFolder());
+}
+
+std::string TempDir() {
+  std::string home = gHomeDir.empty() ? std::string(".") : gHomeDir;
+  std::string temp = LookupPath(ResolvePath("Temp", home));
+  if (access(home.c_str(), W_OK) == 0 && ForceFolders(temp)) return temp;
+  // An installed player cannot write its own folder.
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* user = std::getenv("HOME");
+  std::string base = cache && *cache ? cache : std::string(user && *user ? user : "/tmp") + "/.cache";
+  temp = base + "/mevok/Temp";
+  ForceFolders(temp);
+  return temp;
+}
+
+std::string TempFileName(std::string_view path, std::string_view prefix) {
+  std::string rel = MakeRelative(path, gHomeDir);
+  std::string name(prefix);
+  for (size_t i = 0; i < rel.size();) {
+    size_t n = SjisCharLen(rel, i);  // a double-byte character goes as a whole
+    char c = rel[i];
+    if (n == 1 && c == '.' && i + 1 < rel.size() && rel[i + 1] == '.') {
+      name += '@';
+      n = 2;
+    } else if (n == 1 &&
+               (c == '@' || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+      name += c;
+    }
+    i += n;
+  }
+  return ResolvePath(name, TempDir());
+}
+
+}  // namespace mevok

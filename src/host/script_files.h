@@ -1,0 +1,53 @@
+// Files that scripts read and write. FileReader and FileWriter work inside the
+// folder "files" of the current page's folder (BaseDir), and every name a
+// script gives goes through SafeFilePath, which never leads outside it.
+// ResourceReader and ResourceWriter work on files named by a resource, inside
+// the page's folder, that carry the 96-byte header (or end in ".map").
+// fileExists, moveFile and deleteFile of classes.lang.Object use the same rule.
+// Also here: the names of the program's temporary files.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace mevok {
+
+class TRTTI;
+
+// Longest file name a script may give, in bytes, and longest single segment.
+constexpr size_t kMaxScriptFileName = 1024;
+constexpr size_t kMaxFileNameSegment = 255;
+
+// The folder "files" of BaseDir as spelled on disk; empty without a BaseDir.
+std::string FilesFolder();
+
+// The file a script name stands for: backslashes, colons and ".." are removed,
+// the rest is split at '/' and put below the files folder, empty segments
+// dropped. "save/slot1.dat" is files/save/slot1.dat, "C:\x\..\y.txt" is
+// files/Cxy.txt. The result is the real path, with every symbolic link on the
+// way followed; the empty text when the name is empty after cleaning, holds a
+// zero byte, is too long, or leads (through a link) outside the files folder.
+std::string SafeFilePath(std::string_view name);
+
+// `path` (absolute, or relative to BaseDir) when it lies strictly inside
+// `folder`, given as its real path with every symbolic link on the way followed
+// and checked to stay inside; the empty text otherwise, also for a dangling link.
+std::string ConfinedPath(std::string_view path, std::string_view folder);
+
+// The folder "Temp" of HomeDir, created when missing; $XDG_CACHE_HOME/mevok/Temp
+// when the program folder cannot be written.
+std::string TempDir();
+// A file in TempDir named after `path` (taken relative to HomeDir, ".." as '@',
+// only '@', ASCII letters, digits and '_' kept) with `prefix` in front.
+std::string TempFileName(std::string_view path, std::string_view prefix);
+
+// The natives of FileReader (_n_FileReader, _n_close, _n_eof, _n_read,
+// _n_readLn) and FileWriter (_n_FileWriter, _n_close, _n_write, _n_writeLn).
+void BindFileNatives(TRTTI* fileReaderClass, TRTTI* fileWriterClass);
+// The natives of ResourceReader (_n_init, _n_read, _n_readInt, _n_close) and
+// ResourceWriter (_n_init, _n_write, _n_writeInt, _n_close).
+void BindResourceFileNatives(TRTTI* resourceReaderClass, TRTTI* resourceWriterClass);
+// fileExists, moveFile and deleteFile of classes.lang.Object.
+void BindFileObjectNatives(TRTTI* objectClass);
+
+}  // namespace mevok
