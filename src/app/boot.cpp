@@ -12,7 +12,10 @@
 #include "host/script_files.h"
 #include "host/message_table.h"
 #include "host/paths.h"
+#include "resources/builtin_resource.h"
+#include "resources/custom_resource.h"
 #include "resources/generator.h"
+#include "resources/modules.h"
 #include "resources/markup_file.h"
 #include "resources/page_hash.h"
 #include "resources/project.h"
@@ -88,8 +91,11 @@ bool BootKernel(const std::string& home) {
   gHomeDir = home;
   InstallMessageTable(home);
   RegisterResourceKinds();
+  RegisterCustomResourceKinds();
+  RegisterModuleKind();
   RegisterGeneratorKind();
   InstallSnippetHooks();
+  InstallScriptObjectHook();
   gCompileFromSource = CompileFromSource;
   gRelativeSrc = [](const std::string& src) { return MakeRelative(src, gBaseDir); };
 
@@ -124,7 +130,14 @@ bool BootKernel(const std::string& home) {
   }
   ConsolePrint("Setting Native Interfaces..");
   BindKernelNatives();
+  BindResourceObjectNatives();
   gRootProcess = nullptr;
+  try {
+    LoadModules();
+  } catch (const std::exception& e) {
+    // A module whose classes do not compile is reported; the kernel itself is fine.
+    ErrorReport(e.what(), {}, true);
+  }
   ConsolePrint("Ready");
   return true;
 }

@@ -1,0 +1,47 @@
+// CMML objects: scripts read and build markup elements through instances of
+// classes.lang.CMML, each holding a native handle of one element.
+//
+// A TCMMLDocument owns an element tree on the host side and the handles that
+// CMML objects hold for its elements; handles die with their document, so a
+// CMML object that outlives it finds a dead handle and its natives do nothing.
+#pragma once
+#include <memory>
+#include <unordered_map>
+
+#include "runtime/value.h"
+#include "sgml.h"
+
+namespace mevok {
+
+class TRTTI;
+class TCMMLHandle;
+
+class TCMMLDocument {
+ public:
+  explicit TCMMLDocument(std::unique_ptr<TSGML> root);
+  ~TCMMLDocument();
+  TCMMLDocument(const TCMMLDocument&) = delete;
+  TCMMLDocument& operator=(const TCMMLDocument&) = delete;
+
+  TSGML* Root() const { return root_.get(); }
+  // The vtNative handle of an element of this document's tree, made on first use.
+  TValue HandleOf(TSGML* element);
+
+ private:
+  std::unique_ptr<TSGML> root_;
+  std::unordered_map<const TSGML*, std::unique_ptr<TCMMLHandle>> handles_;
+};
+
+// The CMML object for an element of the document, made by the snippet
+// "$_tmp_cmml=new CMML($_tmp_cmml2);". The value stays held by $_tmp_cmml
+// until the next call; null when no object could be made.
+TValue MakeCMMLObject(TCMMLDocument& document, TSGML* element);
+
+// The element a handle value refers to, or nullptr (not a handle, or its
+// document is gone).
+TSGML* ElementOfHandle(const TValue& handle);
+
+// The natives of classes.lang.CMML.
+void BindCMMLNatives(TRTTI* cmmlClass);
+
+}  // namespace mevok

@@ -1,0 +1,177 @@
+#include "custom_resource.h"
+
+#include <algorithm>
+
+#include "compiler/snippet.h"
+#include "host/paths.h"
+#include "markup_message.h"
+#include "markup_path.h"
+#include "resource_kinds.h"
+#include "runtime/convert.h"
+#include "runtime/msg.h"
+#include "runtime/names.h"
+#include "runtime/rtti.h"
+#include "runtime/tfstring.h"
+
+namespace mevok {
+
+namespace {
+
+std::string ResolvedSrc(const TSGML& e, const std::string& baseDir) {
+  std::string src = e.GetAttr("src");
+  return src.empty() ? src : markup_detail::ResolvePath(src, baseDir);
+}
+
+// Tags are looked up as resource names, so only a plain markup tag name may
+// take part: a "." would walk the tree and a "$" would create a global.
+bool IsPlainTagName(std::string_view tag) {
+  return !tag.empty() &&
+         std::all_of(tag.begin(), tag.end(), [](char c) { return IsAsciiNameChar(static_cast<unsigned char>(c)); });
+}
+
+TRTTI* ClassAt(const std::string& dotted) {
+  return gRootResource ? dynamic_cast<TRTTI*>(gRootResource->Resolve(dotted)) : nullptr;
+}
+
+TRTTI* CustomClassOfTag(const std::string& tag) { return ClassAt("classes.customres." + tag); }
+
+// The class whose instance stands for a custom tag: the tag at the root (a
+// top-level name or a short class name), else its class in classes.customres.
+TRTTI* ObjectClassOfTag(const std::string& tag) {
+  if (!IsPlainTagName(tag)) return nullptr;
+  if (TRTTI* c = ClassAt(tag)) return c;
+  return CustomClassOfTag(tag);
+}
+
+// The field of `name` in an instance of o's class, or nullptr.
+TValue* FieldOf(TfObject* o, int32_t nameId) {
+  TRTTI* cls = o->Class();
+  int i = cls->fieldNames.Find(nameId);
+  return i >= 0 && i < cls->InstanceFieldCount() ? &o->Field(i) : nullptr;
+}
+
+void SetString(TValue& slot, const std::string& text) { Assign(slot, TValue::Object(MakeString(text))); }
+
+}  // namespace
+
+TCustomResource::TCustomResource(const TSGML& element, const std::string& baseDir)
+    : TResource(element.GetAttr("name"), ResolvedSrc(element, baseDir)) {
+  const std::string& tag = element.TagName;
+  if (tag == "Ranking" && !element.GetAttr("browserURL").empty()) {
+    ShowMarkupMessage(Msg("This page are created by older version of Mevok: Ranking on the Net disabled."));
+    return;
+  }
+  TRTTI* cls = ObjectClassOfTag(tag);
+  if (!cls) return;
+  TfObject* o = cls->NewInstance();
+  Assign(ScriptObj, TValue::Object(o));
+  hasCustomObject_ = true;
+
+  // The object's methods hand _generator to the natives to reach this resource.
+  if (TValue* generator = FieldOf(o, kNameGenerator)) Assign(*generator, TValue::Native(this));
+  for (const auto& child : element.Children) {
+    if (child->TagName != "resinst" || child->GetAttr("type") != "string") continue;
+    if (TValue* field = FieldOf(o, Intern(child->GetAttr("name")))) SetString(*field, child->GetAttr("value"));
+  }
+}
+
+TfObject* TCustomResource::CustomObject() const {
+  return hasCustomObject_ && ScriptObj.tag == vtObject ? ScriptObj.obj() : nullptr;
+}
+
+void TCustomResource::InitStep(TInitContext& context) {
+  // Without a custom object nobody answers; counting whatever $_tmp_val2 held
+  // before could stall or fail the whole initialization.
+  if (!CustomObject()) return;
+  SetGlobal("$_tmp_val1", ScriptObj);
+  SetGlobal("$_tmp_val2", TValue::Null());
+  int status = EvalReport("$_tmp_val2=$_tmp_val1.onInit();");
+  SetGlobal("$_tmp_val1", TValue::Int(0));
+  if (status != 0) {
+    // onInit ended with an error (already reported): it cannot become ready.
+    ++context.failed;
+    return;
+  }
+  TValue* answer = GlobalCell("$_tmp_val2");
+  switch (answer ? ToInt(*answer) : 0) {
+    case 0:
+    case 1:
+      ++context.pending;
+      break;
+    case 2:
+      ++context.done;
+      break;
+    case 3:
+      ++context.failed;
+      break;
+    default:
+      break;
+  }
+}
+
+void TCustomResource::WriteTo(std::vector<std::string>& lines, const std::string&, int) {
+  TfObject* o = CustomObject();
+  if (!o) return;
+  TRTTI* cls = o->Class();
+  TSGML element(cls->Name);
+  element.SetAttr("name", Name);
+  element.SetAttr("src", Src.empty() ? Src : MakeRelative(Src, gBaseDir));
+  int fields = std::min(cls->fieldNames.Count(), cls->InstanceFieldCount());
+  for (int i = 0; i < fields; ++i) {
+    TfObject* s = StringOf(o->Field(i));
+    if (!s) continue;
+    auto resinst = std::make_unique<TSGML>("resinst");
+    resinst->SetAttr("type", "string");
+    resinst->SetAttr("name", cls->fieldNames.NameAt(i));
+    resinst->SetAttr("value", StringText(s));
+    element.AddChild(std::move(resinst));
+  }
+  lines.push_back(element.Serialize(""));
+}
+
+void TCustomResource::ClearValues() {
+  TResource::ClearValues();
+  hasCustomObject_ = false;
+}
+
+std::unique_ptr<TResource> CreateCustomResource(const TSGML& element, const std::string& baseDir) {
+  if (!IsPlainTagName(element.TagName) || !CustomClassOfTag(element.TagName)) return nullptr;
+  return std::make_unique<TCustomResource>(element, baseDir);
+}
+
+void RegisterCustomResourceKinds() { Tags().SetFallback(CreateCustomResource); }
+
+namespace {
+
+TValue* Arg(TValue* result, int i) { return result - i; }
+
+TResource* ResourceArg(TValue* result, int32_t argc) { return argc >= 1 ? HostAs<TResource>(*Arg(result, 1)) : nullptr; }
+
+// Name, Src or FullName of the resource in argument 1; 0 when it is no resource.
+template <std::string (*Text)(const TResource&)>
+void ResourceText(TValue* result, int32_t argc, int32_t) {
+  if (TResource* r = ResourceArg(result, argc))
+    SetString(*result, Text(*r));
+  else
+    MoveInto(*result, TValue::Int(0));
+}
+
+std::string NameText(const TResource& r) { return r.Name; }
+std::string SrcText(const TResource& r) { return r.Src; }
+std::string FullNameText(const TResource& r) { return r.FullName(); }
+
+void NativeGetFullPath(TValue* result, int32_t argc, int32_t reserved) {
+  if (argc < 1) return;
+  ResourceText<FullNameText>(result, argc, reserved);
+}
+
+}  // namespace
+
+void BindCustomResourceNatives(TRTTI* cls) {
+  if (!cls) return;
+  RegisterNative(cls, "_n_getName", ResourceText<NameText>);
+  RegisterNative(cls, "_n_getURL", ResourceText<SrcText>);
+  RegisterNative(cls, "_n_getFullPath", NativeGetFullPath);
+}
+
+}  // namespace mevok

@@ -1,0 +1,123 @@
+#include "modules.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "host/directory.h"
+#include "host/file_lookup.h"
+#include "host/paths.h"
+#include "markup_error.h"
+#include "markup_message.h"
+#include "markup_path.h"
+#include "markup_tree.h"
+#include "resource_kinds.h"
+#include "runtime/msg.h"
+#include "runtime/rtti.h"
+#include "runtime/valhelpers.h"
+
+namespace mevok {
+
+namespace {
+
+// A library runs with the player's rights, so only libraries installed with
+// the modules are opened; a page or project naming one elsewhere is refused.
+void* OpenLibrary(const std::string& src) {
+  if (src.empty()) return nullptr;
+  std::string file = std::filesystem::path(LookupPath(src)).lexically_normal().string();
+  if (!IsInside(file, ModulesFolder())) {
+    ShowMarkupMessage(file + Msg(" is outside kernel\\modules and is not loaded."));
+    return nullptr;
+  }
+  if (!FileExists(file)) {
+    ShowMarkupMessage(file + Msg(" is not found."));
+    return nullptr;
+  }
+  void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char* why = dlerror();
+    ShowMarkupMessage(file + Msg(" cannot be loaded as a module library: ") + (why ? why : ""));
+  }
+  return library;
+}
+
+// Entry point 1. Called from module code, which may be C: nothing unwinds out.
+void ModuleRegisterNative(const char* className, const char* nativeName, TModuleNative entry) {
+  // A "$" name would create a global on the way.
+  if (!className || !nativeName || !entry || !gRootResource || className[0] == '$') return;
+  try {
+    if (auto* cls = dynamic_cast<TRTTI*>(gRootResource->Resolve(className))) RegisterNative(cls, nativeName, entry);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+TModuleRes::TModuleRes(std::string name, std::string src) : TResource(std::move(name), std::move(src)) {
+  Library = OpenLibrary(Src);
+}
+
+void TModuleInitializer::Visit(TResource* resource) {
+  auto* module = dynamic_cast<TModuleRes*>(resource);
+  if (!module || !module->Library || module->Started) return;
+  module->Started = true;
+  auto init = reinterpret_cast<TModuleInit>(dlsym(module->Library, "initModule"));
+  if (!init) {
+    ShowMarkupMessage(module->Src + Msg(" has no initModule."));
+    return;
+  }
+  init(&ModuleInterface());
+}
+
+std::string ModulesFolder() {
+  if (gHomeDir.empty()) return {};
+  return LookupPath(ResolvePath("kernel/modules", gHomeDir));
+}
+
+const TModuleInterface& ModuleInterface() {
+  // The order is the interface's: register, then the seven value helpers.
+  static const TModuleInterface table = {
+      ModuleRegisterNative, ValSelf, ValArg, ValType, ValToInt, ValToText, ValAssign, ValSetInt,
+  };
+  return table;
+}
+
+void RegisterModuleKind() {
+  Tags().Register("module", [](const TSGML& e, const std::string& baseDir) -> std::unique_ptr<TResource> {
+    std::string src = e.GetAttr("src");
+    return std::make_unique<TModuleRes>(e.GetAttr("name"),
+                                        src.empty() ? src : markup_detail::ResolvePath(src, baseDir));
+  });
+}
+
+void LoadModules() {
+  std::string folder = ModulesFolder();
+  if (!gRootResource || folder.empty() || !DirExists(folder)) return;
+  std::vector<std::string> names = TDirectory(folder + "/*").Dirs;
+  std::sort(names.begin(), names.end());
+  for (const std::string& x : names) {
+    std::string file = LookupPath(folder + "/" + x + "/" + x + ".mevokres");
+    if (!FileExists(file)) continue;
+    if (x.find('.') != std::string::npos) {
+      // modules.a.b would be read into the module a.
+      ShowMarkupMessage(x + Msg(": a module folder name cannot hold a dot."));
+      continue;
+    }
+    try {
+      NewResourceAt(Tags(), *gRootResource, folder, file, "modules." + x, TNewResourceKind::Link);
+    } catch (const EInOutError&) {
+      // Reading the file has shown its message.
+    } catch (const std::exception& e) {
+      ShowMarkupMessage(e.what());
+    }
+  }
+  TResource* modules = gRootResource->Resolve("modules");
+  if (!modules) return;
+  modules->Initialize();
+  TModuleInitializer starter;
+  modules->Accept(starter);
+}
+
+}  // namespace mevok

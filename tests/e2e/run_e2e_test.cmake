@@ -1,0 +1,52 @@
+# Runs one end-to-end case; see CMakeLists.txt.
+set(FRAMES 60)
+set(STATUS 0)
+set(ARGS "")
+include(${CASE}/test.cmake)
+
+# A private program folder (so class files and cookies do not race with other
+# tests) and a private copy of the project.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(COPY ${HOME}/kernel DESTINATION ${WORK}/home)
+if(EXISTS ${HOME}/tones.wdt)
+  file(COPY ${HOME}/tones.wdt DESTINATION ${WORK}/home)
+endif()
+file(COPY ${CASE}/ DESTINATION ${WORK}/project PATTERN test.cmake EXCLUDE PATTERN expected.out EXCLUDE)
+if(EXISTS ${WORK}/project/Usr)
+  file(RENAME ${WORK}/project/Usr ${WORK}/home/Usr)
+endif()
+
+set(page_arg "")
+if(PAGE)
+  set(page_arg ${WORK}/project/${PAGE})
+endif()
+execute_process(
+  COMMAND ${MEVOK} --home ${WORK}/home --headless --frames ${FRAMES} --console ${ARGS} ${page_arg}
+  WORKING_DIRECTORY ${WORK}
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 100)
+
+# The player's own progress lines depend on paths and the cache; the game's
+# lines are what the test checks.
+string(REPLACE "${WORK}" "<work>" out "${out}")
+string(REGEX REPLACE "\n$" "" out "${out}")
+string(REPLACE ";" "\\;" out "${out}")
+string(REPLACE "\n" ";" lines "${out}")
+set(kept "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^(Welcome to Mevok|Starting System|TValue=|TVType=|TfObject=|Extended=|Loading |Compiling |Setting Native|Ready$|hashCode |---LoadPage--|--/LoadPage--|Page Reconstruction|sweeping )" OR line STREQUAL "")
+    continue()
+  endif()
+  string(APPEND kept "${line}\n")
+endforeach()
+
+file(READ ${CASE}/expected.out want)
+if(NOT kept STREQUAL want)
+  message(FATAL_ERROR "output differs from expected.out\n--- expected\n${want}--- got\n${kept}--- stderr\n${err}")
+endif()
+if(NOT status STREQUAL STATUS)
+  message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\n--- stderr\n${err}")
+endif()

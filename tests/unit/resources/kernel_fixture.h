@@ -1,0 +1,157 @@
+// A booted kernel for the tests of the resource objects and modules: a copy of
+// the kernel scripts in a scratch program folder (so class files in its Temp
+// and its kernel/modules meet no other test's), read from a kernel file with
+// the classes these tests use, initialized and bound as the player does.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "compiler/compile_class.h"
+#include "compiler/snippet.h"
+#include "markup_test_util.h"
+#include "resources/builtin_resource.h"
+#include "resources/custom_resource.h"
+#include "resources/markup_file.h"
+#include "resources/modules.h"
+#include "resources/resource_kinds.h"
+#include "runtime/convert.h"
+#include "runtime/errors.h"
+#include "runtime/interpreter.h"
+#include "runtime/names.h"
+#include "runtime/natives.h"
+#include "runtime/process.h"
+#include "runtime/report.h"
+#include "runtime/resource.h"
+#include "runtime/rtti.h"
+
+namespace mevok::test {
+
+class TLog : public TReporter {
+ public:
+  std::vector<std::string> console, errors;
+  void ConsolePrint(std::string_view text, const TTrace&) override { console.emplace_back(text); }
+  void ErrorReport(std::string_view text, const TTrace&, bool) override { errors.emplace_back(text); }
+  bool Reported(std::string_view text) const {
+    return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(text) != e.npos; });
+  }
+};
+
+constexpr const char* kTestKernelFile = R"(<resourcelist name="kernel">
+ <resourcelist name="classes">
+  <resourcelist name="lang">
+   <class name="Object" src="classes\lang\Object.mevok"/>
+   <class name="String" src="classes\lang\String.mevok"/>
+   <class name="Array" src="classes\lang\Array.mevok"/>
+   <class name="Process" src="classes\lang\Process.mevok"/>
+   <class name="BuiltInResource" src="classes\lang\BuiltInResource.mevok"/>
+   <class name="CMML" src="classes\lang\CMML.mevok"/>
+  </resourcelist>
+  <resourcelist name="scr">
+   <class name="Sprite" src="classes\scr\Sprite.mevok"/>
+  </resourcelist>
+  <resourcelist name="game">
+   <class name="Char" src="classes\game\Char.mevok"/>
+  </resourcelist>
+  <link src="classes\customres\customres.mevokres"/>
+ </resourcelist>
+ <resourcelist name="usrglobal">
+ </resourcelist>
+ <resourcelist name="modules">
+ </resourcelist>
+</resourcelist>
+)";
+
+inline TRTTI* ClassAt(const std::string& dotted) { return dynamic_cast<TRTTI*>(gRootResource->Resolve(dotted)); }
+
+class KernelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    SetReporter(&log);
+    gStepAllowance = kStepBudget;
+    const fs::path source = fs::path(MEVOK_TEST_DATA).parent_path().parent_path() / "home" / "kernel" / "classes";
+    fs::create_directories(home.File("kernel/classes"));
+    fs::copy(source, home.File("kernel/classes"), fs::copy_options::recursive);
+    home.Write("kernel/resource.mevokres", kTestKernelFile);
+
+    gHomeDir = home.path;
+    gBaseDir = home.path;
+    RegisterResourceKinds();
+    RegisterCustomResourceKinds();
+    RegisterModuleKind();
+    InstallSnippetHooks();
+    InstallScriptObjectHook();
+    gCompileFromSource = [](TRTTI* cls) { CompileClass(cls, ReadTextFile(cls->Src), true); };
+
+    gRootResource = LoadResourceFile(home.File("kernel/resource.mevokres"), home.path).release();
+    ASSERT_NE(gRootResource, nullptr);
+    gUserGlobals = gRootResource->Resolve("usrglobal")->AsList();
+    gCore.object = ClassAt("classes.lang.Object");
+    gCore.string = ClassAt("classes.lang.String");
+    gCore.array = ClassAt("classes.lang.Array");
+    try {
+      gRootResource->Initialize();
+    } catch (const ERuntimeError& e) {
+      FAIL() << e.what() << ": " << (log.errors.empty() ? "" : log.errors.front());
+    }
+    BindArrayNatives(gCore.array);
+    gCore.arrayListField = gCore.array->fieldNames.Find(Intern("_x"));
+    BindObjectNatives(gCore.object);
+    BindStringNatives(gCore.string);
+    BindProcessNatives(ClassAt("classes.lang.Process"));
+    BindResourceObjectNatives();
+    ASSERT_TRUE(log.errors.empty()) << log.errors.front();
+  }
+
+  void TearDown() override {
+    // Also after a SetUp that stopped early (or was skipped).
+    if (gRootResource)
+      for (int pass = 0; pass < 4; ++pass) gRootResource->ClearValues();
+    delete gRootResource;
+    gRootResource = nullptr;
+    gUserGlobals = nullptr;
+    gCore = {};
+    gScriptObjectHook = nullptr;
+    Tags().SetFallback(nullptr);
+    Tags().Unregister("module");
+    SetReporter(nullptr);
+  }
+
+  // A class compiled from text into the folder (Src empty: no class file).
+  TRTTI* AddClass(const std::string& folder, const std::string& name, const std::string& text) {
+    auto* cls = new TRTTI(name, "");
+    gRootResource->Resolve(folder)->Add(cls);
+    CompileClass(cls, text, true);
+    EXPECT_TRUE(cls->compiled) << name << ": " << (log.errors.empty() ? "" : log.errors.back());
+    return cls;
+  }
+
+  // A resource from one element, added to the folder (created at the root when missing).
+  template <class T = TResource>
+  T* AddResource(const std::string& folder, const std::string& element, const std::string& baseDir = "/proj") {
+    TResource* f = gRootResource->Resolve(folder);
+    if (!f) {
+      f = new TResourceList(folder, "");
+      gRootResource->Add(f);
+    }
+    std::unique_ptr<TResource> r = ParseResourceText(element, baseDir);
+    T* typed = dynamic_cast<T*>(r.get());
+    if (typed) f->Add(r.release());
+    return typed;
+  }
+
+  // Runs statements in a snippet class that extends Object; 0 when it ended normally.
+  int Run(const std::string& statements) { return EvalReport("extends Object; " + statements); }
+  std::string TextOfExpr(const std::string& expression) { return TextOf(*ValueOf(expression)); }
+  int32_t IntOf(const std::string& expression) { return ToInt(*ValueOf(expression)); }
+
+  TLog log;
+  MessageLog messages;
+  ScratchDir home;
+};
+
+}  // namespace mevok::test
