@@ -17,6 +17,8 @@
 #include "resources/generator.h"
 #include "resources/modules.h"
 #include "resources/markup_file.h"
+#include "resources/markup_message.h"
+#include "compiler/compiler_message.h"
 #include "resources/page_hash.h"
 #include "resources/project.h"
 #include "resources/resource_kinds.h"
@@ -90,6 +92,9 @@ std::string FindHome(const std::string& option, const char* argv0) {
 bool BootKernel(const std::string& home) {
   gHomeDir = home;
   InstallMessageTable(home);
+  // Messages of the markup and grammar layers are message boxes like any report.
+  SetMarkupMessageSink([](std::string_view text) { ErrorReport(text, {}, true); });
+  SetCompilerMessageHandler([](const std::string& text) { ErrorReport(text, {}, true); });
   RegisterResourceKinds();
   RegisterCustomResourceKinds();
   RegisterModuleKind();

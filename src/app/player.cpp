@@ -94,7 +94,12 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   SetGlobal("$_editMode", TValue::Int(1));
   if (!page.empty()) {
     if (!FileExists(page)) WriteEmptyPage(page);
-    LoadPage(page);
+    try {
+      LoadPage(page);
+    } catch (const std::exception& e) {
+      // What escapes the open-page command is reported; the player goes on.
+      ErrorReport(e.what(), {}, true);
+    }
     RunCurrentPage();
   }
 
@@ -109,10 +114,15 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
 
   const double started = clock.NowMs();
   int errorsBefore = reporter.errorCount;
-  while (!gExitRequested && (options.frames < 0 || loop.framesRun < options.frames)) {
+  // Each idle call after the loader's hold is one frame period; without a root
+  // process it runs no frame, so periods are counted too, or a page that never
+  // started would keep a --frames run going forever.
+  long periods = 0;
+  while (!gExitRequested && (options.frames < 0 || (loop.framesRun < options.frames && periods < options.frames))) {
     clock.Advance(loop.framePeriod);
     if (!loop.autoRun && clock.NowMs() - started >= kLoaderHoldMs) loop.autoRun = true;
     loop.Idle();
+    if (loop.autoRun) ++periods;
     // Nothing will ever run: a game without a page or whose root process ended.
     if (options.frames < 0 && !gRootProcess && loop.autoRun) break;
   }

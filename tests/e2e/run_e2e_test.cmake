@@ -12,7 +12,12 @@ file(COPY ${HOME}/kernel DESTINATION ${WORK}/home)
 if(EXISTS ${HOME}/tones.wdt)
   file(COPY ${HOME}/tones.wdt DESTINATION ${WORK}/home)
 endif()
-file(COPY ${CASE}/ DESTINATION ${WORK}/project PATTERN test.cmake EXCLUDE PATTERN expected.out EXCLUDE)
+file(COPY ${CASE}/ DESTINATION ${WORK}/project PATTERN test.cmake EXCLUDE PATTERN expected.out EXCLUDE
+     PATTERN kernel_extra EXCLUDE)
+# Kernel classes a case adds (custom resource classes, for example).
+if(EXISTS ${CASE}/kernel_extra)
+  file(COPY ${CASE}/kernel_extra/ DESTINATION ${WORK}/home/kernel)
+endif()
 if(EXISTS ${WORK}/project/Usr)
   file(RENAME ${WORK}/project/Usr ${WORK}/home/Usr)
 endif()

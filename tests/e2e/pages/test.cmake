@@ -1,0 +1,2 @@
+set(PAGE a.cmml)
+set(FRAMES 12)
