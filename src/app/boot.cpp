@@ -40,14 +40,7 @@ TRTTI* ClassAt(const char* dotted) { return dynamic_cast<TRTTI*>(gRootResource->
 
 // Reads a class record's source and compiles it with error reporting on.
 void CompileFromSource(TRTTI* cls) {
-  std::string text;
-  try {
-    text = ReadTextFile(cls->Src);
-  } catch (const std::exception&) {
-    cls->compileFailed = true;
-    return;
-  }
-  CompileClass(cls, text, true);
+  CompileClassFrom(cls, [cls] { return ReadTextFile(cls->Src); }, true);
 }
 
 // Natives are bound class by class in the kernel's fixed order.

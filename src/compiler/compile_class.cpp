@@ -63,9 +63,21 @@ void StoreClassFile(TRTTI* cls) {
 }  // namespace
 
 bool CompileClass(TRTTI* cls, const std::string& text, bool report) {
+  return CompileClassFrom(cls, [&text] { return text; }, report);
+}
+
+bool CompileClassFrom(TRTTI* cls, const std::function<std::string()>& readText, bool report) {
   if (!cls->Src.empty()) {
     ConsolePrint("Compiling " + MakeRelative(cls->Src, gBaseDir));
     if (TryClassFile(cls)) return false;
+  }
+  std::string text;
+  try {
+    text = readText();
+  } catch (const std::exception&) {
+    // The source cannot be read (its reader has said why): the class fails.
+    cls->compileFailed = true;
+    return true;
   }
   TYup& yup = Grammar();
   std::unique_ptr<TLexList> tokens = yup.Lex(std::string_view(text));

@@ -1,6 +1,7 @@
 // The compile driver: one class text -> a compiled class record, with the
 // class-file cache in Temp, and the grammar component it lexes and parses with.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace mevok {
@@ -15,6 +16,8 @@ TYup& Grammar();
 // compile error, reported when `report`). A class whose superclass is not
 // compiled yet comes back not compiled and not failed.
 bool CompileClass(TRTTI* cls, const std::string& text, bool report);
+// The same, reading the text only when no stored class file can be used.
+bool CompileClassFrom(TRTTI* cls, const std::function<std::string()>& readText, bool report);
 
 // The folder class files live in: Temp in the program folder, or
 // $XDG_CACHE_HOME/mevok/Temp when the program folder cannot be written.

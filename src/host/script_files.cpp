@@ -141,8 +141,19 @@ std::string SafeFilePath(std::string_view name) {
   return ConfinedPath(ResolvePath(rel, gBaseDir), FilesFolder());
 }
 
+std::string FindTempDir(const std::string& home);
+
 std::string TempDir() {
+  // Asked for every class compiled: the answer is kept for the program folder it was made for.
+  static std::string madeFor, made;
   std::string home = gHomeDir.empty() ? std::string(".") : gHomeDir;
+  if (!made.empty() && madeFor == home && DirExists(made)) return made;
+  madeFor = home;
+  made = FindTempDir(home);
+  return made;
+}
+
+std::string FindTempDir(const std::string& home) {
   std::string temp = LookupPath(ResolvePath("Temp", home));
   if (access(home.c_str(), W_OK) == 0 && ForceFolders(temp)) return temp;
   // An installed player cannot write its own folder.

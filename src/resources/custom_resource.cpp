@@ -123,7 +123,7 @@ void TCustomResource::WriteTo(std::vector<std::string>& lines, const std::string
     auto resinst = std::make_unique<TSGML>("resinst");
     resinst->SetAttr("type", "string");
     resinst->SetAttr("name", cls->fieldNames.NameAt(i));
-    resinst->SetAttr("value", StringText(s));
+    resinst->SetAttr("value", std::string(StringText(s)));
     element.AddChild(std::move(resinst));
   }
   lines.push_back(element.Serialize(""));

@@ -56,7 +56,7 @@ static std::string TextOfDepth(const TValue& v, int depth) {
     case vtFloat: return FloatText(v.f);
     case vtObject: {
       TfObject* o = v.obj();
-      if (IsString(o)) return StringText(o);
+      if (IsString(o)) return std::string(StringText(o));
       return o->Class()->Name + "@" + std::to_string(o->Handle());
     }
     case vtRef:
@@ -93,7 +93,7 @@ float ToFloat(const TValue& v) {
 
 std::string SourceText(const TValue& v) {
   if (v.tag == vtObject) {
-    if (IsString(v.obj())) return "\"" + StringText(v.obj()) + "\"";
+    if (IsString(v.obj())) return "\"" + std::string(StringText(v.obj())) + "\"";
     return "objectFromID(" + std::to_string(v.obj()->Handle()) + ")";
   }
   if (v.tag == vtUnset) return "";

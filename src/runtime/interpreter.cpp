@@ -578,25 +578,34 @@ void Execute(TProcess* p) {
       ADVANCE(4);
     }
 
-#define COMPARE(name, op, test)                                                            \
-  CASE(name) {                                                                             \
-    TValue& l = sp[1];                                                                     \
-    const TValue& r = sp[0];                                                               \
-    if (LIKELY(l.tag == vtInt && r.tag == vtInt)) {                                        \
-      int32_t d = static_cast<int32_t>(static_cast<uint32_t>(l.i) - static_cast<uint32_t>(r.i)); \
-      /* Followed by Op_JumpZero (a loop or if test): take the jump at once. The   */ \
-      /* jump still counts as an instruction of its own.                            */ \
-      if (LIKELY(W(1) == Op_JumpZero && steps > 0)) {                                      \
-        --steps;                                                                           \
-        sp += 2;                                                                           \
-        ADVANCE((test) ? 4 + 8 : 4 + WI(2));                                               \
-      }                                                                                    \
-      l = TValue::Float((test) ? 1.0f : 0.0f);                                             \
-    } else {                                                                               \
-      CompareOp(op, l, r);                                                                 \
-    }                                                                                      \
-    ++sp;                                                                                  \
-    ADVANCE(4);                                                                            \
+// Comparisons: numbers compare by their difference (integers with 32-bit
+// wraparound), everything else by the value rules. When Op_JumpZero follows
+// (a loop or if test) its jump is taken at once; it still counts as an
+// instruction of its own.
+#define COMPARE(name, op, test)                                                           \
+  CASE(name) {                                                                            \
+    TValue& l = sp[1];                                                                    \
+    const TValue& r = sp[0];                                                              \
+    bool numeric = true;                                                                  \
+    float d = 0;                                                                          \
+    if (LIKELY(l.tag == vtInt && r.tag == vtInt))                                         \
+      d = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(l.i) - static_cast<uint32_t>(r.i))); \
+    else if ((l.tag == vtInt || l.tag == vtFloat) && (r.tag == vtInt || r.tag == vtFloat)) \
+      d = ToFloat(l) - ToFloat(r);                                                        \
+    else                                                                                  \
+      numeric = false;                                                                    \
+    if (LIKELY(numeric)) {                                                                \
+      if (LIKELY(W(1) == Op_JumpZero && steps > 0)) {                                     \
+        --steps;                                                                          \
+        sp += 2;                                                                          \
+        ADVANCE((test) ? 4 + 8 : 4 + WI(2));                                              \
+      }                                                                                   \
+      l = TValue::Float((test) ? 1.0f : 0.0f);                                            \
+    } else {                                                                              \
+      CompareOp(op, l, r);                                                                \
+    }                                                                                     \
+    ++sp;                                                                                 \
+    ADVANCE(4);                                                                           \
   }
     COMPARE(Op_GT, TCompareOp::GT, d > 0)
     COMPARE(Op_GTE, TCompareOp::GTE, d >= 0)
@@ -622,18 +631,19 @@ void Execute(TProcess* p) {
 
     // Assignment: the second slot is a reference to the target cell.
     CASE(Op_Subst) {
-      TValue r = sp[0];
-      if (UNLIKELY(r.tag == vtRef)) {
-        r = *r.target();
-        Retain(r);  // the reference on the stack was not counted
+      if (UNLIKELY(sp[0].tag == vtRef)) {
+        sp[0] = *sp[0].target();
+        Retain(sp[0]);  // the reference on the stack was not counted
       }
       TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gDummyCell;
-      TValue old = *target;
-      *target = r;
-      sp[1] = r;
-      Retain(r);
+      uint64_t old = target->raw;
+      target->raw = sp[0].raw;
+      sp[1].raw = sp[0].raw;
+      Retain(sp[1]);
       ++sp;
-      Release(old);
+      TValue released;
+      released.raw = old;
+      Release(released);
       ADVANCE(4);
     }
     CASE(Op_AddSubst) {
@@ -691,11 +701,14 @@ void Execute(TProcess* p) {
     CASE(Op_Ret) {
       // The result moves into the receiver slot; every other slot of the
       // frame is released (and cleared, so a failed release is not repeated).
-      TValue result = *sp;
-      if (UNLIKELY(result.tag == vtRef)) {
+      // Kept as the raw word: a value split into tag and payload in memory makes
+      // the final store stall.
+      uint64_t result = sp->raw;
+      if (UNLIKELY((result & 0xFF) == vtRef)) {
         // `return x++;` leaves a reference into this frame, which is about to go.
-        result = *result.target();
-        Retain(result);
+        TValue* referenced = FromRef<TValue>(static_cast<uint32_t>(result >> 32));
+        result = referenced->raw;
+        Retain(*referenced);
       }
       TValue* frameTop = &fp->local0;
       while (sp < frameTop) {
@@ -711,7 +724,7 @@ void Execute(TProcess* p) {
         Release(v);
       }
       sp = receiver;
-      *sp = result;
+      sp->raw = result;
       pc = FromRef<const uint8_t>(fp->returnPc);
       fp = fp->Saved();
       if (!fp) {

@@ -130,7 +130,7 @@ void NativeStrcat(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   TfObject* self = SelfString(result);
   if (!self) return;
-  SetString(result, StringText(self) + TextOf(*Arg(result, 1)));
+  SetString(result, std::string(StringText(self)) + TextOf(*Arg(result, 1)));
 }
 
 void NativeLength(TValue* result, int32_t, int32_t) {
@@ -146,7 +146,7 @@ void NativeCharAt(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   TfObject* self = SelfString(result);
   if (!self) return;
-  const std::string& s = StringText(self);
+  std::string_view s = StringText(self);
   int32_t i = ToInt(*Arg(result, 1));
   if (i < 0 || i >= static_cast<int32_t>(s.size())) return;
   MoveInto(*result, TValue::Int(static_cast<unsigned char>(s[i])));

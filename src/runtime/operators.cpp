@@ -68,9 +68,18 @@ bool IsNumber(const TValue& v) { return v.tag == vtInt || v.tag == vtFloat; }
 
 // l := a new string of text(l) + text(r) (r's text left out when null or unset).
 void Concat(TValue& l, const TValue& r, bool dropEmpty) {
-  std::string text = TextOf(l);
-  if (!(dropEmpty && (r.tag == vtNull || r.tag == vtUnset))) text += TextOf(r);
-  TfObject* s = MakeString(std::move(text));
+  std::string rightText;
+  std::string_view tail;
+  if (!(dropEmpty && (r.tag == vtNull || r.tag == vtUnset))) {
+    if (TfObject* rs = StringOf(r)) {
+      tail = StringText(rs);
+    } else {
+      rightText = TextOf(r);
+      tail = rightText;
+    }
+  }
+  TfObject* ls = StringOf(l);
+  TfObject* s = ls ? MakeStringAppended(ls, tail) : MakeString(TextOf(l) + std::string(tail));
   ++s->refCount;
   MoveInto(l, TValue::Object(s));
 }

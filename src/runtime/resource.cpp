@@ -169,7 +169,7 @@ void TGlobalValue::InitStep(TInitContext& context) {
 
 std::string GlobalValueText(const TValue& v) {
   if (v.tag == vtInt) return std::to_string(v.i);
-  if (TfObject* s = StringOf(v)) return "\"" + StringText(s) + "\"";
+  if (TfObject* s = StringOf(v)) return "\"" + std::string(StringText(s)) + "\"";
   return "";
 }
 

@@ -85,14 +85,20 @@ TFunction* TRTTI::LookupMethod(int32_t nameId, int32_t* cache) const {
   return nullptr;
 }
 
-TFunction* TRTTI::FindMethod(std::string_view name) const {
-  int slot = NamedSlot(name);
+TFunction* TRTTI::FindMethod(std::string_view name) const { return FindMethod(Intern(name)); }
+
+TFunction* TRTTI::FindMethod(int32_t nameId) const {
+  int slot = NamedSlot(nameId);
   return slot >= 0 ? methods[slot] : nullptr;
 }
 
-int TRTTI::NamedSlot(std::string_view name) const {
+int TRTTI::NamedSlot(std::string_view name) const { return NamedSlot(Intern(name)); }
+
+// Names that differ only in letter case share one id, so comparing ids is the
+// case-insensitive comparison of the names.
+int TRTTI::NamedSlot(int32_t nameId) const {
   for (std::size_t i = 0; i < methods.size(); ++i)
-    if (SameName(methods[i]->GetName(), name)) return static_cast<int>(i);
+    if (methods[i]->nameId == nameId) return static_cast<int>(i);
   return -1;
 }
 
@@ -276,11 +282,13 @@ void TRTTI::SweepValues() {
 }
 
 void RegisterNative(TRTTI* cls, std::string_view nativeName, TNativeEntry entry) {
-  TFunction* f = cls ? cls->FindMethod(nativeName) : nullptr;
+  // A class the kernel does not have at all has nothing to bind.
+  if (!cls) return;
+  TFunction* f = cls->FindMethod(nativeName);
   if (!f || f->kind != TFunctionKind::Native) {
     // Binding a script function would replace script code by a host entry; it is
     // reported like a missing declaration.
-    ErrorReport(Msg("Class") + (cls ? cls->Name : std::string()) + Msg(": native function") + std::string(nativeName) +
+    ErrorReport(Msg("Class") + cls->Name + Msg(": native function") + std::string(nativeName) +
                     Msg(" is undefined."),
                 {}, true);
     return;

@@ -48,8 +48,11 @@ class TRTTI : public TResource {
   void SweepValues() override;
 
   TFunction* LookupMethod(int32_t nameId, int32_t* cache) const;
+  // The first slot whose function has that name, ignoring letter case.
   TFunction* FindMethod(std::string_view name) const;
+  TFunction* FindMethod(int32_t nameId) const;
   int NamedSlot(std::string_view name) const;
+  int NamedSlot(int32_t nameId) const;
   int MethodSlot(const TFunction* f) const;
   TFunction* MethodAt(int slot) const { return methods[slot]; }
   TFunction* ConstructorOf();

@@ -7,28 +7,67 @@
 
 namespace mevok {
 
-TfString::TfString(std::string text) : THostObject(kKind), text(std::move(text)) { ++gStats.strings; }
+TfString::TfString(std::string text)
+    : THostObject(kKind), buffer_(std::make_shared<std::string>(std::move(text))), length_(buffer_->size()) {
+  ++gStats.strings;
+}
+
+TfString::TfString(std::shared_ptr<std::string> buffer, std::size_t length)
+    : THostObject(kKind), buffer_(std::move(buffer)), length_(length) {
+  ++gStats.strings;
+}
+
 TfString::~TfString() { --gStats.strings; }
 
-TfObject* MakeString(std::string text) {
-  TfObject* o = gCore.string->NewInstance();
-  // The body's index is known once String is compiled, which NewInstance checked.
-  if (gCore.stringBodyField < 0) gCore.stringBodyField = gCore.string->fieldNames.Find(kNameBody);
-  if (gCore.stringBodyField < 0 || gCore.stringBodyField >= gCore.string->InstanceFieldCount())
-    throw ERuntimeError(gCore.string->Name + ": no field _body");
+TfString* TfString::Appended(std::string_view tail) const {
+  if (length_ == buffer_->size()) {
+    // This string ends the buffer: extend it (the tail may lie in the buffer itself).
+    std::string copy(tail);
+    buffer_->append(copy);
+    return new TfString(buffer_, length_ + copy.size());
+  }
+  std::string text;
+  text.reserve(length_ + tail.size());
+  text.append(Text());
+  text.append(tail);
+  return new TfString(std::move(text));
+}
+
+namespace {
+// A new String object whose _body is `body` (taken over).
+TfObject* WrapBody(TfString* body) {
+  TfObject* o;
+  try {
+    o = gCore.string->NewInstance();
+    // The body's index is known once String is compiled, which NewInstance checked.
+    if (gCore.stringBodyField < 0) gCore.stringBodyField = gCore.string->fieldNames.Find(kNameBody);
+    if (gCore.stringBodyField < 0 || gCore.stringBodyField >= gCore.string->InstanceFieldCount())
+      throw ERuntimeError(gCore.string->Name + ": no field _body");
+  } catch (...) {
+    delete body;
+    throw;
+  }
   // The new object's _body is vtUnset, nothing to release.
-  o->Field(gCore.stringBodyField) = TValue::Native(new TfString(std::move(text)));
+  o->Field(gCore.stringBodyField) = TValue::Native(body);
   return o;
 }
+}  // namespace
+
+TfObject* MakeStringAppended(TfObject* left, std::string_view tail) {
+  TfString* body = HostAs<TfString>(left->Field(gCore.stringBodyField));
+  return WrapBody(body ? body->Appended(tail) : new TfString(std::string(tail)));
+}
+
+TfObject* MakeString(std::string text) { return WrapBody(new TfString(std::move(text))); }
 
 bool IsString(const TfObject* o) { return gCore.string && o->Class() == gCore.string; }
 
-const std::string& StringText(TfObject* o) {
+std::string_view StringText(TfObject* o) {
   static const std::string empty;
   int f = gCore.stringBodyField;
   if (f < 0 || f >= o->Class()->InstanceFieldCount()) return empty;
   TfString* body = HostAs<TfString>(o->Field(f));
-  return body ? body->text : empty;
+  return body ? body->Text() : std::string_view(empty);
 }
 
 TfObject* StringOf(const TValue& v) { return v.tag == vtObject && IsString(v.obj()) ? v.obj() : nullptr; }

@@ -2,6 +2,7 @@
 // a TfString, the host object that owns the bytes (Shift-JIS, never changed in
 // place). Every operation that produces text makes a new String object.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@
 
 namespace mevok {
 
+// The bytes of a string are a prefix of a buffer that later strings may
+// share: appending to the string that ends the buffer extends the buffer in
+// place, so a loop of s = s + t costs the new bytes only. A string's own bytes
+// never change.
 class TfString : public THostObject {
  public:
   static constexpr THostKind kKind = THostKind::String;
@@ -17,16 +22,25 @@ class TfString : public THostObject {
   ~TfString() override;
   const char* TypeName() const override { return "TfString"; }
 
-  const std::string text;
+  std::string_view Text() const { return {buffer_->data(), length_}; }
+  // A new body holding this text followed by tail.
+  TfString* Appended(std::string_view tail) const;
+
+ private:
+  TfString(std::shared_ptr<std::string> buffer, std::size_t length);
+  std::shared_ptr<std::string> buffer_;
+  std::size_t length_;
 };
 
 // A new String object (count 0) holding the text.
 TfObject* MakeString(std::string text);
+// A new String object (count 0) holding the text of `left` (a String) and tail.
+TfObject* MakeStringAppended(TfObject* left, std::string_view tail);
 
 // True when the object's class is classes.lang.String itself.
 bool IsString(const TfObject* o);
 // The text of a String object (empty when its body is missing).
-const std::string& StringText(TfObject* o);
+std::string_view StringText(TfObject* o);
 // The String object a value holds, or nullptr.
 TfObject* StringOf(const TValue& v);
 

@@ -572,7 +572,7 @@ TEST_F(Operators, InterpreterGeneralPathsAndErrors) {
   // Every string the code made and dropped is at count 0; the kept ones at 1.
   for (TfObject* s : k.string->pool) {
     if (s->refCount < 0) continue;
-    std::string text = StringText(s);
+    std::string text(StringText(s));
     bool kept = s == o->Field(2).obj() || s == o->Field(5).obj() || s == o->Field(6).obj();
     EXPECT_EQ(s->refCount, kept ? 1 : 0) << text;
   }
