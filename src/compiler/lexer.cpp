@@ -1,13 +1,11 @@
 #include "lexer.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <deque>
 
 namespace mevok {
 
 namespace {
-
-int32_t g_live_tokens = 0;
 
 // The shipped lexical tree nests a few levels deep and has no recursive rules;
 // this only stops a self-referring grammar text from exhausting the host stack.
@@ -64,6 +62,7 @@ class TLexer {
     int32_t steps = 0;    // steps it made from here
   };
   struct TWalks {
+    const TYupNode* node;  // the repetition
     int depth;  // the depth the node is matched at (a recursive text could vary it)
     std::vector<TStop> at;  // by source offset of a step boundary
   };
@@ -115,50 +114,33 @@ class TLexer {
     return steps < node.min ? nullptr : cursor;
   }
 
+  // Only the few repetitions that ever walk long have walks; they are looked
+  // up on every repetition, so a short list beats a hash table.
   TWalks* Walks(const TYupNode& node, int depth, bool create) {
-    auto it = walks_.find(&node);
+    auto it = std::find_if(walks_.begin(), walks_.end(), [&](const TWalks& w) { return w.node == &node; });
     if (it == walks_.end()) {
       if (!create) return nullptr;
-      it = walks_.emplace(&node, TWalks{depth, std::vector<TStop>(end_ - begin_ + 1)}).first;
+      walks_.push_back(TWalks{&node, depth, std::vector<TStop>(end_ - begin_ + 1)});
+      it = walks_.end() - 1;
     }
-    return it->second.depth == depth ? &it->second : nullptr;
+    return it->depth == depth ? &*it : nullptr;
   }
 
   const char* begin_;
   const char* end_;
-  std::unordered_map<const TYupNode*, TWalks> walks_;
+  std::deque<TWalks> walks_;  // a deque: frames keep pointers while others are added
   std::vector<int32_t> boundaries_;  // step boundaries of the walks in progress
 };
 
 }  // namespace
 
-TLexElem::TLexElem(const TYupNode* rule, const char* start, const char* end)
-    : rule_(rule), start_(start), end_(end) {
-  ++g_live_tokens;
-}
-
-TLexElem::~TLexElem() { --g_live_tokens; }
-
-int32_t TLexElem::LiveCount() { return g_live_tokens; }
-
 void TLexList::RemoveKind(std::string_view kind) {
-  std::erase_if(items_, [kind](const std::unique_ptr<TLexElem>& t) { return t->Kind() == kind; });
-}
-
-TLexElem* TLexList::Match(const TYupNode* rule) {
-  if (position_ < 0 || static_cast<size_t>(position_) >= items_.size()) return nullptr;
-  TLexElem* token = items_[position_].get();
-  if (token->Rule() != rule) return nullptr;
-  last_start_ = token->Start();
-  last_index_ = position_;
-  ++position_;
-  ++consumed_;
-  return token;
+  std::erase_if(items_, [kind](const TLexElem& t) { return t.Kind() == kind; });
 }
 
 void TLexList::Reconsume(int32_t index) {
   last_index_ = index;
-  last_start_ = items_[index]->Start();
+  last_start_ = items_[index].Start();
   ++consumed_;
 }
 
@@ -166,27 +148,35 @@ int32_t TLexList::LastStartOffset() const {
   return last_start_ ? static_cast<int32_t>(last_start_ - source_start_) : 0;
 }
 
-std::unique_ptr<TLexList> LexText(const TYupNode& lex_root, int32_t token_rules, const char* begin,
-                                  const char* end) {
-  auto list = std::make_unique<TLexList>(begin);
+TTokenStarts::TTokenStarts(const TYupNode& lex_root, int32_t token_rules) {
   const int32_t rules = std::min(token_rules, lex_root.Count());
+  for (int b = 0; b < 256; ++b) {
+    begin_[b] = static_cast<uint32_t>(rules_.size());
+    for (int32_t r = 0; r < rules; ++r) {
+      const TYupNode& rule = lex_root.children[r];
+      if (rule.first && rule.first->Has(static_cast<uint8_t>(b))) rules_.push_back(&rule);
+    }
+  }
+  begin_[256] = static_cast<uint32_t>(rules_.size());
+}
+
+std::unique_ptr<TLexList> LexText(const TTokenStarts& rules, const char* begin, const char* end) {
+  auto list = std::make_unique<TLexList>(begin);
   TLexer lexer(begin, end);
   const char* p = begin;
   while (p < end) {
     // Longest match; among equally long ones the earliest rule.
     const TYupNode* best = nullptr;
     const char* best_end = p;
-    for (int32_t r = 0; r < rules; ++r) {
-      const TYupNode& rule = lex_root.children[r];
-      if (!rule.first || !rule.first->Has(static_cast<uint8_t>(*p))) continue;
-      const char* q = lexer.Match(rule, p, 0);
+    for (const TYupNode* rule : rules.At(static_cast<uint8_t>(*p))) {
+      const char* q = lexer.Match(*rule, p, 0);
       if (q && q > best_end) {
-        best = &rule;
+        best = rule;
         best_end = q;
       }
     }
     if (best) {
-      list->Append(std::make_unique<TLexElem>(best, p, best_end));
+      list->Append(best, p, best_end);
       p = best_end;
     } else {
       ++p;  // starts no token: skipped silently

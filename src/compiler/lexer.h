@@ -3,8 +3,10 @@
 // rule; the rule's name ("while", "+=", "SYMBOL", "NUM", "STRING", "COMM", ...)
 // is its kind. Tokens point into the source, which must outlive them.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +17,13 @@ namespace mevok {
 
 class TLexElem {
  public:
-  TLexElem(const TYupNode* rule, const char* start, const char* end);
-  ~TLexElem();
-  TLexElem(const TLexElem&) = delete;
-  TLexElem& operator=(const TLexElem&) = delete;
+  TLexElem(const TYupNode* rule, const char* start, const char* end) : rule_(rule), start_(start), end_(end) {
+    ++live_;
+  }
+  ~TLexElem() { --live_; }
+  // Movable so that a token list holds its tokens by value.
+  TLexElem(TLexElem&& other) noexcept : rule_(other.rule_), start_(other.start_), end_(other.end_) { ++live_; }
+  TLexElem& operator=(TLexElem&&) noexcept = default;
 
   const TYupNode* Rule() const { return rule_; }
   const std::string& Kind() const { return rule_->name; }
@@ -28,29 +33,47 @@ class TLexElem {
   std::string Text() const { return std::string(View()); }
 
   // Live tokens in the process (the statistics line's " gar=").
-  static int32_t LiveCount();
+  static int32_t LiveCount() { return live_; }
 
  private:
+  static inline int32_t live_ = 0;
   const TYupNode* rule_;
   const char* start_;
   const char* end_;
 };
 
 // Tokens in source order, owned; plus the cursor the parser consumes them with.
+// Their addresses stay fixed once lexing is done.
 class TLexList {
  public:
   explicit TLexList(const char* source_start) : source_start_(source_start) {}
+  TLexList(const TLexList&) = delete;
+  TLexList& operator=(const TLexList&) = delete;
 
   size_t Count() const { return items_.size(); }
-  TLexElem* Item(size_t i) const { return i < items_.size() ? items_[i].get() : nullptr; }
-  void Append(std::unique_ptr<TLexElem> token) { items_.push_back(std::move(token)); }
+  TLexElem* Item(size_t i) { return i < items_.size() ? &items_[i] : nullptr; }
+  const TLexElem* Item(size_t i) const { return i < items_.size() ? &items_[i] : nullptr; }
+  void Append(const TYupNode* rule, const char* start, const char* end) { items_.emplace_back(rule, start, end); }
   // Destroys every token of that kind, keeping the order of the rest (the
   // compile driver drops "COMM" before parsing).
   void RemoveKind(std::string_view kind);
 
   // The token at the position if it has that rule: consumes it (the position
   // advances and it becomes the last start). Otherwise null and nothing changes.
-  TLexElem* Match(const TYupNode* rule);
+  TLexElem* Match(const TYupNode* rule) {
+    if (position_ < 0 || static_cast<size_t>(position_) >= items_.size()) return nullptr;
+    TLexElem* token = &items_[position_];
+    if (token->Rule() != rule) return nullptr;
+    last_start_ = token->Start();
+    last_index_ = position_;
+    ++position_;
+    ++consumed_;
+    return token;
+  }
+  // The rule of the token at the position; null at the end.
+  const TYupNode* NextRule() const {
+    return position_ >= 0 && static_cast<size_t>(position_) < items_.size() ? items_[position_].Rule() : nullptr;
+  }
 
   int32_t Position() const { return position_; }
   void SetPosition(int32_t position) { position_ = position; }
@@ -76,7 +99,7 @@ class TLexList {
   void SetNestingTooDeep(bool v) { nesting_too_deep_ = v; }
 
  private:
-  std::vector<std::unique_ptr<TLexElem>> items_;
+  std::vector<TLexElem> items_;
   const char* source_start_;
   const char* last_start_ = nullptr;
   int32_t last_index_ = -1;
@@ -86,9 +109,24 @@ class TLexList {
   bool nesting_too_deep_ = false;
 };
 
-// Lexes [begin, end) with the lexical tree's token rules, which are the first
-// `token_rules` children of `lex_root` (those before "*Stop").
-std::unique_ptr<TLexList> LexText(const TYupNode& lex_root, int32_t token_rules, const char* begin,
-                                  const char* end);
+// The token rules of a lexical tree (the first `token_rules` children of its
+// root, those before "*Stop") listed under every byte their first set holds,
+// in rule order: the candidates for a token starting with that byte.
+class TTokenStarts {
+ public:
+  TTokenStarts() = default;
+  TTokenStarts(const TYupNode& lex_root, int32_t token_rules);
+
+  std::span<const TYupNode* const> At(uint8_t byte) const {
+    return {rules_.data() + begin_[byte], rules_.data() + begin_[byte + 1]};
+  }
+
+ private:
+  std::vector<const TYupNode*> rules_;  // grouped by byte
+  std::array<uint32_t, 257> begin_{};   // where each byte's group starts
+};
+
+// Lexes [begin, end) with the token rules.
+std::unique_ptr<TLexList> LexText(const TTokenStarts& rules, const char* begin, const char* end);
 
 }  // namespace mevok

@@ -44,6 +44,7 @@ void TYup::BuildTables() {
       break;
     }
   }
+  token_starts_ = TTokenStarts(lex_root_, token_rules_);
   ReadGrammarTree(gram_lines_, gram_root_, lex_root_, OnCreateList);
   ResolveReferences(gram_root_);
   for (int32_t i = 0; i < gram_root_.Count(); ++i) gram_root_.children[i].rule_index = i;
@@ -58,14 +59,14 @@ void TYup::RequireBuilt() {
 std::unique_ptr<TLexList> TYup::Lex(const char* source) {
   RequireBuilt();
   if (!source) source = "";
-  return LexText(lex_root_, token_rules_, source, source + std::strlen(source));
+  return LexText(token_starts_, source, source + std::strlen(source));
 }
 
 std::unique_ptr<TLexList> TYup::Lex(std::string_view source) {
   RequireBuilt();
   if (source.empty()) source = std::string_view("", 0);  // never a null data pointer
   const char* end = static_cast<const char*>(std::memchr(source.data(), '\0', source.size()));
-  auto tokens = LexText(lex_root_, token_rules_, source.data(), end ? end : source.data() + source.size());
+  auto tokens = LexText(token_starts_, source.data(), end ? end : source.data() + source.size());
   tokens->SetEndedAtNul(end != nullptr);
   return tokens;
 }

@@ -94,6 +94,7 @@ class TYup {
   TYupNode lex_root_;
   TYupNode gram_root_;
   int32_t token_rules_ = 0;
+  TTokenStarts token_starts_;
   bool built_ = false;
   std::string build_error_;  // set when the build failed; the trees stay unusable
 };

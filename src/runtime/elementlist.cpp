@@ -14,7 +14,10 @@ void TElementList::Add(const TValue& v) { Insert(Size(), v); }
 void TElementList::Insert(int i, const TValue& value) {
   const TValue& v = Stored(value);
   Retain(v);
-  items_.insert(items_.begin() + i, v);
+  if (i == Size())
+    items_.push_back(v);
+  else
+    items_.insert(items_.begin() + i, v);
   ++gStats.listElements;
   ++gStats.valueCells;
 }

@@ -13,6 +13,8 @@
 
 namespace mevok {
 
+TLowHeapView gLowHeap;
+
 namespace {
 
 // The region sits inside the first 2 GiB so that it also fits the part of the
@@ -65,6 +67,9 @@ struct Region {
       std::abort();
     }
     liveBits = static_cast<uint64_t*>(bits);
+    gLowHeap.base = base;
+    gLowHeap.top = top;
+    gLowHeap.liveBits = liveBits;
 #if defined(__SANITIZE_ADDRESS__)
     // The leak checker does not know this region; host memory referenced only
     // from low-heap objects (class records, resources) would look leaked.
@@ -118,6 +123,7 @@ void* LowAlloc(std::size_t size) {
     }
     block = r.top;  // fresh pages of an anonymous mapping are already zero
     r.top += rounded;
+    gLowHeap.top = r.top;
   }
   r.inUse += rounded;
   return block;
@@ -158,14 +164,6 @@ void MarkHostObject(const void* p, bool live) {
     r.liveBits[g >> 6] |= bit;
   else
     r.liveBits[g >> 6] &= ~bit;
-}
-
-bool IsMarkedHostObject(uint32_t ref) {
-  Region& r = R();
-  const char* p = FromRef<const char>(ref);
-  if (p < r.base || p >= r.top || (ref & (kGranule - 1))) return false;
-  std::size_t g = (p - r.base) / kGranule;
-  return (r.liveBits[g >> 6] >> (g & 63)) & 1;
 }
 
 std::size_t LowHeapBytesInUse() { return R().inUse; }

@@ -24,7 +24,21 @@ inline T* FromRef(uint32_t ref) {
 
 // Live-host-object marks (set by THostObject's constructor, cleared by its destructor).
 void MarkHostObject(const void* p, bool live);
-bool IsMarkedHostObject(uint32_t ref);
+
+// The region's bounds and mark bits, for the inline check below.
+struct TLowHeapView {
+  const char* base = nullptr;
+  const char* top = nullptr;
+  const uint64_t* liveBits = nullptr;
+};
+extern TLowHeapView gLowHeap;
+
+inline bool IsMarkedHostObject(uint32_t ref) {
+  const char* p = FromRef<const char>(ref);
+  if (p < gLowHeap.base || p >= gLowHeap.top || (ref & 7)) return false;
+  std::size_t g = static_cast<std::size_t>(p - gLowHeap.base) / 8;
+  return (gLowHeap.liveBits[g >> 6] >> (g & 63)) & 1;
+}
 
 // Base for host classes whose instances must be addressable by a 32-bit reference.
 struct TLowHeapObject {
