@@ -1,18 +1,10 @@
 #include "result_list.h"
 
+#include <algorithm>
+
+#include "yup_node.h"
+
 namespace mevok {
-
-namespace {
-
-int32_t g_live_lists = 0;
-
-}  // namespace
-
-TResultList::TResultList() { ++g_live_lists; }
-
-TResultList::~TResultList() { --g_live_lists; }
-
-int32_t TResultList::LiveCount() { return g_live_lists; }
 
 TResultList* TResultList::List(size_t i) const {
   if (i >= items_.size()) return nullptr;
@@ -26,10 +18,22 @@ TLexElem* TResultList::Token(size_t i) const {
   return token ? *token : nullptr;
 }
 
-// Out of line on purpose: the parser's recursive frames stay small.
-void TResultList::Add(TLexElem* token) { items_.emplace_back(token); }
+void TResultList::Grow() {
+  if (items_.size() < items_.capacity()) return;
+  const size_t one_match = rule_ ? std::max<size_t>(rule_->children.size(), 1) : 1;
+  items_.reserve(items_.empty() ? one_match : 2 * items_.size());
+}
 
-void TResultList::Add(std::unique_ptr<TResultList> list) { items_.emplace_back(std::move(list)); }
+// Out of line on purpose: the parser's recursive frames stay small.
+void TResultList::Add(TLexElem* token) {
+  Grow();
+  items_.emplace_back(token);
+}
+
+void TResultList::Add(std::unique_ptr<TResultList> list) {
+  Grow();
+  items_.emplace_back(std::move(list));
+}
 
 void TResultList::Delete(size_t i) {
   if (i < items_.size()) items_.erase(items_.begin() + static_cast<ptrdiff_t>(i));

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "list_pool.h"
+
 namespace mevok {
 
 class TLexElem;
@@ -16,10 +18,14 @@ struct TYupNode;
 
 class TResultList {
  public:
-  TResultList();
-  virtual ~TResultList();
+  TResultList() { ++live_; }
+  virtual ~TResultList() { --live_; }
   TResultList(const TResultList&) = delete;
   TResultList& operator=(const TResultList&) = delete;
+
+  // Lists and their items live in the list pool.
+  static void* operator new(std::size_t bytes) { return ListPoolAllocate(bytes); }
+  static void operator delete(void* list, std::size_t bytes) { ListPoolFree(list, bytes); }
 
   size_t Count() const { return items_.size(); }
   bool Empty() const { return items_.empty(); }
@@ -55,10 +61,17 @@ class TResultList {
   }
 
   // Live result lists in the process (the statistics line's " resgar=").
-  static int32_t LiveCount();
+  static int32_t LiveCount() { return live_; }
 
  private:
-  std::vector<std::variant<TLexElem*, std::unique_ptr<TResultList>>> items_;
+  using TItem = std::variant<TLexElem*, std::unique_ptr<TResultList>>;
+
+  // Makes room for one more item; the first room is that of one match of the
+  // list's rule, so most lists allocate their items once.
+  void Grow();
+
+  static inline int32_t live_ = 0;
+  std::vector<TItem, TListPoolAllocator<TItem>> items_;
   const TYupNode* rule_ = nullptr;
   int32_t start_index_ = -1;
 };

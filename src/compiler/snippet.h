@@ -21,8 +21,8 @@ TValue* ValueOf(const std::string& expression);
 int32_t SnippetCounter();
 
 // A snippet that never halts is stopped after this many runs of the full step
-// budget (about a second of script time) and reported.
-constexpr int kSnippetRunLimit = 10000;
+// budget (a few tenths of a second) and reported.
+constexpr int kSnippetRunLimit = 1000;
 
 // Collects statements into one script text, each followed by a progress mark.
 class TMultiEvaluator {

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "app/player_reporter.h"
+
+namespace mevok {
+namespace {
+
+TEST(PlayerReporter, TraceLinesNameClassFileLineAndColumn) {
+  std::string file = ::testing::TempDir() + "trace_source.mevok";
+  {
+    std::ofstream out(file, std::ios::binary);
+    // Line 2 starts at byte 17, line 3 at byte 30; a double-byte character counts as one column.
+    out << "extends Object;\r\nx = \x82\xA0 + 1;\r\ny = 1 / 0;\r\n";
+  }
+  struct Case {
+    const char* offset;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"0", ":1:1)"},
+      {"17", ":2:1)"},
+      {"23", ":2:6)"},   // past "x = " and the double-byte character
+      {"33", ":3:4)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    std::string line = DescribeTraceEntry({file, c.offset, "usr.classes.Enemy"});
+    EXPECT_EQ(line, "  at usr.classes.Enemy (" + file + c.where);
+  }
+  // Without a readable source the byte offset is shown instead.
+  EXPECT_EQ(DescribeTraceEntry({"", "12", "eval3"}), "  at eval3 (<snippet> @12)");
+  EXPECT_EQ(DescribeTraceEntry({file, "99999", "A"}), "  at A (" + file + " @99999)");
+  std::remove(file.c_str());
+}
+
+}  // namespace
+}  // namespace mevok
