@@ -32,6 +32,12 @@ int Eval(const std::string& text, bool report) {
     delete cls;
     return 1;
   }
+  int status = RunBodyToEnd(cls, text);
+  delete cls;
+  return status;
+}
+
+int RunBodyToEnd(TRTTI* cls, const std::string& what) {
   TfObject* self = cls->NewInstance();
   TProcess* p = CreateProcessFor(self, nullptr);
   bool preempted = gPreempted;
@@ -41,14 +47,13 @@ int Eval(const std::string& text, bool report) {
     ++runs;
   }
   if (!p->halted) {
-    ErrorReport(Msg("Snippet did not finish: ") + text, Trace(p), true);
+    ErrorReport(Msg("Snippet did not finish: ") + what, Trace(p), true);
     p->exitStatus = 2;
   }
   gPreempted = preempted;
   int status = p->exitStatus;
   DestroyProcess(p);
   if (self->refCount <= 0) DestroyObject(self);
-  delete cls;
   return status;
 }
 

@@ -252,22 +252,6 @@ bool WriteReconstructionFile(const std::string& file) {
   return false;
 }
 
-// Runs the class body of a fresh instance to its end, resuming it whenever it
-// suspends, as snippets are run.
-void RunToEnd(TRTTI* cls) {
-  TfObject* self = cls->NewInstance();
-  TProcess* p = CreateProcessFor(self, nullptr);
-  bool preempted = gPreempted;
-  int runs = 0;
-  while (!p->halted && runs < kSnippetRunLimit) {
-    Run(p, kStepBudget);
-    ++runs;
-  }
-  if (!p->halted) ErrorReport(Msg("Page Reconstruction did not finish: ") + cls->Src, Trace(p), true);
-  gPreempted = preempted;
-  DestroyProcess(p);
-  if (self->refCount <= 0) DestroyObject(self);
-}
 
 }  // namespace
 
@@ -296,7 +280,7 @@ void ReconstructPage() {
     std::remove(LookupPath(file).c_str());
     return;
   }
-  RunToEnd(cls.get());
+  RunBodyToEnd(cls.get(), cls->Src);
 }
 
 // --- Natives ------------------------------------------------------------------

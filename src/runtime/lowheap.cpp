@@ -97,19 +97,22 @@ int LargeClass(std::size_t size, std::size_t* rounded) {
   return c;
 }
 
+// The free list for blocks of `size` bytes, and the size they are rounded to.
+FreeBlock** FreeListFor(Region& r, std::size_t size, std::size_t* rounded) {
+  if (size == 0) size = kGranule;
+  if (size <= kSmallLimit) {
+    *rounded = (size + kGranule - 1) & ~(kGranule - 1);
+    return &r.small[*rounded / kGranule - 1];
+  }
+  return &r.large[LargeClass(size, rounded)];
+}
+
 }  // namespace
 
 void* LowAlloc(std::size_t size) {
   Region& r = R();
-  if (size == 0) size = kGranule;
-  FreeBlock** list;
   std::size_t rounded;
-  if (size <= kSmallLimit) {
-    rounded = (size + kGranule - 1) & ~(kGranule - 1);
-    list = &r.small[rounded / kGranule - 1];
-  } else {
-    list = &r.large[LargeClass(size, &rounded)];
-  }
+  FreeBlock** list = FreeListFor(r, size, &rounded);
   void* block;
   if (*list) {
     FreeBlock* b = *list;
@@ -132,17 +135,10 @@ void* LowAlloc(std::size_t size) {
 void LowFree(void* block, std::size_t size) {
   if (!block) return;
   Region& r = R();
-  if (size == 0) size = kGranule;
-  FreeBlock** list;
   std::size_t rounded;
-  if (size <= kSmallLimit) {
-    rounded = (size + kGranule - 1) & ~(kGranule - 1);
-    list = &r.small[rounded / kGranule - 1];
-  } else {
-    list = &r.large[LargeClass(size, &rounded)];
-    // Give the pages of big blocks back to the system; they read as zero again.
-    if (rounded >= (std::size_t(64) << 10)) madvise(block, rounded, MADV_DONTNEED);
-  }
+  FreeBlock** list = FreeListFor(r, size, &rounded);
+  // Give the pages of big blocks back to the system; they read as zero again.
+  if (rounded >= (std::size_t(64) << 10)) madvise(block, rounded, MADV_DONTNEED);
   r.inUse -= rounded;
   auto* b = static_cast<FreeBlock*>(block);
   b->next = *list;
