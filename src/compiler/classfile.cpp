@@ -1,5 +1,9 @@
 #include "classfile.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -370,9 +374,23 @@ bool LoadClassFile(TRTTI* cls, std::istream& in) {
 }
 
 void SaveClassFile(TRTTI* cls, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
-  SaveClassFile(cls, out);
+  // Written beside the target and renamed into place, so another player
+  // starting at the same time never reads a half-written class file.
+  std::string partial = path + ".part" + std::to_string(getpid());
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
+    SaveClassFile(cls, out);
+    out.close();
+    if (!out) {
+      std::remove(partial.c_str());
+      throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
+    }
+  }
+  if (std::rename(partial.c_str(), path.c_str()) != 0) {
+    std::remove(partial.c_str());
+    throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
+  }
 }
 
 bool LoadClassFile(TRTTI* cls, const std::string& path) {
