@@ -22,6 +22,9 @@
 
 namespace mevok {
 
+std::string gWindowCaption;
+std::string gHelpTarget;
+
 namespace {
 
 // Time that passes only when the player says so: every idle call of the loop
@@ -90,6 +93,8 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
     page = LookupPath(std::filesystem::absolute(options.pageFile).lexically_normal().string());
   else
     page = pm.StartupPage(home);
+  std::string help = pm.GetParam("helpfile");
+  gHelpTarget = help.empty() || help.find("http://") != std::string::npos ? help : ResolvePath(help, home);
   SetGlobal("$_emChar", TValue::Int(1));
   SetGlobal("$_editMode", TValue::Int(1));
   if (!page.empty()) {
@@ -102,6 +107,13 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
     }
     RunCurrentPage();
   }
+
+  // The caption the window will show; headless, the window sits at the origin.
+  gWindowCaption = pm.GetParam("title") + pm.GetParam("version");
+  if (gWindowCaption.empty()) gWindowCaption = "Mevok System";
+  SetGlobal("$windowX", TValue::Int(0));
+  SetGlobal("$windowY", TValue::Int(0));
+  SetGlobal("$fullScreen", TValue::Int(options.fullScreen ? 1 : 0));
 
   TVirtualClock clock;
   TFrameHooks hooks;

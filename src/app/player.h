@@ -9,6 +9,10 @@ namespace mevok {
 
 class TPlayerReporter;
 
+// The window caption (project title and version) and the help target.
+extern std::string gWindowCaption;
+extern std::string gHelpTarget;
+
 // The exit status: 0, 1 when booting failed, 2 when --frames was given and an
 // error was reported.
 int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter& reporter);
