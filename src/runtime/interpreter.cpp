@@ -1,9 +1,9 @@
 // The dispatch loop. The process's pc, sp, receiver slot, frame and step
 // counter are kept in locals while a slice runs; SYNC_OUT writes them back to
-// the process and SYNC_IN reads them again. They are synced around every
-// call that can run other script code or report (natives, instance creation,
-// string creation, warnings) and when an error leaves the loop, so that Kill
-// walks an exact stack.
+// the process before every call that can run other script code or report
+// (natives, instance creation, string creation, warnings) and when an error
+// leaves the loop, so that Kill and Trace see an exact stack; SYNC_STEPS reads
+// back the step count, the one thing such a call can change (Suspend, Halt).
 #include "interpreter.h"
 
 #include <algorithm>
@@ -246,14 +246,10 @@ void Execute(TProcess* p) {
     p->framePtr = fp;     \
     p->stepsLeft = steps; \
   } while (0)
-#define SYNC_IN()         \
-  do {                    \
-    pc = p->pc;           \
-    sp = p->sp;           \
-    self = p->thisSlot;   \
-    fp = p->framePtr;     \
-    steps = p->stepsLeft; \
-  } while (0)
+// After a call that may run other processes or report: only the step count
+// can have changed (a process never runs nested inside itself, so its
+// registers are the loop's own).
+#define SYNC_STEPS() (steps = p->stepsLeft)
 #define CHECK_PUSH(n) \
   if (UNLIKELY(sp - (n) < pushLimit)) StackOverflow()
 #define PUSH(v) (*--sp = (v))
@@ -313,7 +309,7 @@ void Execute(TProcess* p) {
       int32_t allowance = gStepAllowance;
       TfObject* o = MakeString(std::move(s));
       gStepAllowance = allowance;
-      SYNC_IN();
+      SYNC_STEPS();
       ++o->refCount;
       PUSH(TValue::Object(o));
       ADVANCE(8 + len);
@@ -330,7 +326,7 @@ void Execute(TProcess* p) {
       if (UNLIKELY(!field)) {
         SYNC_OUT();
         field = MissingIndexedField(p, v, fp, self, W(1));
-        SYNC_IN();
+        SYNC_STEPS();
       }
       *sp = TValue::Ref(field);
       Release(v);
@@ -340,7 +336,7 @@ void Execute(TProcess* p) {
       TValue v = *sp;
       SYNC_OUT();
       TValue* field = NamedField(p, v, WI(1), CACHE(2));
-      SYNC_IN();
+      SYNC_STEPS();
       *sp = TValue::Ref(field);
       Release(v);
       ADVANCE(12);
@@ -365,7 +361,7 @@ void Execute(TProcess* p) {
       if (UNLIKELY(!field)) {
         SYNC_OUT();
         field = MissingIndexedField(p, *self, fp, self, W(2));
-        SYNC_IN();
+        SYNC_STEPS();
       }
       PUSH(TValue::Ref(field));
       ADVANCE(12);
@@ -376,7 +372,7 @@ void Execute(TProcess* p) {
       if (UNLIKELY(!field)) {
         SYNC_OUT();
         field = MissingIndexedField(p, *self, fp, self, W(2));
-        SYNC_IN();
+        SYNC_STEPS();
       }
       PUSH(*field);
       Retain(*sp);
@@ -399,7 +395,7 @@ void Execute(TProcess* p) {
       }
       SYNC_OUT();
       field = NamedField(p, v, WI(1), CACHE(2));
-      SYNC_IN();
+      SYNC_STEPS();
       *sp = *field;
       Retain(*sp);
       Release(v);
@@ -468,7 +464,7 @@ void Execute(TProcess* p) {
       } else {
         SYNC_OUT();
         f = ResolveDCall(p, *receiver, WI(2), CACHE(3));
-        SYNC_IN();
+        SYNC_STEPS();
       }
       ENTER_FUNCTION(f, 16);
     }
@@ -502,7 +498,7 @@ void Execute(TProcess* p) {
       int32_t allowance = gStepAllowance;
       TfObject* o = cls->NewInstance();
       gStepAllowance = allowance;
-      SYNC_IN();
+      SYNC_STEPS();
       // The placeholder the caller pushed is overwritten, not released.
       *receiver = TValue::Object(o);
       ++o->refCount;
@@ -524,7 +520,7 @@ void Execute(TProcess* p) {
       TValue* result = sp + argc;
       SYNC_OUT();  // with the arguments still on the stack, should the native fail
       static_cast<TNativeFunction*>(fn)->entry(result, static_cast<int32_t>(argc), 0);
-      SYNC_IN();
+      SYNC_STEPS();
       sp = result;
       for (uint32_t i = 1; i <= argc; ++i) {
         TValue v = sp[-static_cast<int32_t>(i)];
@@ -548,7 +544,7 @@ void Execute(TProcess* p) {
       int32_t allowance = gStepAllowance;             \
       Arith(op, l, r);                                \
       gStepAllowance = allowance;                     \
-      SYNC_IN();                                      \
+      SYNC_STEPS();                                      \
     }                                                 \
     ++sp;                                             \
     ADVANCE(4);                                       \
@@ -731,7 +727,7 @@ void Execute(TProcess* p) {
         p->resultSlot = sp;
         SYNC_OUT();
         Halt(p);
-        SYNC_IN();
+        SYNC_STEPS();
         goto slice_end;
       }
       self = fp->ThisSlot();
@@ -780,7 +776,7 @@ void Execute(TProcess* p) {
     CASE(Op_Halt) {
       SYNC_OUT();
       Halt(p);
-      SYNC_IN();
+      SYNC_STEPS();
       goto slice_end;
     }
 #if MEVOK_COMPUTED_GOTO
