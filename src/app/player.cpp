@@ -79,6 +79,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   reporter.echoErrors = options.console;
   if (!options.headless)
     std::fputs("mevok: the game window is not available yet; running headless\n", stderr);
+  gHomeDir = home;  // the settings file lives in the program folder
   LoadCookies();
   LoadRecentPages([](const std::string& key) { return GetCookie(key); });
   if (!BootKernel(home)) return 1;

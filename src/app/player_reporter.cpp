@@ -11,11 +11,23 @@ namespace mevok {
 
 namespace {
 
+// The text as the compiler saw it: every line ends with CR LF, whatever the
+// file's own line ends are, so offsets match.
+std::string CompiledText(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text, line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    text += line + "\r\n";
+  }
+  return text;
+}
+
 // Line and column (both from 1, columns counting characters) of a byte offset.
 bool LineAndColumn(const std::string& file, long offset, int* line, int* column) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in || offset < 0) return false;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (offset < 0) return false;
+  std::string text = CompiledText(file);
+  if (text.empty()) return false;
   if (static_cast<std::size_t>(offset) > text.size()) return false;
   *line = 1;
   *column = 1;
@@ -63,7 +75,16 @@ void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bo
   } else if (show && headless) {
     std::fprintf(stderr, "mevok: %s\n", utf8.c_str());
   }
-  for (const TTraceEntry& e : trace) std::fprintf(stderr, "%s\n", ToUtf8(DescribeTraceEntry(e)).c_str());
+  // A deep recursion has a frame per call: the innermost and the outermost
+  // frames tell where it went wrong.
+  constexpr std::size_t kHead = 12, kTail = 3;
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    if (trace.size() > kHead + kTail && i == kHead) {
+      std::fprintf(stderr, "  ... %zu more frames\n", trace.size() - kHead - kTail);
+      i = trace.size() - kTail;
+    }
+    std::fprintf(stderr, "%s\n", ToUtf8(DescribeTraceEntry(trace[i])).c_str());
+  }
 }
 
 }  // namespace mevok

@@ -39,6 +39,13 @@ void Report(const TRTTI* cls, const std::string& text, int32_t offset) {
 bool TryClassFile(TRTTI* cls) {
   std::string file = TempFolder() + "/" + ClassFileName(cls->Src, gHomeDir);
   if (!FileExists(file)) return false;
+  // The stored time stamp has a resolution of two seconds: a source saved
+  // again within that time would still match. A source not older than its
+  // class file is compiled again.
+  std::error_code ec1, ec2;
+  auto sourceTime = std::filesystem::last_write_time(LookupPath(cls->Src), ec1);
+  auto cacheTime = std::filesystem::last_write_time(file, ec2);
+  if (!ec1 && !ec2 && sourceTime >= cacheTime) return false;
   try {
     if (LoadClassFile(cls, file)) return true;
   } catch (const std::exception&) {

@@ -36,5 +36,18 @@ TEST(PlayerReporter, TraceLinesNameClassFileLineAndColumn) {
   std::remove(file.c_str());
 }
 
+TEST(PlayerReporter, OffsetsCountLineEndsAsTheCompilerSawThem) {
+  // The compiler reads every line ending as CR LF, so a file with bare LF
+  // line ends still maps offsets to the right line.
+  std::string file = ::testing::TempDir() + "trace_lf.mevok";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "a;\nb;\nc = 1 / 0;\n";
+  }
+  // "a;\r\n" "b;\r\n" then "c" at offset 8.
+  EXPECT_EQ(DescribeTraceEntry({file, "8", "X"}), "  at X (" + file + ":3:1)");
+  std::remove(file.c_str());
+}
+
 }  // namespace
 }  // namespace mevok
