@@ -15,8 +15,9 @@ endif()
 file(COPY ${CASE}/ DESTINATION ${WORK}/project PATTERN test.cmake EXCLUDE PATTERN expected.out EXCLUDE
      PATTERN kernel_extra EXCLUDE)
 # Kernel classes a case adds (custom resource classes, for example).
+# (file(COPY) would skip a file whose time stamp equals the one it replaces.)
 if(EXISTS ${CASE}/kernel_extra)
-  file(COPY ${CASE}/kernel_extra/ DESTINATION ${WORK}/home/kernel)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E copy_directory ${CASE}/kernel_extra ${WORK}/home/kernel)
 endif()
 if(EXISTS ${WORK}/project/Usr)
   file(RENAME ${WORK}/project/Usr ${WORK}/home/Usr)
