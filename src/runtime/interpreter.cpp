@@ -189,7 +189,9 @@ void Run(TProcess* p, int32_t budget) {
   p->running = 1;
   int32_t d = budget <= 0 ? kStepBudget : budget;
   try {
-    while (d > 0 && !p->yieldRequested && !p->halted) {
+    // The first slice needs no test: the flags were just checked and cleared
+    // (reading them back at once would stall on the stores).
+    do {
       p->stepsLeft = std::min(d, gStepAllowance);
       p->sliceSteps = p->stepsLeft;
       Execute(p);
@@ -200,7 +202,7 @@ void Run(TProcess* p, int32_t budget) {
         if (gStepAllowance <= 0) gStepAllowance = kStepBudget;
         if (gStepAllowance < kStepBudget) d = gStepAllowance;
       }
-    }
+    } while (d > 0 && !p->yieldRequested && !p->halted);
     if (d <= 0 && gPreemptReporting) {
       gPreempted = true;
       TValue* self = p->thisSlot;

@@ -151,16 +151,6 @@ bool InLowHeap(const void* p) {
   return c >= r.base && c < r.top;
 }
 
-void MarkHostObject(const void* p, bool live) {
-  Region& r = R();
-  if (!InLowHeap(p)) return;
-  std::size_t g = (static_cast<const char*>(p) - r.base) / kGranule;
-  uint64_t bit = uint64_t(1) << (g & 63);
-  if (live)
-    r.liveBits[g >> 6] |= bit;
-  else
-    r.liveBits[g >> 6] &= ~bit;
-}
 
 std::size_t LowHeapBytesInUse() { return R().inUse; }
 

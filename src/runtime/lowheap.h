@@ -22,16 +22,26 @@ inline T* FromRef(uint32_t ref) {
   return reinterpret_cast<T*>(static_cast<uintptr_t>(ref));
 }
 
-// Live-host-object marks (set by THostObject's constructor, cleared by its destructor).
-void MarkHostObject(const void* p, bool live);
-
-// The region's bounds and mark bits, for the inline check below.
+// The region's bounds and mark bits, for the inline marks below.
 struct TLowHeapView {
   const char* base = nullptr;
   const char* top = nullptr;
-  const uint64_t* liveBits = nullptr;
+  uint64_t* liveBits = nullptr;
 };
 extern TLowHeapView gLowHeap;
+
+// Live-host-object marks (set by THostObject's constructor, cleared by its
+// destructor). Host objects are always low-heap blocks, so the region exists.
+inline void MarkHostObject(const void* p, bool live) {
+  const char* c = static_cast<const char*>(p);
+  if (c < gLowHeap.base || c >= gLowHeap.top) return;
+  std::size_t g = static_cast<std::size_t>(c - gLowHeap.base) / 8;
+  uint64_t bit = uint64_t(1) << (g & 63);
+  if (live)
+    gLowHeap.liveBits[g >> 6] |= bit;
+  else
+    gLowHeap.liveBits[g >> 6] &= ~bit;
+}
 
 inline bool IsMarkedHostObject(uint32_t ref) {
   const char* p = FromRef<const char>(ref);
