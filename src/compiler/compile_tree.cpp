@@ -28,7 +28,7 @@ int32_t FirstOffset(const TResultList* node, const TContext& c) {
 
 // Compiles one statement or declaration list item; comments compile to nothing.
 void CompileItem(TResultList* item, TContext& c) {
-  if (auto* node = dynamic_cast<TResList*>(item)) node->Compile(c);
+  if (TResList* node = ListCast<TResList>(item)) node->Compile(c);
 }
 
 void CompileEach(TResultList* list, TContext& c) {
@@ -38,7 +38,7 @@ void CompileEach(TResultList* list, TContext& c) {
 }
 
 bool IsDeclaration(TResultList* item) {
-  return dynamic_cast<G_FuncDecl*>(item) || dynamic_cast<G_NativeDecl*>(item);
+  return ListCast<G_FuncDecl>(item) || ListCast<G_NativeDecl>(item);
 }
 
 // Patches the forward jump written at `at` to land on `target`.
@@ -129,10 +129,10 @@ int32_t G_ResourceVal::Compile(TContext& c) {
 }
 
 int32_t G_FuncDecl::Compile(TContext& c) {
-  std::string name = Name()->Text();
+  const std::string_view name = Name()->View();
   if (c.Pass == 1) {
-    std::string keyword = Keyword()->Text();
-    int32_t id = Intern(name);
+    std::string_view keyword = Keyword()->View();
+    const int32_t id = name_id_ = Intern(name);
     TNormalFunction* f;
     if (keyword == "constructor")
       f = new TConstructor(c.CurClass, id);
@@ -146,7 +146,7 @@ int32_t G_FuncDecl::Compile(TContext& c) {
     c.CurFunc = nullptr;
     return 0;
   }
-  TFunction* found = c.CurClass->FindMethod(name);
+  TFunction* found = c.CurClass->FindMethod(name_id_ >= 0 ? name_id_ : Intern(name));
   // The table's first function of that name can be an inherited native kept
   // beside this declaration; the body belongs to the function declared here.
   auto* f = found && found->IsScript() ? static_cast<TNormalFunction*>(found) : declared_;
@@ -170,7 +170,7 @@ int32_t G_FuncDecl::Compile(TContext& c) {
 
 int32_t G_NativeDecl::Compile(TContext& c) {
   if (c.Pass != 1) return 0;
-  c.CurClass->AddMethod(new TNativeFunction(c.CurClass, Intern(Name()->Text())));
+  c.CurClass->AddMethod(new TNativeFunction(c.CurClass, Intern(Name()->View())));
   return 0;
 }
 
@@ -233,7 +233,7 @@ int32_t G_Expr::Compile(TContext& c) {
     target->Compile(c);
     c.LValueMode = saved;
     Value()->Compile(c);
-    c.Writer->WriteOperator(AssignOp()->Text());
+    c.Writer->WriteOperator(AssignOp()->View());
     return 0;
   }
   Value()->Compile(c);
@@ -261,7 +261,7 @@ void CompileOperators(Level* node, TContext& c) {
   node->Operand(0)->Compile(c);
   for (std::size_t k = 1; k < node->OperandCount(); ++k) {
     node->Operand(k)->Compile(c);
-    c.Writer->WriteOperator(node->Operator(k)->Text());
+    c.Writer->WriteOperator(node->Operator(k)->View());
   }
 }
 }  // namespace
@@ -444,13 +444,15 @@ int32_t G_LValE::Compile(TContext& c) {
         w.WriteSuperCall(ctor, count, "constructor");
         break;
       }
-      TFunction* f = c.CurClass->FindMethod(n);
-      if (!f) Fail(c, Msg("Method") + n + Msg(" is undefined."));
+      // The first slot of the name holds the function called.
+      const int slot = c.CurClass->NamedSlot(n);
+      if (slot < 0) Fail(c, Msg("Method") + n + Msg(" is undefined."));
+      TFunction* f = c.CurClass->MethodAt(slot);
       if (pushThis) w.WritePushThis();
       int32_t count = Args()->Compile(c);
       w.WritePoint(c.StmtPos);
       if (f->IsScript())
-        w.WriteSCall(c.CurClass->MethodSlot(f), count, n);
+        w.WriteSCall(slot, count, n);
       else
         w.WriteNativeCall(f, count, n);
       break;

@@ -180,6 +180,133 @@ bool GrowFirst(TYupNode& node) {
   return changed;
 }
 
+// Whether the grammar child `child` can match without consuming: a Literal
+// consumes its token; any other child is the node it stands for.
+bool ChildNullable(const TYupNode& child) {
+  return child.kind != TYupKind::Literal && child.Target().nullable;
+}
+
+// The token kinds of a Literal: the index of its lexical rule; none when it is
+// linked to nothing (it never matches); all when the index does not fit.
+TFirst LiteralFirst(const TYupNode& literal) {
+  TFirst set;
+  const TYupNode& rule = literal.Target();
+  if (&rule == &literal) return set;
+  if (rule.rule_index >= 0 && rule.rule_index < 256) set.Add(static_cast<uint8_t>(rule.rule_index));
+  else set.AddAll();
+  return set;
+}
+
+// Calls `f` for every child an attempt at `node` can reach before consuming:
+// every alternative; in a Sequence the first child and each next one while
+// the children before it can match empty.
+template <class F>
+void EachStartChild(const TYupNode& node, F&& f) {
+  for (const TYupNode& child : node.children) {
+    f(child);
+    if (node.kind == TYupKind::Sequence && !ChildNullable(child)) break;
+  }
+}
+
+bool CanMatchEmpty(const TYupNode& node) {
+  switch (node.kind) {
+    case TYupKind::Sequence:
+      return node.min == 0 || std::all_of(node.children.begin(), node.children.end(), ChildNullable);
+    case TYupKind::Alternatives:
+      return std::any_of(node.children.begin(), node.children.end(), ChildNullable);
+    case TYupKind::Literal:
+    case TYupKind::Range:      // never matches in a grammar
+    case TYupKind::Reference:  // stands for its target
+      return false;
+  }
+  return false;
+}
+
+// One pass of the nullable flags and first sets, children first.
+bool GrowParseStarts(TYupNode& node) {
+  bool changed = false;
+  for (TYupNode& child : node.children) changed |= GrowParseStarts(child);
+  if (node.kind == TYupKind::Literal) {
+    changed |= node.first->Union(LiteralFirst(node));
+  } else if (node.kind == TYupKind::Sequence || node.kind == TYupKind::Alternatives) {
+    EachStartChild(node, [&](const TYupNode& child) {
+      changed |= node.first->Union(child.kind == TYupKind::Literal ? LiteralFirst(child) : *child.Target().first);
+    });
+  }
+  if (!node.nullable && CanMatchEmpty(node)) {
+    node.nullable = true;
+    changed = true;
+  }
+  return changed;
+}
+
+constexpr int32_t kDepthUnknown = -2;
+constexpr int32_t kDepthPending = -1;
+
+// The deepest level, counted from `node`, at which an attempt at it checks the
+// nesting limit before consuming; unbounded when it can reach itself so.
+int32_t EmptyDepth(TYupNode& node) {
+  if (node.empty_depth == kDepthPending) return kUnboundedNesting;
+  if (node.empty_depth != kDepthUnknown) return node.empty_depth;
+  node.empty_depth = kDepthPending;
+  int32_t depth = 0;
+  EachStartChild(node, [&](const TYupNode& child) {
+    if (child.kind == TYupKind::Literal) return;  // consumes or fails without nesting
+    depth = std::max(depth, std::min(kUnboundedNesting, 1 + EmptyDepth(*child.link)));  // read nodes are linked
+  });
+  return node.empty_depth = depth;
+}
+
+void ComputeEmptyDepths(TYupNode& node) {
+  for (TYupNode& child : node.children) ComputeEmptyDepths(child);
+  EmptyDepth(node);
+}
+
+// The starting point of the fixed point: nothing nullable, empty first sets.
+void ResetParseStarts(TYupNode& node) {
+  node.nullable = false;
+  node.first = std::make_unique<TFirst>();
+  node.empty_depth = kDepthUnknown;
+  for (TYupNode& child : node.children) ResetParseStarts(child);
+}
+
+void SetGrammarRulesOut(TYupNode& node) {
+  node.first_rules_out = !node.nullable;
+  for (TYupNode& child : node.children) SetGrammarRulesOut(child);
+}
+
+// Whether the lexical first set of `node` holds the first byte of every match,
+// and of every attempt that gets past its first byte, and the node cannot
+// match empty. The first sets join only a Sequence's first child, so this
+// holds where it holds for the first child, down to non-empty Literals and
+// Ranges.
+bool LexicalRulesOut(const TYupNode& node) {
+  switch (node.kind) {
+    case TYupKind::Literal:
+      return !node.name.empty();
+    case TYupKind::Range:
+      return true;
+    case TYupKind::Sequence:
+      return node.min >= 1 && !node.children.empty() && node.children[0].Target().first_rules_out;
+    case TYupKind::Alternatives:
+      return std::all_of(node.children.begin(), node.children.end(),
+                         [](const TYupNode& c) { return c.Target().first_rules_out; });
+    case TYupKind::Reference:
+      return false;
+  }
+  return false;
+}
+
+bool GrowLexicalRulesOut(TYupNode& node) {
+  bool changed = false;
+  for (TYupNode& child : node.children) changed |= GrowLexicalRulesOut(child);
+  if (!node.first_rules_out && node.first && LexicalRulesOut(node)) {
+    node.first_rules_out = true;
+    changed = true;
+  }
+  return changed;
+}
+
 }  // namespace
 
 bool TFirst::Union(const TFirst& other) {
@@ -209,6 +336,17 @@ void ComputeFirstSets(TYupNode& root) {
     changed = false;
     for (TYupNode& rule : root.children) changed |= GrowFirst(rule);
   }
+  // Growing from nothing leaves a rule that needs itself to start unproven.
+  while (GrowLexicalRulesOut(root)) {
+  }
+}
+
+void ComputeParseStarts(TYupNode& gram_root) {
+  ResetParseStarts(gram_root);
+  while (GrowParseStarts(gram_root)) {
+  }
+  SetGrammarRulesOut(gram_root);
+  ComputeEmptyDepths(gram_root);
 }
 
 }  // namespace mevok

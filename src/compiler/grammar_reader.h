@@ -23,7 +23,16 @@ void ReadGrammarTree(const std::vector<std::string>& lines, TYupNode& root, cons
 // other rule (every top-level rule names itself) becomes a group.
 void ResolveReferences(TYupNode& root);
 
-// Grows the first sets of the lexical tree to their least fixed point.
+// Grows the first sets of the lexical tree to their least fixed point, and
+// marks the nodes whose first set rules out a mismatching start.
 void ComputeFirstSets(TYupNode& root);
+
+// For every node of a resolved grammar tree whose Literals are linked to
+// lexical rules with their rule_index set: whether it can match without
+// consuming a token, the token kinds its first consumption can take (its
+// first set), and how deep an attempt nests before consuming (empty_depth).
+// An attempt at a token outside the first set of a node that cannot match
+// empty is certain to fail without consuming anything (first_rules_out).
+void ComputeParseStarts(TYupNode& gram_root);
 
 }  // namespace mevok

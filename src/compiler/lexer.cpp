@@ -24,9 +24,25 @@ constexpr size_t kLongWalk = 16;
 // with where that walk stopped and how many steps remained; a later walk that
 // reaches one of those boundaries jumps to the stop. The result is exactly that
 // of walking.
+//
+// Lexing never looks back, so a boundary before the place the next token is
+// sought from is never reached again. Records wait until the current token is
+// settled and are kept only past that place: a well-formed comment, string or
+// name leaves none, and costs no table.
 class TLexer {
  public:
   TLexer(const char* begin, const char* end) : begin_(begin), end_(end) {}
+
+  // Keeps the waiting records that a walk from `next` on could reach; a record
+  // of a stop itself is left out, as walking from there fails at once.
+  void Settle(const char* next) {
+    const auto from = static_cast<int32_t>(next - begin_);
+    for (const TRecord& r : pending_) {
+      if (r.offset < from || r.offset == r.stop.offset) continue;
+      if (TWalks* walks = Walks(*r.node, r.depth, true)) walks->at[r.offset] = r.stop;
+    }
+    pending_.clear();
+  }
 
   // Matches `node` at `p`: the position past the match, or null (nothing
   // consumed). A child is always matched as the node it is linked to.
@@ -46,7 +62,8 @@ class TLexer {
       }
       case TYupKind::Alternatives:
         for (const TYupNode& child : node.children)
-          if (const char* q = Match(child.Target(), p, depth + 1)) return q;
+          if (!RuledOut(child.Target(), p))
+            if (const char* q = Match(child.Target(), p, depth + 1)) return q;
         return nullptr;
       case TYupKind::Sequence:
         return node.min == 1 && node.max == 1 ? Steps(node, p, depth) : Repeat(node, p, depth);
@@ -66,10 +83,23 @@ class TLexer {
     int depth;  // the depth the node is matched at (a recursive text could vary it)
     std::vector<TStop> at;  // by source offset of a step boundary
   };
+  struct TRecord {  // a boundary of a long walk, waiting for Settle
+    const TYupNode* node;
+    int depth;
+    int32_t offset;
+    TStop stop;
+  };
+
+  // True when `node` cannot match at `p`, as its first set shows; saves the
+  // call for most of the alternatives and steps tried.
+  bool RuledOut(const TYupNode& node, const char* p) const {
+    return node.first_rules_out && (p == end_ || !node.first->Has(static_cast<uint8_t>(*p)));
+  }
 
   // The children once, in order.
   const char* Steps(const TYupNode& node, const char* p, int depth) {
     for (const TYupNode& child : node.children) {
+      if (RuledOut(child.Target(), p)) return nullptr;
       p = Match(child.Target(), p, depth + 1);
       if (!p) return nullptr;
     }
@@ -104,11 +134,9 @@ class TLexer {
     }
     const size_t walked = boundaries_.size() - base;
     if (step_failed && walked >= kLongWalk) {
-      walks = Walks(node, depth, true);
-      if (walks) {
-        const int32_t stop = static_cast<int32_t>(cursor - begin_);
-        for (size_t i = 0; i < walked; ++i) walks->at[boundaries_[base + i]] = {stop, steps - static_cast<int32_t>(i)};
-      }
+      const int32_t stop = static_cast<int32_t>(cursor - begin_);
+      for (size_t i = 0; i < walked; ++i)
+        pending_.push_back({&node, depth, boundaries_[base + i], {stop, steps - static_cast<int32_t>(i)}});
     }
     boundaries_.resize(base);
     return steps < node.min ? nullptr : cursor;
@@ -130,6 +158,7 @@ class TLexer {
   const char* end_;
   std::deque<TWalks> walks_;  // a deque: frames keep pointers while others are added
   std::vector<int32_t> boundaries_;  // step boundaries of the walks in progress
+  std::vector<TRecord> pending_;     // records of the token being sought
 };
 
 }  // namespace
@@ -162,6 +191,9 @@ TTokenStarts::TTokenStarts(const TYupNode& lex_root, int32_t token_rules) {
 
 std::unique_ptr<TLexList> LexText(const TTokenStarts& rules, const char* begin, const char* end) {
   auto list = std::make_unique<TLexList>(begin);
+  // Scripts hold fewer tokens than one per two bytes; a longer text grows the
+  // list as it goes.
+  list->Reserve(std::min<size_t>(static_cast<size_t>(end - begin) / 2, size_t{1} << 20));
   TLexer lexer(begin, end);
   const char* p = begin;
   while (p < end) {
@@ -181,6 +213,7 @@ std::unique_ptr<TLexList> LexText(const TTokenStarts& rules, const char* begin, 
     } else {
       ++p;  // starts no token: skipped silently
     }
+    lexer.Settle(p);
   }
   return list;
 }

@@ -54,6 +54,9 @@ class TLexList {
   TLexElem* Item(size_t i) { return i < items_.size() ? &items_[i] : nullptr; }
   const TLexElem* Item(size_t i) const { return i < items_.size() ? &items_[i] : nullptr; }
   void Append(const TYupNode* rule, const char* start, const char* end) { items_.emplace_back(rule, start, end); }
+  void Reserve(size_t count) { items_.reserve(count); }
+  // The index of one of these tokens.
+  int32_t IndexOf(const TLexElem* token) const { return static_cast<int32_t>(token - items_.data()); }
   // Destroys every token of that kind, keeping the order of the rest (the
   // compile driver drops "COMM" before parsing).
   void RemoveKind(std::string_view kind);

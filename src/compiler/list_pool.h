@@ -1,32 +1,81 @@
 // Memory for result lists and their item arrays. A parse makes a few hundred
 // thousand small blocks that mostly die together, when the tree is destroyed;
 // the general heap spends more time on them than the parser itself. Blocks are
-// cut in order from 64 KiB slabs, and a slab goes back to the heap once every
-// block cut from it has been freed; a freed block is not reused before that.
-// Blocks above 4 KiB (the item arrays of long repetitions) come from the heap.
-// Like the compiler, the pool is for one thread.
+// cut in order from 2 MiB slabs mapped from the system, and a slab is unmapped
+// once every block cut from it has been freed; a freed block is not reused
+// before that. A slab asks for transparent huge pages: a large tree then costs
+// a few page faults instead of one per 4 KiB, which on its own took a third
+// of a large compile. Blocks above 4 KiB (the item arrays of long repetitions)
+// come from the heap. Like the compiler, the pool is for one thread.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace mevok {
 
-void* ListPoolAllocate(std::size_t bytes);
-// `bytes` must be the size the block was allocated with.
-void ListPoolFree(void* block, std::size_t bytes);
+class TListPool {
+ public:
+  static constexpr std::size_t kSlabBytes = 2 * 1024 * 1024;  // a huge page
+  static constexpr std::size_t kLargestPooled = 4 * 1024;
+  // Lists and items hold pointers: word alignment is all they need.
+  static constexpr std::size_t kAlign = alignof(void*);
 
-// The pool as a standard allocator, for containers inside result lists.
-template <class T>
-struct TListPoolAllocator {
-  using value_type = T;
+  static void* Allocate(std::size_t bytes) {
+    if (bytes <= kLargestPooled) {
+      bytes = Rounded(bytes);
+      if (bytes <= static_cast<std::size_t>(end_ - next_)) {
+        void* block = next_;
+        next_ += bytes;
+        ++current_->live;
+        Unpoison(block, bytes);
+        return block;
+      }
+    }
+    return AllocateSlow(bytes);
+  }
 
-  TListPoolAllocator() = default;
-  template <class U>
-  TListPoolAllocator(const TListPoolAllocator<U>&) {}
+  // `bytes` must be the size the block was allocated with.
+  static void Free(void* block, std::size_t bytes) {
+    if (!block) return;
+    if (bytes > kLargestPooled) return FreeLarge(block);
+    Poison(block, Rounded(bytes));
+    auto* slab = reinterpret_cast<TSlab*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlabBytes - 1));
+    if (--slab->live == 0) Emptied(slab);
+  }
 
-  T* allocate(std::size_t n) { return static_cast<T*>(ListPoolAllocate(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) { ListPoolFree(p, n * sizeof(T)); }
+ private:
+  // The head of a slab; its blocks follow. Slabs are aligned to their size, so
+  // a block finds its slab by rounding its address down.
+  struct alignas(kAlign) TSlab {
+    std::size_t live;  // blocks cut from it and not yet freed
+  };
 
-  friend bool operator==(const TListPoolAllocator&, const TListPoolAllocator&) { return true; }
+  static std::size_t Rounded(std::size_t bytes) { return bytes == 0 ? kAlign : (bytes + kAlign - 1) & ~(kAlign - 1); }
+  static void* AllocateSlow(std::size_t bytes);
+  static void FreeLarge(void* block);
+  static void StartSlab();
+  static void Emptied(TSlab* slab);
+  static void Release(TSlab* slab);
+  // Under AddressSanitizer the bytes no live block owns are poisoned, so a
+  // stray access into a slab is caught as it would be on the heap.
+  static void Poison([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(block, bytes);
+#endif
+  }
+  static void Unpoison([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+#endif
+  }
+
+  static inline TSlab* current_ = nullptr;  // the slab blocks are cut from
+  static inline char* next_ = nullptr;      // its first free byte
+  static inline char* end_ = nullptr;       // its end
 };
 
 }  // namespace mevok

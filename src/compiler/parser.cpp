@@ -1,11 +1,21 @@
 // Every rule is matched by plain recursive backtracking. Because an attempt at a
-// rule depends only on the rule and the token position, each top-level rule's
-// outcome at a position is remembered: whether it matched, where it ended, the
-// last token the attempt consumed (possibly inside a branch it abandoned), and,
-// when a match gets discarded by backtracking, the discarded tree itself. A later
-// attempt at the same place takes the tree and replays the consumption instead
-// of repeating the work, so trees, the order of attempts and the error position
-// are those of the unmemoised parser while nested calls stay linear.
+// rule depends only on the rule and the token position, the outcome of a
+// top-level rule at a position is remembered once it matters for a later
+// attempt: a failure, with the last token the attempt consumed (possibly inside
+// a branch it abandoned), and a match whose tree backtracking discarded, with
+// that tree. A later attempt at the same place takes the tree and replays the
+// consumption instead of repeating the work, so trees, the order of attempts
+// and the error position are those of the unmemoised parser while nested calls
+// stay linear.
+//
+// Matched items go onto one stack; a Sequence that matches becomes a list of
+// the items it left there, made with its exact size, so attempts that fail make
+// no list at all. An attempt that is certain to fail without consuming (the
+// next token is outside the node's first set and the node cannot match empty)
+// is not made, but remembered as failed like a made one; likewise an optional
+// or repeated part whose first child cannot start matches nothing at once.
+// Neither shortcut is taken where the attempt could have reached the nesting
+// limit.
 #include "parser.h"
 
 #include <vector>
@@ -15,11 +25,12 @@ namespace mevok {
 namespace {
 
 struct TMemo {
-  enum State : uint8_t { kPending, kFailed, kMatched };
-  State state = kPending;  // pending while the first attempt is still running
-  int32_t end = 0;   // position after the match
-  int32_t last = -1;  // last token the attempt consumed; -1 when it consumed none
-  std::unique_ptr<TResultList> parked;  // the match's tree while no list owns it
+  enum State : uint8_t { kFailed, kMatched };
+  std::unique_ptr<TResultList> parked;  // a match's discarded tree while no list owns it
+  int32_t rule;       // rule_index of the rule
+  int32_t next = -1;  // the memo of another rule at the same position; -1 at the end
+  int32_t last = -1;  // a failure's last consumed token; -1 when it consumed none
+  State state;
 };
 
 // MatchChild and MatchSequence are the only frames that recur per nesting level,
@@ -28,51 +39,52 @@ struct TMemo {
 class TParser {
  public:
   TParser(const TYupNode& root, TLexList& tokens)
-      : root_(root),
-        tokens_(tokens),
-        rules_(static_cast<size_t>(root.Count())),
-        slots_(rules_ * (tokens.Count() + 1), -1) {}
+      : root_(root), tokens_(tokens), rules_(static_cast<size_t>(root.Count())), heads_(tokens.Count() + 1, -1) {
+    memos_.reserve(tokens.Count());  // typically fewer
+  }
 
   std::unique_ptr<TResultList> Run() {
     tokens_.SetPosition(0);
     tokens_.SetNestingTooDeep(false);
     if (root_.children.empty()) return nullptr;
-    TResultList holder;
-    const bool matched = MatchChild(root_.children[0], holder);
+    const bool matched = MatchChild(root_.children[0]);
     if (too_deep_) {
       tokens_.SetNestingTooDeep(true);
       return nullptr;
     }
     if (!matched || static_cast<size_t>(tokens_.Position()) < tokens_.Count()) return nullptr;
-    return holder.Take(0);
+    return stack_.Take(0);
   }
 
  private:
-  // Either appends the child's result (a token or a list) to `into` and
-  // advances, or fails and leaves the position where it was. Once the nesting
+  // Either pushes the child's result (a token or a list) and advances, or
+  // fails and leaves the position and the stack as they were. Once the nesting
   // limit is hit every attempt fails, which unwinds the whole parse.
-  [[gnu::noinline]] bool MatchChild(const TYupNode& child, TResultList& into) {
+  [[gnu::noinline]] bool MatchChild(const TYupNode& child) {
     if (too_deep_) return false;
-    if (child.kind == TYupKind::Literal) return MatchToken(child, into);
+    if (child.kind == TYupKind::Literal) return MatchToken(child);
     if (depth_ >= kMaxParseDepth) return GiveUp();
     const TYupNode& node = child.Target();
+    if (CannotStart(node, depth_)) return Skip(node);
+    if (node.min == 0 && node.kind == TYupKind::Sequence && FirstChildCannotStart(node) && !Memoised(node))
+      return MatchNothing(node);
     bool matched = false;
     ++depth_;
     switch (node.kind) {
       case TYupKind::Sequence:
-        matched = MatchSequence(node, into);
+        matched = MatchSequence(node);
         break;
       case TYupKind::Alternatives:
         // Creates no list: the first child that matches gives its result.
         for (const TYupNode& alternative : node.children) {
-          if (MatchChild(alternative, into)) {
+          if (Attempt(alternative)) {
             matched = true;
             break;
           }
         }
         break;
       case TYupKind::Literal:
-        matched = MatchToken(node, into);
+        matched = MatchToken(node);
         break;
       case TYupKind::Range:
       case TYupKind::Reference:
@@ -82,83 +94,119 @@ class TParser {
     return matched;
   }
 
+  // MatchChild, with a token's case settled without the call.
+  bool Attempt(const TYupNode& child) {
+    if (child.kind == TYupKind::Literal) return !too_deep_ && MatchToken(child);
+    return MatchChild(child);
+  }
+
   [[gnu::noinline]] bool GiveUp() {
     too_deep_ = true;
     return false;
   }
 
-  // A grammar Literal consumes one token of the lexical rule it is linked to.
-  bool MatchToken(const TYupNode& literal, TResultList& into) {
-    TLexElem* token = tokens_.Match(&literal.Target());
-    if (!token) return false;
-    into.Add(token);
+  // True when an attempt at `node`, entered at `depth`, must fail without
+  // consuming anything, and could not reach the nesting limit on its way.
+  bool CannotStart(const TYupNode& node, int depth) const {
+    if (!node.first_rules_out || depth + node.empty_depth >= kMaxParseDepth) return false;
+    const TYupNode* next = tokens_.NextRule();
+    if (!next) return true;
+    const int32_t kind = next->rule_index;
+    return kind >= 0 && kind < 256 && !node.first->Has(static_cast<uint8_t>(kind));
+  }
+
+  // The same for the first child of a Sequence about to be entered.
+  bool FirstChildCannotStart(const TYupNode& node) const {
+    if (node.children.empty()) return false;
+    const TYupNode& first = node.children[0];
+    if (first.kind == TYupKind::Literal) return tokens_.NextRule() != &first.Target();
+    return CannotStart(first.Target(), depth_ + 1);
+  }
+
+  // The outcome of an attempt not made: failed, with nothing consumed.
+  [[gnu::noinline]] bool Skip(const TYupNode& node) {
+    if (Memoised(node) && FindMemo(node, tokens_.Position()) < 0) AddMemo(node, tokens_.Position(), TMemo::kFailed);
+    return false;
+  }
+
+  // An optional or repeated part whose first child cannot start here: it
+  // matches nothing, as its attempt would.
+  [[gnu::noinline]] bool MatchNothing(const TYupNode& node) {
+    const TYupNode& first = node.children[0];
+    if (first.kind != TYupKind::Literal) Skip(first.Target());
+    PushList(node, tokens_.Position(), -1, stack_.Count());
     return true;
   }
 
-  [[gnu::noinline]] bool MatchSequence(const TYupNode& node, TResultList& into) {
+  // A grammar Literal consumes one token of the lexical rule it is linked to.
+  bool MatchToken(const TYupNode& literal) {
+    TLexElem* token = tokens_.Match(&literal.Target());
+    if (!token) return false;
+    stack_.Add(token);
+    return true;
+  }
+
+  [[gnu::noinline]] bool MatchSequence(const TYupNode& node) {
     const int32_t start = tokens_.Position();
-    const int32_t memo = Memoised(node) ? MemoIndex(node, start) : -1;
-    if (memo >= 0 && memos_[memo].state == TMemo::kFailed) return Recall(memo, into);
-    if (memo >= 0 && memos_[memo].parked) return Recall(memo, into);
-    // Unknown, or matched with its tree in use: (re)compute.
+    const bool memoised = Memoised(node);
+    if (memoised) {
+      const int32_t memo = FindMemo(node, start);
+      if (memo >= 0 && (memos_[memo].state == TMemo::kFailed || memos_[memo].parked)) return Recall(memo);
+    }
+    // Never tried, or matched with its tree in use: (re)compute.
     const uint64_t consumed = tokens_.ConsumedCount();
-    TResultList* list = NewList(node, start);  // owned here until handed to `into`
+    const size_t base = stack_.Count();
     int32_t reps = 0;
     while (reps < node.max) {
-      const size_t items = list->Count();
+      const size_t items = stack_.Count();
       const int32_t position = tokens_.Position();
       bool ok = true;
       for (const TYupNode& child : node.children) {
-        if (!MatchChild(child, *list)) {
+        if (!Attempt(child)) {
           ok = false;
           break;
         }
       }
       if (!ok) {
         tokens_.SetPosition(position);
-        DropFrom(*list, items);
+        DropFrom(stack_, items);
         break;
       }
       ++reps;
     }
-    const bool matched = reps >= node.min;
-    if (memo >= 0) Remember(memo, matched, consumed);
-    if (!matched) tokens_.SetPosition(start);
-    Settle(list, matched, into);
-    return matched;
+    const int32_t last = tokens_.ConsumedCount() > consumed ? tokens_.LastIndex() : -1;
+    if (reps >= node.min) {
+      PushList(node, start, last, base);
+      return true;
+    }
+    if (memoised) AddMemo(node, start, TMemo::kFailed).last = last;
+    tokens_.SetPosition(start);
+    DropFrom(stack_, base);
+    return false;
   }
 
-  // A finished list goes to `into`; a failed one is emptied and destroyed.
-  [[gnu::noinline]] void Settle(TResultList* list, bool matched, TResultList& into) {
-    std::unique_ptr<TResultList> owned(list);
-    if (matched) into.Add(std::move(owned));
-    else DropFrom(*owned, 0);
-  }
-
-  [[gnu::noinline]] TResultList* NewList(const TYupNode& node, int32_t start) {
+  // Replaces the stack's items from `base` on by the list they make.
+  [[gnu::noinline]] void PushList(const TYupNode& node, int32_t start, int32_t last, size_t base) {
     std::unique_ptr<TResultList> list =
         node.prototype ? node.prototype->NewInstance() : std::make_unique<TResultList>();
-    list->SetOrigin(&node, start);
-    return list.release();
+    list->SetOrigin(&node, start, last);
+    list->MoveItemsFrom(stack_, base);
+    stack_.Add(std::move(list));
   }
 
   // Repeats a finished attempt: its outcome, its end and its last consumption.
-  [[gnu::noinline]] bool Recall(int32_t memo, TResultList& into) {
+  [[gnu::noinline]] bool Recall(int32_t memo) {
     TMemo& m = memos_[memo];
-    const bool matched = m.state == TMemo::kMatched;
-    if (matched) {
-      into.Add(std::move(m.parked));
-      tokens_.SetPosition(m.end);
+    int32_t last = m.last;
+    if (m.state == TMemo::kMatched) {
+      TResultList* tree = m.parked.get();
+      last = tree->LastConsumed();
+      const TLexElem* final_token = tree->LastToken();
+      tokens_.SetPosition(final_token ? tokens_.IndexOf(final_token) + 1 : tree->StartIndex());
+      stack_.Add(std::move(m.parked));
     }
-    if (m.last >= 0) tokens_.Reconsume(m.last);
-    return matched;
-  }
-
-  [[gnu::noinline]] void Remember(int32_t memo, bool matched, uint64_t consumed_before) {
-    TMemo& m = memos_[memo];
-    m.state = matched ? TMemo::kMatched : TMemo::kFailed;
-    m.end = tokens_.Position();
-    m.last = tokens_.ConsumedCount() > consumed_before ? tokens_.LastIndex() : -1;
+    if (last >= 0) tokens_.Reconsume(last);
+    return m.state == TMemo::kMatched;
   }
 
   bool Memoised(const TYupNode& node) const {
@@ -166,14 +214,19 @@ class TParser {
            static_cast<size_t>(node.rule_index) < rules_ && &root_.children[node.rule_index] == &node;
   }
 
-  // The memo of a rule at a position; created (pending) on first use when asked.
-  [[gnu::noinline]] int32_t MemoIndex(const TYupNode& node, int32_t position, bool create = true) {
-    int32_t& slot = slots_[static_cast<size_t>(position) * rules_ + static_cast<size_t>(node.rule_index)];
-    if (slot < 0 && create) {
-      slot = static_cast<int32_t>(memos_.size());
-      memos_.emplace_back();
-    }
-    return slot;
+  // The memo of a rule at a position, or -1. A position's memos are chained:
+  // only a few rules are remembered at any one position.
+  int32_t FindMemo(const TYupNode& node, int32_t position) const {
+    for (int32_t i = heads_[static_cast<size_t>(position)]; i >= 0; i = memos_[i].next)
+      if (memos_[i].rule == node.rule_index) return i;
+    return -1;
+  }
+
+  [[gnu::noinline]] TMemo& AddMemo(const TYupNode& node, int32_t position, TMemo::State state) {
+    int32_t& head = heads_[static_cast<size_t>(position)];
+    memos_.push_back(TMemo{nullptr, node.rule_index, head, -1, state});
+    head = static_cast<int32_t>(memos_.size() - 1);
+    return memos_.back();
   }
 
   // Removes the items from index n on; lists among them are kept for reuse.
@@ -190,8 +243,12 @@ class TParser {
   void Discard(std::unique_ptr<TResultList> list) {
     const TYupNode* rule = list->Rule();
     if (rule && Memoised(*rule)) {
-      const int32_t memo = MemoIndex(*rule, list->StartIndex(), false);
-      if (memo >= 0 && memos_[memo].state == TMemo::kMatched && !memos_[memo].parked) {
+      const int32_t memo = FindMemo(*rule, list->StartIndex());
+      if (memo < 0) {
+        AddMemo(*rule, list->StartIndex(), TMemo::kMatched).parked = std::move(list);
+        return;
+      }
+      if (memos_[memo].state == TMemo::kMatched && !memos_[memo].parked) {
         memos_[memo].parked = std::move(list);
         return;
       }
@@ -202,8 +259,9 @@ class TParser {
   const TYupNode& root_;
   TLexList& tokens_;
   const size_t rules_;
-  std::vector<int32_t> slots_;  // memo index per (position, rule), -1 when never tried
+  std::vector<int32_t> heads_;  // first memo per position, -1 for none
   std::vector<TMemo> memos_;
+  TResultList stack_;  // items of the matches in progress, innermost last
   int depth_ = 0;
   bool too_deep_ = false;
 };

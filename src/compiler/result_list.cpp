@@ -1,57 +1,91 @@
 #include "result_list.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 
-#include "yup_node.h"
+#include "lexer.h"
 
 namespace mevok {
 
-TResultList* TResultList::List(size_t i) const {
-  if (i >= items_.size()) return nullptr;
-  auto* list = std::get_if<std::unique_ptr<TResultList>>(&items_[i]);
-  return list ? list->get() : nullptr;
+static_assert(alignof(TLexElem) > 1 && alignof(TResultList) > 1, "items keep the list mark in the lowest bit");
+
+TResultList::~TResultList() {
+  for (uint32_t i = 0; i < count_; ++i) delete items_[i].List();
+  TListPool::Free(items_, capacity_ * sizeof(TItem));
+  --live_;
 }
 
-TLexElem* TResultList::Token(size_t i) const {
-  if (i >= items_.size()) return nullptr;
-  auto* token = std::get_if<TLexElem*>(&items_[i]);
-  return token ? *token : nullptr;
+void TResultList::Reserve(uint32_t count) {
+  if (count <= capacity_) return;
+  auto* items = static_cast<TItem*>(TListPool::Allocate(count * sizeof(TItem)));
+  std::copy(items_, items_ + count_, items);
+  TListPool::Free(items_, capacity_ * sizeof(TItem));
+  items_ = items;
+  capacity_ = count;
 }
 
 void TResultList::Grow() {
-  if (items_.size() < items_.capacity()) return;
-  const size_t one_match = rule_ ? std::max<size_t>(rule_->children.size(), 1) : 1;
-  items_.reserve(items_.empty() ? one_match : 2 * items_.size());
+  if (capacity_ > std::numeric_limits<uint32_t>::max() / 2) throw std::length_error("result list too long");
+  Reserve(capacity_ ? 2 * capacity_ : 2);
 }
 
 // Out of line on purpose: the parser's recursive frames stay small.
 void TResultList::Add(TLexElem* token) {
-  Grow();
-  items_.emplace_back(token);
+  if (count_ == capacity_) Grow();
+  items_[count_++] = TItem::Of(token);
 }
 
 void TResultList::Add(std::unique_ptr<TResultList> list) {
-  Grow();
-  items_.emplace_back(std::move(list));
+  if (count_ == capacity_) Grow();
+  items_[count_++] = TItem::Of(list.release());
+}
+
+void TResultList::RemoveAt(size_t i) {
+  std::copy(items_ + i + 1, items_ + count_, items_ + i);
+  --count_;
 }
 
 void TResultList::Delete(size_t i) {
-  if (i < items_.size()) items_.erase(items_.begin() + static_cast<ptrdiff_t>(i));
+  if (i >= count_) return;
+  delete items_[i].List();
+  RemoveAt(i);
 }
 
 std::unique_ptr<TResultList> TResultList::Take(size_t i) {
-  if (i >= items_.size()) return nullptr;
-  auto* list = std::get_if<std::unique_ptr<TResultList>>(&items_[i]);
-  if (!list) return nullptr;
-  std::unique_ptr<TResultList> taken = std::move(*list);
-  items_.erase(items_.begin() + static_cast<ptrdiff_t>(i));
+  if (i >= count_ || !items_[i].List()) return nullptr;
+  std::unique_ptr<TResultList> taken(items_[i].List());
+  RemoveAt(i);
   return taken;
 }
 
+void TResultList::MoveItemsFrom(TResultList& from, size_t first) {
+  if (&from == this || first >= from.count_) return;
+  const auto moved = static_cast<uint32_t>(from.count_ - first);
+  if (!items_) {  // the parser's case: a new list, one exact allocation
+    items_ = static_cast<TItem*>(TListPool::Allocate(moved * sizeof(TItem)));
+    capacity_ = moved;
+  } else if (count_ + moved > capacity_) {
+    if (moved > std::numeric_limits<uint32_t>::max() - count_) throw std::length_error("result list too long");
+    Reserve(count_ + moved);
+  }
+  for (uint32_t i = 0; i < moved; ++i) items_[count_ + i] = from.items_[first + i];
+  count_ += moved;
+  from.count_ = static_cast<uint32_t>(first);  // ownership went along
+}
+
 const TLexElem* TResultList::FirstToken() const {
-  for (const auto& item : items_) {
-    if (auto* token = std::get_if<TLexElem*>(&item)) return *token;
-    if (const TLexElem* inner = std::get<std::unique_ptr<TResultList>>(item)->FirstToken()) return inner;
+  for (uint32_t i = 0; i < count_; ++i) {
+    if (const TLexElem* token = items_[i].Token()) return token;
+    if (const TLexElem* inner = items_[i].List() ? items_[i].List()->FirstToken() : nullptr) return inner;
+  }
+  return nullptr;
+}
+
+const TLexElem* TResultList::LastToken() const {
+  for (uint32_t i = count_; i-- > 0;) {
+    if (const TLexElem* token = items_[i].Token()) return token;
+    if (const TLexElem* inner = items_[i].List() ? items_[i].List()->LastToken() : nullptr) return inner;
   }
   return nullptr;
 }

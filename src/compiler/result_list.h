@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <variant>
-#include <vector>
+#include <type_traits>
+#include <typeinfo>
 
 #include "list_pool.h"
 
@@ -14,26 +14,30 @@ namespace mevok {
 
 class TLexElem;
 class TContext;
+class TResList;
 struct TYupNode;
 
 class TResultList {
  public:
   TResultList() { ++live_; }
-  virtual ~TResultList() { --live_; }
+  virtual ~TResultList();
   TResultList(const TResultList&) = delete;
   TResultList& operator=(const TResultList&) = delete;
 
   // Lists and their items live in the list pool.
-  static void* operator new(std::size_t bytes) { return ListPoolAllocate(bytes); }
-  static void operator delete(void* list, std::size_t bytes) { ListPoolFree(list, bytes); }
+  static void* operator new(std::size_t bytes) { return TListPool::Allocate(bytes); }
+  static void operator delete(void* list, std::size_t bytes) { TListPool::Free(list, bytes); }
 
-  size_t Count() const { return items_.size(); }
-  bool Empty() const { return items_.empty(); }
+  size_t Count() const { return count_; }
+  bool Empty() const { return count_ == 0; }
   // Item i as a sub-list or as a token; null when it is the other kind or absent.
-  TResultList* List(size_t i) const;
-  TLexElem* Token(size_t i) const;
+  TResultList* List(size_t i) const { return i < count_ ? items_[i].List() : nullptr; }
+  TLexElem* Token(size_t i) const { return i < count_ ? items_[i].Token() : nullptr; }
+  // Item i as a list of class T; null when it is absent or of another class.
   template <class T>
-  T* ListAs(size_t i) const { return dynamic_cast<T*>(List(i)); }
+  T* ListAs(size_t i) const;
+  // This list as a syntax-tree node; null for a plain result list.
+  virtual TResList* AsResList() { return nullptr; }
 
   void Add(TLexElem* token);
   void Add(std::unique_ptr<TResultList> list);
@@ -41,39 +45,68 @@ class TResultList {
   void Delete(size_t i);
   // Removes item i and hands it over; null (and nothing removed) for a token.
   std::unique_ptr<TResultList> Take(size_t i);
+  // Appends the items of `from` from index `first` on, removing them there.
+  void MoveItemsFrom(TResultList& from, size_t first);
 
   // The first token of the match, searching sub-lists depth first; null when
   // the list matched nothing.
   const TLexElem* FirstToken() const;
+  // The same for the last token of the match.
+  const TLexElem* LastToken() const;
 
   // A fresh, empty list of the same class: parsing instantiates the class of a
   // grammar node's prototype this way.
   virtual std::unique_ptr<TResultList> NewInstance() const;
   virtual const char* ClassName() const { return "TResultList"; }
 
-  // Where the parser made this list: the grammar node and the index of the first
-  // token it was matched at.
+  // Where the parser made this list: the grammar node, the index of the first
+  // token it was matched at, and the index of the last token its attempt
+  // consumed (-1 for none), which can lie past the match's end when the
+  // attempt gave back a branch it had tried.
   const TYupNode* Rule() const { return rule_; }
   int32_t StartIndex() const { return start_index_; }
-  void SetOrigin(const TYupNode* rule, int32_t start_index) {
+  int32_t LastConsumed() const { return last_consumed_; }
+  void SetOrigin(const TYupNode* rule, int32_t start_index, int32_t last_consumed = -1) {
     rule_ = rule;
     start_index_ = start_index;
+    last_consumed_ = last_consumed;
   }
 
   // Live result lists in the process (the statistics line's " resgar=").
   static int32_t LiveCount() { return live_; }
 
  private:
-  using TItem = std::variant<TLexElem*, std::unique_ptr<TResultList>>;
+  // A token or an owned sub-list in one word: a list is marked in the lowest
+  // bit, which the alignment of both kinds leaves free. A tree holds about as
+  // many items as lists, so their size counts; and the parser's moves of items
+  // are plain copies of memory.
+  class TItem {
+   public:
+    static TItem Of(TLexElem* token) { return TItem(reinterpret_cast<uintptr_t>(token)); }
+    static TItem Of(TResultList* list) { return TItem(reinterpret_cast<uintptr_t>(list) | kListBit); }
+    TLexElem* Token() const { return bits_ & kListBit ? nullptr : reinterpret_cast<TLexElem*>(bits_); }
+    TResultList* List() const { return bits_ & kListBit ? reinterpret_cast<TResultList*>(bits_ & ~kListBit) : nullptr; }
 
-  // Makes room for one more item; the first room is that of one match of the
-  // list's rule, so most lists allocate their items once.
+   private:
+    static constexpr uintptr_t kListBit = 1;
+    explicit TItem(uintptr_t bits) : bits_(bits) {}
+    uintptr_t bits_;
+  };
+
+  // Makes room for `count` items; Grow for one more.
+  void Reserve(uint32_t count);
   void Grow();
+  void RemoveAt(size_t i);
 
   static inline int32_t live_ = 0;
-  std::vector<TItem, TListPoolAllocator<TItem>> items_;
+  // The items, in the list pool. The parser makes a list with its final
+  // items, so most lists allocate them once and exactly.
+  TItem* items_ = nullptr;
+  uint32_t count_ = 0;
+  uint32_t capacity_ = 0;
   const TYupNode* rule_ = nullptr;
   int32_t start_index_ = -1;
+  int32_t last_consumed_ = -1;
 };
 
 // Base of the syntax-tree classes; comments are plain TResList nodes.
@@ -83,6 +116,26 @@ class TResList : public TResultList {
   const char* ClassName() const override { return "TResList"; }
   // Checks the node and writes its code; the base does nothing.
   virtual int32_t Compile(TContext& /*context*/) { return 0; }
+  TResList* AsResList() override { return this; }
 };
+
+// `list` as a T, or null. The compiler reads the tree through this test, so it
+// avoids walking the class hierarchy as dynamic_cast does: the syntax-tree
+// classes are final, which makes the exact type the whole answer.
+template <class T>
+T* ListCast(TResultList* list) {
+  if (!list) return nullptr;
+  if constexpr (std::is_same_v<T, TResList>)
+    return list->AsResList();
+  else if constexpr (std::is_final_v<T>)
+    return typeid(*list) == typeid(T) ? static_cast<T*>(list) : nullptr;
+  else
+    return dynamic_cast<T*>(list);
+}
+
+template <class T>
+T* TResultList::ListAs(size_t i) const {
+  return ListCast<T>(List(i));
+}
 
 }  // namespace mevok

@@ -42,7 +42,7 @@ class G_VArgList;
 class G_VarBlock;
 
 // 0: G_Extends; 1: rep of declarations and statements.
-class G_Program : public TSyntaxNode<G_Program> {
+class G_Program final : public TSyntaxNode<G_Program> {
  public:
   static constexpr const char* kClassName = "G_Program";
   int32_t Compile(TContext& c) override;
@@ -52,7 +52,7 @@ class G_Program : public TSyntaxNode<G_Program> {
 };
 
 // Empty, or 0: "extends"; 1: G_ResourceVal; 2: ";".
-class G_Extends : public TSyntaxNode<G_Extends> {
+class G_Extends final : public TSyntaxNode<G_Extends> {
  public:
   static constexpr const char* kClassName = "G_Extends";
   int32_t Compile(TContext& c) override;
@@ -62,19 +62,19 @@ class G_Extends : public TSyntaxNode<G_Extends> {
 };
 
 // Choice nodes: never produced by parsing (the choice passes on its alternative).
-class G_Sentence : public TSyntaxNode<G_Sentence> {
+class G_Sentence final : public TSyntaxNode<G_Sentence> {
  public:
   static constexpr const char* kClassName = "G_Sentence";
   int32_t Compile(TContext& c) override;
 
 };
-class G_Una : public TSyntaxNode<G_Una> {
+class G_Una final : public TSyntaxNode<G_Una> {
  public:
   static constexpr const char* kClassName = "G_Una";
   int32_t Compile(TContext& c) override;
 
 };
-class G_This : public TSyntaxNode<G_This> {
+class G_This final : public TSyntaxNode<G_This> {
  public:
   static constexpr const char* kClassName = "G_This";
   int32_t Compile(TContext& c) override;
@@ -82,7 +82,7 @@ class G_This : public TSyntaxNode<G_This> {
 };
 
 // 0: G_Expr; 1: ";" (the statement's position).
-class G_ExprS : public TSyntaxNode<G_ExprS> {
+class G_ExprS final : public TSyntaxNode<G_ExprS> {
  public:
   static constexpr const char* kClassName = "G_ExprS";
   int32_t Compile(TContext& c) override;
@@ -92,7 +92,7 @@ class G_ExprS : public TSyntaxNode<G_ExprS> {
 };
 
 // 0: opt (0: G_LVal; 1: "=", "+=" or "-="); 1: G_RVal.
-class G_Expr : public TSyntaxNode<G_Expr> {
+class G_Expr final : public TSyntaxNode<G_Expr> {
  public:
   static constexpr const char* kClassName = "G_Expr";
   int32_t Compile(TContext& c) override;
@@ -102,31 +102,31 @@ class G_Expr : public TSyntaxNode<G_Expr> {
   class G_RVal* Value() const;
 };
 
-class G_RVal : public TOperatorLevel<G_RVal> {  // "||"
+class G_RVal final : public TOperatorLevel<G_RVal> {  // "||"
  public:
   static constexpr const char* kClassName = "G_RVal";
   int32_t Compile(TContext& c) override;
 
 };
-class G_OrEx : public TOperatorLevel<G_OrEx> {  // "&&"
+class G_OrEx final : public TOperatorLevel<G_OrEx> {  // "&&"
  public:
   static constexpr const char* kClassName = "G_OrEx";
   int32_t Compile(TContext& c) override;
 
 };
-class G_AndEx : public TOperatorLevel<G_AndEx> {  // the six comparisons
+class G_AndEx final : public TOperatorLevel<G_AndEx> {  // the six comparisons
  public:
   static constexpr const char* kClassName = "G_AndEx";
   int32_t Compile(TContext& c) override;
 
 };
-class G_CompEx : public TOperatorLevel<G_CompEx> {  // "+", "-"
+class G_CompEx final : public TOperatorLevel<G_CompEx> {  // "+", "-"
  public:
   static constexpr const char* kClassName = "G_CompEx";
   int32_t Compile(TContext& c) override;
 
 };
-class G_ASEx : public TOperatorLevel<G_ASEx> {  // "*", "/", "%"
+class G_ASEx final : public TOperatorLevel<G_ASEx> {  // "*", "/", "%"
  public:
   static constexpr const char* kClassName = "G_ASEx";
   int32_t Compile(TContext& c) override;
@@ -134,7 +134,7 @@ class G_ASEx : public TOperatorLevel<G_ASEx> {  // "*", "/", "%"
 };
 
 // 0: G_CompEx; 1: opt (0: "is"; 1: G_ResourceVal).
-class G_IsEx : public TSyntaxNode<G_IsEx> {
+class G_IsEx final : public TSyntaxNode<G_IsEx> {
  public:
   static constexpr const char* kClassName = "G_IsEx";
   int32_t Compile(TContext& c) override;
@@ -144,7 +144,7 @@ class G_IsEx : public TSyntaxNode<G_IsEx> {
 };
 
 // 0: G_LVal; 1: opt (0: "++" or "--").
-class G_IncEx : public TSyntaxNode<G_IncEx> {
+class G_IncEx final : public TSyntaxNode<G_IncEx> {
  public:
   static constexpr const char* kClassName = "G_IncEx";
   int32_t Compile(TContext& c) override;
@@ -154,7 +154,7 @@ class G_IncEx : public TSyntaxNode<G_IncEx> {
 };
 
 // 0: opt (0: "-" or "!"); 1: G_IncEx, G_Const, G_Par or G_NewObj.
-class G_MDEx : public TSyntaxNode<G_MDEx> {
+class G_MDEx final : public TSyntaxNode<G_MDEx> {
  public:
   static constexpr const char* kClassName = "G_MDEx";
   int32_t Compile(TContext& c) override;
@@ -164,7 +164,7 @@ class G_MDEx : public TSyntaxNode<G_MDEx> {
 };
 
 // 0: "("; 1: G_Expr; 2: ")".
-class G_Par : public TSyntaxNode<G_Par> {
+class G_Par final : public TSyntaxNode<G_Par> {
  public:
   static constexpr const char* kClassName = "G_Par";
   int32_t Compile(TContext& c) override;
@@ -173,7 +173,7 @@ class G_Par : public TSyntaxNode<G_Par> {
 };
 
 // 0: "null", NUM or STRING.
-class G_Const : public TSyntaxNode<G_Const> {
+class G_Const final : public TSyntaxNode<G_Const> {
  public:
   static constexpr const char* kClassName = "G_Const";
   int32_t Compile(TContext& c) override;
@@ -182,7 +182,7 @@ class G_Const : public TSyntaxNode<G_Const> {
 };
 
 // 0: "new"; 1: G_ResourceVal; 2: "("; 3: G_ArgList; 4: ")".
-class G_NewObj : public TSyntaxNode<G_NewObj> {
+class G_NewObj final : public TSyntaxNode<G_NewObj> {
  public:
   static constexpr const char* kClassName = "G_NewObj";
   int32_t Compile(TContext& c) override;
@@ -192,7 +192,7 @@ class G_NewObj : public TSyntaxNode<G_NewObj> {
 };
 
 // 0: SYMBOL; 1: rep ("." SYMBOL).
-class G_ResourceVal : public TSyntaxNode<G_ResourceVal> {
+class G_ResourceVal final : public TSyntaxNode<G_ResourceVal> {
  public:
   static constexpr const char* kClassName = "G_ResourceVal";
   int32_t Compile(TContext& c) override;
@@ -202,7 +202,7 @@ class G_ResourceVal : public TSyntaxNode<G_ResourceVal> {
 };
 
 // 0: G_LValE; 1: rep ("." G_LValE). Element 0 is the first.
-class G_LVal : public TSyntaxNode<G_LVal> {
+class G_LVal final : public TSyntaxNode<G_LVal> {
  public:
   static constexpr const char* kClassName = "G_LVal";
   int32_t Compile(TContext& c) override;
@@ -212,7 +212,7 @@ class G_LVal : public TSyntaxNode<G_LVal> {
 };
 
 // 0: SYMBOL or "constructor"; 1: opt (0: "("; 1: G_ArgList; 2: ")").
-class G_LValE : public TSyntaxNode<G_LValE> {
+class G_LValE final : public TSyntaxNode<G_LValE> {
  public:
   static constexpr const char* kClassName = "G_LValE";
   int32_t Compile(TContext& c) override;
@@ -223,7 +223,7 @@ class G_LValE : public TSyntaxNode<G_LValE> {
 };
 
 // Empty, or 0: G_Expr; 1: rep ("," G_Expr).
-class G_ArgList : public TSyntaxNode<G_ArgList> {
+class G_ArgList final : public TSyntaxNode<G_ArgList> {
  public:
   static constexpr const char* kClassName = "G_ArgList";
   int32_t Compile(TContext& c) override;
@@ -233,7 +233,7 @@ class G_ArgList : public TSyntaxNode<G_ArgList> {
 };
 
 // 0: "{"; 1: rep of statements; 2: "}".
-class G_Block : public TSyntaxNode<G_Block> {
+class G_Block final : public TSyntaxNode<G_Block> {
  public:
   static constexpr const char* kClassName = "G_Block";
   int32_t Compile(TContext& c) override;
@@ -242,7 +242,7 @@ class G_Block : public TSyntaxNode<G_Block> {
 };
 
 // 0: "while"; 1: "("; 2: G_Expr; 3: ")"; 4: statement.
-class G_While : public TSyntaxNode<G_While> {
+class G_While final : public TSyntaxNode<G_While> {
  public:
   static constexpr const char* kClassName = "G_While";
   int32_t Compile(TContext& c) override;
@@ -252,7 +252,7 @@ class G_While : public TSyntaxNode<G_While> {
 };
 
 // 0: "for"; 1: "("; 2: init; 3: ";"; 4: condition; 5: ";"; 6: step; 7: ")"; 8: statement.
-class G_For : public TSyntaxNode<G_For> {
+class G_For final : public TSyntaxNode<G_For> {
  public:
   static constexpr const char* kClassName = "G_For";
   int32_t Compile(TContext& c) override;
@@ -264,7 +264,7 @@ class G_For : public TSyntaxNode<G_For> {
 };
 
 // 0: "for"; 1: "("; 2: G_LVal; 3: "in"; 4: G_Expr; 5: ")"; 6: statement.
-class G_Forin : public TSyntaxNode<G_Forin> {
+class G_Forin final : public TSyntaxNode<G_Forin> {
  public:
   static constexpr const char* kClassName = "G_Forin";
   int32_t Compile(TContext& c) override;
@@ -275,7 +275,7 @@ class G_Forin : public TSyntaxNode<G_Forin> {
 };
 
 // 0: "if"; 1: "("; 2: G_Expr; 3: ")"; 4: statement; 5: opt (0: "else"; 1: statement).
-class G_If : public TSyntaxNode<G_If> {
+class G_If final : public TSyntaxNode<G_If> {
  public:
   static constexpr const char* kClassName = "G_If";
   int32_t Compile(TContext& c) override;
@@ -286,7 +286,7 @@ class G_If : public TSyntaxNode<G_If> {
 };
 
 // 0: "break"; 1: ";".
-class G_Break : public TSyntaxNode<G_Break> {
+class G_Break final : public TSyntaxNode<G_Break> {
  public:
   static constexpr const char* kClassName = "G_Break";
   int32_t Compile(TContext& c) override;
@@ -294,7 +294,7 @@ class G_Break : public TSyntaxNode<G_Break> {
 };
 
 // 0: "return"; 1: opt (0: G_Expr); 2: ";".
-class G_Return : public TSyntaxNode<G_Return> {
+class G_Return final : public TSyntaxNode<G_Return> {
  public:
   static constexpr const char* kClassName = "G_Return";
   int32_t Compile(TContext& c) override;
@@ -304,12 +304,14 @@ class G_Return : public TSyntaxNode<G_Return> {
 
 // 0: "function", "constructor" or "destructor"; 1: SYMBOL; 2: "("; 3: G_VArgList;
 // 4: ")"; 5: G_VarBlock.
-class G_FuncDecl : public TSyntaxNode<G_FuncDecl> {
+class G_FuncDecl final : public TSyntaxNode<G_FuncDecl> {
  public:
   static constexpr const char* kClassName = "G_FuncDecl";
   int32_t Compile(TContext& c) override;
-  // The function made by the declaration pass; its body is compiled into it.
+  // The function made by the declaration pass, and its name's id; its body is
+  // compiled into it.
   TNormalFunction* declared_ = nullptr;
+  int32_t name_id_ = -1;
 
   TLexElem* Keyword() const { return Token(0); }
   TLexElem* Name() const { return Token(1); }
@@ -318,7 +320,7 @@ class G_FuncDecl : public TSyntaxNode<G_FuncDecl> {
 };
 
 // 0: "native"; 1: SYMBOL; 2: ";".
-class G_NativeDecl : public TSyntaxNode<G_NativeDecl> {
+class G_NativeDecl final : public TSyntaxNode<G_NativeDecl> {
  public:
   static constexpr const char* kClassName = "G_NativeDecl";
   int32_t Compile(TContext& c) override;
@@ -327,7 +329,7 @@ class G_NativeDecl : public TSyntaxNode<G_NativeDecl> {
 };
 
 // Empty, or 0: SYMBOL; 1: rep ("," SYMBOL).
-class G_VArgList : public TSyntaxNode<G_VArgList> {
+class G_VArgList final : public TSyntaxNode<G_VArgList> {
  public:
   static constexpr const char* kClassName = "G_VArgList";
   int32_t Compile(TContext& c) override;
@@ -336,7 +338,7 @@ class G_VArgList : public TSyntaxNode<G_VArgList> {
 };
 
 // 0: "{"; 1: rep of G_VarDecl; 2: rep of statements; 3: "}".
-class G_VarBlock : public TSyntaxNode<G_VarBlock> {
+class G_VarBlock final : public TSyntaxNode<G_VarBlock> {
  public:
   static constexpr const char* kClassName = "G_VarBlock";
   int32_t Compile(TContext& c) override;
@@ -346,7 +348,7 @@ class G_VarBlock : public TSyntaxNode<G_VarBlock> {
 };
 
 // 0: "var"; 1: G_VArgList; 2: ";".
-class G_VarDecl : public TSyntaxNode<G_VarDecl> {
+class G_VarDecl final : public TSyntaxNode<G_VarDecl> {
  public:
   static constexpr const char* kClassName = "G_VarDecl";
   int32_t Compile(TContext& c) override;
@@ -355,7 +357,7 @@ class G_VarDecl : public TSyntaxNode<G_VarDecl> {
 };
 
 // Opt and rep lists, and every grammar node without a class of its own.
-class G_Err : public TSyntaxNode<G_Err> {
+class G_Err final : public TSyntaxNode<G_Err> {
  public:
   static constexpr const char* kClassName = "G_Err";
   int32_t Compile(TContext& c) override;

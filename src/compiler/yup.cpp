@@ -38,6 +38,7 @@ void TYup::BuildTables() {
   ResolveReferences(lex_root_);
   ComputeFirstSets(lex_root_);
   token_rules_ = lex_root_.Count();
+  for (int32_t i = 0; i < lex_root_.Count(); ++i) lex_root_.children[i].rule_index = i;
   for (int32_t i = 0; i < lex_root_.Count(); ++i) {
     if (lex_root_.children[i].name == "*Stop") {
       token_rules_ = i;
@@ -48,6 +49,7 @@ void TYup::BuildTables() {
   ReadGrammarTree(gram_lines_, gram_root_, lex_root_, OnCreateList);
   ResolveReferences(gram_root_);
   for (int32_t i = 0; i < gram_root_.Count(); ++i) gram_root_.children[i].rule_index = i;
+  ComputeParseStarts(gram_root_);
 }
 
 void TYup::RequireBuilt() {

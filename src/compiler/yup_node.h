@@ -14,6 +14,8 @@ namespace mevok {
 
 // "Unbounded" repetition, as the notation represents it.
 inline constexpr int32_t kUnboundedRepeat = 123456;
+// Nesting without bound (a left-recursive grammar rule), or not yet known.
+inline constexpr int32_t kUnboundedNesting = INT32_MAX / 2;
 
 enum class TYupKind : uint8_t {
   Sequence,      // children in order, repeated min..max times
@@ -23,7 +25,9 @@ enum class TYupKind : uint8_t {
   Reference,     // stands for the top-level rule it is linked to
 };
 
-// The bytes that can start a match of a lexical node: 256 bits.
+// A set of 256 small numbers: the bytes that can start a match of a lexical
+// node, or the token kinds (lexical rule indexes) that can start a match of a
+// grammar node.
 class TFirst {
  public:
   void Add(uint8_t b) { words_[b >> 5] |= 1u << (b & 31); }
@@ -39,15 +43,24 @@ class TFirst {
 // One node of either tree. A node is read in place and never moves afterwards:
 // children are allocated once with the exact count, so links stay valid.
 struct TYupNode {
-  std::unique_ptr<TFirst> first;           // lexical tree only
+  // Lexical tree: bytes. Grammar tree: token kinds (see ComputeParseStarts).
+  std::unique_ptr<TFirst> first;
   std::unique_ptr<TResultList> prototype;  // grammar tree only: gives the class of its lists
   std::vector<TYupNode> children;
   std::string name;
   TYupNode* link = nullptr;  // the node this one stands for; null only before reading
   TYupKind kind = TYupKind::Sequence;
   uint8_t low = 0, high = 0;  // Range bounds
+  bool nullable = false;      // grammar tree: may match without consuming a token
+  // A next byte (lexical tree) or token (grammar tree) outside `first`, or the
+  // end of the text, proves that an attempt fails without consuming: the
+  // lexer and the parser skip such attempts. False where that is not known.
+  bool first_rules_out = false;
   int32_t min = 1, max = 1;   // Sequence repetition bounds
   int32_t rule_index = -1;    // position among the root's children, for top-level rules
+  // Grammar tree: how many levels an attempt nests below this node before it
+  // consumes a token; kUnboundedNesting for a rule that can reach itself so.
+  int32_t empty_depth = kUnboundedNesting;
 
   TYupNode() = default;
   TYupNode(const TYupNode&) = delete;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "compiler/compiler_message.h"
+#include "compiler/tree_dump.h"
 #include "compiler_test_support.h"
 #include "runtime/sjis.h"
 
@@ -104,6 +105,28 @@ TEST_F(CustomGrammar, RepetitionForms) {
       AnyOf({"A", "B", "C"}));
   EXPECT_EQ(LexStrings("aaa bcc dee d"), (std::vector<std::string>{"A:aaa", "B:bc", "C:dee", "C:d"}));
   EXPECT_TRUE(messages_.empty());
+}
+
+// The lexer and the parser skip attempts that a node's first set rules out;
+// a part that can match empty must keep what follows it in play.
+TEST_F(CustomGrammar, PartsThatMatchEmptyKeepTheirFollowersInPlay) {
+  // A's group starts with an empty literal: its first set is empty, yet it
+  // matches "x".
+  Use({"Lexical", " A", "  'a", "  G", "   '", "   'x", " B", "  'b", " *Stop", "@"},
+      // P is an optional A, a Q that may be empty, then B: "b" alone starts P.
+      {"Grammar", " P", "  []", "   'A", "  Q", "  'B", " Q", "  {}", "   'A", "@"});
+  EXPECT_EQ(LexStrings("ax b"), (std::vector<std::string>{"A:ax", "B:b"}));
+  for (const char* text : {"b", "ax b", "axaxax b"}) {
+    auto tokens = yup_.Lex(text);
+    EXPECT_NE(yup_.Parse(*tokens), nullptr) << text;
+  }
+  auto tokens = yup_.Lex("b");
+  auto tree = yup_.Parse(*tokens);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(DumpTree(*tree), "G_Err(G_Err() G_Err(G_Err()) b)");
+  auto bad = yup_.Lex("ax");
+  EXPECT_EQ(yup_.Parse(*bad), nullptr);
+  EXPECT_EQ(bad->LastStartOffset(), 0);
 }
 
 TEST_F(CustomGrammar, ParserRepetitionStopsAtItsBound) {
