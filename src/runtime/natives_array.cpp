@@ -64,26 +64,27 @@ void NativeSize(TValue* result, int32_t argc, int32_t) {
   if (TElementList* list = ListArg(result, argc)) MoveInto(*result, TValue::Float(static_cast<float>(list->Size())));
 }
 
-void NativeIndexOf(TValue* result, int32_t argc, int32_t) {
+// The first index whose element matches arg2, -1 when none.
+template <class Match>
+void FirstIndex(TValue* result, int32_t argc, Match match) {
   if (argc < 2) return;
   TElementList* list = ListArg(result, argc);
   if (!list) return;
   const TValue& wanted = *Arg(result, 2);
   int32_t found = -1;
   for (int i = 0; i < list->Size() && found < 0; ++i)
-    if (Compare(list->At(i), wanted) == 0) found = i;
+    if (match(list->At(i), wanted)) found = i;
   MoveInto(*result, TValue::Int(found));
 }
 
+// Equal by the comparison rules, the element on the left.
+void NativeIndexOf(TValue* result, int32_t argc, int32_t) {
+  FirstIndex(result, argc, [](const TValue& e, const TValue& w) { return Compare(e, w) == 0; });
+}
+
+// The same tag and payload bits.
 void NativeLightIndexOf(TValue* result, int32_t argc, int32_t) {
-  if (argc < 2) return;
-  TElementList* list = ListArg(result, argc);
-  if (!list) return;
-  const TValue& wanted = *Arg(result, 2);
-  int32_t found = -1;
-  for (int i = 0; i < list->Size() && found < 0; ++i)
-    if (list->At(i).SameBits(wanted)) found = i;
-  MoveInto(*result, TValue::Int(found));
+  FirstIndex(result, argc, [](const TValue& e, const TValue& w) { return e.SameBits(w); });
 }
 
 // Drops every element whose integer conversion is 0, last to first.
