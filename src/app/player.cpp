@@ -126,7 +126,6 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   gFrameLoop = &loop;
 
   const double started = clock.NowMs();
-  int errorsBefore = reporter.errorCount;
   // Each idle call after the loader's hold is one frame period; without a root
   // process it runs no frame, so periods are counted too, or a page that never
   // started would keep a --frames run going forever.
@@ -140,8 +139,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
     if (options.frames < 0 && !gRootProcess && loop.autoRun) break;
   }
   gFrameLoop = nullptr;
-  bool errors = reporter.errorCount > errorsBefore || reporter.errorCount > 0;
-  return options.frames >= 0 && errors ? 2 : 0;
+  return options.frames >= 0 && reporter.errorCount > 0 ? 2 : 0;
 }
 
 }  // namespace mevok
