@@ -42,10 +42,6 @@ class TVirtualClock : public TClock {
 // How long the loader window holds the game back after start-up.
 constexpr double kLoaderHoldMs = 2000;
 
-TRTTI* ClassNamed(const char* name) {
-  return gRootResource ? dynamic_cast<TRTTI*>(gRootResource->Resolve(name)) : nullptr;
-}
-
 void WriteEmptyPage(const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   for (const char* line : {"<resourcelist name=\"usr\">", " <resourcelist name=\"patterns\">", " </resourcelist>",
