@@ -533,6 +533,8 @@ void Execute(TProcess* p) {
     }
 
     // Operators: integers take a fast path, everything else the value rules.
+// Results are stored as whole values: a 4-byte store followed by the next
+// instruction's 8-byte load of the slot would stall.
 #define ARITH(name, op, fast)                         \
   CASE(name) {                                        \
     TValue& l = sp[1];                                \
@@ -540,7 +542,7 @@ void Execute(TProcess* p) {
     if (LIKELY(l.tag == vtInt && r.tag == vtInt)) {   \
       uint32_t a = static_cast<uint32_t>(l.i);        \
       uint32_t b = static_cast<uint32_t>(r.i);        \
-      l.i = static_cast<int32_t>(fast);               \
+      l = TValue::Int(static_cast<int32_t>(fast));    \
     } else {                                          \
       SYNC_OUT();                                     \
       int32_t allowance = gStepAllowance;             \
@@ -559,7 +561,7 @@ void Execute(TProcess* p) {
       const TValue& r = sp[0];
       // Exact integer quotients stay integers; everything else takes the value rules.
       if (LIKELY(l.tag == vtInt && r.tag == vtInt && r.i > 0 && l.i % r.i == 0))
-        l.i /= r.i;
+        l = TValue::Int(l.i / r.i);
       else
         Arith(TArithOp::Div, l, r);
       ++sp;
@@ -569,7 +571,7 @@ void Execute(TProcess* p) {
       TValue& l = sp[1];
       const TValue& r = sp[0];
       if (LIKELY(l.tag == vtInt && r.tag == vtInt && r.i > 0))
-        l.i %= r.i;
+        l = TValue::Int(l.i % r.i);
       else
         Arith(TArithOp::Mod, l, r);
       ++sp;
@@ -651,7 +653,7 @@ void Execute(TProcess* p) {
         Retain(sp[0]);
       }
       if (target->tag == vtInt && sp[0].tag == vtInt)
-        target->i = static_cast<int32_t>(static_cast<uint32_t>(target->i) + static_cast<uint32_t>(sp[0].i));
+        *target = TValue::Int(static_cast<int32_t>(static_cast<uint32_t>(target->i) + static_cast<uint32_t>(sp[0].i)));
       else
         CompoundAdd(*target, sp[0]);
       ++sp;

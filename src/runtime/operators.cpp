@@ -150,8 +150,10 @@ void LogicalNot(TValue& v) {
 }
 
 void Negate(TValue& v) {
-  if (v.tag == vtInt) v.i = static_cast<int32_t>(0u - static_cast<uint32_t>(v.i));
-  else if (v.tag == vtFloat) v.f = -v.f;
+  if (v.tag == vtInt)
+    v = TValue::Int(static_cast<int32_t>(0u - static_cast<uint32_t>(v.i)));
+  else if (v.tag == vtFloat)
+    v = TValue::Float(-v.f);
 }
 
 void IsInstance(TValue& v, const TRTTI* cls) {
@@ -166,7 +168,7 @@ void Compound(TValue& t, const TValue& r, bool add) {
   if (t.tag == vtInt || t.tag == vtFloat) {
     if (t.tag == vtInt && r.tag == vtInt) {
       uint32_t a = static_cast<uint32_t>(t.i), b = static_cast<uint32_t>(r.i);
-      t.i = static_cast<int32_t>(add ? a + b : a - b);
+      t = TValue::Int(static_cast<int32_t>(add ? a + b : a - b));
     } else if (IsNumber(r)) {
       double a = ToFloat(t), b = ToFloat(r);
       t = FloatResult(add ? a + b : a - b);
