@@ -638,11 +638,20 @@ void Execute(TProcess* p) {
       TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gDummyCell;
       uint64_t old = target->raw;
       target->raw = sp[0].raw;
+      TValue released;
+      released.raw = old;
+      // An assignment statement (`x = e;`) pops the assigned value at once:
+      // the copy it would retain and the Op_Pop that releases it cancel out.
+      // The Op_Pop still counts as an instruction.
+      if (LIKELY(W(1) == Op_Pop && steps > 0)) {
+        --steps;
+        sp += 2;
+        Release(released);
+        ADVANCE(8);
+      }
       sp[1].raw = sp[0].raw;
       Retain(sp[1]);
       ++sp;
-      TValue released;
-      released.raw = old;
       Release(released);
       ADVANCE(4);
     }
@@ -656,6 +665,13 @@ void Execute(TProcess* p) {
         *target = TValue::Int(static_cast<int32_t>(static_cast<uint32_t>(target->i) + static_cast<uint32_t>(sp[0].i)));
       else
         CompoundAdd(*target, sp[0]);
+      // `i++;` or `x += e;` as a statement: the reference left on top is not
+      // counted, so its Op_Pop (still counted as an instruction) is folded in.
+      if (LIKELY(W(1) == Op_Pop && steps > 0)) {
+        --steps;
+        sp += 2;
+        ADVANCE(8);
+      }
       ++sp;
       ADVANCE(4);
     }
