@@ -257,13 +257,19 @@ void Execute(TProcess* p) {
 #define PUSH(v) (*--sp = (v))
 
 #if MEVOK_COMPUTED_GOTO
-  static void* const kLabels[] = {
+  // Indexed by the opcode word's low byte: every byte above 48 is invalid.
+  // (Stored code is verified to hold opcodes 0-48 only.)
+  static void* kLabels[256];
+  if (UNLIKELY(!kLabels[0])) {
+    static void* const kKnown[] = {
 #define MEVOK_OPCODE_LABEL(name, no, len) &&L_##name,
-      MEVOK_OPCODES(MEVOK_OPCODE_LABEL)
+        MEVOK_OPCODES(MEVOK_OPCODE_LABEL)
 #undef MEVOK_OPCODE_LABEL
-      &&L_Invalid};
+    };
+    for (int i = 0; i < 256; ++i) kLabels[i] = i < kOpcodeCount ? kKnown[i] : &&L_Invalid;
+  }
 #define CASE(name) L_##name:
-#define DISPATCH() goto* kLabels[std::min(W(0), static_cast<uint32_t>(kOpcodeCount))]
+#define DISPATCH() goto* kLabels[W(0) & 0xFF]
 #else
 #define CASE(name) case name:
 #define DISPATCH() goto dispatch
