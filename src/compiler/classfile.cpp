@@ -1,5 +1,7 @@
 #include "classfile.h"
 
+#include "host/script_files.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -294,38 +296,6 @@ bool Install(TRTTI* cls, TClassImage& image) {
   return true;
 }
 
-// `path` relative to the folder `base` ("../x/y"), or `path` itself when they
-// share nothing but the root; letter case is ignored.
-std::string RelativePath(std::string path, std::string base) {
-  auto normal = [](std::string& s) {
-    for (char& c : s)
-      if (c == '\\') c = '/';
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    if (s == "/") s.clear();
-  };
-  normal(path);
-  normal(base);
-  if (path.empty() || path[0] != '/') return path;
-  auto lower = [](std::string s) {
-    for (char& c : s)
-      if (c >= 'A' && c <= 'Z') c += 32;
-    return s;
-  };
-  const std::string lowPath = lower(path);
-  std::string prefix;
-  for (;;) {
-    if (base.empty()) return path;
-    std::string lowBase = lower(base);
-    if (lowPath == lowBase) return prefix;
-    if (lowPath.size() > lowBase.size() && lowPath.compare(0, lowBase.size(), lowBase) == 0 &&
-        lowPath[lowBase.size()] == '/')
-      return prefix + path.substr(base.size() + 1);
-    std::size_t slash = base.rfind('/');
-    base = slash == std::string::npos ? std::string() : base.substr(0, slash);
-    prefix += "../";
-  }
-}
-
 }  // namespace
 
 void SaveClassFile(TRTTI* cls, std::ostream& out) {
@@ -399,20 +369,7 @@ bool LoadClassFile(TRTTI* cls, const std::string& path) {
 }
 
 std::string ClassFileName(std::string_view src, std::string_view homeDir) {
-  std::string rel = RelativePath(std::string(src), std::string(homeDir));
-  std::string name = "c127_";
-  for (std::size_t i = 0; i < rel.size(); ++i) {
-    char c = rel[i];
-    if (IsSjisLead(static_cast<unsigned char>(c))) {
-      ++i;  // a double-byte character is one character: removed with its trail byte
-    } else if (c == '.' && i + 1 < rel.size() && rel[i + 1] == '.') {
-      name += '@';
-      ++i;
-    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '@') {
-      name += c;
-    }
-  }
-  return name;
+  return TempBaseName(src, "c127_", homeDir);
 }
 
 int32_t PackFileTime(int64_t unixSeconds) {

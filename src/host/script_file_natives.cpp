@@ -37,6 +37,14 @@ void SetString(TValue* result, std::string text) { Assign(*result, TValue::Objec
 
 void SetHandle(TValue* result, TBufferedStream* stream) { MoveInto(*result, TValue::Native(stream)); }
 
+// The stream's handle, or the integer 0 when it could not be opened.
+void SetHandleOrZero(TValue* result, TBufferedStream* stream) {
+  if (stream)
+    SetHandle(result, stream);
+  else
+    MoveInto(*result, TValue::Int(0));
+}
+
 void Print(const std::string& text) { ConsolePrint(text, gCurrentProcess ? Trace(gCurrentProcess) : TTrace{}); }
 
 // The name of argument 2 of the constructors; "untitled" when empty.
@@ -71,10 +79,7 @@ void NativeFileReader(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   std::string path = SafeFilePath(FileNameArg(result));
   std::unique_ptr<TFileReader> reader = path.empty() || !FileExists(path) ? nullptr : TFileReader::Open(path);
-  if (reader)
-    SetHandle(result, reader.release());
-  else
-    MoveInto(*result, TValue::Int(0));
+  SetHandleOrZero(result, reader.release());
 }
 
 void NativeEof(TValue* result, int32_t argc, int32_t) {
@@ -106,10 +111,7 @@ void NativeFileWriter(TValue* result, int32_t argc, int32_t) {
   std::string path = SafeFilePath(name);
   std::unique_ptr<TFileWriter> writer;
   if (!path.empty() && ForceFolders(ParentDir(path))) writer = TFileWriter::Create(path);
-  if (writer)
-    SetHandle(result, writer.release());
-  else
-    MoveInto(*result, TValue::Int(0));
+  SetHandleOrZero(result, writer.release());
 }
 
 void NativeWrite(TValue* result, int32_t argc, int32_t) {

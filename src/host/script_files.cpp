@@ -165,8 +165,8 @@ std::string FindTempDir(const std::string& home) {
   return temp;
 }
 
-std::string TempFileName(std::string_view path, std::string_view prefix) {
-  std::string rel = MakeRelative(path, gHomeDir);
+std::string TempBaseName(std::string_view path, std::string_view prefix, std::string_view homeDir) {
+  std::string rel = MakeRelative(path, homeDir);
   std::string name(prefix);
   for (size_t i = 0; i < rel.size();) {
     size_t n = SjisCharLen(rel, i);  // a double-byte character goes as a whole
@@ -180,7 +180,11 @@ std::string TempFileName(std::string_view path, std::string_view prefix) {
     }
     i += n;
   }
-  return ResolvePath(name, TempDir());
+  return name;
+}
+
+std::string TempFileName(std::string_view path, std::string_view prefix) {
+  return ResolvePath(TempBaseName(path, prefix, gHomeDir), TempDir());
 }
 
 }  // namespace mevok

@@ -40,6 +40,8 @@ std::string TempDir();
 // A file in TempDir named after `path` (taken relative to HomeDir, ".." as '@',
 // only '@', ASCII letters, digits and '_' kept) with `prefix` in front.
 std::string TempFileName(std::string_view path, std::string_view prefix);
+// Just the name (prefix included), with `path` taken relative to `homeDir`.
+std::string TempBaseName(std::string_view path, std::string_view prefix, std::string_view homeDir);
 
 // The natives of FileReader (_n_FileReader, _n_close, _n_eof, _n_read,
 // _n_readLn) and FileWriter (_n_FileWriter, _n_close, _n_write, _n_writeLn).

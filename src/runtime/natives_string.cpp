@@ -152,27 +152,36 @@ void NativeCharAt(TValue* result, int32_t argc, int32_t) {
   MoveInto(*result, TValue::Int(static_cast<unsigned char>(s[i])));
 }
 
-void NativeSubstring(TValue* result, int32_t argc, int32_t) {
-  if (argc < 1) return;
+// from = arg1, to = arg2 (default: the byte length) of the receiver's text.
+struct TRange {
+  std::string_view text;
+  int64_t from;
+  int64_t to;
+};
+bool RangeArgs(TValue* result, int32_t argc, TRange* range) {
+  if (argc < 1) return false;
   TfObject* self = SelfString(result);
-  if (!self) return;
-  std::string_view s = StringText(self);
-  int64_t from = ToInt(*Arg(result, 1));
-  int64_t to = argc >= 2 ? ToInt(*Arg(result, 2)) : static_cast<int64_t>(s.size());
-  SetString(result, std::string(Substring(s, from, to)));
+  if (!self) return false;
+  range->text = StringText(self);
+  range->from = ToInt(*Arg(result, 1));
+  range->to = argc >= 2 ? ToInt(*Arg(result, 2)) : static_cast<int64_t>(range->text.size());
+  return true;
+}
+
+void NativeSubstring(TValue* result, int32_t argc, int32_t) {
+  TRange r;
+  if (RangeArgs(result, argc, &r)) SetString(result, std::string(Substring(r.text, r.from, r.to)));
 }
 
 // Character positions: the same start and count rules as native_substring,
 // counted in characters and then turned into byte offsets, so a two-byte
 // character is never cut at its start.
 void NativeWSubstring(TValue* result, int32_t argc, int32_t) {
-  if (argc < 1) return;
-  TfObject* self = SelfString(result);
-  if (!self) return;
-  std::string_view s = StringText(self);
-  int64_t from = ToInt(*Arg(result, 1));
-  int64_t to = argc >= 2 ? ToInt(*Arg(result, 2)) : static_cast<int64_t>(s.size());
-  int64_t count = to - from;
+  TRange r;
+  if (!RangeArgs(result, argc, &r)) return;
+  std::string_view s = r.text;
+  int64_t from = r.from;
+  int64_t count = r.to - r.from;
   if (from < 0) from = 0;
   std::string text;
   if (count > 0) {
