@@ -1,5 +1,7 @@
 #include "markup_path.h"
 
+#include "host/file_lookup.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -25,18 +27,6 @@ std::vector<std::string> Segments(std::string_view path) {
   }
   if (!piece.empty()) out.push_back(std::move(piece));
   return out;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return fold(x) == fold(y);
-  });
-}
-
-bool Exists(const fs::path& p) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(p, ec));
 }
 
 }  // namespace
@@ -74,30 +64,6 @@ std::string FolderOf(std::string_view path) {
   return std::string(path.substr(0, slash));
 }
 
-std::string FindOnDisk(std::string_view path) {
-  if (path.empty() || Exists(fs::path(std::string(path)))) return std::string(path);
-  bool absolute = IsSeparator(path.front());
-  fs::path current = absolute ? fs::path("/") : fs::path();
-  std::vector<std::string> parts = Segments(path);
-  size_t i = 0;
-  for (; i < parts.size(); ++i) {
-    fs::path exact = current / parts[i];
-    if (Exists(exact)) {
-      current = exact;
-      continue;
-    }
-    std::vector<std::string> matches;
-    std::error_code ec;
-    fs::directory_iterator it(current.empty() ? fs::path(".") : current, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-      std::string name = it->path().filename().string();
-      if (SameIgnoringCase(name, parts[i])) matches.push_back(std::move(name));
-    }
-    if (matches.empty()) break;
-    current /= *std::min_element(matches.begin(), matches.end());
-  }
-  for (; i < parts.size(); ++i) current /= parts[i];
-  return current.string();
-}
+std::string FindOnDisk(std::string_view path) { return LookupPath(path); }
 
 }  // namespace mevok::markup_detail
