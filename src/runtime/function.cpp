@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "msg.h"
 #include "names.h"
+#include "opcodes.h"
 #include "rtti.h"
 #include "stats.h"
 
@@ -74,6 +75,38 @@ void TNormalFunction::SetCode(std::unique_ptr<TCompiledInfo> code) {
   code_ = std::move(code);
   codeStart_ = code_ ? code_->Start() : nullptr;
   SyncLocalCount();
+}
+
+void TNormalFunction::DetectForwarder() {
+  forwarder = TForwarder();
+  forwarder.state = TForwarder::None;
+  if (!code_ || localCount_ != 0 || kind != TFunctionKind::Normal) return;
+  const uint32_t* w = code_->Code();
+  const uint32_t* end = w + code_->Length() / 4;
+  // True when instruction `op` (of `words` words) comes next; steps past it.
+  auto take = [&](TOpcode op, int words) {
+    if (w + words > end || w[0] != static_cast<uint32_t>(op)) return false;
+    w += words;
+    return true;
+  };
+  TForwarder f;
+  if (!take(Op_PushThis, 1) || !take(Op_PushThis_SMemberValPtr_Deref, 4)) return;
+  f.fieldWord = w - 2;
+  while (f.argCount < TForwarder::kMaxArgs && take(Op_ArgValPtr_Deref, 3)) f.argWords[f.argCount++] = w - 2;
+  if (!take(Op_NativeCall, 3) || w[-2] != f.argCount + 1u) return;
+  f.nativeWord = w - 1;
+  f.steps = static_cast<uint8_t>(f.argCount + 4);
+  const uint32_t* beforePop = w;
+  if (take(Op_Pop, 1) && take(Op_ArgValPtr_Deref, 3)) {
+    f.returnsArg = true;
+    f.returnArgWord = w - 2;
+    f.steps += 2;
+  } else {
+    w = beforePop;
+  }
+  if (!take(Op_Ret, 1)) return;
+  f.state = TForwarder::Ready;
+  forwarder = f;
 }
 
 namespace {

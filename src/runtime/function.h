@@ -75,6 +75,25 @@ class TFunction : public TLowHeapObject {
   bool IsScript() const { return kind != TFunctionKind::Native; }
 };
 
+// The shape of a method whose body only hands its receiver's field and its
+// arguments to a native and returns (what the kernel's Array methods are):
+//   PushThis; PushThis_SMemberValPtr_Deref f; ArgValPtr_Deref k (0-3 times);
+//   NativeCall; Ret    or    ...; NativeCall; Pop; ArgValPtr_Deref k; Ret
+// Calls of such a method to a leaf native run without a frame (see the
+// interpreter). The operand words are read at every call: binding may change them.
+struct TForwarder {
+  enum TState : uint8_t { Unknown, None, Ready };
+  static constexpr int kMaxArgs = 3;
+  TState state = Unknown;
+  uint8_t argCount = 0;      // method arguments handed on (the native gets one more)
+  uint8_t steps = 0;         // instructions of the body
+  bool returnsArg = false;   // returns argument *returnArgWord, not the native's result
+  const uint32_t* fieldWord = nullptr;
+  const uint32_t* argWords[kMaxArgs] = {};
+  const uint32_t* nativeWord = nullptr;
+  const uint32_t* returnArgWord = nullptr;
+};
+
 class TNormalFunction : public TFunction {
  public:
   TNormalFunction(TRTTI* owner, int32_t nameId, TFunctionKind kind = TFunctionKind::Normal)
@@ -88,12 +107,22 @@ class TNormalFunction : public TFunction {
   // Locals of every frame (the local-name list's length, fixed by SetLocals/SetCode).
   int32_t LocalCount() const { return localCount_; }
   const uint8_t* CodeStart() const { return codeStart_; }
-  void SyncLocalCount() { localCount_ = static_cast<int32_t>(localNames.size()); }
+  void SyncLocalCount() {
+    localCount_ = static_cast<int32_t>(localNames.size());
+    forwarder.state = TForwarder::Unknown;
+  }
+  // Recognised on the first call (code is bound by then).
+  TForwarder forwarder;
+  const TForwarder& Forwarder() {
+    if (forwarder.state == TForwarder::Unknown) DetectForwarder();
+    return forwarder;
+  }
 
   int ArgIndex(const std::string& name) const;
   int LocalIndex(const std::string& name) const;
 
  private:
+  void DetectForwarder();
   std::unique_ptr<TCompiledInfo> code_;
   int32_t localCount_ = 0;
   const uint8_t* codeStart_ = nullptr;
@@ -117,6 +146,10 @@ class TNativeFunction : public TFunction {
  public:
   TNativeFunction(TRTTI* owner, int32_t nameId);
   TNativeEntry entry;
+  // A leaf never runs script code, warns, suspends or halts its process, nor
+  // touches the stack beyond its result and arguments, and when it throws it
+  // has changed nothing: calling it again gives the same error.
+  bool leaf = false;
 };
 
 // The entry of a native that was declared but never bound.

@@ -170,6 +170,59 @@ TNormalFunction* ResolveDCall(TProcess* p, const TValue& receiver, int32_t nameI
   return static_cast<TNormalFunction*>(f);
 }
 
+// Runs a call of a forwarding method (see TForwarder) whose native is a leaf
+// without building its frame: the native sees the result slot and arguments
+// the method's own instructions would push, and the counts, the stack and the
+// step count end as after its Op_Ret. Anything else, and a slice that would
+// end inside the method, is left to the ordinary call (false), and so is a
+// native that throws: being a leaf, it throws again there, from its frame.
+// The argument copies handed to the native are borrowed, not counted, as the
+// ordinary path's pushes and releases of them cancel out.
+__attribute__((always_inline)) inline bool TryForward(TNormalFunction* f, TValue*& sp, uint32_t argc, int32_t& steps, TValue* pushLimit) {
+  const TForwarder& fw = f->Forwarder();
+  if (fw.state != TForwarder::Ready || steps < fw.steps) return false;
+  TFunction* native = FromRef<TFunction>(*fw.nativeWord);
+  if (!native || native->IsScript() || !static_cast<TNativeFunction*>(native)->leaf) return false;
+  TValue* receiver = sp + argc;
+  TValue* field = IndexedField(*receiver, *fw.fieldWord);
+  if (!field) return false;
+  int32_t nativeArgc = fw.argCount + 1;
+  TValue* result = sp - 1;
+  if (result - nativeArgc < pushLimit) return false;
+  auto argument = [&](uint32_t k) { return k < argc ? receiver[-static_cast<int32_t>(k + 1)] : TValue::Null(); };
+
+  result[0] = *receiver;  // Op_PushThis
+  Retain(result[0]);
+  result[-1] = *field;
+  for (int j = 0; j < fw.argCount; ++j) result[-2 - j] = argument(*fw.argWords[j]);
+  try {
+    static_cast<TNativeFunction*>(native)->entry(result, nativeArgc, 0);
+  } catch (const ERuntimeError&) {
+    Release(result[0]);
+    return false;
+  }
+  TValue value = result[0];
+  if (fw.returnsArg) {
+    Release(value);  // Op_Pop of the native's result
+    value = argument(*fw.returnArgWord);
+    Retain(value);
+  }
+  // Op_Ret: a returned reference is returned as its value.
+  if (value.tag == vtRef) {
+    value = *value.target();
+    Retain(value);
+  }
+  for (int32_t i = static_cast<int32_t>(argc); i >= 0; --i) {
+    TValue v = receiver[-i];
+    receiver[-i] = TValue::Null();
+    Release(v);
+  }
+  receiver->raw = value.raw;
+  sp = receiver;
+  steps -= fw.steps;
+  return true;
+}
+
 [[noreturn]] void StackOverflow() { throw ERuntimeError(Msg("Stack Overflow.")); }
 
 const std::string& ForInMessage() {
@@ -438,6 +491,10 @@ void Execute(TProcess* p) {
   do {                                                                                  \
     TNormalFunction* f_ = (fn);                                                         \
     uint32_t argc_ = W(1);                                                              \
+    if (f_->forwarder.state != TForwarder::None) {                                      \
+      SYNC_OUT();                                                                       \
+      if (TryForward(f_, sp, argc_, steps, pushLimit)) ADVANCE(len);                    \
+    }                                                                                   \
     TFrame* F = reinterpret_cast<TFrame*>(reinterpret_cast<uint8_t*>(sp) - 40);         \
     int32_t m_ = f_->LocalCount();                                                      \
     TValue* newSp = &F->local0 - (m_ - 1);                                              \

@@ -1,6 +1,7 @@
 #include "names.h"
 
-#include <map>
+#include <string>
+#include <unordered_map>
 
 #include "sjis.h"
 
@@ -33,21 +34,31 @@ int CompareNames(std::string_view a, std::string_view b) {
 
 namespace {
 
-struct NameLess {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return CompareNames(a, b) < 0; }
-};
+// The form under which names are equal for CompareNames: ASCII letters in
+// lower case, the trail byte of a double-byte character left as it is.
+std::string FoldedName(std::string_view text) {
+  std::string folded(text);
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    unsigned char c = folded[i];
+    if (IsSjisLead(c) && i + 1 < folded.size())
+      ++i;
+    else if (c >= 'A' && c <= 'Z')
+      folded[i] = static_cast<char>(c + 32);
+  }
+  return folded;
+}
 
 struct NameTable {
-  std::map<std::string, int32_t, NameLess> byText;
+  std::unordered_map<std::string, int32_t> byFolded;
   std::vector<std::string> byId;
 
   NameTable() {
-    for (const char* n : {"_body", "gc_mark", "_generator", "_errorHook"}) Add(n);
+    byFolded.reserve(1024);
+    for (const char* n : {"_body", "gc_mark", "_generator", "_errorHook"}) Add(FoldedName(n), n);
   }
-  int32_t Add(std::string_view text) {
+  int32_t Add(std::string folded, std::string_view text) {
     int32_t id = static_cast<int32_t>(byId.size());
-    byText.emplace(std::string(text), id);
+    byFolded.emplace(std::move(folded), id);
     byId.emplace_back(text);
     return id;
   }
@@ -62,9 +73,10 @@ NameTable& Table() {
 
 int32_t Intern(std::string_view text) {
   NameTable& t = Table();
-  auto it = t.byText.find(text);
-  if (it != t.byText.end()) return it->second;
-  return t.Add(text);
+  std::string folded = FoldedName(text);
+  auto it = t.byFolded.find(folded);
+  if (it != t.byFolded.end()) return it->second;
+  return t.Add(std::move(folded), text);
 }
 
 const std::string& NameOf(int32_t id) {

@@ -100,14 +100,17 @@ void NativeFree(TValue* result, int32_t argc, int32_t) { delete ListArg(result, 
 
 }  // namespace
 
+// Reading, adding, replacing and deleting elements are leaves: an index
+// error is thrown before anything changes, and a replaced element that is
+// no longer referenced only waits for reuse.
 void BindArrayNatives(TRTTI* cls) {
   RegisterNative(cls, "native_init", NativeInit);
-  RegisterNative(cls, "native_add", NativeAdd);
+  RegisterNative(cls, "native_add", NativeAdd, TNativeUse::Leaf);
   RegisterNative(cls, "_n_insert", NativeInsert);
-  RegisterNative(cls, "native_get", NativeGet);
-  RegisterNative(cls, "native_set", NativeSet);
-  RegisterNative(cls, "native_delete", NativeDelete);
-  RegisterNative(cls, "native_size", NativeSize);
+  RegisterNative(cls, "native_get", NativeGet, TNativeUse::Leaf);
+  RegisterNative(cls, "native_set", NativeSet, TNativeUse::Leaf);
+  RegisterNative(cls, "native_delete", NativeDelete, TNativeUse::Leaf);
+  RegisterNative(cls, "native_size", NativeSize, TNativeUse::Leaf);
   RegisterNative(cls, "native_indexof", NativeIndexOf);
   RegisterNative(cls, "native_lightindexof", NativeLightIndexOf);
   RegisterNative(cls, "_n_pack", NativePack);

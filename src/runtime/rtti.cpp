@@ -281,7 +281,7 @@ void TRTTI::SweepValues() {
     if (pool[i]->refCount >= 0) SweepObject(pool[i]);
 }
 
-void RegisterNative(TRTTI* cls, std::string_view nativeName, TNativeEntry entry) {
+void RegisterNative(TRTTI* cls, std::string_view nativeName, TNativeEntry entry, TNativeUse use) {
   // A class the kernel does not have at all has nothing to bind.
   if (!cls) return;
   TFunction* f = cls->FindMethod(nativeName);
@@ -294,6 +294,7 @@ void RegisterNative(TRTTI* cls, std::string_view nativeName, TNativeEntry entry)
     return;
   }
   static_cast<TNativeFunction*>(f)->entry = entry;
+  static_cast<TNativeFunction*>(f)->leaf = use == TNativeUse::Leaf;
 }
 
 }  // namespace mevok

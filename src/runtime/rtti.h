@@ -105,6 +105,9 @@ extern TCoreClasses gCore;
 
 // Registers a native's entry point on the class's native declaration of that
 // name; reports a message box and goes on when the class declares none.
-void RegisterNative(TRTTI* cls, std::string_view nativeName, TNativeEntry entry);
+// A leaf native (see TNativeFunction::leaf) is registered with TNativeUse::Leaf.
+enum class TNativeUse { General, Leaf };
+void RegisterNative(TRTTI* cls, std::string_view nativeName, TNativeEntry entry,
+                    TNativeUse use = TNativeUse::General);
 
 }  // namespace mevok

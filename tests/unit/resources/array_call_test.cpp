@@ -1,0 +1,181 @@
+// Calls of the Array methods that only hand their arguments to a leaf native
+// run without a frame. These tests run the same script with that shortcut and
+// with the natives registered as ordinary ones (every call through its frame),
+// and require the same results, reference counts, errors and the same slice
+// boundaries at every step budget.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel_fixture.h"
+#include "runtime/elementlist.h"
+
+namespace mevok::test {
+namespace {
+
+constexpr const char* kSub = R"(extends classes.lang.Array;
+// Overrides one forwarding method with script code.
+function get(i) { return 1000 + i; }
+// Forwards to the inherited native: the shortcut applies to it too.
+function at(i) {
+  return native_get(_x, i);
+}
+)";
+
+constexpr const char* kScript = R"(extends Object;
+function run() {
+  var a, b, o, s, i, r;
+  a = new Array();
+  o = new Object();
+  for (i = 0; i < 5; i++) a.add(i * 2);
+  a.add(o);
+  r = a.add(i++);
+  s = r;
+  for (i = 0; i < a.size(); i++) {
+    r = a.get(i);
+    if (r is Object) s = s + 100; else s = s + r;
+  }
+  s = s + a.set(0, 7) + a.get(0) + a.get();
+  r = a.delete(1);
+  s = s + r + a.size(1, 2);
+  b = new Sub();
+  b.add(3);
+  s = s + b.get(5) + b.size();
+  // A returned argument that is a reference is returned as its value then.
+  i = 1;
+  s = s + (a.add(i++) + (i = 10));
+  return s;
+}
+function fail() {
+  var a;
+  a = new Sub();
+  a.add(1);
+  return a.at(a.size());
+}
+function keep() {
+  var a;
+  a = new Array();
+  a.add(new Object());
+  a.add(a.get(0));
+  return a;
+}
+)";
+
+// Error reports with the class and position of every frame of their trace.
+class TTraceLog : public TReporter {
+ public:
+  std::vector<std::string> errors;
+  void ConsolePrint(std::string_view, const TTrace&) override {}
+  void ErrorReport(std::string_view text, const TTrace& trace, bool) override {
+    std::string line(text);
+    for (const TTraceEntry& e : trace) line += " | " + e.className + "@" + e.position;
+    errors.push_back(line);
+  }
+};
+
+class ArrayCallTest : public KernelTest {
+ protected:
+  void SetUp() override {
+    KernelTest::SetUp();
+    if (HasFatalFailure()) return;
+    AddClass("usrglobal", "Sub", kSub);
+    script = AddClass("usrglobal", "ArrayCalls", kScript);
+  }
+
+  // Leaf natives take the shortcut; ordinary ones never do.
+  void UseShortcut(bool on) {
+    BindArrayNatives(gCore.array);
+    if (on) return;
+    for (const char* name : {"native_add", "native_get", "native_set", "native_delete", "native_size"}) {
+      auto* f = static_cast<TNativeFunction*>(gCore.array->FindMethod(name));
+      ASSERT_NE(f, nullptr);
+      f->leaf = false;
+    }
+  }
+
+  struct TOutcome {
+    std::vector<const uint8_t*> slicePcs;  // where each slice stopped
+    std::string result;
+    std::vector<std::string> errors;
+    uint8_t exitStatus = 0;
+    bool operator==(const TOutcome&) const = default;
+  };
+
+  // Runs `method` in slices of `budget` steps.
+  TOutcome RunInSlices(const std::string& method, int32_t budget) {
+    TOutcome out;
+    TTraceLog traces;
+    SetReporter(&traces);
+    TfObject* o = script->NewInstance();
+    ++o->refCount;
+    TProcess* p = CreateProcess(o, {}, &method);
+    while (p->framePtr && !p->halted) {
+      mevok::Run(p, budget);
+      out.slicePcs.push_back(p->pc);
+    }
+    if (p->halted && p->resultSlot) out.result = TextOf(*p->resultSlot);
+    SetReporter(&log);
+    out.errors = traces.errors;
+    out.exitStatus = p->exitStatus;
+    DestroyProcess(p);
+    Release(TValue::Object(o));
+    return out;
+  }
+
+  TRTTI* script = nullptr;
+};
+
+TEST_F(ArrayCallTest, SameOutcomeWithAndWithoutTheShortcutAtEveryBudget) {
+  for (int32_t budget : {1, 2, 3, 4, 5, 6, 7, 9, 11, 13, 17, 64, kStepBudget}) {
+    UseShortcut(true);
+    TOutcome fast = RunInSlices("run", budget);
+    UseShortcut(false);
+    TOutcome framed = RunInSlices("run", budget);
+    EXPECT_EQ(fast, framed) << "budget " << budget;
+    EXPECT_EQ(fast.result, "1179");
+    EXPECT_TRUE(fast.errors.empty());
+  }
+}
+
+TEST_F(ArrayCallTest, AnIndexErrorIsRaisedFromTheMethodsFrame) {
+  for (int32_t budget : {1, 3, 5, kStepBudget}) {
+    UseShortcut(true);
+    TOutcome fast = RunInSlices("fail", budget);
+    UseShortcut(false);
+    TOutcome framed = RunInSlices("fail", budget);
+    EXPECT_EQ(fast, framed) << "budget " << budget;
+    ASSERT_EQ(fast.errors.size(), 1u);
+    EXPECT_EQ(fast.errors[0].rfind("List index out of bounds (1) | ", 0), 0u) << fast.errors[0];
+    EXPECT_EQ(fast.exitStatus, 2);
+  }
+}
+
+TEST_F(ArrayCallTest, ResultsAndCountsMatchTheFramedCalls) {
+  auto keep = [&](bool shortcut) {
+    UseShortcut(shortcut);
+    TfObject* o = script->NewInstance();
+    ++o->refCount;
+    std::string method = "keep";
+    TProcess* p = CreateProcess(o, {}, &method);
+    mevok::Run(p, kStepBudget);
+    EXPECT_TRUE(p->halted);
+    TValue array = *p->resultSlot;
+    Retain(array);
+    DestroyProcess(p);
+    Release(TValue::Object(o));
+    // The element object is held twice by the list, the array once (here).
+    TfObject* list = array.obj();
+    TElementList* elements = HostAs<TElementList>(list->Field(gCore.arrayListField));
+    EXPECT_NE(elements, nullptr);
+    std::vector<int32_t> counts{list->refCount, elements ? elements->At(0).obj()->refCount : -99};
+    Release(array);
+    return counts;
+  };
+  std::vector<int32_t> fast = keep(true), framed = keep(false);
+  EXPECT_EQ(fast, framed);
+  EXPECT_EQ(fast, (std::vector<int32_t>{1, 2}));
+}
+
+}  // namespace
+}  // namespace mevok::test
