@@ -1,47 +1,65 @@
 #include "elementlist.h"
 
+#include <cstring>
+
 #include "errors.h"
-#include "stats.h"
 
 namespace mevok {
 
 TElementList::TElementList() : THostObject(kKind) {}
 
-TElementList::~TElementList() { Clear(); }
+TElementList::~TElementList() {
+  Clear();
+  std::free(items_);
+}
 
-void TElementList::Add(const TValue& v) { Insert(Size(), v); }
+void TElementList::Grow() {
+  int capacity = capacity_ < 8 ? 8 : capacity_ * 2;
+  void* grown = std::realloc(items_, static_cast<std::size_t>(capacity) * sizeof(TValue));
+  if (!grown) throw std::bad_alloc();
+  items_ = static_cast<TValue*>(grown);
+  capacity_ = capacity;
+}
 
 void TElementList::Insert(int i, const TValue& value) {
-  const TValue& v = Stored(value);
+  if (i == size_) {
+    Add(value);
+    return;
+  }
+  TValue v = Stored(value);
+  if (size_ == capacity_) Grow();
   Retain(v);
-  if (i == Size())
-    items_.push_back(v);
-  else
-    items_.insert(items_.begin() + i, v);
-  ++gStats.listElements;
-  ++gStats.valueCells;
+  std::memmove(items_ + i + 1, items_ + i, static_cast<std::size_t>(size_ - i) * sizeof(TValue));
+  items_[i] = v;
+  ++size_;
+  CountNewCell();
 }
 
 TValue TElementList::Take(int i) {
   TValue v = items_[i];
-  items_.erase(items_.begin() + i);
+  std::memmove(items_ + i, items_ + i + 1, static_cast<std::size_t>(size_ - i - 1) * sizeof(TValue));
+  --size_;
   --gStats.listElements;
   --gStats.valueCells;
   return v;
 }
 
 void TElementList::Clear() {
-  std::vector<TValue> old;
-  old.swap(items_);
-  gStats.listElements -= static_cast<int64_t>(old.size());
-  gStats.valueCells -= static_cast<int64_t>(old.size());
-  for (const TValue& v : old) {
+  // Emptied before anything is released: a release never meets a half-cleared list.
+  TValue* old = items_;
+  int count = size_;
+  items_ = nullptr;
+  size_ = capacity_ = 0;
+  gStats.listElements -= count;
+  gStats.valueCells -= count;
+  for (int i = 0; i < count; ++i) {
     try {
-      Release(v);
+      Release(old[i]);
     } catch (const ERuntimeError&) {
       // A count that was already wrong stays at -1; the other elements still go.
     }
   }
+  std::free(old);
 }
 
 }  // namespace mevok

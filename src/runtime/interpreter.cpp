@@ -328,13 +328,15 @@ void Execute(TProcess* p) {
 #define DISPATCH() goto dispatch
 #endif
   // Each instruction ends here: the slice goes on while steps remain.
-#define NEXT()                 \
-  do {                         \
-    if (LIKELY(steps > 0)) {   \
-      --steps;                 \
-      DISPATCH();              \
-    }                          \
-    goto slice_end;            \
+// (Counting down first and testing the sign is one instruction less than
+// testing and then counting; steps is never negative between instructions.)
+#define NEXT()                  \
+  do {                          \
+    if (LIKELY(--steps >= 0)) { \
+      DISPATCH();               \
+    }                           \
+    steps = 0;                  \
+    goto slice_end;             \
   } while (0)
 #define ADVANCE(len) \
   do {               \
@@ -641,6 +643,8 @@ void Execute(TProcess* p) {
       ADVANCE(4);
     }
 
+// ToFloat of a value known to be an integer or a float.
+#define NumberAsFloat(v) ((v).tag == vtInt ? static_cast<float>((v).i) : (v).f)
 // Comparisons: numbers compare by their difference (integers with 32-bit
 // wraparound), everything else by the value rules. When Op_JumpZero follows
 // (a loop or if test) its jump is taken at once; it still counts as an
@@ -654,7 +658,7 @@ void Execute(TProcess* p) {
     if (LIKELY(l.tag == vtInt && r.tag == vtInt))                                         \
       d = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(l.i) - static_cast<uint32_t>(r.i))); \
     else if ((l.tag == vtInt || l.tag == vtFloat) && (r.tag == vtInt || r.tag == vtFloat)) \
-      d = ToFloat(l) - ToFloat(r);                                                        \
+      d = NumberAsFloat(l) - NumberAsFloat(r);                                            \
     else                                                                                  \
       numeric = false;                                                                    \
     if (LIKELY(numeric)) {                                                                \

@@ -26,7 +26,8 @@ TElementList* ListArg(TValue* result, int32_t argc) {
 
 // The index in arg2, checked against the list (insertions may also name the end).
 int32_t IndexArg(TValue* result, const TElementList* list, bool endAllowed = false) {
-  int32_t i = ToInt(*Arg(result, 2));
+  const TValue& index = *Arg(result, 2);
+  int32_t i = index.tag == vtInt ? index.i : ToInt(index);
   if (!list->InRange(i) && !(endAllowed && i == list->Size())) OutOfBounds(i);
   return i;
 }
