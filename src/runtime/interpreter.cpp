@@ -649,30 +649,35 @@ void Execute(TProcess* p) {
 // wraparound), everything else by the value rules. When Op_JumpZero follows
 // (a loop or if test) its jump is taken at once; it still counts as an
 // instruction of its own.
-#define COMPARE(name, op, test)                                                           \
-  CASE(name) {                                                                            \
-    TValue& l = sp[1];                                                                    \
-    const TValue& r = sp[0];                                                              \
-    bool numeric = true;                                                                  \
-    float d = 0;                                                                          \
-    if (LIKELY(l.tag == vtInt && r.tag == vtInt))                                         \
-      d = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(l.i) - static_cast<uint32_t>(r.i))); \
-    else if ((l.tag == vtInt || l.tag == vtFloat) && (r.tag == vtInt || r.tag == vtFloat)) \
-      d = NumberAsFloat(l) - NumberAsFloat(r);                                            \
-    else                                                                                  \
-      numeric = false;                                                                    \
-    if (LIKELY(numeric)) {                                                                \
-      if (LIKELY(W(1) == Op_JumpZero && steps > 0)) {                                     \
-        --steps;                                                                          \
-        sp += 2;                                                                          \
-        ADVANCE((test) ? 4 + 8 : 4 + WI(2));                                              \
-      }                                                                                   \
-      l = TValue::Float((test) ? 1.0f : 0.0f);                                            \
-    } else {                                                                              \
-      CompareOp(op, l, r);                                                                \
-    }                                                                                     \
-    ++sp;                                                                                 \
-    ADVANCE(4);                                                                           \
+// The outcome of a comparison whose difference is d (an integer or a float).
+#define COMPARE_OUTCOME(test)                           \
+  do {                                                  \
+    if (LIKELY(W(1) == Op_JumpZero && steps > 0)) {     \
+      --steps;                                          \
+      sp += 2;                                          \
+      ADVANCE((test) ? 4 + 8 : 4 + WI(2));              \
+    }                                                   \
+    l = TValue::Float((test) ? 1.0f : 0.0f);            \
+    ++sp;                                               \
+    ADVANCE(4);                                         \
+  } while (0)
+// Integers test their wrapped difference directly: as a float it has the same
+// sign and is zero at the same time.
+#define COMPARE(name, op, test)                                                                  \
+  CASE(name) {                                                                                   \
+    TValue& l = sp[1];                                                                           \
+    const TValue& r = sp[0];                                                                     \
+    if (LIKELY(l.tag == vtInt && r.tag == vtInt)) {                                              \
+      int32_t d = static_cast<int32_t>(static_cast<uint32_t>(l.i) - static_cast<uint32_t>(r.i)); \
+      COMPARE_OUTCOME(test);                                                                     \
+    }                                                                                            \
+    if ((l.tag == vtInt || l.tag == vtFloat) && (r.tag == vtInt || r.tag == vtFloat)) {          \
+      float d = NumberAsFloat(l) - NumberAsFloat(r);                                             \
+      COMPARE_OUTCOME(test);                                                                     \
+    }                                                                                            \
+    CompareOp(op, l, r);                                                                         \
+    ++sp;                                                                                        \
+    ADVANCE(4);                                                                                  \
   }
     COMPARE(Op_GT, TCompareOp::GT, d > 0)
     COMPARE(Op_GTE, TCompareOp::GTE, d >= 0)
