@@ -179,15 +179,17 @@ void NativeInitLight(TValue* result, int32_t, int32_t) { MoveInto(*result, TValu
 
 }  // namespace
 
+// Looking up, storing, removing and walking entries are leaves: they compare
+// keys by value without script code, and a replaced value only waits for reuse.
 void BindHashTableNatives(TRTTI* abstractTable, TRTTI* hashTable, TRTTI* lightHashTable) {
   if (abstractTable) {
-    RegisterNative(abstractTable, "_n_put", NativePut);
-    RegisterNative(abstractTable, "_n_get", NativeGet);
-    RegisterNative(abstractTable, "_n_remove", NativeRemove);
-    RegisterNative(abstractTable, "_n_size", NativeSize);
+    RegisterNative(abstractTable, "_n_put", NativePut, TNativeUse::Leaf);
+    RegisterNative(abstractTable, "_n_get", NativeGet, TNativeUse::Leaf);
+    RegisterNative(abstractTable, "_n_remove", NativeRemove, TNativeUse::Leaf);
+    RegisterNative(abstractTable, "_n_size", NativeSize, TNativeUse::Leaf);
     RegisterNative(abstractTable, "_n_startFind", NativeStartFind);
-    RegisterNative(abstractTable, "_n_hasNext", NativeHasNext);
-    RegisterNative(abstractTable, "_n_nextKey", NativeNextKey);
+    RegisterNative(abstractTable, "_n_hasNext", NativeHasNext, TNativeUse::Leaf);
+    RegisterNative(abstractTable, "_n_nextKey", NativeNextKey, TNativeUse::Leaf);
     RegisterNative(abstractTable, "_n_destroy", NativeDestroy);
   }
   if (hashTable) RegisterNative(hashTable, "_n_init", NativeInitHash);

@@ -1,4 +1,4 @@
-// Calls of the Array methods that only hand their arguments to a leaf native
+// Calls of the Array and hash-table methods that only hand their arguments to a leaf native
 // run without a frame. These tests run the same script with that shortcut and
 // with the natives registered as ordinary ones (every call through its frame),
 // and require the same results, reference counts, errors and the same slice
@@ -10,6 +10,7 @@
 
 #include "kernel_fixture.h"
 #include "runtime/elementlist.h"
+#include "runtime/hashtable.h"
 
 namespace mevok::test {
 namespace {
@@ -25,7 +26,7 @@ function at(i) {
 
 constexpr const char* kScript = R"(extends Object;
 function run() {
-  var a, b, o, s, i, r;
+  var a, b, h, o, s, i, r;
   a = new Array();
   o = new Object();
   for (i = 0; i < 5; i++) a.add(i * 2);
@@ -45,6 +46,12 @@ function run() {
   // A returned argument that is a reference is returned as its value then.
   i = 1;
   s = s + (a.add(i++) + (i = 10));
+  h = new classes.util.HashTable();
+  h.put("k", 5);
+  h.put(o, 7);
+  s = s + h.get("k") + h.get(o) + h.size() + h.remove("k") + h.size();
+  h.startFind();
+  while (h.hasNext()) if (h.nextKey() == o) s = s + 1;
   return s;
 }
 function fail() {
@@ -79,6 +86,10 @@ class ArrayCallTest : public KernelTest {
   void SetUp() override {
     KernelTest::SetUp();
     if (HasFatalFailure()) return;
+    auto* util = new TResourceList("util", "");
+    gRootResource->Resolve("classes")->Add(util);
+    for (const char* name : {"AbstractHashTable", "HashTable"})
+      AddClass("classes.util", name, ReadTextFile(home.File(std::string("kernel/classes/util/") + name + ".mevok")));
     AddClass("usrglobal", "Sub", kSub);
     script = AddClass("usrglobal", "ArrayCalls", kScript);
   }
@@ -86,12 +97,13 @@ class ArrayCallTest : public KernelTest {
   // Leaf natives take the shortcut; ordinary ones never do.
   void UseShortcut(bool on) {
     BindArrayNatives(gCore.array);
+    TRTTI* table = ClassAt("classes.util.AbstractHashTable");
+    BindHashTableNatives(table, ClassAt("classes.util.HashTable"), nullptr);
     if (on) return;
-    for (const char* name : {"native_add", "native_get", "native_set", "native_delete", "native_size"}) {
-      auto* f = static_cast<TNativeFunction*>(gCore.array->FindMethod(name));
-      ASSERT_NE(f, nullptr);
-      f->leaf = false;
-    }
+    for (TFunction* f : gCore.array->methods)
+      if (!f->IsScript()) static_cast<TNativeFunction*>(f)->leaf = false;
+    for (TFunction* f : table->methods)
+      if (!f->IsScript()) static_cast<TNativeFunction*>(f)->leaf = false;
   }
 
   struct TOutcome {
@@ -133,7 +145,7 @@ TEST_F(ArrayCallTest, SameOutcomeWithAndWithoutTheShortcutAtEveryBudget) {
     UseShortcut(false);
     TOutcome framed = RunInSlices("run", budget);
     EXPECT_EQ(fast, framed) << "budget " << budget;
-    EXPECT_EQ(fast.result, "1179");
+    EXPECT_EQ(fast.result, "1200");
     EXPECT_TRUE(fast.errors.empty());
   }
 }
