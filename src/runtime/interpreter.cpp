@@ -405,6 +405,18 @@ void Execute(TProcess* p) {
       ADVANCE(12);
     }
     CASE(Op_LocalValPtr) {
+      // `i++;` or `i += 2;` on an integer local: this instruction, an Op_Push
+      // of an integer, Op_AddSubst and Op_Pop at once, when the slice and the
+      // stack have room for all four; each still counts.
+      if (W(2) == Op_Push && W(3) == vtInt && W(5) == Op_AddSubst && W(6) == Op_Pop && steps >= 3 &&
+          sp - 2 >= pushLimit) {
+        TValue* local = fp->Local(WI(1));
+        if (LIKELY(local->tag == vtInt)) {
+          *local = TValue::Int(static_cast<int32_t>(static_cast<uint32_t>(local->i) + W(4)));
+          steps -= 3;
+          ADVANCE(28);
+        }
+      }
       CHECK_PUSH(1);
       PUSH(TValue::Ref(fp->Local(WI(1))));
       ADVANCE(8);

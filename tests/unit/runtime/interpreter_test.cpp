@@ -183,6 +183,34 @@ TEST(Slices, AForeverLoopRunsExactlyTheBudgetAndResumesWhereItStopped) {
   EXPECT_TRUE(k.reporter.errors.empty());
 }
 
+TEST(Slices, LocalIncrementStatementsStopAfterEachOfTheirInstructions) {
+  // count() { var i, x; i += 5; i += -2; x = 1.5; x += 1; r = i + x; return null; }
+  // (The integer increments of i run as one step when the slice has room.)
+  TMiniKernel k;
+  TRTTI* c = k.NewClass("Count", k.object, {"r"});
+  TAsm code;
+  code.Local(0).PushInt(0).Op(Op_Subst).Op(Op_Pop);
+  code.Local(0).PushInt(5).Op(Op_AddSubst).Op(Op_Pop);
+  code.Local(0).PushInt(-2).Op(Op_AddSubst).Op(Op_Pop);
+  code.Local(1).PushFloat(1.5f).Op(Op_Subst).Op(Op_Pop);
+  code.Local(1).PushInt(1).Op(Op_AddSubst).Op(Op_Pop);
+  code.OwnField(0).LocalValue(0).LocalValue(1).Op(Op_Add).Op(Op_Subst).Op(Op_Pop);
+  code.PushNull().Op(Op_Ret);
+  std::vector<int32_t> starts = code.Starts();
+  TNormalFunction* count = k.AddMethod(c, "count", code, {}, {"i", "x"});
+  const int instructions = static_cast<int>(starts.size());
+  for (int budget = 1; budget < instructions; ++budget) {
+    TfObject* o = c->NewInstance();
+    TProcess* p = k.Spawn(o, count);
+    mevok::Run(p, budget);
+    EXPECT_EQ(p->pc - count->CodeStart(), starts[budget]) << "budget " << budget;
+    EXPECT_EQ(p->sliceSteps, budget);
+    k.RunToEnd(p);
+    EXPECT_EQ(TextOf(o->Field(0)), "5.5") << "budget " << budget;
+  }
+  EXPECT_TRUE(k.reporter.errors.empty());
+}
+
 TEST(Slices, ANativeSuspendEndsTheSliceAfterItsInstruction) {
   TMiniKernel k;
   TRTTI* c = k.NewClass("Y", k.object, {"n"});
