@@ -46,11 +46,14 @@ mevok_cmd() { echo "$(q "$mevok") --home $(q "$work/home") --console --script $(
 
 # mean_seconds COMMAND [PREPARE]: mean wall time of COMMAND over $runs runs
 # after one warm-up run; PREPARE runs before every run, untimed.
+# hyperfine starts COMMAND itself (-N): through a shell, the shell's start and
+# its noise (a few milliseconds here) would be timed with programs that run
+# for ten. PREPARE, a shell command, runs through sh.
 mean_seconds() {
   local cmd=$1 prepare=${2:-true}
   if [[ ${BENCH_TIMER:-} != loop ]] && command -v hyperfine >/dev/null; then
     local json=$work/hyperfine.json
-    hyperfine --style none --warmup 1 --runs "$runs" --prepare "$prepare" \
+    hyperfine -N --style none --warmup 1 --runs "$runs" --prepare "sh -c $(q "$prepare")" \
       --export-json "$json" -- "$cmd" >/dev/null 2>&1
     "$python" -c 'import json, sys; print("%.6f" % json.load(open(sys.argv[1]))["results"][0]["mean"])' "$json"
   else

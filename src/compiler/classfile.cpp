@@ -330,10 +330,14 @@ void SaveClassFile(TRTTI* cls, std::ostream& out) {
 bool LoadClassFile(TRTTI* cls, std::istream& in) {
   std::string bytes;
   if (!ReadAll(in, &bytes)) return false;
+  return LoadClassFileBytes(cls, bytes, SourceFileAge(cls->Src));
+}
+
+bool LoadClassFileBytes(TRTTI* cls, std::string_view bytes, int32_t sourceAge) {
   TIn reader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   int32_t format, stamp;
   if (!reader.Int(&format) || format != kClassFileFormat) return false;
-  if (!reader.Int(&stamp) || stamp != SourceFileAge(cls->Src)) return false;
+  if (!reader.Int(&stamp) || stamp != sourceAge) return false;
   TClassImage image;
   if (!ReadBody(reader, cls, &image)) return false;
   // Nothing is created or bound until every code block has passed.

@@ -37,6 +37,8 @@ void SaveClassFile(TRTTI* cls, std::ostream& out);
 // " is broken") and a name that does not bind. On false or an exception cls
 // is left uncompiled and empty, ready to be compiled from source.
 bool LoadClassFile(TRTTI* cls, std::istream& in);
+// The same on a class file's bytes, the source's SourceFileAge already known.
+bool LoadClassFileBytes(TRTTI* cls, std::string_view bytes, int32_t sourceAge);
 
 // The same on a file: saving creates or overwrites it; loading gives false
 // when it cannot be opened.

@@ -1,5 +1,10 @@
 #include "compile_class.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -35,19 +40,48 @@ void Report(const TRTTI* cls, const std::string& text, int32_t offset) {
   ErrorReport(text, {{cls->Src, std::to_string(offset), cls->FullName()}}, true);
 }
 
-// Tries the stored class file; true when the class is compiled from it.
+// The whole of the open file fd, `size` bytes long by its fstat.
+bool ReadWhole(int fd, off_t size, std::string* bytes) {
+  bytes->resize(static_cast<std::size_t>(size));
+  std::size_t done = 0;
+  while (done < bytes->size()) {
+    ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes->resize(done);
+  return true;
+}
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Tries the stored class file; true when the class is compiled from it. At
+// start-up this runs for every kernel class, and file-system calls are most
+// of its cost: one stat of the source and one open of the class file.
 bool TryClassFile(TRTTI* cls) {
-  std::string file = TempFolder() + "/" + ClassFileName(cls->Src, gHomeDir);
-  if (!FileExists(file)) return false;
+  std::string file = KnownTempDir() + "/" + ClassFileName(cls->Src, gHomeDir);
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat cache;
+  std::string bytes;
+  bool whole = fstat(fd, &cache) == 0 && S_ISREG(cache.st_mode) && ReadWhole(fd, cache.st_size, &bytes);
+  close(fd);
+  if (!whole) return false;
+
   // The stored time stamp has a resolution of two seconds: a source saved
   // again within that time would still match. A source not older than its
   // class file is compiled again.
-  std::error_code ec1, ec2;
-  auto sourceTime = std::filesystem::last_write_time(LookupPath(cls->Src), ec1);
-  auto cacheTime = std::filesystem::last_write_time(file, ec2);
-  if (!ec1 && !ec2 && sourceTime >= cacheTime) return false;
+  struct stat source;
+  bool sourceAsNamed = stat(cls->Src.c_str(), &source) == 0 && !S_ISDIR(source.st_mode);
+  int32_t sourceAge = sourceAsNamed ? PackFileTime(static_cast<int64_t>(source.st_mtime)) : -1;
+  // A source found only by the case-insensitive lookup is dated by that file.
+  bool dated = sourceAsNamed || stat(LookupPath(cls->Src).c_str(), &source) == 0;
+  if (dated && !Before(source.st_mtim, cache.st_mtim)) return false;
   try {
-    if (LoadClassFile(cls, file)) return true;
+    if (LoadClassFileBytes(cls, bytes, sourceAge)) return true;
   } catch (const std::exception&) {
     ConsolePrint(Msg("not a valid Class File"));
   }

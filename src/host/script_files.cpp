@@ -143,14 +143,24 @@ std::string SafeFilePath(std::string_view name) {
 
 std::string FindTempDir(const std::string& home);
 
+namespace {
+// The Temp folder last found, and the program folder it was found for.
+std::string gTempMadeFor, gTempMade;
+std::string HomeOrCurrent() { return gHomeDir.empty() ? std::string(".") : gHomeDir; }
+}  // namespace
+
 std::string TempDir() {
   // Asked for every class compiled: the answer is kept for the program folder it was made for.
-  static std::string madeFor, made;
-  std::string home = gHomeDir.empty() ? std::string(".") : gHomeDir;
-  if (!made.empty() && madeFor == home && DirExists(made)) return made;
-  madeFor = home;
-  made = FindTempDir(home);
-  return made;
+  std::string home = HomeOrCurrent();
+  if (!gTempMade.empty() && gTempMadeFor == home && DirExists(gTempMade)) return gTempMade;
+  gTempMadeFor = home;
+  gTempMade = FindTempDir(home);
+  return gTempMade;
+}
+
+std::string KnownTempDir() {
+  if (!gTempMade.empty() && gTempMadeFor == HomeOrCurrent()) return gTempMade;
+  return TempDir();
 }
 
 std::string FindTempDir(const std::string& home) {

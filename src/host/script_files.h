@@ -37,6 +37,9 @@ std::string ConfinedPath(std::string_view path, std::string_view folder);
 // The folder "Temp" of HomeDir, created when missing; $XDG_CACHE_HOME/mevok/Temp
 // when the program folder cannot be written.
 std::string TempDir();
+// TempDir as last found, not checked again (found now the first time): for
+// reading, where a folder that has gone just means nothing is found in it.
+std::string KnownTempDir();
 // A file in TempDir named after `path` (taken relative to HomeDir, ".." as '@',
 // only '@', ASCII letters, digits and '_' kept) with `prefix` in front.
 std::string TempFileName(std::string_view path, std::string_view prefix);
