@@ -505,10 +505,10 @@ void Execute(TProcess* p) {
   do {                                                                                  \
     TNormalFunction* f_ = (fn);                                                         \
     uint32_t argc_ = W(1);                                                              \
-    if (f_->forwarder.state != TForwarder::None) {                                      \
-      SYNC_OUT();                                                                       \
-      if (TryForward(f_, sp, argc_, steps, pushLimit)) ADVANCE(len);                    \
-    }                                                                                   \
+    /* (A leaf never looks at the process; an exception syncs it on its way out.) */    \
+    if (f_->forwarder.state != TForwarder::None &&                                      \
+        TryForward(f_, sp, argc_, steps, pushLimit))                                    \
+      ADVANCE(len);                                                                     \
     TFrame* F = reinterpret_cast<TFrame*>(reinterpret_cast<uint8_t*>(sp) - 40);         \
     int32_t m_ = f_->LocalCount();                                                      \
     TValue* newSp = &F->local0 - (m_ - 1);                                              \
