@@ -200,6 +200,9 @@ __attribute__((always_inline)) inline bool TryForward(TNormalFunction* f, TValue
   } catch (const ERuntimeError&) {
     Release(result[0]);
     return false;
+  } catch (...) {
+    Release(result[0]);  // out of memory: the process ends, its counts stay right
+    throw;
   }
   TValue value = result[0];
   if (fw.returnsArg) {
