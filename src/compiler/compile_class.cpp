@@ -40,18 +40,18 @@ void Report(const TRTTI* cls, const std::string& text, int32_t offset) {
   ErrorReport(text, {{cls->Src, std::to_string(offset), cls->FullName()}}, true);
 }
 
-// The whole of the open file fd, `size` bytes long by its fstat.
-bool ReadWhole(int fd, off_t size, std::string* bytes) {
-  bytes->resize(static_cast<std::size_t>(size));
+// The contents of the open file fd, at most `size` bytes (its length by fstat).
+std::string ReadWhole(int fd, off_t size) {
+  std::string bytes(static_cast<std::size_t>(size), '\0');
   std::size_t done = 0;
-  while (done < bytes->size()) {
-    ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
+  while (done < bytes.size()) {
+    ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
-  bytes->resize(done);
-  return true;
+  bytes.resize(done);
+  return bytes;
 }
 
 bool Before(const timespec& a, const timespec& b) {
@@ -66,10 +66,10 @@ bool TryClassFile(TRTTI* cls) {
   int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat cache;
-  std::string bytes;
-  bool whole = fstat(fd, &cache) == 0 && S_ISREG(cache.st_mode) && ReadWhole(fd, cache.st_size, &bytes);
+  bool regular = fstat(fd, &cache) == 0 && S_ISREG(cache.st_mode);
+  std::string bytes = regular ? ReadWhole(fd, cache.st_size) : std::string();
   close(fd);
-  if (!whole) return false;
+  if (!regular) return false;
 
   // The stored time stamp has a resolution of two seconds: a source saved
   // again within that time would still match. A source not older than its

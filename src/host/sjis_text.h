@@ -6,17 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/sjis.h"  // IsSjisLead
+#include "runtime/sjis.h"  // IsSjisLead, SjisCharLen, LowerSjis
 
 namespace mevok {
-
-// Length in bytes of the character at s[i]: 2 for a lead byte with a byte after it.
-inline size_t SjisCharLen(std::string_view s, size_t i) {
-  return (IsSjisLead(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ? 2 : 1;
-}
-
-// ASCII letters lowered; bytes of double-byte characters untouched.
-std::string LowerSjis(std::string_view s);
 
 // Equal ignoring ASCII letter case, character by character.
 bool SameTextNoCase(std::string_view a, std::string_view b);

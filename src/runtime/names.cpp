@@ -34,27 +34,13 @@ int CompareNames(std::string_view a, std::string_view b) {
 
 namespace {
 
-// The form under which names are equal for CompareNames: ASCII letters in
-// lower case, the trail byte of a double-byte character left as it is.
-std::string FoldedName(std::string_view text) {
-  std::string folded(text);
-  for (std::size_t i = 0; i < folded.size(); ++i) {
-    unsigned char c = folded[i];
-    if (IsSjisLead(c) && i + 1 < folded.size())
-      ++i;
-    else if (c >= 'A' && c <= 'Z')
-      folded[i] = static_cast<char>(c + 32);
-  }
-  return folded;
-}
-
 struct NameTable {
   std::unordered_map<std::string, int32_t> byFolded;
   std::vector<std::string> byId;
 
   NameTable() {
     byFolded.reserve(1024);
-    for (const char* n : {"_body", "gc_mark", "_generator", "_errorHook"}) Add(FoldedName(n), n);
+    for (const char* n : {"_body", "gc_mark", "_generator", "_errorHook"}) Add(LowerSjis(n), n);
   }
   int32_t Add(std::string folded, std::string_view text) {
     int32_t id = static_cast<int32_t>(byId.size());
@@ -73,7 +59,7 @@ NameTable& Table() {
 
 int32_t Intern(std::string_view text) {
   NameTable& t = Table();
-  std::string folded = FoldedName(text);
+  std::string folded = LowerSjis(text);
   auto it = t.byFolded.find(folded);
   if (it != t.byFolded.end()) return it->second;
   return t.Add(std::move(folded), text);

@@ -52,4 +52,14 @@ std::string Sjis(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8,
 
 std::string ToUtf8(std::string_view sjis) { return Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD"); }
 
+std::string LowerSjis(std::string_view s) {
+  std::string out(s);
+  for (size_t i = 0; i < out.size();) {
+    size_t n = SjisCharLen(out, i);
+    if (n == 1 && out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace mevok

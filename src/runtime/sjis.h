@@ -3,6 +3,7 @@
 // edges: console echo, window captions, text drawing, and in C++ source where a
 // fixed non-ASCII text is written readably and converted once with Sjis().
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,14 @@ std::string ToUtf8(std::string_view sjis);
 
 // True when byte b starts a two-byte Shift-JIS character.
 inline bool IsSjisLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Length in bytes of the character at s[i]: 2 for a lead byte with a byte after it.
+inline size_t SjisCharLen(std::string_view s, size_t i) {
+  return (IsSjisLead(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ? 2 : 1;
+}
+
+// ASCII letters lowered; bytes of double-byte characters untouched (a trail
+// byte can look like 'A'..'Z').
+std::string LowerSjis(std::string_view s);
 
 }  // namespace mevok

@@ -11,6 +11,7 @@
 #include "compiler/compile_class.h"
 #include "compiler/snippet.h"
 #include "markup_test_util.h"
+#include "resources/builtin_resource.h"
 #include "resources/generator.h"
 #include "resources/markup_file.h"
 #include "resources/page_hash.h"
@@ -121,14 +122,7 @@ class GeneratorTest : public ::testing::Test {
     RegisterGeneratorKind();
     InstallSnippetHooks();
     gCompileFromSource = [](TRTTI* cls) { CompileClass(cls, ReadTextFile(cls->Src), true); };
-    gScriptObjectHook = [](TResource* r) {
-      if (r->ScriptObj.tag != vtObject) {
-        SetGlobal("$_1", TValue::Native(r));
-        EvalReport("$_2=new BuiltInResource($_1);");
-        if (TValue* made = GlobalCell("$_2")) Assign(r->ScriptObj, *made);
-      }
-      return &r->ScriptObj;
-    };
+    InstallScriptObjectHook();
 
     gRootResource = LoadResourceFile(home.File("kernel/resource.mevokres"), home.path).release();
     ASSERT_NE(gRootResource, nullptr);
