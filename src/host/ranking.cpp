@@ -1,4 +1,5 @@
 #include "host/ranking.h"
+#include "runtime/natives.h"
 
 #include <chrono>
 #include <cstdio>
@@ -137,11 +138,10 @@ TRanking& TheRanking() {
 
 namespace {
 
-TValue* Arg(TValue* result, int i) { return result - i; }
 
 void NativeSetParam(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
-  TheRanking().SetParam(TextOf(*Arg(result, 2)), TextOf(*Arg(result, 3)));
+  TheRanking().SetParam(TextOf(*NativeArg(result, 2)), TextOf(*NativeArg(result, 3)));
 }
 
 void NativeClearParam(TValue*, int32_t argc, int32_t) {
@@ -151,7 +151,7 @@ void NativeClearParam(TValue*, int32_t argc, int32_t) {
 
 void NativeOpenBrowser(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  TheRanking().OpenBrowser(TextOf(*Arg(result, 2)));
+  TheRanking().OpenBrowser(TextOf(*NativeArg(result, 2)));
 }
 
 }  // namespace

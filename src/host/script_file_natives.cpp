@@ -3,6 +3,7 @@
 // is argument 1 of every native that uses one; a handle that is not a live
 // stream of the right kind makes the native do nothing (eof answers 1).
 #include <sys/stat.h>
+#include "runtime/natives.h"
 
 #include <cstdio>
 #include <memory>
@@ -26,14 +27,12 @@ namespace mevok {
 
 namespace {
 
-TValue* Arg(TValue* result, int i) { return result - i; }
 
 template <class T>
 T* StreamArg(TValue* result, int i) {
-  return dynamic_cast<T*>(HostOf(*Arg(result, i)));
+  return dynamic_cast<T*>(HostOf(*NativeArg(result, i)));
 }
 
-void SetString(TValue* result, std::string text) { Assign(*result, TValue::Object(MakeString(std::move(text)))); }
 
 void SetHandle(TValue* result, TBufferedStream* stream) { MoveInto(*result, TValue::Native(stream)); }
 
@@ -49,7 +48,7 @@ void Print(const std::string& text) { ConsolePrint(text, gCurrentProcess ? Trace
 
 // The name of argument 2 of the constructors; "untitled" when empty.
 std::string FileNameArg(TValue* result) {
-  std::string name = TextOf(*Arg(result, 2));
+  std::string name = TextOf(*NativeArg(result, 2));
   return name.empty() ? "untitled" : name;
 }
 
@@ -116,13 +115,13 @@ void NativeFileWriter(TValue* result, int32_t argc, int32_t) {
 
 void NativeWrite(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  if (auto* out = StreamArg<TBufferedOutputStream>(result, 1)) out->WriteByte(ToInt(*Arg(result, 2)) & 0xFF);
+  if (auto* out = StreamArg<TBufferedOutputStream>(result, 1)) out->WriteByte(ToInt(*NativeArg(result, 2)) & 0xFF);
 }
 
 void NativeWriteLn(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   if (auto* out = StreamArg<TBufferedOutputStream>(result, 1)) {
-    std::string text = TextOf(*Arg(result, 2));
+    std::string text = TextOf(*NativeArg(result, 2));
     out->WriteBytes(text.data(), text.size());
   }
 }
@@ -216,7 +215,7 @@ void NativeResourceWrite(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   auto* out = StreamArg<TBufferedOutputStream>(result, 1);
   if (!out) return;
-  int32_t b = ToInt(*Arg(result, 2)) & 0xFF;
+  int32_t b = ToInt(*NativeArg(result, 2)) & 0xFF;
   out->WriteByte(static_cast<uint8_t>(b));
   MoveInto(*result, TValue::Int(b));
 }
@@ -225,7 +224,7 @@ void NativeWriteInt(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   auto* out = StreamArg<TBufferedOutputStream>(result, 1);
   if (!out) return;
-  int32_t n = ToInt(*Arg(result, 2));
+  int32_t n = ToInt(*NativeArg(result, 2));
   uint32_t u = static_cast<uint32_t>(n);
   uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
   out->WriteBytes(b, 4);
@@ -241,15 +240,15 @@ bool Present(const std::string& path) {
 
 void NativeFileExists(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  std::string path = SafeFilePath(TextOf(*Arg(result, 1)));
+  std::string path = SafeFilePath(TextOf(*NativeArg(result, 1)));
   MoveInto(*result, TValue::Int(!path.empty() && FileExists(path) ? 1 : 0));
 }
 
 // Like the original platform's move, an existing target is not replaced.
 void NativeMoveFile(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  std::string from = SafeFilePath(TextOf(*Arg(result, 1)));
-  std::string to = SafeFilePath(TextOf(*Arg(result, 2)));
+  std::string from = SafeFilePath(TextOf(*NativeArg(result, 1)));
+  std::string to = SafeFilePath(TextOf(*NativeArg(result, 2)));
   bool ok = Present(from) && !to.empty() && !Present(to) && std::rename(from.c_str(), to.c_str()) == 0;
   MoveInto(*result, TValue::Int(ok ? 1 : 0));
 }
@@ -257,7 +256,7 @@ void NativeMoveFile(TValue* result, int32_t argc, int32_t) {
 // Files only; folders stay.
 void NativeDeleteFile(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  std::string path = SafeFilePath(TextOf(*Arg(result, 1)));
+  std::string path = SafeFilePath(TextOf(*NativeArg(result, 1)));
   struct stat st;
   bool ok = !path.empty() && lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && unlink(path.c_str()) == 0;
   MoveInto(*result, TValue::Int(ok ? 1 : 0));

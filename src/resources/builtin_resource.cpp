@@ -26,13 +26,12 @@ void InstallScriptObjectHook() { gScriptObjectHook = GetScriptObject; }
 
 namespace {
 
-TValue* Arg(TValue* result, int i) { return result - i; }
 
 // A new Array holding a handle of each child, in order; null for a resource
 // that is not a folder.
 void NativeGetSubRes(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TResource* r = HostAs<TResource>(*Arg(result, 1));
+  TResource* r = HostAs<TResource>(*NativeArg(result, 1));
   TResourceList* folder = r ? r->AsList() : nullptr;
   if (!folder) {
     MoveInto(*result, TValue::Null());
@@ -59,7 +58,7 @@ void NativeGetSubRes(TValue* result, int32_t argc, int32_t) {
 
 void NativeGetCustomRes(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  auto* custom = dynamic_cast<TCustomResource*>(HostAs<TResource>(*Arg(result, 1)));
+  auto* custom = dynamic_cast<TCustomResource*>(HostAs<TResource>(*NativeArg(result, 1)));
   TfObject* o = custom ? custom->CustomObject() : nullptr;
   if (o)
     Assign(*result, TValue::Object(o));

@@ -39,7 +39,6 @@ TCMMLHandle* HandleArg(TValue* result, int i) { return dynamic_cast<TCMMLHandle*
 
 std::string TextArg(TValue* result, int i) { return TextOf(*(result - i)); }
 
-void SetString(TValue* result, const std::string& text) { Assign(*result, TValue::Object(MakeString(text))); }
 
 void NativeGetTagName(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;

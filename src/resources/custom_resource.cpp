@@ -1,4 +1,5 @@
 #include "custom_resource.h"
+#include "runtime/natives.h"
 
 #include <algorithm>
 
@@ -143,9 +144,8 @@ void RegisterCustomResourceKinds() { Tags().SetFallback(CreateCustomResource); }
 
 namespace {
 
-TValue* Arg(TValue* result, int i) { return result - i; }
 
-TResource* ResourceArg(TValue* result, int32_t argc) { return argc >= 1 ? HostAs<TResource>(*Arg(result, 1)) : nullptr; }
+TResource* ResourceArg(TValue* result, int32_t argc) { return argc >= 1 ? HostAs<TResource>(*NativeArg(result, 1)) : nullptr; }
 
 // Name, Src or FullName of the resource in argument 1; 0 when it is no resource.
 template <std::string (*Text)(const TResource&)>

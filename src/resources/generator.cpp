@@ -1,4 +1,5 @@
 #include "generator.h"
+#include "runtime/natives.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -287,20 +288,19 @@ void ReconstructPage() {
 
 namespace {
 
-TValue* Arg(TValue* result, int i) { return result - i; }
 
 // _n_setGenAttr(generator, name, value): the value kept as source text.
 void NativeSetGenAttr(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
-  if (TGenerator* g = GeneratorOf(*Arg(result, 1))) g->SetInst(TextOf(*Arg(result, 2)), SourceText(*Arg(result, 3)));
+  if (TGenerator* g = GeneratorOf(*NativeArg(result, 1))) g->SetInst(TextOf(*NativeArg(result, 2)), SourceText(*NativeArg(result, 3)));
 }
 
 // _changeAttr(generator, name, value): the value kept as plain text.
 void NativeChangeAttr(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
-  TGenerator* g = GeneratorOf(*Arg(result, 1));
+  TGenerator* g = GeneratorOf(*NativeArg(result, 1));
   if (!g) throw ERuntimeError(Msg("invalid generator at chattr"));
-  g->SetInst(TextOf(*Arg(result, 2)), TextOf(*Arg(result, 3)));
+  g->SetInst(TextOf(*NativeArg(result, 2)), TextOf(*NativeArg(result, 3)));
 }
 
 void NativeGenerate(TValue*, int32_t, int32_t) { ReconstructPage(); }

@@ -52,13 +52,7 @@ void TElementList::Clear() {
   size_ = capacity_ = 0;
   gStats.listElements -= count;
   gStats.valueCells -= count;
-  for (int i = 0; i < count; ++i) {
-    try {
-      Release(old[i]);
-    } catch (const ERuntimeError&) {
-      // A count that was already wrong stays at -1; the other elements still go.
-    }
-  }
+  for (int i = 0; i < count; ++i) ReleaseQuietly(old[i]);
   std::free(old);
 }
 

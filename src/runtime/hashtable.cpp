@@ -1,4 +1,5 @@
 #include "hashtable.h"
+#include "natives.h"
 
 #include "convert.h"
 #include "errors.h"
@@ -9,13 +10,6 @@ namespace mevok {
 
 namespace {
 constexpr uint32_t kHashMask = (1u << 30) - 1;
-
-void ReleaseQuietly(const TValue& v) {
-  try {
-    Release(v);
-  } catch (const ERuntimeError&) {
-  }
-}
 }  // namespace
 
 uint32_t IdentityHash(const TValue& key) {
@@ -123,28 +117,27 @@ void TAbstractHashtable::Advance() {
 // Natives. arg1 of the AbstractHashTable natives is the table (vtNative).
 namespace {
 
-TValue* Arg(TValue* result, int i) { return result - i; }
 
 TAbstractHashtable* TableArg(TValue* result, int32_t argc) {
-  return argc >= 1 ? HostAs<TAbstractHashtable>(*Arg(result, 1)) : nullptr;
+  return argc >= 1 ? HostAs<TAbstractHashtable>(*NativeArg(result, 1)) : nullptr;
 }
 
 void NativePut(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
-  if (auto* t = TableArg(result, argc)) t->Put(*Arg(result, 2), *Arg(result, 3));
+  if (auto* t = TableArg(result, argc)) t->Put(*NativeArg(result, 2), *NativeArg(result, 3));
 }
 
 void NativeGet(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   auto* t = TableArg(result, argc);
-  TValue* v = t ? t->Get(*Arg(result, 2)) : nullptr;
+  TValue* v = t ? t->Get(*NativeArg(result, 2)) : nullptr;
   Assign(*result, v ? *v : TValue::Null());
 }
 
 void NativeRemove(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   auto* t = TableArg(result, argc);
-  MoveInto(*result, t ? t->Remove(*Arg(result, 2)) : TValue::Null());
+  MoveInto(*result, t ? t->Remove(*NativeArg(result, 2)) : TValue::Null());
 }
 
 void NativeSize(TValue* result, int32_t argc, int32_t) {

@@ -22,6 +22,9 @@ namespace mevok {
 class TRTTI;
 class TResource;
 
+// Argument i (from 1) of a native: the slot i below its result slot.
+inline TValue* NativeArg(TValue* result, int i) { return result - i; }
+
 // Each registers every native of its table on the class's native declarations.
 void BindObjectNatives(TRTTI* objectClass);  // includes BindMathNatives
 void BindStringNatives(TRTTI* stringClass);

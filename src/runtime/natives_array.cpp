@@ -14,10 +14,9 @@ namespace mevok {
 
 namespace {
 
-TValue* Arg(TValue* result, int i) { return result - i; }
 
 TElementList* ListArg(TValue* result, int32_t argc) {
-  return argc >= 1 ? HostAs<TElementList>(*Arg(result, 1)) : nullptr;
+  return argc >= 1 ? HostAs<TElementList>(*NativeArg(result, 1)) : nullptr;
 }
 
 [[noreturn]] void OutOfBounds(int32_t i) {
@@ -26,7 +25,7 @@ TElementList* ListArg(TValue* result, int32_t argc) {
 
 // The index in arg2, checked against the list (insertions may also name the end).
 int32_t IndexArg(TValue* result, const TElementList* list, bool endAllowed = false) {
-  const TValue& index = *Arg(result, 2);
+  const TValue& index = *NativeArg(result, 2);
   int32_t i = index.tag == vtInt ? index.i : ToInt(index);
   if (!list->InRange(i) && !(endAllowed && i == list->Size())) OutOfBounds(i);
   return i;
@@ -36,12 +35,12 @@ void NativeInit(TValue* result, int32_t, int32_t) { MoveInto(*result, TValue::Na
 
 void NativeAdd(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  if (TElementList* list = ListArg(result, argc)) list->Add(*Arg(result, 2));
+  if (TElementList* list = ListArg(result, argc)) list->Add(*NativeArg(result, 2));
 }
 
 void NativeInsert(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
-  if (TElementList* list = ListArg(result, argc)) list->Insert(IndexArg(result, list, true), *Arg(result, 3));
+  if (TElementList* list = ListArg(result, argc)) list->Insert(IndexArg(result, list, true), *NativeArg(result, 3));
 }
 
 void NativeGet(TValue* result, int32_t argc, int32_t) {
@@ -51,7 +50,7 @@ void NativeGet(TValue* result, int32_t argc, int32_t) {
 
 void NativeSet(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
-  if (TElementList* list = ListArg(result, argc)) Assign(list->At(IndexArg(result, list)), *Arg(result, 3));
+  if (TElementList* list = ListArg(result, argc)) Assign(list->At(IndexArg(result, list)), *NativeArg(result, 3));
 }
 
 // The element's reference moves to the result slot.
@@ -71,7 +70,7 @@ void FirstIndex(TValue* result, int32_t argc, Match match) {
   if (argc < 2) return;
   TElementList* list = ListArg(result, argc);
   if (!list) return;
-  const TValue& wanted = *Arg(result, 2);
+  const TValue& wanted = *NativeArg(result, 2);
   int32_t found = -1;
   for (int i = 0; i < list->Size() && found < 0; ++i)
     if (match(list->At(i), wanted)) found = i;

@@ -22,7 +22,6 @@ std::function<int32_t()> gMillisecondsHook;
 
 namespace {
 
-TValue* Arg(TValue* result, int i) { return result - i; }
 
 // --- Random generator -------------------------------------------------------
 
@@ -145,17 +144,17 @@ int32_t IntegerValue(std::string_view s, const std::string& text) {
 
 void NativeIsInt(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  MoveInto(*result, TValue::Int(Arg(result, 1)->tag == vtInt ? 1 : 0));
+  MoveInto(*result, TValue::Int(NativeArg(result, 1)->tag == vtInt ? 1 : 0));
 }
 
 void NativeIsFloat(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  MoveInto(*result, TValue::Int(Arg(result, 1)->tag == vtFloat ? 1 : 0));
+  MoveInto(*result, TValue::Int(NativeArg(result, 1)->tag == vtFloat ? 1 : 0));
 }
 
 void NativeValueOf(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  std::string text = TextOf(*Arg(result, 1));
+  std::string text = TextOf(*NativeArg(result, 1));
   std::string_view s = text;
   switch (NumberForm(s)) {
     case TNumberForm::Float:
@@ -184,7 +183,7 @@ void NativeGetTime(TValue* result, int32_t, int32_t) {
 
 void NativeRandomize(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  gRandomState = (static_cast<uint32_t>(ToInt(*Arg(result, 1))) & 0xFFFFFF) ^ kRandomSeed;
+  gRandomState = (static_cast<uint32_t>(ToInt(*NativeArg(result, 1))) & 0xFFFFFF) ^ kRandomSeed;
 }
 
 void NativeRnd(TValue* result, int32_t argc, int32_t) {
@@ -192,46 +191,46 @@ void NativeRnd(TValue* result, int32_t argc, int32_t) {
     MoveInto(*result, TValue::Float(static_cast<float>(NextRandom() / static_cast<double>(kRandomRange))));
     return;
   }
-  int32_t n = ToInt(*Arg(result, 1));
+  int32_t n = ToInt(*NativeArg(result, 1));
   MoveInto(*result, TValue::Int(n > 0 ? RandomBelow(n) : 0));
 }
 
 void NativeSin(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  MoveInto(*result, TValue::Float(static_cast<float>(kDegrees.sine[DegreeIndex(*Arg(result, 1))])));
+  MoveInto(*result, TValue::Float(static_cast<float>(kDegrees.sine[DegreeIndex(*NativeArg(result, 1))])));
 }
 
 void NativeCos(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  MoveInto(*result, TValue::Float(static_cast<float>(kDegrees.cosine[DegreeIndex(*Arg(result, 1))])));
+  MoveInto(*result, TValue::Float(static_cast<float>(kDegrees.cosine[DegreeIndex(*NativeArg(result, 1))])));
 }
 
 void NativeAngle(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  MoveInto(*result, TValue::Float(Angle(ToFloat(*Arg(result, 1)), ToFloat(*Arg(result, 2)))));
+  MoveInto(*result, TValue::Float(Angle(ToFloat(*NativeArg(result, 1)), ToFloat(*NativeArg(result, 2)))));
 }
 
 void NativeDist(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  double x = ToFloat(*Arg(result, 1));
-  double y = ToFloat(*Arg(result, 2));
+  double x = ToFloat(*NativeArg(result, 1));
+  double y = ToFloat(*NativeArg(result, 2));
   MoveInto(*result, TValue::Float(static_cast<float>(std::sqrt(x * x + y * y))));
 }
 
 void NativeSqrt(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  double x = ToFloat(*Arg(result, 1));
+  double x = ToFloat(*NativeArg(result, 1));
   MoveInto(*result, x < 0 ? TValue::Null() : TValue::Float(static_cast<float>(std::sqrt(x))));
 }
 
 void NativeTrunc(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  MoveInto(*result, TValue::Int(TruncToInt(ToFloat(*Arg(result, 1)))));
+  MoveInto(*result, TValue::Int(TruncToInt(ToFloat(*NativeArg(result, 1)))));
 }
 
 void NativeFloor(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  MoveInto(*result, TValue::Int(TruncToInt(std::floor(static_cast<double>(ToFloat(*Arg(result, 1)))))));
+  MoveInto(*result, TValue::Int(TruncToInt(std::floor(static_cast<double>(ToFloat(*NativeArg(result, 1)))))));
 }
 
 }  // namespace

@@ -26,12 +26,10 @@ std::function<TValue*(TResource* resource)> gScriptObjectHook;
 
 namespace {
 
-TValue* Arg(TValue* result, int i) { return result - i; }
 
 // The receiver object, or nullptr when the receiver is not an object.
 TfObject* Self(TValue* result) { return result->tag == vtObject ? result->obj() : nullptr; }
 
-void SetString(TValue* result, std::string text) { Assign(*result, TValue::Object(MakeString(std::move(text)))); }
 
 // The class record a dotted name (or alias) resolves to, or nullptr.
 TRTTI* ClassNamed(const std::string& name) {
@@ -42,7 +40,7 @@ TRTTI* ClassNamed(const std::string& name) {
 
 void NativePrint(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  ConsolePrint(TextOf(*Arg(result, 1)), gCurrentProcess ? Trace(gCurrentProcess) : TTrace{});
+  ConsolePrint(TextOf(*NativeArg(result, 1)), gCurrentProcess ? Trace(gCurrentProcess) : TTrace{});
 }
 
 void NativeSuspend(TValue*, int32_t, int32_t) {
@@ -74,13 +72,13 @@ void NativeBreakExec(TValue*, int32_t, int32_t) {
 
 void NativeGetGlobal(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TValue* cell = GlobalCell(TextOf(*Arg(result, 1)));
+  TValue* cell = GlobalCell(TextOf(*NativeArg(result, 1)));
   Assign(*result, cell ? *cell : TValue::Int(0));
 }
 
 void NativeSetGlobal(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  SetGlobal(TextOf(*Arg(result, 1)), *Arg(result, 2));
+  SetGlobal(TextOf(*NativeArg(result, 1)), *NativeArg(result, 2));
 }
 
 // --- Classes and objects -----------------------------------------------------
@@ -98,7 +96,7 @@ void NativeGetParentClassName(TValue* result, int32_t, int32_t) {
 
 void NativeNewInstance(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TRTTI* c = ClassNamed(TextOf(*Arg(result, 1)));
+  TRTTI* c = ClassNamed(TextOf(*NativeArg(result, 1)));
   if (c)
     Assign(*result, TValue::Object(c->NewInstance()));
   else
@@ -109,13 +107,13 @@ void NativeIs(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   TfObject* o = Self(result);
   if (!o) return;
-  auto* d = dynamic_cast<TRTTI*>(HostAs<TResource>(*Arg(result, 1)));
+  auto* d = dynamic_cast<TRTTI*>(HostAs<TResource>(*NativeArg(result, 1)));
   MoveInto(*result, TValue::Int(d && o->Class()->IsSubclassOf(d) ? 1 : 0));
 }
 
 void NativeObjHandle(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  const TValue& v = *Arg(result, 1);
+  const TValue& v = *NativeArg(result, 1);
   MoveInto(*result, TValue::Int(v.tag == vtObject ? static_cast<int32_t>(v.obj()->Handle()) : 0));
 }
 
@@ -142,14 +140,14 @@ class TObjectFinder : public TResourceIterator {
 
 void NativeRefCount(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TObjectFinder finder(static_cast<uint32_t>(ToInt(*Arg(result, 1))));
+  TObjectFinder finder(static_cast<uint32_t>(ToInt(*NativeArg(result, 1))));
   if (gRootResource) gRootResource->Accept(finder);
   MoveInto(*result, TValue::Int(finder.found ? finder.found->refCount : -1));
 }
 
 void NativeGcMark(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  MarkValue(*Arg(result, 1));
+  MarkValue(*NativeArg(result, 1));
 }
 
 void NativeClearAllValues(TValue* result, int32_t, int32_t) {
@@ -166,7 +164,7 @@ void NativeErrorValue(TValue* result, int32_t, int32_t) { MoveInto(*result, TVal
 // may become one.
 void NativeTObject(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  MoveInto(*result, TValue::Make(vtNative, static_cast<uint32_t>(ToInt(*Arg(result, 1)))));
+  MoveInto(*result, TValue::Make(vtNative, static_cast<uint32_t>(ToInt(*NativeArg(result, 1)))));
 }
 
 void NativeNothing(TValue*, int32_t, int32_t) {}
@@ -188,7 +186,7 @@ void NativeGetValueName(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   TfObject* o = Self(result);
   if (!o) return;
-  int32_t i = ToInt(*Arg(result, 1));
+  int32_t i = ToInt(*NativeArg(result, 1));
   bool inside = i >= 0 && i < o->Class()->InstanceFieldCount();
   SetString(result, inside ? o->Class()->fieldNames.NameAt(i) : std::string());
 }
@@ -197,7 +195,7 @@ void NativeGetValueIndex(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   TfObject* o = Self(result);
   if (!o) return;
-  std::string name = TextOf(*Arg(result, 1));
+  std::string name = TextOf(*NativeArg(result, 1));
   const TRapidStringList& fields = o->Class()->fieldNames;
   int index = -1;
   for (int i = 0; i < fields.Count() && index < 0; ++i)
@@ -207,13 +205,13 @@ void NativeGetValueIndex(TValue* result, int32_t argc, int32_t) {
 
 void NativeGetValueByIndex(TValue* result, int32_t argc, int32_t) {
   if (argc < 1 || !Self(result)) return;
-  TValue* field = FieldAt(result, ToInt(*Arg(result, 1)));
+  TValue* field = FieldAt(result, ToInt(*NativeArg(result, 1)));
   Assign(*result, field ? *field : TValue::Null());
 }
 
 void NativeSetValueByIndex(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  if (TValue* field = FieldAt(result, ToInt(*Arg(result, 1)))) Assign(*field, *Arg(result, 2));
+  if (TValue* field = FieldAt(result, ToInt(*NativeArg(result, 1)))) Assign(*field, *NativeArg(result, 2));
 }
 
 // --- Resources ---------------------------------------------------------------
@@ -223,7 +221,7 @@ TResource* ResourceNamed(const TValue& v) { return gRootResource ? gRootResource
 void NativeInitResource(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   int32_t ok = 1;
-  if (TResource* r = ResourceNamed(*Arg(result, 1))) {
+  if (TResource* r = ResourceNamed(*NativeArg(result, 1))) {
     try {
       r->Initialize();
     } catch (const std::exception&) {
@@ -236,7 +234,7 @@ void NativeInitResource(TValue* result, int32_t argc, int32_t) {
 
 void NativeGetResource(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TResource* r = ResourceNamed(*Arg(result, 1));
+  TResource* r = ResourceNamed(*NativeArg(result, 1));
   if (!r) {
     MoveInto(*result, TValue::Int(0));
     return;
@@ -264,7 +262,7 @@ void NativeGetKey(TValue* result, int32_t argc, int32_t) {
     MoveInto(*result, TValue::Int(0));
     return;
   }
-  int32_t code = TruncToInt(ToFloat(*Arg(result, 1)));
+  int32_t code = TruncToInt(ToFloat(*NativeArg(result, 1)));
   int key = code < 0 || code > 255 ? 0 : code;
   if (!gKeys.polled[key] || (gDesignModeHook && gDesignModeHook())) {
     bool down = gKeyDownHook && gKeyDownHook(key);

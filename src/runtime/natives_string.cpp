@@ -21,7 +21,6 @@ std::function<void(const std::string& code)> gEvalSnippetHook;
 
 namespace {
 
-TValue* Arg(TValue* result, int i) { return result - i; }
 
 // The receiver when it is a String (or of a subclass), else nullptr.
 TfObject* SelfString(TValue* result) {
@@ -30,7 +29,6 @@ TfObject* SelfString(TValue* result) {
   return o->Class()->IsSubclassOf(gCore.string) ? o : nullptr;
 }
 
-void SetString(TValue* result, std::string text) { Assign(*result, TValue::Object(MakeString(std::move(text)))); }
 
 // The (to - from) bytes from `from`, a start below 0 read as 0 without
 // shortening the count, the count cut to the bytes available.
@@ -121,7 +119,7 @@ void NativeInit(TValue* result, int32_t argc, int32_t) {
   TfObject* self = SelfString(result);
   int f = gCore.stringBodyField;
   if (!self || f < 0 || f >= self->Class()->InstanceFieldCount()) return;
-  std::string text(1, static_cast<char>(ToInt(*Arg(result, 1)) & 0xFF));
+  std::string text(1, static_cast<char>(ToInt(*NativeArg(result, 1)) & 0xFF));
   delete HostAs<TfString>(self->Field(f));
   MoveInto(self->Field(f), TValue::Native(new TfString(std::move(text))));
 }
@@ -130,7 +128,7 @@ void NativeStrcat(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   TfObject* self = SelfString(result);
   if (!self) return;
-  SetString(result, std::string(StringText(self)) + TextOf(*Arg(result, 1)));
+  SetString(result, std::string(StringText(self)) + TextOf(*NativeArg(result, 1)));
 }
 
 void NativeLength(TValue* result, int32_t, int32_t) {
@@ -147,7 +145,7 @@ void NativeCharAt(TValue* result, int32_t argc, int32_t) {
   TfObject* self = SelfString(result);
   if (!self) return;
   std::string_view s = StringText(self);
-  int32_t i = ToInt(*Arg(result, 1));
+  int32_t i = ToInt(*NativeArg(result, 1));
   if (i < 0 || i >= static_cast<int32_t>(s.size())) return;
   MoveInto(*result, TValue::Int(static_cast<unsigned char>(s[i])));
 }
@@ -163,8 +161,8 @@ bool RangeArgs(TValue* result, int32_t argc, TRange* range) {
   TfObject* self = SelfString(result);
   if (!self) return false;
   range->text = StringText(self);
-  range->from = ToInt(*Arg(result, 1));
-  range->to = argc >= 2 ? ToInt(*Arg(result, 2)) : static_cast<int64_t>(range->text.size());
+  range->from = ToInt(*NativeArg(result, 1));
+  range->to = argc >= 2 ? ToInt(*NativeArg(result, 2)) : static_cast<int64_t>(range->text.size());
   return true;
 }
 
@@ -196,11 +194,11 @@ void NativeSplit(TValue* result, int32_t argc, int32_t) {
   TfObject* self = SelfString(result);
   if (!self) return;
   std::string sep = ",";
-  if (argc >= 1 && Arg(result, 1)->tag != vtNull) {
-    sep = TextOf(*Arg(result, 1));
+  if (argc >= 1 && NativeArg(result, 1)->tag != vtNull) {
+    sep = TextOf(*NativeArg(result, 1));
     if (sep.empty()) sep = ",";
   }
-  int32_t limit = argc >= 2 ? ToInt(*Arg(result, 2)) : 0;
+  int32_t limit = argc >= 2 ? ToInt(*NativeArg(result, 2)) : 0;
   std::vector<std::string> parts = SplitLiteral(StringText(self), sep, limit);
   auto* list = new TElementList();
   for (std::string& part : parts) list->Add(TValue::Object(MakeString(std::move(part))));

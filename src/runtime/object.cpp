@@ -23,6 +23,13 @@ void ReleasedToZeroOrBelow(TfObject* o) {
   throw ERuntimeError(TextOf(TValue::Object(o)) + Msg(":negative reference count "));
 }
 
+void ReleaseQuietly(const TValue& v) {
+  try {
+    Release(v);
+  } catch (const ERuntimeError&) {
+  }
+}
+
 void DestroyObject(TfObject* o) {
   TRTTI* c = o->Class();
   if (TFunction* d = c->DestructorOf()) {

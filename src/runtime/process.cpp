@@ -1,4 +1,5 @@
 #include "process.h"
+#include "natives.h"
 
 #include <algorithm>
 
@@ -21,14 +22,11 @@ namespace {
 // reserve; sizes asked for by scripts are kept within these bounds.
 constexpr int32_t kMaxStackSize = 64 << 20;
 
-void ReleaseQuietly(TValue& slot) {
+// Empties a stack slot at teardown.
+void ClearSlot(TValue& slot) {
   TValue v = slot;
   slot = TValue::Null();
-  try {
-    Release(v);
-  } catch (const ERuntimeError&) {
-    // The count was already wrong and stays at -1; the walk goes on.
-  }
+  ReleaseQuietly(v);
 }
 
 // Walks every value slot of the process's stack: temporaries and locals of
@@ -116,7 +114,7 @@ void Kill(TProcess* p) {
     p->killRequested = 1;
     return;
   }
-  WalkStack(p, ReleaseQuietly);
+  WalkStack(p, ClearSlot);
   p->released = 1;
 }
 
@@ -143,16 +141,15 @@ void DestroyProcess(TProcess* p) {
 // for native_init.
 namespace {
 
-TValue* Arg(TValue* result, int i) { return result - i; }
 
-TProcess* ProcessArg(TValue* result, int32_t argc) { return argc >= 1 ? HostAs<TProcess>(*Arg(result, 1)) : nullptr; }
+TProcess* ProcessArg(TValue* result, int32_t argc) { return argc >= 1 ? HostAs<TProcess>(*NativeArg(result, 1)) : nullptr; }
 
 void NativeInit(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TValue* target = Arg(result, 1);
+  TValue* target = NativeArg(result, 1);
   if (target->tag != vtObject) return;
   std::string name;
-  if (argc >= 2) name = TextOf(*Arg(result, 2));
+  if (argc >= 2) name = TextOf(*NativeArg(result, 2));
   TProcess* p = CreateProcess(target->obj(), {}, name.empty() ? nullptr : &name);
   MoveInto(*result, TValue::Native(p));
 }

@@ -30,10 +30,7 @@ TResource::~TResource() {
     if (gRunOnDestroy) gRunOnDestroy(ScriptObj);
     TValue old = ScriptObj;
     ScriptObj = TValue::Int(0);
-    try {
-      Release(old);
-    } catch (const ERuntimeError&) {
-    }
+    ReleaseQuietly(old);
   }
   if (gRootResource == this) gRootResource = nullptr;
   if (gUserGlobals == this) gUserGlobals = nullptr;
@@ -156,10 +153,7 @@ TGlobalValue::TGlobalValue(std::string name, std::string valueText)
 TGlobalValue::~TGlobalValue() {
   TValue old = Value;
   Value = TValue::Null();
-  try {
-    Release(old);
-  } catch (const ERuntimeError&) {
-  }
+  ReleaseQuietly(old);
 }
 
 void TGlobalValue::InitStep(TInitContext& context) {

@@ -78,4 +78,6 @@ void NativeFreeBody(TValue* result, int32_t argc, int32_t) {
   delete HostAs<TfString>(result[-1]);
 }
 
+void SetString(TValue* slot, std::string text) { Assign(*slot, TValue::Object(MakeString(std::move(text)))); }
+
 }  // namespace mevok

@@ -34,6 +34,8 @@ class TfString : public THostObject {
 
 // A new String object (count 0) holding the text.
 TfObject* MakeString(std::string text);
+// Stores a new String holding `text` in the slot (a native's result slot).
+void SetString(TValue* slot, std::string text);
 // A new String object (count 0) holding the text of `left` (a String) and tail.
 TfObject* MakeStringAppended(TfObject* left, std::string_view tail);
 

@@ -99,6 +99,9 @@ inline void Release(const TValue& v) {
     if (--o->refCount <= 0) ReleasedToZeroOrBelow(o);
   }
 }
+// Release for teardown: a count that was already wrong stays at -1 and the
+// teardown goes on.
+void ReleaseQuietly(const TValue& v);
 
 // A reference (what `x += 1` or `x++` leaves as its value) stands for the value
 // it refers to wherever a value is stored: a cell never keeps a reference,
