@@ -113,7 +113,11 @@ float Compare(const TValue& l, const TValue& r) {
       if (r.tag == vtFloat) return l.f - r.f;
       return 1.0f;
     case vtObject:
-      if (IsString(l.obj())) return StringText(l.obj()) == TextOf(r) ? 0.0f : 1.0f;
+      if (IsString(l.obj())) {
+        // Two strings compare their texts as they are; anything else by its text form.
+        if (TfObject* rs = StringOf(r)) return StringText(l.obj()) == StringText(rs) ? 0.0f : 1.0f;
+        return StringText(l.obj()) == TextOf(r) ? 0.0f : 1.0f;
+      }
       return (r.tag == vtObject && r.ref == l.ref) ? 0.0f : 1.0f;
     default: return 1.0f;
   }

@@ -7,6 +7,7 @@
 #include "names.h"
 #include "opcodes.h"
 #include "rtti.h"
+#include "sjis.h"
 #include "stats.h"
 
 namespace mevok {
@@ -124,5 +125,9 @@ TNativeFunction::TNativeFunction(TRTTI* owner, int32_t nameId)
     : TFunction(owner, nameId, TFunctionKind::Native), entry(NativeNotImplemented) {}
 
 void NativeNotImplemented(TValue*, int32_t, int32_t) { throw ERuntimeError(Msg("native Method is not implemented.")); }
+
+void CannotInvoke(const TFunction* f) {
+  throw ERuntimeError(Sjis("Native関数") + f->GetName() + Msg(" cannot be invoked."));
+}
 
 }  // namespace mevok

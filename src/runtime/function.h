@@ -41,7 +41,6 @@ class TCompiledInfo {
   uint32_t* Code() const { return code_; }
   const uint8_t* Start() const { return reinterpret_cast<const uint8_t*>(code_); }
   int32_t Length() const { return length_; }
-  bool Contains(const uint8_t* address) const { return address >= Start() && address <= Start() + length_; }
 
   // Records a name reference, or a source position for op 47.
   void AddSymbol(int32_t op, int32_t offset, const std::string& text);
@@ -151,6 +150,10 @@ class TNativeFunction : public TFunction {
   // has changed nothing: calling it again gives the same error.
   bool leaf = false;
 };
+
+// The error of running a native as if it were script code (as a method call
+// or a process's function).
+[[noreturn]] void CannotInvoke(const TFunction* f);
 
 // The entry of a native that was declared but never bound.
 void NativeNotImplemented(TValue* result, int32_t argc, int32_t reserved);

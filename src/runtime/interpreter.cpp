@@ -18,7 +18,6 @@
 #include "operators.h"
 #include "process.h"
 #include "rtti.h"
-#include "sjis.h"
 #include "tfstring.h"
 
 #if defined(__GNUC__)
@@ -47,16 +46,19 @@ bool gPreemptReporting = true;
 std::string gLastWarning;
 std::function<void()> gDebuggerWait;
 
-void Suspend(TProcess* p) {
-  p->yieldRequested = 1;
+void EndSlice(TProcess* p) {
   p->sliceSteps -= p->stepsLeft;
   p->stepsLeft = 0;
 }
 
+void Suspend(TProcess* p) {
+  p->yieldRequested = 1;
+  EndSlice(p);
+}
+
 void Halt(TProcess* p) {
   p->halted = 1;
-  p->sliceSteps -= p->stepsLeft;
-  p->stepsLeft = 0;
+  EndSlice(p);
 }
 
 TTrace Trace(TProcess* p) {
@@ -140,10 +142,6 @@ TValue* MissingIndexedField(TProcess* p, const TValue& v, TFrame* fp, TValue* se
   else if (v.tag != vtError)
     Warn(p, NonObjectText(v, " Field", name, " cannot be read."));
   return ResetDummy(TValue::Error(0));
-}
-
-[[noreturn]] void CannotInvoke(const TFunction* f) {
-  throw ERuntimeError(Sjis("Native関数") + f->GetName() + Msg(" cannot be invoked."));
 }
 
 // The function Op_DCall runs for method `nameId` on the receiver.
@@ -504,14 +502,10 @@ void Execute(TProcess* p) {
 
     // Calls. The frame record F lies 40 bytes below sp; the receiver slot is
     // above the arguments.
-#define ENTER_FUNCTION(fn, len)                                                         \
+#define PUSH_FRAME(fn, len)                                                             \
   do {                                                                                  \
     TNormalFunction* f_ = (fn);                                                         \
     uint32_t argc_ = W(1);                                                              \
-    /* (A leaf never looks at the process; an exception syncs it on its way out.) */    \
-    if (f_->forwarder.state != TForwarder::None &&                                      \
-        TryForward(f_, sp, argc_, steps, pushLimit))                                    \
-      ADVANCE(len);                                                                     \
     TFrame* F = reinterpret_cast<TFrame*>(reinterpret_cast<uint8_t*>(sp) - 40);         \
     int32_t m_ = f_->LocalCount();                                                      \
     TValue* newSp = &F->local0 - (m_ - 1);                                              \
@@ -529,6 +523,16 @@ void Execute(TProcess* p) {
     fp = F;                                                                             \
     pc = f_->CodeStart();                                                               \
     NEXT();                                                                             \
+  } while (0)
+// A method call: a forwarding method runs without its frame when it can.
+// (A leaf never looks at the process; an exception syncs it on its way out.)
+#define ENTER_FUNCTION(fn, len)                                                         \
+  do {                                                                                  \
+    TNormalFunction* callee_ = (fn);                                                    \
+    if (callee_->forwarder.state != TForwarder::None &&                                 \
+        TryForward(callee_, sp, W(1), steps, pushLimit))                                \
+      ADVANCE(len);                                                                     \
+    PUSH_FRAME(callee_, len);                                                           \
   } while (0)
 
     CASE(Op_DCall) {
@@ -593,7 +597,7 @@ void Execute(TProcess* p) {
         }
         ADVANCE(12);
       }
-      ENTER_FUNCTION(static_cast<TNormalFunction*>(ctor), 12);
+      PUSH_FRAME(static_cast<TNormalFunction*>(ctor), 12);
     }
     CASE(Op_NativeCall) {
       uint32_t argc = W(1);

@@ -32,6 +32,8 @@ extern std::string gLastWarning;
 extern std::function<void()> gDebuggerWait;
 
 void Run(TProcess* p, int32_t budget);
+// Ends the current slice of p: the steps it has left are not spent.
+void EndSlice(TProcess* p);
 void Suspend(TProcess* p);
 void Halt(TProcess* p);
 void Warn(TProcess* p, const std::string& text);

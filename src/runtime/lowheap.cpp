@@ -42,7 +42,6 @@ struct Region {
   uint64_t* liveBits = nullptr;  // one bit per granule
   FreeBlock* small[kSmallClasses] = {};
   FreeBlock* large[kLargeClasses] = {};
-  std::size_t inUse = 0;
 
   Region() {
     void* p = mmap(reinterpret_cast<void*>(kRegionHint), kRegionSize, PROT_READ | PROT_WRITE,
@@ -128,7 +127,6 @@ void* LowAlloc(std::size_t size) {
     r.top += rounded;
     gLowHeap.top = r.top;
   }
-  r.inUse += rounded;
   return block;
 }
 
@@ -139,19 +137,9 @@ void LowFree(void* block, std::size_t size) {
   FreeBlock** list = FreeListFor(r, size, &rounded);
   // Give the pages of big blocks back to the system; they read as zero again.
   if (rounded >= (std::size_t(64) << 10)) madvise(block, rounded, MADV_DONTNEED);
-  r.inUse -= rounded;
   auto* b = static_cast<FreeBlock*>(block);
   b->next = *list;
   *list = b;
 }
-
-bool InLowHeap(const void* p) {
-  const Region& r = R();
-  auto c = static_cast<const char*>(p);
-  return c >= r.base && c < r.top;
-}
-
-
-std::size_t LowHeapBytesInUse() { return R().inUse; }
 
 }  // namespace mevok

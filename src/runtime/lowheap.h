@@ -14,7 +14,6 @@ namespace mevok {
 
 void* LowAlloc(std::size_t size);             // zero-filled, 8-byte aligned
 void LowFree(void* block, std::size_t size);  // size as passed to LowAlloc
-bool InLowHeap(const void* p);
 
 inline uint32_t ToRef(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 template <class T>
@@ -55,8 +54,5 @@ struct TLowHeapObject {
   static void* operator new(std::size_t size) { return LowAlloc(size); }
   static void operator delete(void* p, std::size_t size) { LowFree(p, size); }
 };
-
-// Bytes currently handed out (statistics and tests).
-std::size_t LowHeapBytesInUse();
 
 }  // namespace mevok

@@ -62,10 +62,7 @@ void NativeCurrentFunc(TValue* result, int32_t, int32_t) {
 // debugger grants steps again.
 void NativeBreakExec(TValue*, int32_t, int32_t) {
   gStepAllowance = 0;
-  if (TProcess* p = gCurrentProcess) {
-    p->sliceSteps -= p->stepsLeft;
-    p->stepsLeft = 0;
-  }
+  if (TProcess* p = gCurrentProcess) EndSlice(p);
 }
 
 // --- Globals -----------------------------------------------------------------

@@ -10,7 +10,6 @@
 #include "interpreter.h"
 #include "msg.h"
 #include "rtti.h"
-#include "sjis.h"
 #include "stats.h"
 
 namespace mevok {
@@ -49,7 +48,7 @@ TProcess::TProcess() : THostObject(kKind) { ++gStats.processes; }
 TProcess::~TProcess() { --gStats.processes; }
 
 TProcess* CreateProcessFor(TfObject* o, TFunction* func, const std::vector<TValue>& args) {
-  if (func && !func->IsScript()) throw ERuntimeError(Sjis("Native関数") + func->GetName() + Msg(" cannot be invoked."));
+  if (func && !func->IsScript()) CannotInvoke(func);
   auto* fn = static_cast<TNormalFunction*>(func);
   int32_t n = static_cast<int32_t>(args.size());
   int32_t m = fn ? fn->LocalCount() : 0;

@@ -60,7 +60,7 @@ TRTTI::~TRTTI() {
   // instances is therefore never freed (the error is reported, the record leaks).
   for (TfObject* o : pool)
     if (o->refCount > 0) {
-      ErrorReport(Name + "@" + std::to_string(Handle()) + Msg(": Object still remaining"), {}, true);
+      ErrorReport(HandleText() + Msg(": Object still remaining"), {}, true);
       return;
     }
   Uncompile();
@@ -108,19 +108,22 @@ int TRTTI::MethodSlot(const TFunction* f) const {
   return -1;
 }
 
-TFunction* TRTTI::ConstructorOf() {
-  if (ctorCache_) return ctorCache_;
-  for (auto it = methods.rbegin(); it != methods.rend(); ++it)
-    if ((*it)->kind == TFunctionKind::Constructor) return ctorCache_ = *it;
-  return nullptr;
+// The last method of that kind, remembered (also when there is none: most
+// classes have neither, and every new instance and reused block asks).
+TFunction* TRTTI::LastOfKind(TFunctionKind kind, TFunction*& cache, bool& known) {
+  if (known) return cache;
+  cache = nullptr;
+  for (auto it = methods.rbegin(); it != methods.rend() && !cache; ++it)
+    if ((*it)->kind == kind) cache = *it;
+  known = true;
+  return cache;
 }
 
-TFunction* TRTTI::DestructorOf() {
-  if (dtorCache_) return dtorCache_;
-  for (auto it = methods.rbegin(); it != methods.rend(); ++it)
-    if ((*it)->kind == TFunctionKind::Destructor) return dtorCache_ = *it;
-  return nullptr;
-}
+TFunction* TRTTI::ConstructorOf() { return LastOfKind(TFunctionKind::Constructor, ctorCache_, ctorKnown_); }
+
+TFunction* TRTTI::DestructorOf() { return LastOfKind(TFunctionKind::Destructor, dtorCache_, dtorKnown_); }
+
+void TRTTI::ForgetConstructors() { ctorKnown_ = dtorKnown_ = false; }
 
 int TRTTI::FieldIndex(std::string_view name) {
   int32_t id = Intern(name);
@@ -133,7 +136,7 @@ int TRTTI::FieldIndex(std::string_view name) {
 void TRTTI::AddMethod(TFunction* f) {
   methods.push_back(f);
   ++f->useCount;
-  ctorCache_ = dtorCache_ = nullptr;
+  ForgetConstructors();
 }
 
 static void DropFunction(TFunction* f) {
@@ -147,7 +150,7 @@ void TRTTI::PutMethod(TFunction* f) {
       TFunction* old = slot;
       slot = f;
       DropFunction(old);
-      ctorCache_ = dtorCache_ = nullptr;
+      ForgetConstructors();
       return;
     }
   AddMethod(f);
@@ -199,7 +202,7 @@ TfObject* TRTTI::TakeBlock() {
 
 TfObject* TRTTI::NewInstance() {
   if (!compiled)
-    throw ERuntimeError(Msg("Class") + Name + "@" + std::to_string(Handle()) +
+    throw ERuntimeError(Msg("Class") + HandleText() +
                         Sjis("はコンパイルが完了していないため、インスタンスを生成できません"));
   if (instanceSize < 0) FixInstanceSize();
   TfObject* o = TakeBlock();
@@ -224,7 +227,7 @@ void TRTTI::DropMethods() {
   std::vector<TFunction*> old;
   old.swap(methods);
   for (TFunction* f : old) DropFunction(f);
-  ctorCache_ = dtorCache_ = nullptr;
+  ForgetConstructors();
 }
 
 void TRTTI::Uncompile() {

@@ -76,8 +76,12 @@ class TRTTI : public TResource {
 
  private:
   void DropMethods();
+  TFunction* LastOfKind(TFunctionKind kind, TFunction*& cache, bool& known);
+  void ForgetConstructors();  // the method table changed
   TFunction* ctorCache_ = nullptr;
   TFunction* dtorCache_ = nullptr;
+  bool ctorKnown_ = false;
+  bool dtorKnown_ = false;
   int32_t instanceFields_ = 0;
 };
 
