@@ -1,5 +1,6 @@
 #include "classfile.h"
 
+#include "host/file_lookup.h"
 #include "host/script_files.h"
 
 #include <unistd.h>
@@ -376,17 +377,7 @@ std::string ClassFileName(std::string_view src, std::string_view homeDir) {
   return TempBaseName(src, "c127_", homeDir);
 }
 
-int32_t PackFileTime(int64_t unixSeconds) {
-  std::time_t t = static_cast<std::time_t>(unixSeconds);
-  std::tm tm{};
-  if (!localtime_r(&t, &tm)) return 0;
-  int year = tm.tm_year + 1900;
-  if (year < 1980 || year > 2107) return 0;
-  uint32_t packed = static_cast<uint32_t>(year - 1980) << 25 | static_cast<uint32_t>(tm.tm_mon + 1) << 21 |
-                    static_cast<uint32_t>(tm.tm_mday) << 16 | static_cast<uint32_t>(tm.tm_hour) << 11 |
-                    static_cast<uint32_t>(tm.tm_min) << 5 | static_cast<uint32_t>(tm.tm_sec / 2);
-  return static_cast<int32_t>(packed);
-}
+int32_t PackFileTime(int64_t unixSeconds) { return PackFileDate(unixSeconds); }
 
 int32_t SourceFileAge(std::string_view path) {
   struct stat st;

@@ -32,8 +32,6 @@ TYup& Grammar() {
   return *yup;
 }
 
-std::string TempFolder() { return TempDir(); }
-
 namespace {
 
 void Report(const TRTTI* cls, const std::string& text, int32_t offset) {
@@ -92,7 +90,7 @@ bool TryClassFile(TRTTI* cls) {
 }
 
 void StoreClassFile(TRTTI* cls) {
-  std::string file = TempFolder() + "/" + ClassFileName(cls->Src, gHomeDir);
+  std::string file = TempDir() + "/" + ClassFileName(cls->Src, gHomeDir);
   try {
     SaveClassFile(cls, file);
   } catch (const std::exception& e) {

@@ -19,8 +19,4 @@ bool CompileClass(TRTTI* cls, const std::string& text, bool report);
 // The same, reading the text only when no stored class file can be used.
 bool CompileClassFrom(TRTTI* cls, const std::function<std::string()>& readText, bool report);
 
-// The folder class files live in: Temp in the program folder, or
-// $XDG_CACHE_HOME/mevok/Temp when the program folder cannot be written.
-std::string TempFolder();
-
 }  // namespace mevok

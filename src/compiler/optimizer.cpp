@@ -16,27 +16,6 @@ namespace {
 
 [[noreturn]] void MissingHalt() { throw std::runtime_error(Msg("Invalid Instruction")); }
 
-// Instructions the walk only steps over, by length; 0 for those it rewrites
-// or refuses.
-int32_t SkipLength(uint32_t op) {
-  switch (op) {
-    case Op_Pop: case Op_Add: case Op_Sub: case Op_Mul: case Op_Div: case Op_Mod:
-    case Op_GT: case Op_GTE: case Op_LT: case Op_LTE: case Op_EQ: case Op_NEQ:
-    case Op_And: case Op_Or: case Op_Not: case Op_Neg: case Op_Subst: case Op_AddSubst:
-    case Op_SubSubst: case Op_Deref: case Op_Ret: case Op_InitForIn: case Op_ClearForIn:
-      return 4;
-    case Op_SMemberValPtr: case Op_Is: case Op_Jump: case Op_JumpZero: case Op_Jump_And:
-    case Op_Jump_Or: case Op_DoForIn:
-      return 8;
-    case Op_PushThis_SMemberValPtr: case Op_SCall: case Op_SuperCall: case Op_NativeCall:
-    case Op_Constructor:
-      return 12;
-    case Op_PushThis_SMemberValPtr_Deref: case Op_DMemberValPtr_Deref: case Op_DCall: case Op_Point:
-      return 16;
-  }
-  return 0;
-}
-
 }  // namespace
 
 void Optimize(uint32_t* code, int32_t length) {
@@ -93,9 +72,15 @@ void Optimize(uint32_t* code, int32_t length) {
         break;
       case Op_Halt:
         return;
+      // Fused forms are the optimizer's own output: unoptimized code never has them.
+      case Op_LocalValPtr_Deref:
+      case Op_ArgValPtr_Deref:
+      case Op_Push_Deref:
+        InvalidInstruction(op);
       default:
-        advance = SkipLength(op);
-        if (advance == 0) InvalidInstruction(op);  // 11, 12, 13 or above 48
+        // Every other instruction is stepped over whole.
+        advance = InstructionLength(&code[p]);
+        if (advance == 0) InvalidInstruction(op);  // above 48
     }
     if (static_cast<int64_t>(p) * 4 + advance > length) InvalidInstruction(op);
     p += static_cast<int32_t>(advance / 4);
