@@ -73,7 +73,7 @@ std::string FindHome(const std::string& option, const char* argv0) {
   namespace fs = std::filesystem;
   if (!option.empty()) return fs::absolute(option).lexically_normal().string();
 #ifdef MEVOK_SOURCE_HOME
-  if (FileExists(LookupPath(std::string(MEVOK_SOURCE_HOME) + "/kernel/resource.mevokres"))) return MEVOK_SOURCE_HOME;
+  if (FileExists(std::string(MEVOK_SOURCE_HOME) + "/kernel/resource.mevokres")) return MEVOK_SOURCE_HOME;
 #endif
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -138,13 +138,6 @@ bool BootKernel(const std::string& home) {
   }
   ConsolePrint("Ready");
   return true;
-}
-
-void ShutdownKernel() {
-  if (!gRootResource) return;
-  for (int pass = 0; pass < 4; ++pass) gRootResource->ClearValues();
-  delete gRootResource;
-  gRootResource = nullptr;
 }
 
 }  // namespace mevok

@@ -13,7 +13,4 @@ std::string FindHome(const std::string& option, const char* argv0);
 // loaded or compiled.
 bool BootKernel(const std::string& home);
 
-// Frees the tree at exit.
-void ShutdownKernel();
-
 }  // namespace mevok

@@ -1,7 +1,7 @@
 #include "player.h"
 
-#include <filesystem>
-#include <fstream>
+#include <string>
+#include <vector>
 
 #include "boot.h"
 #include "compiler/snippet.h"
@@ -11,6 +11,7 @@
 #include "host/ranking.h"
 #include "host/paths.h"
 #include "player_reporter.h"
+#include "resources/markup_file.h"
 #include "resources/page.h"
 #include "resources/page_hash.h"
 #include "resources/project.h"
@@ -42,13 +43,11 @@ class TVirtualClock : public TClock {
 // How long the loader window holds the game back after start-up.
 constexpr double kLoaderHoldMs = 2000;
 
-void WriteEmptyPage(const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
-  for (const char* line : {"<resourcelist name=\"usr\">", " <resourcelist name=\"patterns\">", " </resourcelist>",
-                           " <resourcelist name=\"classes\">", " </resourcelist>", " <resourcelist name=\"gen\">",
-                           " </resourcelist>", "</resourcelist>"})
-    out << line << "\r\n";
-}
+// A page with the three folders every page has, for a start-up page that is missing.
+const std::vector<std::string> kEmptyPage = {
+    "<resourcelist name=\"usr\">", " <resourcelist name=\"patterns\">", " </resourcelist>",
+    " <resourcelist name=\"classes\">", " </resourcelist>", " <resourcelist name=\"gen\">",
+    " </resourcelist>", "</resourcelist>"};
 
 uint32_t HashSumOf(TResource* tree) {
   if (!tree) return 0;
@@ -86,8 +85,8 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   pm.CloseProject();
   pm.LoadProject(ResolvePath("Usr/default.mevokprj", home));
   std::string page;
-  if (!options.pageFile.empty() && FileExists(LookupPath(options.pageFile)))
-    page = LookupPath(std::filesystem::absolute(options.pageFile).lexically_normal().string());
+  if (!options.pageFile.empty() && FileExists(options.pageFile))
+    page = LookupAbsolute(options.pageFile);
   else
     page = pm.StartupPage(home);
   std::string help = pm.GetParam("helpfile");
@@ -95,7 +94,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   SetGlobal("$_emChar", TValue::Int(1));
   SetGlobal("$_editMode", TValue::Int(1));
   if (!page.empty()) {
-    if (!FileExists(page)) WriteEmptyPage(page);
+    if (!FileExists(page)) WriteTextLines(page, kEmptyPage);
     try {
       LoadPage(page);
     } catch (const std::exception& e) {

@@ -1,6 +1,5 @@
 #include "script_mode.h"
 
-#include <filesystem>
 
 #include "boot.h"
 #include "compiler/compile_class.h"
@@ -25,7 +24,7 @@ int RunScript(const std::string& file, const std::string& home, bool console, TP
   if (!BootKernel(home)) return 1;
   reporter.echoConsole = console;
 
-  std::string path = LookupPath(std::filesystem::absolute(file).lexically_normal().string());
+  std::string path = LookupAbsolute(file);
   std::string text;
   try {
     text = ReadTextFile(path);

@@ -284,9 +284,4 @@ TBRegExp& SharedRegExp() {
   return instance;
 }
 
-TBRegExp2& PathRegExp() {
-  static TBRegExp2 instance;
-  return instance;
-}
-
 }  // namespace mevok

@@ -83,9 +83,7 @@ class TBRegExp2 : public TBRegExp {
   bool Split(std::string_view pattern, std::string_view target, int limit) override;
 };
 
-// The process-wide instances: one for the markup, cookie, resource and string
-// code, one for path work.
+// The process-wide instance for the markup, cookie, resource and string code.
 TBRegExp& SharedRegExp();
-TBRegExp2& PathRegExp();
 
 }  // namespace mevok

@@ -21,8 +21,7 @@ constexpr std::string_view kPrefix = "env:";
 // A setting line: "env:" (any case), a name, '='.
 bool IsSetting(std::string_view line) {
   size_t eq = line.find('=');
-  return eq != std::string_view::npos && eq >= kPrefix.size() &&
-         SameTextNoCase(line.substr(0, kPrefix.size()), kPrefix);
+  return eq != std::string_view::npos && eq >= kPrefix.size() && StartsWithText(line, kPrefix);
 }
 
 }  // namespace

@@ -62,6 +62,10 @@ std::string LookupPath(std::string_view path) {
   return folder;
 }
 
+std::string LookupAbsolute(std::string_view path) {
+  return LookupPath(std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string());
+}
+
 bool FileExists(std::string_view path) {
   struct stat st;
   std::string p = LookupPath(path);

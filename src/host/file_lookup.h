@@ -14,6 +14,8 @@ namespace mevok {
 // first segment that matches nothing on, the rest is kept as written, so the
 // result also serves for creating files. Accepts '\' and '/'; gives '/'.
 std::string LookupPath(std::string_view path);
+// LookupPath of `path` made absolute (against the working folder) and normal.
+std::string LookupAbsolute(std::string_view path);
 
 // A regular file (or a link to one) exists at the looked-up path.
 bool FileExists(std::string_view path);

@@ -77,6 +77,12 @@ std::string BaseNameNoExt(std::string_view path) {
   return name;
 }
 
+std::string ExtensionOf(std::string_view path) {
+  std::string name = FileNameOf(path);
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
 bool IsAbsolutePath(std::string_view path) { return !path.empty() && IsSeparator(path[0]); }
 
 std::string StripTrailingSlash(std::string_view path) {

@@ -20,6 +20,9 @@ std::string FileNameOf(std::string_view path);
 // The file name without folder and without its last extension.
 std::string BaseNameNoExt(std::string_view path);
 
+// The file name's extension: from its last "." on ("" when it has none).
+std::string ExtensionOf(std::string_view path);
+
 // True when the path begins with a separator; false for an empty path.
 bool IsAbsolutePath(std::string_view path);
 

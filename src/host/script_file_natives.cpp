@@ -159,11 +159,7 @@ TResourceFile OpenResourceFile(const std::string& path) {
 
 // Map files may be written without a header. The real file's name counts, so
 // a link named *.map cannot open another file to writing.
-bool IsMapFile(const std::string& path) {
-  std::string name = FileNameOf(path);
-  size_t dot = name.rfind('.');
-  return dot != std::string::npos && name.substr(dot) == ".map";
-}
+bool IsMapFile(const std::string& path) { return ExtensionOf(path) == ".map"; }
 
 // Reads and checks the header; warns on the console when it is not valid.
 bool HeaderValid(TFileReader& reader) {

@@ -13,13 +13,6 @@ namespace mevok {
 
 namespace {
 
-// The extension as the format sees it: from the last "." of the file name on.
-std::string ExtensionOf(const std::string& path) {
-  std::string name = FileNameOf(path);
-  std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : name.substr(dot);
-}
-
 void NativeGetPageHashCode(TValue* result, int32_t, int32_t) {
   uint32_t hash = FileExists(gCurrentPagePath) ? PageHash(gCurrentPagePath) : 0;
   MoveInto(*result, TValue::Int(static_cast<int32_t>(hash)));

@@ -110,7 +110,7 @@ void TPrjManager::OpenProjectFor(const std::string& pagePath) {
   if (!ProjectFile.empty() && !SamePath(FileNameOf(ProjectFile), kProjectFileName)) return;
   ProjectFile = ProjectFileFor(pagePath);
   gCompiledOk = false;
-  if (!FileExists(LookupPath(ProjectFile)))
+  if (!FileExists(ProjectFile))
     WriteLines(ProjectFile, {"<resourcelist name=\"project\">", " <resourcelist name=\"pages\">", " </resourcelist>",
                              "</resourcelist>"});
   std::string file = ProjectFile;
