@@ -36,7 +36,6 @@ namespace mevok {
 
 namespace {
 
-TRTTI* ClassAt(const char* dotted) { return dynamic_cast<TRTTI*>(gRootResource->Resolve(dotted)); }
 
 // Reads a class record's source and compiles it with error reporting on.
 void CompileFromSource(TRTTI* cls) {
@@ -45,8 +44,8 @@ void CompileFromSource(TRTTI* cls) {
 
 // Natives are bound class by class in the kernel's fixed order.
 void BindKernelNatives() {
-  TRTTI* object = ClassAt("classes.lang.Object");
-  if (TRTTI* array = ClassAt("classes.lang.Array")) {
+  TRTTI* object = ClassNamed("classes.lang.Object");
+  if (TRTTI* array = ClassNamed("classes.lang.Array")) {
     BindArrayNatives(array);
     gCore.arrayListField = array->fieldNames.Find(Intern("_x"));
   }
@@ -54,16 +53,16 @@ void BindKernelNatives() {
     BindObjectNatives(object);
     BindFileObjectNatives(object);
   }
-  if (TRTTI* string = ClassAt("classes.lang.String")) BindStringNatives(string);
-  if (TRTTI* process = ClassAt("classes.lang.Process")) BindProcessNatives(process);
-  BindSpriteStandIns(ClassAt("classes.scr.Sprite"));
-  BindGeneratorNatives(object, ClassAt("classes.game.Char"), ClassAt("classes.lang.Boot"));
-  BindProjectNatives(ClassAt("Page"), ClassAt("ProjectManager"));
-  BindResourceFileNatives(ClassAt("ResourceReader"), ClassAt("ResourceWriter"));
-  BindHashTableNatives(ClassAt("AbstractHashTable"), ClassAt("HashTable"), ClassAt("LightHashTable"));
-  BindRankingNatives(ClassAt("Ranking"));
-  BindSystemNatives(ClassAt("System"));
-  BindFileNatives(ClassAt("FileReader"), ClassAt("FileWriter"));
+  if (TRTTI* string = ClassNamed("classes.lang.String")) BindStringNatives(string);
+  if (TRTTI* process = ClassNamed("classes.lang.Process")) BindProcessNatives(process);
+  BindSpriteStandIns(ClassNamed("classes.scr.Sprite"));
+  BindGeneratorNatives(object, ClassNamed("classes.game.Char"), ClassNamed("classes.lang.Boot"));
+  BindProjectNatives(ClassNamed("Page"), ClassNamed("ProjectManager"));
+  BindResourceFileNatives(ClassNamed("ResourceReader"), ClassNamed("ResourceWriter"));
+  BindHashTableNatives(ClassNamed("AbstractHashTable"), ClassNamed("HashTable"), ClassNamed("LightHashTable"));
+  BindRankingNatives(ClassNamed("Ranking"));
+  BindSystemNatives(ClassNamed("System"));
+  BindFileNatives(ClassNamed("FileReader"), ClassNamed("FileWriter"));
   BindPageHashNatives(object);
 }
 
@@ -114,9 +113,9 @@ bool BootKernel(const std::string& home) {
     if (!root || !root->AsList()) throw std::runtime_error(file + Msg(" is not found."));
     gRootResource = root.release();
     gUserGlobals = dynamic_cast<TResourceList*>(gRootResource->Resolve("usrglobal"));
-    gCore.object = ClassAt("classes.lang.Object");
-    gCore.string = ClassAt("classes.lang.String");
-    gCore.array = ClassAt("classes.lang.Array");
+    gCore.object = ClassNamed("classes.lang.Object");
+    gCore.string = ClassNamed("classes.lang.String");
+    gCore.array = ClassNamed("classes.lang.Array");
     if (!gCore.object || !gCore.string || !gCore.array || !gUserGlobals)
       throw std::runtime_error(Msg("Initialization Failed"));
 

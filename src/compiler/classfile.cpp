@@ -268,7 +268,7 @@ bool Install(TRTTI* cls, TClassImage& image) {
   TLoadGuard guard(cls);
   cls->superclass = nullptr;
   if (!image.superName.empty()) {
-    TRTTI* super = dynamic_cast<TRTTI*>(gRootResource ? gRootResource->Resolve(image.superName) : nullptr);
+    TRTTI* super = ClassNamed(image.superName);
     if (!super) throw std::runtime_error(Msg("SuperClass") + image.superName + Sjis("はありません。"));
     // A damaged name can name the class itself or one of its subclasses.
     if (super == cls || super->IsSubclassOf(cls)) return false;

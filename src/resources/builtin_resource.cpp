@@ -68,10 +68,6 @@ void NativeGetCustomRes(TValue* result, int32_t argc, int32_t) {
 
 void NativeNothing(TValue*, int32_t, int32_t) {}
 
-TRTTI* ClassAt(const char* dotted) {
-  return gRootResource ? dynamic_cast<TRTTI*>(gRootResource->Resolve(dotted)) : nullptr;
-}
-
 }  // namespace
 
 void BindBuiltInResourceNatives(TRTTI* cls) {
@@ -83,9 +79,9 @@ void BindBuiltInResourceNatives(TRTTI* cls) {
 }
 
 void BindResourceObjectNatives() {
-  BindCustomResourceNatives(ClassAt("classes.customres.CustomResource"));
-  BindBuiltInResourceNatives(ClassAt("classes.lang.BuiltInResource"));
-  BindCMMLNatives(ClassAt("classes.lang.CMML"));
+  BindCustomResourceNatives(ClassNamed("classes.customres.CustomResource"));
+  BindBuiltInResourceNatives(ClassNamed("classes.lang.BuiltInResource"));
+  BindCMMLNatives(ClassNamed("classes.lang.CMML"));
 }
 
 }  // namespace mevok

@@ -30,17 +30,13 @@ bool IsPlainTagName(std::string_view tag) {
          std::all_of(tag.begin(), tag.end(), [](char c) { return IsAsciiNameChar(static_cast<unsigned char>(c)); });
 }
 
-TRTTI* ClassAt(const std::string& dotted) {
-  return gRootResource ? dynamic_cast<TRTTI*>(gRootResource->Resolve(dotted)) : nullptr;
-}
-
-TRTTI* CustomClassOfTag(const std::string& tag) { return ClassAt("classes.customres." + tag); }
+TRTTI* CustomClassOfTag(const std::string& tag) { return ClassNamed("classes.customres." + tag); }
 
 // The class whose instance stands for a custom tag: the tag at the root (a
 // top-level name or a short class name), else its class in classes.customres.
 TRTTI* ObjectClassOfTag(const std::string& tag) {
   if (!IsPlainTagName(tag)) return nullptr;
-  if (TRTTI* c = ClassAt(tag)) return c;
+  if (TRTTI* c = ClassNamed(tag)) return c;
   return CustomClassOfTag(tag);
 }
 

@@ -104,8 +104,8 @@ TGenerator::~TGenerator() {
 
 TRTTI* TGenerator::ResolveClass() const {
   // An empty name would resolve to the root, a $ name to a global.
-  if (ClassName.empty() || ClassName[0] == '$' || !gRootResource) return nullptr;
-  return dynamic_cast<TRTTI*>(gRootResource->Resolve(ClassName));
+  if (ClassName.empty() || ClassName[0] == '$') return nullptr;
+  return ClassNamed(ClassName);
 }
 
 std::string TGenerator::ConstructorArguments(TRTTI* cls) const {

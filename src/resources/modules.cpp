@@ -48,7 +48,7 @@ void ModuleRegisterNative(const char* className, const char* nativeName, TModule
   // A "$" name would create a global on the way.
   if (!className || !nativeName || !entry || !gRootResource || className[0] == '$') return;
   try {
-    if (auto* cls = dynamic_cast<TRTTI*>(gRootResource->Resolve(className))) RegisterNative(cls, nativeName, entry);
+    if (TRTTI* cls = ClassNamed(className)) RegisterNative(cls, nativeName, entry);
   } catch (...) {
   }
 }

@@ -46,7 +46,7 @@ void DropBootObject() {
 
 // Creates the Boot object and the root process running `method` on it.
 bool StartBoot(const char* method) {
-  auto* boot = gRootResource ? dynamic_cast<TRTTI*>(gRootResource->Resolve("Boot")) : nullptr;
+  TRTTI* boot = ClassNamed("Boot");
   if (!gCompiledOk || !boot) return false;
   TfObject* o = boot->NewInstance();
   ++o->refCount;

@@ -32,9 +32,6 @@ TfObject* Self(TValue* result) { return result->tag == vtObject ? result->obj() 
 
 
 // The class record a dotted name (or alias) resolves to, or nullptr.
-TRTTI* ClassNamed(const std::string& name) {
-  return gRootResource ? dynamic_cast<TRTTI*>(gRootResource->Resolve(name)) : nullptr;
-}
 
 // --- Console and processes ---------------------------------------------------
 

@@ -284,6 +284,10 @@ void TRTTI::SweepValues() {
     if (pool[i]->refCount >= 0) SweepObject(pool[i]);
 }
 
+TRTTI* ClassNamed(std::string_view dottedName) {
+  return gRootResource ? dynamic_cast<TRTTI*>(gRootResource->Resolve(dottedName)) : nullptr;
+}
+
 void RegisterNative(TRTTI* cls, std::string_view nativeName, TNativeEntry entry, TNativeUse use) {
   // A class the kernel does not have at all has nothing to bind.
   if (!cls) return;

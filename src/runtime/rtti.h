@@ -107,6 +107,10 @@ struct TCoreClasses {
 };
 extern TCoreClasses gCore;
 
+// The class record a dotted name resolves to from the root (aliases and short
+// names included); nullptr for anything else or before there is a root.
+TRTTI* ClassNamed(std::string_view dottedName);
+
 // Registers a native's entry point on the class's native declaration of that
 // name; reports a message box and goes on when the class declares none.
 // A leaf native (see TNativeFunction::leaf) is registered with TNativeUse::Leaf.
