@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assembler.h"
@@ -166,5 +167,13 @@ class TMiniKernel {
   TRTTI* array;
   std::vector<TProcess*> processes;
 };
+
+// A new String held by the test (count 1): nothing releases it, so making the
+// next string does not take its block back.
+inline TfObject* HeldString(std::string text) {
+  TfObject* s = MakeString(std::move(text));
+  ++s->refCount;
+  return s;
+}
 
 }  // namespace mevok::test

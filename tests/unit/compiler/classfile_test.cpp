@@ -22,17 +22,15 @@
 #include "compiler/code_verifier.h"
 #include "compiler/optimizer.h"
 #include "compiler/progwriter.h"
+#include "compiler_test_support.h"
 #include "mini_kernel.h"
 #include "runtime/convert.h"
-#include "runtime/msg.h"
 #include "runtime/sjis.h"
 
 namespace mevok::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint32_t> Words(const TCompiledInfo& info) { return {info.Code(), info.Code() + info.Length() / 4}; }
 
 void Nat(TValue* result, int32_t, int32_t) { *result = TValue::Int(7); }
 
@@ -48,15 +46,6 @@ bool Load(TRTTI* cls, const std::string& bytes) {
 }
 
 void PutWord(std::string& bytes, std::size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
-
-// Message lookup that marks every translated key.
-class TMarkedMessages {
- public:
-  TMarkedMessages() {
-    SetMessageLookup([](std::string_view key) { return "<" + std::string(key) + ">"; });
-  }
-  ~TMarkedMessages() { SetMessageLookup({}); }
-};
 
 // The mini kernel with a base class, a global and the class Shot built the way
 // the compiler builds one:

@@ -1,15 +1,20 @@
 // Shared helpers for the compiler tests: the shipped grammar with the program's
 // node-class factory, lexing and parsing a text that stays alive with its
-// tokens and tree, and a compact tree form.
+// tokens and tree, a compact tree form, the words of a compiled block and a
+// message lookup that marks every translated key.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/lexer.h"
 #include "compiler/node_factory.h"
 #include "compiler/syntax_tree.h"
 #include "compiler/yup.h"
+#include "runtime/function.h"
+#include "runtime/msg.h"
 
 namespace mevok::test {
 
@@ -74,5 +79,20 @@ inline std::string Compact(const TResultList& list) {
   for (size_t i = 0; i < list.Count(); ++i) out += (i ? " " : "") + CompactItem(list, i);
   return out + (bracket ? "]" : ")");
 }
+
+// The words of a compiled block.
+inline std::vector<uint32_t> Words(const TCompiledInfo& info) {
+  return {info.Code(), info.Code() + info.Length() / 4};
+}
+
+// Message lookup that marks every translated key, so tests see what went
+// through it; the default lookup is back when it goes out of scope.
+class TMarkedMessages {
+ public:
+  TMarkedMessages() {
+    SetMessageLookup([](std::string_view key) { return "<" + std::string(key) + ">"; });
+  }
+  ~TMarkedMessages() { SetMessageLookup({}); }
+};
 
 }  // namespace mevok::test

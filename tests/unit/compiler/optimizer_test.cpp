@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "compiler/progwriter.h"
-#include "runtime/msg.h"
+#include "compiler_test_support.h"
 #include "runtime/opcodes.h"
 
 namespace mevok::test {
@@ -90,7 +90,7 @@ TEST(Optimizer, StringTextIsNeverRewritten) {
 }
 
 TEST(Optimizer, RefusesFusedInputAndUnknownOpcodes) {
-  SetMessageLookup([](std::string_view key) { return "<" + std::string(key) + ">"; });
+  TMarkedMessages messages;
   struct Refused {
     uint32_t op;
     const char* message;
@@ -101,7 +101,6 @@ TEST(Optimizer, RefusesFusedInputAndUnknownOpcodes) {
                           {0x1FF, "<Invalid Instruction>-1"}};
   for (const Refused& row : rows)
     EXPECT_EQ(Refusal({Op_PushThis, row.op, 0, 38, Op_Halt}), row.message) << row.op;
-  SetMessageLookup({});
 }
 
 // A block is optimized once; a second run meets the fused forms 11-13.
@@ -140,7 +139,7 @@ TEST(Optimizer, FieldAssignmentFromLocalPlusOne) {
   Optimize(*info);
   const std::vector<uint32_t> expected = {Op_PushThis_SMemberValPtr, Op_SMemberValPtr, 5,  Op_LocalValPtr_Deref,
                                           0, Op_Deref, Op_Push, vtInt, 1, Op_Add, Op_Subst, Op_Pop, Op_Halt};
-  EXPECT_EQ(std::vector<uint32_t>(info->Code(), info->Code() + info->Length() / 4), expected);
+  EXPECT_EQ(Words(*info), expected);
   EXPECT_EQ(info->symbols[0].offsets, std::vector<int32_t>{4});  // still the Op_SMemberValPtr word
 }
 

@@ -10,26 +10,13 @@
 #include <vector>
 
 #include "assembler.h"
+#include "compiler_test_support.h"
 #include "mini_kernel.h"
-#include "runtime/msg.h"
 #include "runtime/names.h"
 #include "runtime/opcodes.h"
 
 namespace mevok::test {
 namespace {
-
-std::vector<uint32_t> Words(const TCompiledInfo& info) {
-  return {info.Code(), info.Code() + info.Length() / 4};
-}
-
-// Message lookup that marks every translated key, so tests see what went through it.
-class TMarkedMessages {
- public:
-  TMarkedMessages() {
-    SetMessageLookup([](std::string_view key) { return "<" + std::string(key) + ">"; });
-  }
-  ~TMarkedMessages() { SetMessageLookup({}); }
-};
 
 TEST(ProgWriter, GrowsByDoublingAndFinishesAtTheExactLength) {
   TProgWriter w(nullptr);

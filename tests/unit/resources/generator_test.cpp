@@ -10,6 +10,7 @@
 
 #include "compiler/compile_class.h"
 #include "compiler/snippet.h"
+#include "kernel_fixture.h"
 #include "markup_test_util.h"
 #include "resources/builtin_resource.h"
 #include "resources/generator.h"
@@ -28,21 +29,10 @@
 #include "runtime/rtti.h"
 #include "runtime/tfstring.h"
 
-namespace mevok {
+namespace mevok::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TLog : public TReporter {
- public:
-  std::vector<std::string> console, errors;
-  void ConsolePrint(std::string_view text, const TTrace&) override { console.emplace_back(text); }
-  void ErrorReport(std::string_view text, const TTrace&, bool) override { errors.emplace_back(text); }
-  bool Printed(const std::string& text) const { return std::count(console.begin(), console.end(), text) > 0; }
-  bool Reported(const std::string& text) const {
-    return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(text) != e.npos; });
-  }
-};
 
 // The kernel classes the generators and the reconstruction script use.
 constexpr const char* kKernelFile = R"(<resourcelist name="kernel">
@@ -102,55 +92,24 @@ constexpr const char* kPage = R"(<resourcelist name="usr">
 </resourcelist>
 )";
 
-TRTTI* ClassAt(const char* dotted) { return dynamic_cast<TRTTI*>(gRootResource->Resolve(dotted)); }
-
-class GeneratorTest : public ::testing::Test {
+class GeneratorTest : public KernelTest {
  protected:
-  void SetUp() override {
-    SetReporter(&log);
-    gStepAllowance = kStepBudget;
-    const fs::path source = fs::path(MEVOK_TEST_DATA).parent_path().parent_path() / "home" / "kernel" / "classes";
-    fs::create_directories(home.File("kernel/classes"));
-    fs::copy(source, home.File("kernel/classes"), fs::copy_options::recursive);
-    home.Write("kernel/resource.mevokres", kKernelFile);
-    home.Write("Usr/Ship.mevok", kShip);
-    home.Write("Usr/title.cmml", kPage);
-
-    gHomeDir = home.path;
-    gBaseDir = home.path;
+  std::string KernelFile() const override { return kKernelFile; }
+  void RegisterKinds() override {
     RegisterResourceKinds();
     RegisterGeneratorKind();
-    InstallSnippetHooks();
-    gCompileFromSource = [](TRTTI* cls) { CompileClass(cls, ReadTextFile(cls->Src), true); };
-    InstallScriptObjectHook();
-
-    gRootResource = LoadResourceFile(home.File("kernel/resource.mevokres"), home.path).release();
-    ASSERT_NE(gRootResource, nullptr);
-    gUserGlobals = gRootResource->Resolve("usrglobal")->AsList();
-    gCore.object = ClassAt("classes.lang.Object");
-    gCore.string = ClassAt("classes.lang.String");
-    gCore.array = ClassAt("classes.lang.Array");
-    try {
-      gRootResource->Initialize();
-    } catch (const ERuntimeError& e) {
-      FAIL() << e.what() << ": " << (log.errors.empty() ? "" : log.errors.front());
-    }
-    BindArrayNatives(gCore.array);
-    gCore.arrayListField = gCore.array->fieldNames.Find(Intern("_x"));
-    BindObjectNatives(gCore.object);
-    BindStringNatives(gCore.string);
-    BindProcessNatives(ClassAt("classes.lang.Process"));
+  }
+  void BindMoreNatives() override {
     BindGeneratorNatives(gCore.object, ClassAt("classes.game.Char"), ClassAt("classes.lang.Boot"));
     BindPageHashNatives(gCore.object);
-    LoadPage();
   }
 
-  void TearDown() override {
-    for (int pass = 0; pass < 4; ++pass) gRootResource->ClearValues();
-    delete gRootResource;
-    gRootResource = nullptr;
-    gScriptObjectHook = nullptr;
-    SetReporter(nullptr);
+  void SetUp() override {
+    home.Write("Usr/Ship.mevok", kShip);
+    home.Write("Usr/title.cmml", kPage);
+    KernelTest::SetUp();
+    if (HasFatalFailure()) return;
+    LoadPage();
   }
 
   // The page as the player holds it: the folder usr with its classes compiled.
@@ -172,8 +131,6 @@ class GeneratorTest : public ::testing::Test {
 
   TGenerator* Gen(const char* dotted) { return dynamic_cast<TGenerator*>(gRootResource->Resolve(dotted)); }
   TValue Global(const char* name) { return *GlobalCell(name); }
-  int32_t IntOf(const char* expression) { return ToInt(*ValueOf(expression)); }
-  std::string TextOfExpr(const char* expression) { return TextOf(*ValueOf(expression)); }
   std::string Line(TGenerator* g) {
     std::vector<std::string> lines;
     g->WriteTo(lines, "  ", 0);
@@ -192,9 +149,6 @@ class GeneratorTest : public ::testing::Test {
     EvalReport("extends classes.lang.Boot; $_design_mode=" + std::to_string(designMode) +
                "; $chars=new Array(); $procs=new Array(); generate();");
   }
-
-  test::ScratchDir home;
-  TLog log;
 };
 
 TEST_F(GeneratorTest, ReadsClassConstsAndInstsFromItsElement) {
@@ -501,4 +455,4 @@ TEST_F(GeneratorTest, RuntimeErrorLeavesTheCheckPointOfTheLastStatementDone) {
 }
 
 }  // namespace
-}  // namespace mevok
+}  // namespace mevok::test

@@ -35,6 +35,7 @@ class TLog : public TReporter {
   std::vector<std::string> console, errors;
   void ConsolePrint(std::string_view text, const TTrace&) override { console.emplace_back(text); }
   void ErrorReport(std::string_view text, const TTrace&, bool) override { errors.emplace_back(text); }
+  bool Printed(const std::string& text) const { return std::count(console.begin(), console.end(), text) > 0; }
   bool Reported(std::string_view text) const {
     return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(text) != e.npos; });
   }
@@ -69,6 +70,17 @@ inline TRTTI* ClassAt(const std::string& dotted) { return dynamic_cast<TRTTI*>(g
 
 class KernelTest : public ::testing::Test {
  protected:
+  // What a fixture can change about the boot: the kernel file's text, the
+  // resource kinds registered before it is read, and the natives bound after
+  // the core ones.
+  virtual std::string KernelFile() const { return kTestKernelFile; }
+  virtual void RegisterKinds() {
+    RegisterResourceKinds();
+    RegisterCustomResourceKinds();
+    RegisterModuleKind();
+  }
+  virtual void BindMoreNatives() { BindResourceObjectNatives(); }
+
   void SetUp() override {
     namespace fs = std::filesystem;
     SetReporter(&log);
@@ -76,13 +88,11 @@ class KernelTest : public ::testing::Test {
     const fs::path source = fs::path(MEVOK_TEST_DATA).parent_path().parent_path() / "home" / "kernel" / "classes";
     fs::create_directories(home.File("kernel/classes"));
     fs::copy(source, home.File("kernel/classes"), fs::copy_options::recursive);
-    home.Write("kernel/resource.mevokres", kTestKernelFile);
+    home.Write("kernel/resource.mevokres", KernelFile());
 
     gHomeDir = home.path;
     gBaseDir = home.path;
-    RegisterResourceKinds();
-    RegisterCustomResourceKinds();
-    RegisterModuleKind();
+    RegisterKinds();
     InstallSnippetHooks();
     InstallScriptObjectHook();
     gCompileFromSource = [](TRTTI* cls) { CompileClass(cls, ReadTextFile(cls->Src), true); };
@@ -103,12 +113,12 @@ class KernelTest : public ::testing::Test {
     BindObjectNatives(gCore.object);
     BindStringNatives(gCore.string);
     BindProcessNatives(ClassAt("classes.lang.Process"));
-    BindResourceObjectNatives();
+    BindMoreNatives();
     ASSERT_TRUE(log.errors.empty()) << log.errors.front();
   }
 
   void TearDown() override {
-    // Also after a SetUp that stopped early (or was skipped).
+    // Also after a SetUp that stopped early.
     if (gRootResource)
       for (int pass = 0; pass < 4; ++pass) gRootResource->ClearValues();
     delete gRootResource;

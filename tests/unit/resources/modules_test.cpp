@@ -9,11 +9,6 @@
 #include "kernel_fixture.h"
 #include "resources/modules.h"
 
-#ifndef MEVOK_TEST_MODULE
-#define MEVOK_TEST_MODULE ""
-#define MEVOK_TEST_MODULE_NOINIT ""
-#endif
-
 namespace mevok::test {
 namespace {
 
@@ -39,11 +34,6 @@ constexpr const char* kTestModFile = R"(<resourcelist name="bar">
 
 class ModulesTest : public KernelTest {
  protected:
-  void SetUp() override {
-    if (std::string(MEVOK_TEST_MODULE).empty()) GTEST_SKIP() << "the test modules come from modules.cmake";
-    KernelTest::SetUp();
-  }
-
   std::string ModuleFile(const std::string& relative) { return home.File("kernel/modules/" + relative); }
   void CopyLibrary(const char* built, const std::string& relative) {
     fs::create_directories(fs::path(ModuleFile(relative)).parent_path());

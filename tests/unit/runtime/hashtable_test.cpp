@@ -20,11 +20,7 @@ namespace {
 class HashTables : public ::testing::Test {
  protected:
   // A String held by the test (count 1).
-  TValue Str(const std::string& text) {
-    TfObject* s = MakeString(text);
-    ++s->refCount;
-    return TValue::Object(s);
-  }
+  TValue Str(const std::string& text) { return TValue::Object(HeldString(text)); }
   static int32_t Count(const TValue& v) { return v.obj()->refCount; }
 
   // The keys in iteration order.

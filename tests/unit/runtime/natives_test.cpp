@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mini_kernel.h"
+#include "native_harness.h"
 #include "runtime/convert.h"
 #include "runtime/errors.h"
 #include "runtime/object.h"
@@ -38,7 +39,7 @@ const char* const kArrayNatives[] = {
 // A mini kernel whose core classes declare every core native, bound by the
 // Bind functions; values handed to or returned by natives are held until the
 // end of the test.
-class NativesTest : public ::testing::Test {
+class NativesTest : public ::testing::Test, public TNativeHarness {
  protected:
   NativesTest() {
     Declare(k.object, kObjectNatives);
@@ -50,7 +51,7 @@ class NativesTest : public ::testing::Test {
     foo = k.NewClass("Foo", k.object, {"a", "b"});
   }
   ~NativesTest() override {
-    for (const TValue& v : held_) Release(v);
+    ReleaseHeld();
     gEvalSnippetHook = nullptr;
     gKeyDownHook = nullptr;
     gAppActiveHook = nullptr;
@@ -70,12 +71,6 @@ class NativesTest : public ::testing::Test {
 
   TNativeFunction* Native(TRTTI* c, const char* name) { return static_cast<TNativeFunction*>(c->FindMethod(name)); }
 
-  TValue Hold(TValue v) {
-    Retain(v);
-    held_.push_back(v);
-    return v;
-  }
-  TValue Str(const std::string& text) { return Hold(TValue::Object(MakeString(text))); }
   TValue Obj(TfObject* o) { return Hold(TValue::Object(o)); }
   TValue NewFoo() { return Obj(foo->NewInstance()); }
   TValue NewList(const std::vector<TValue>& values = {}) {
@@ -86,27 +81,9 @@ class NativesTest : public ::testing::Test {
   }
   TElementList* List(const TValue& v) { return HostAs<TElementList>(v); }
 
-  // Calls a native the way Op_NativeCall does: the receiver and the arguments
-  // are retained copies on a stack, arg i is i slots below the result slot;
-  // the arguments are released afterwards, the result is held.
+  // The harness call with the receiver before the arguments.
   TValue Call(TRTTI* c, const char* name, TValue self, std::vector<TValue> args = {}) {
-    std::size_t n = args.size();
-    std::vector<TValue> stack(n + 1);
-    stack[n] = self;
-    Retain(self);
-    for (std::size_t i = 0; i < n; ++i) {
-      stack[n - 1 - i] = args[i];
-      Retain(args[i]);
-    }
-    try {
-      Native(c, name)->entry(&stack[n], static_cast<int32_t>(n), 0);
-    } catch (...) {
-      for (const TValue& v : stack) Release(v);
-      throw;
-    }
-    for (std::size_t i = 0; i < n; ++i) Release(stack[i]);
-    held_.push_back(stack[n]);  // the slot's reference
-    return stack[n];
+    return Invoke(Native(c, name), std::move(args), self);
   }
   TValue CallObj(const char* name, std::vector<TValue> args = {}, TValue self = TValue::Null()) {
     if (self.tag == vtNull) self = receiver_.tag == vtNull ? (receiver_ = NewFoo()) : receiver_;
@@ -134,11 +111,9 @@ class NativesTest : public ::testing::Test {
     for (TElementList* l : lists_) delete HostAs<TElementList>(TValue::Native(l));
   }
 
-  TMiniKernel k;
   TRTTI* foo;
 
  private:
-  std::vector<TValue> held_;
   std::vector<TElementList*> lists_;
   TValue receiver_ = TValue::Null();
   TValue arrayReceiver_ = TValue::Null();

@@ -41,11 +41,7 @@ class Operators : public ::testing::Test {
     LowFree(cell, sizeof(TValue));
   }
 
-  TfObject* Str(const std::string& text) {
-    TfObject* s = MakeString(text);
-    ++s->refCount;
-    return s;
-  }
+  TfObject* Str(const std::string& text) { return HeldString(text); }
 
   std::string ArrayText() const { return "Array@" + std::to_string(array->Handle()); }
 

@@ -22,11 +22,7 @@ class Values : public ::testing::Test {
  protected:
   // A String held by the test (count 1), so that making the next string does
   // not take its block back.
-  TfObject* Str(const std::string& text) {
-    TfObject* s = MakeString(text);
-    ++s->refCount;
-    return s;
-  }
+  TfObject* Str(const std::string& text) { return HeldString(text); }
   TfObject* Arr() {
     TfObject* a = k.NewArray({});
     ++a->refCount;

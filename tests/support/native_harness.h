@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mini_kernel.h"
@@ -16,8 +17,13 @@ namespace mevok::test {
 
 class TNativeHarness {
  public:
-  ~TNativeHarness() {
+  ~TNativeHarness() { ReleaseHeld(); }
+
+  // Releases every held value now (for fixtures that must do so before
+  // resetting global state).
+  void ReleaseHeld() {
     for (const TValue& v : held_) Release(v);
+    held_.clear();
   }
 
   // A class of the mini kernel declaring these natives (unbound).
@@ -37,6 +43,13 @@ class TNativeHarness {
   TValue Call(TRTTI* c, const char* name, std::vector<TValue> args, TValue self = TValue::Null()) {
     auto* f = static_cast<TNativeFunction*>(c->FindMethod(name));
     EXPECT_TRUE(f && f->entry != NativeNotImplemented) << name << " is not bound";
+    return Invoke(f, std::move(args), self);
+  }
+
+  // Calls f the way Op_NativeCall does: the receiver and the arguments are
+  // retained copies on a stack, arg i is i slots below the result slot; the
+  // arguments are released afterwards, the result is held.
+  TValue Invoke(TNativeFunction* f, std::vector<TValue> args, TValue self = TValue::Null()) {
     std::size_t n = args.size();
     std::vector<TValue> stack(n + 1);
     stack[n] = self;
@@ -52,7 +65,7 @@ class TNativeHarness {
       throw;
     }
     for (std::size_t i = 0; i < n; ++i) Release(stack[i]);
-    held_.push_back(stack[n]);
+    held_.push_back(stack[n]);  // the slot's reference
     return stack[n];
   }
 
