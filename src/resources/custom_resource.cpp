@@ -18,11 +18,6 @@ namespace mevok {
 
 namespace {
 
-std::string ResolvedSrc(const TSGML& e, const std::string& baseDir) {
-  std::string src = e.GetAttr("src");
-  return src.empty() ? src : markup_detail::ResolvePath(src, baseDir);
-}
-
 // Tags are looked up as resource names, so only a plain markup tag name may
 // take part: a "." would walk the tree and a "$" would create a global.
 bool IsPlainTagName(std::string_view tag) {
@@ -47,12 +42,10 @@ TValue* FieldOf(TfObject* o, int32_t nameId) {
   return i >= 0 && i < cls->InstanceFieldCount() ? &o->Field(i) : nullptr;
 }
 
-void SetString(TValue& slot, const std::string& text) { Assign(slot, TValue::Object(MakeString(text))); }
-
 }  // namespace
 
 TCustomResource::TCustomResource(const TSGML& element, const std::string& baseDir)
-    : TResource(element.GetAttr("name"), ResolvedSrc(element, baseDir)) {
+    : TResource(element.GetAttr("name"), markup_detail::ResolvePath(element.GetAttr("src"), baseDir)) {
   const std::string& tag = element.TagName;
   if (tag == "Ranking" && !element.GetAttr("browserURL").empty()) {
     ShowMarkupMessage(Msg("This page are created by older version of Mevok: Ranking on the Net disabled."));
@@ -68,7 +61,7 @@ TCustomResource::TCustomResource(const TSGML& element, const std::string& baseDi
   if (TValue* generator = FieldOf(o, kNameGenerator)) Assign(*generator, TValue::Native(this));
   for (const auto& child : element.Children) {
     if (child->TagName != "resinst" || child->GetAttr("type") != "string") continue;
-    if (TValue* field = FieldOf(o, Intern(child->GetAttr("name")))) SetString(*field, child->GetAttr("value"));
+    if (TValue* field = FieldOf(o, Intern(child->GetAttr("name")))) SetString(field, child->GetAttr("value"));
   }
 }
 
@@ -147,7 +140,7 @@ TResource* ResourceArg(TValue* result, int32_t argc) { return argc >= 1 ? HostAs
 template <std::string (*Text)(const TResource&)>
 void ResourceText(TValue* result, int32_t argc, int32_t) {
   if (TResource* r = ResourceArg(result, argc))
-    SetString(*result, Text(*r));
+    SetString(result, Text(*r));
   else
     MoveInto(*result, TValue::Int(0));
 }

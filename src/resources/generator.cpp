@@ -67,9 +67,8 @@ TGenerator* GeneratorOf(const TValue& v) { return dynamic_cast<TGenerator*>(Host
 // --- The resource kind --------------------------------------------------------
 
 TGenerator::TGenerator(const TSGML& e, const std::string& baseDir)
-    : TResource(e.GetAttr("name"), {}), ClassName(e.GetAttr("classname")) {
-  std::string src = e.GetAttr("src");
-  if (!src.empty()) Src = markup_detail::ResolvePath(src, baseDir);
+    : TResource(e.GetAttr("name"), markup_detail::ResolvePath(e.GetAttr("src"), baseDir)),
+      ClassName(e.GetAttr("classname")) {
   for (int i = 0; i < e.AttrCount(); ++i) {
     std::string name = e.AttrName(i);
     std::string value = e.AttrValue(i);

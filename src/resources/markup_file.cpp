@@ -8,6 +8,7 @@
 #include "markup_error.h"
 #include "markup_message.h"
 #include "markup_path.h"
+#include "host/file_lookup.h"
 #include "runtime/msg.h"
 
 namespace mevok {
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string OnDisk(std::string_view path, std::string_view baseDir) {
-  return markup_detail::FindOnDisk(markup_detail::ResolvePath(path, baseDir));
+  return LookupPath(markup_detail::ResolvePath(path, baseDir));
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -84,7 +85,7 @@ std::vector<std::string>& FilesBeingLinked() {
 }  // namespace
 
 TLinkedFileGuard::TLinkedFileGuard(const std::string& file) {
-  std::string onDisk = markup_detail::FindOnDisk(file);
+  std::string onDisk = LookupPath(file);
   auto& open = FilesBeingLinked();
   bool again = std::find(open.begin(), open.end(), onDisk) != open.end();
   if (again || static_cast<int>(open.size()) >= kMaxLinkDepth) {

@@ -1,6 +1,5 @@
 #include "markup_path.h"
 
-#include "host/file_lookup.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -63,7 +62,5 @@ std::string FolderOf(std::string_view path) {
   if (slash == 0) return "/";
   return std::string(path.substr(0, slash));
 }
-
-std::string FindOnDisk(std::string_view path) { return LookupPath(path); }
 
 }  // namespace mevok::markup_detail

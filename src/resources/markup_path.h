@@ -19,10 +19,4 @@ std::string ResolvePath(std::string_view path, std::string_view base);
 // The folder part of a path (without the trailing "/"); empty for a bare name.
 std::string FolderOf(std::string_view path);
 
-// The path as it exists on disk: a segment that does not exist as written is
-// matched ignoring letter case (the first in sorted order). Segments that
-// match nothing are kept as written, so a file about to be created keeps the
-// name it was given under the folders that exist.
-std::string FindOnDisk(std::string_view path);
-
 }  // namespace mevok::markup_detail

@@ -86,9 +86,7 @@ const TModuleInterface& ModuleInterface() {
 
 void RegisterModuleKind() {
   Tags().Register("module", [](const TSGML& e, const std::string& baseDir) -> std::unique_ptr<TResource> {
-    std::string src = e.GetAttr("src");
-    return std::make_unique<TModuleRes>(e.GetAttr("name"),
-                                        src.empty() ? src : markup_detail::ResolvePath(src, baseDir));
+    return std::make_unique<TModuleRes>(e.GetAttr("name"), markup_detail::ResolvePath(e.GetAttr("src"), baseDir));
   });
 }
 

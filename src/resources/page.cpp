@@ -38,10 +38,7 @@ void DropBootObject() {
   if (!gBootObject) return;
   TValue v = TValue::Object(gBootObject);
   gBootObject = nullptr;
-  try {
-    Release(v);
-  } catch (const std::exception&) {
-  }
+  ReleaseQuietly(v);
 }
 
 // Creates the Boot object and the root process running `method` on it.

@@ -14,7 +14,7 @@ namespace mevok {
 namespace {
 
 void NativeGetPageHashCode(TValue* result, int32_t, int32_t) {
-  uint32_t hash = FileExists(gCurrentPagePath) ? PageHash(gCurrentPagePath) : 0;
+  uint32_t hash = PageHash(gCurrentPagePath);  // 0 for a missing page
   MoveInto(*result, TValue::Int(static_cast<int32_t>(hash)));
 }
 

@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
 #include "host/directory.h"
 #include "host/file_lookup.h"
 #include "host/paths.h"
+#include "markup_file.h"
 #include "markup_message.h"
 #include "page.h"
 #include "tree_ops.h"
@@ -17,6 +17,7 @@
 #include "runtime/report.h"
 #include "runtime/resource.h"
 #include "runtime/rtti.h"
+#include "runtime/sjis.h"
 #include "runtime/tfstring.h"
 #include "runtime/valhelpers.h"
 
@@ -45,11 +46,6 @@ long long TickCount() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path, std::ios::binary);
-  for (const auto& l : lines) out << l << "\r\n";
-}
-
 }  // namespace
 
 std::string ProjectFileFor(const std::string& pagePath) {
@@ -57,8 +53,7 @@ std::string ProjectFileFor(const std::string& pagePath) {
 }
 
 void TPrjManager::ApplySwitch(const std::string& name, const std::string& value) {
-  std::string lower = name;
-  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  std::string lower = LowerSjis(name);
   if (lower == "deactivation_disablekey")
     gSwitches.disableKeysWhenInactive = value == "1";
   else if (lower == "deactivation_pause")
@@ -111,7 +106,7 @@ void TPrjManager::OpenProjectFor(const std::string& pagePath) {
   ProjectFile = ProjectFileFor(pagePath);
   gCompiledOk = false;
   if (!FileExists(ProjectFile))
-    WriteLines(ProjectFile, {"<resourcelist name=\"project\">", " <resourcelist name=\"pages\">", " </resourcelist>",
+    WriteTextLines(ProjectFile, {"<resourcelist name=\"project\">", " <resourcelist name=\"pages\">", " </resourcelist>",
                              "</resourcelist>"});
   std::string file = ProjectFile;
   ProjectFile.clear();
@@ -173,8 +168,7 @@ std::string TPrjManager::GetParam(const std::string& name) const {
 }
 
 void TPrjManager::SetParam(const std::string& name, const std::string& value) {
-  std::string lower = name;
-  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  std::string lower = LowerSjis(name);
   if (lower == "sleep_time") {
     gSwitches.sleepTime = std::atoi(value.c_str());
     return;

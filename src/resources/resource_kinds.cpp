@@ -15,13 +15,8 @@ void TfParam::WriteTo(std::vector<std::string>& lines, const std::string& indent
 
 namespace {
 
-std::string ResolvedSrc(const TSGML& e, const std::string& baseDir) {
-  std::string src = e.GetAttr("src");
-  return src.empty() ? src : markup_detail::ResolvePath(src, baseDir);
-}
-
 std::unique_ptr<TResource> MakeFolder(const TSGML& e, const std::string& baseDir) {
-  auto folder = std::make_unique<TResourceList>(e.GetAttr("name"), ResolvedSrc(e, baseDir));
+  auto folder = std::make_unique<TResourceList>(e.GetAttr("name"), markup_detail::ResolvePath(e.GetAttr("src"), baseDir));
   for (const auto& child : e.Children)
     if (std::unique_ptr<TResource> r = Tags().CreateResource(*child, baseDir)) folder->Add(r.release());
   return folder;
@@ -34,7 +29,7 @@ void RegisterResourceKinds() {
   tags.Register("resourcelist", MakeFolder);
   tags.Register("classlist", MakeFolder);
   tags.Register("class", [](const TSGML& e, const std::string& baseDir) -> std::unique_ptr<TResource> {
-    return std::make_unique<TRTTI>(e.GetAttr("name"), ResolvedSrc(e, baseDir), e.GetAttr("category"));
+    return std::make_unique<TRTTI>(e.GetAttr("name"), markup_detail::ResolvePath(e.GetAttr("src"), baseDir), e.GetAttr("category"));
   });
   tags.Register("globalvalue", [](const TSGML& e, const std::string&) -> std::unique_ptr<TResource> {
     return std::make_unique<TGlobalValue>(e.GetAttr("name"), e.GetAttr("value"));
