@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel_fixture.h"
+#include "mini_kernel.h"
 #include "runtime/elementlist.h"
 #include "runtime/hashtable.h"
 
@@ -69,18 +70,6 @@ function keep() {
 }
 )";
 
-// Error reports with the class and position of every frame of their trace.
-class TTraceLog : public TReporter {
- public:
-  std::vector<std::string> errors;
-  void ConsolePrint(std::string_view, const TTrace&) override {}
-  void ErrorReport(std::string_view text, const TTrace& trace, bool) override {
-    std::string line(text);
-    for (const TTraceEntry& e : trace) line += " | " + e.className + "@" + e.position;
-    errors.push_back(line);
-  }
-};
-
 class ArrayCallTest : public KernelTest {
  protected:
   void SetUp() override {
@@ -117,8 +106,8 @@ class ArrayCallTest : public KernelTest {
   // Runs `method` in slices of `budget` steps.
   TOutcome RunInSlices(const std::string& method, int32_t budget) {
     TOutcome out;
-    TTraceLog traces;
-    SetReporter(&traces);
+    TRecordingReporter reports;
+    SetReporter(&reports);
     TfObject* o = script->NewInstance();
     ++o->refCount;
     TProcess* p = CreateProcess(o, {}, &method);
@@ -128,7 +117,12 @@ class ArrayCallTest : public KernelTest {
     }
     if (p->halted && p->resultSlot) out.result = TextOf(*p->resultSlot);
     SetReporter(&log);
-    out.errors = traces.errors;
+    // Each error with the class and position of every frame of its trace.
+    for (const auto& e : reports.errors) {
+      std::string line = e.text;
+      for (const TTraceEntry& t : e.trace) line += " | " + t.className + "@" + t.position;
+      out.errors.push_back(line);
+    }
     out.exitStatus = p->exitStatus;
     DestroyProcess(p);
     Release(TValue::Object(o));
