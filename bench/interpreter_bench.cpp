@@ -17,7 +17,7 @@ constexpr int kInstructionsPerIteration = 29;
 
 void BM_Interpreter(benchmark::State& state) {
   TMiniKernel k;
-  TRTTI* c = k.NewClass("Bench", k.object, {"a", "b"});
+  TClassRecord* c = k.NewClass("Bench", k.object, {"a", "b"});
   TAsm callee;
   callee.PushInt(0).Op(Op_Ret);
   k.AddMethod(c, "f", callee);
@@ -34,7 +34,7 @@ void BM_Interpreter(benchmark::State& state) {
   loop.Jump(Op_Jump, top).Bind(done).PushNull().Op(Op_Ret);
   TFunction* method = k.AddMethod(c, "loop", loop, {"n"}, {"i"});
 
-  TfObject* o = c->NewInstance();
+  TScriptObject* o = c->NewInstance();
   o->Field(0) = TValue::Int(0);
   o->Field(1) = TValue::Int(0);
   for (auto _ : state) {

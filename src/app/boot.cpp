@@ -29,7 +29,7 @@
 #include "runtime/process.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 #include "system_natives.h"
 
 namespace mevok {
@@ -38,14 +38,14 @@ namespace {
 
 
 // Reads a class record's source and compiles it with error reporting on.
-void CompileFromSource(TRTTI* cls) {
+void CompileFromSource(TClassRecord* cls) {
   CompileClassFrom(cls, [cls] { return ReadTextFile(cls->Src); }, true);
 }
 
 // Natives are bound class by class in the kernel's fixed order.
 void BindKernelNatives() {
-  TRTTI* object = ClassNamed("classes.lang.Object");
-  if (TRTTI* array = ClassNamed("classes.lang.Array")) {
+  TClassRecord* object = ClassNamed("classes.lang.Object");
+  if (TClassRecord* array = ClassNamed("classes.lang.Array")) {
     BindArrayNatives(array);
     gCore.arrayListField = array->fieldNames.Find(Intern("_x"));
   }
@@ -53,8 +53,8 @@ void BindKernelNatives() {
     BindObjectNatives(object);
     BindFileObjectNatives(object);
   }
-  if (TRTTI* string = ClassNamed("classes.lang.String")) BindStringNatives(string);
-  if (TRTTI* process = ClassNamed("classes.lang.Process")) BindProcessNatives(process);
+  if (TClassRecord* string = ClassNamed("classes.lang.String")) BindStringNatives(string);
+  if (TClassRecord* process = ClassNamed("classes.lang.Process")) BindProcessNatives(process);
   BindSpriteStandIns(ClassNamed("classes.scr.Sprite"));
   BindGeneratorNatives(object, ClassNamed("classes.game.Char"), ClassNamed("classes.lang.Boot"));
   BindProjectNatives(ClassNamed("Page"), ClassNamed("ProjectManager"));

@@ -18,7 +18,7 @@
 #include "runtime/collector.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 #include "system_natives.h"
 
 namespace mevok {
@@ -81,7 +81,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   InstallPlayerHooks();
 
   // The start-up project and the first page.
-  TPrjManager& pm = ProjectManager();
+  TProjectManager& pm = ProjectManager();
   pm.CloseProject();
   pm.LoadProject(ResolvePath("Usr/default.mevokprj", home));
   std::string page;

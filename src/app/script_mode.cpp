@@ -10,7 +10,7 @@
 #include "runtime/interpreter.h"
 #include "runtime/msg.h"
 #include "runtime/process.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 
 namespace mevok {
 
@@ -32,14 +32,14 @@ int RunScript(const std::string& file, const std::string& home, bool console, TP
     ErrorReport(e.what(), {}, true);
     return 1;
   }
-  auto* cls = new TRTTI(BaseNameNoExt(path), path);
+  auto* cls = new TClassRecord(BaseNameNoExt(path), path);
   // The compile line of the script's own class is part of the boot noise.
   reporter.echoConsole = false;
   bool failed = CompileClass(cls, text, true);
   reporter.echoConsole = console;
   if (failed || !cls->compiled) return 1;
 
-  TfObject* self = cls->NewInstance();
+  TScriptObject* self = cls->NewInstance();
   // The script's own process gets room for deep recursion; processes it
   // creates keep the default stack size.
   int32_t defaultStack = gDefaultStackSize;

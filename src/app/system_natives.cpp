@@ -4,7 +4,7 @@
 #include "runtime/convert.h"
 #include "runtime/msg.h"
 #include "runtime/process.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 #include "runtime/valhelpers.h"
 
 namespace mevok {
@@ -44,7 +44,7 @@ void NativeZero(TValue* result, int32_t, int32_t) { ValSetInt(result, 0); }
 
 }  // namespace
 
-void BindSystemNatives(TRTTI* system) {
+void BindSystemNatives(TClassRecord* system) {
   if (!system) return;
   RegisterNative(system, "_n_exit", NativeExit);
   RegisterNative(system, "_n_openIDE", NativeOpenIDE);
@@ -55,7 +55,7 @@ void BindSystemNatives(TRTTI* system) {
   RegisterNative(system, "_n_setFrameRate", NativeSetFrameRate);
 }
 
-void BindSpriteStandIns(TRTTI* sprite) {
+void BindSpriteStandIns(TClassRecord* sprite) {
   if (!sprite) return;
   RegisterNative(sprite, "native_init", NativeOne);
   for (const char* name : {"native_set", "native_setText", "_n_setFont", "native_drawLine", "native_fillRect",

@@ -4,11 +4,11 @@
 
 namespace mevok {
 
-class TRTTI;
+class TClassRecord;
 
 extern bool gExitRequested;  // System.exit() was called
 
-void BindSystemNatives(TRTTI* system);
-void BindSpriteStandIns(TRTTI* sprite);
+void BindSystemNatives(TClassRecord* system);
+void BindSpriteStandIns(TClassRecord* sprite);
 
 }  // namespace mevok

@@ -22,7 +22,7 @@
 #include "runtime/msg.h"
 #include "runtime/names.h"
 #include "runtime/resource.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 #include "runtime/sjis.h"
 
 namespace mevok {
@@ -177,7 +177,7 @@ bool ReadCode(TIn& in, TCodeImage* code) {
   return in.Count(&length, 1) && in.Bytes(static_cast<std::size_t>(length), &code->code);
 }
 
-[[noreturn]] void Broken(const TRTTI* cls) {
+[[noreturn]] void Broken(const TClassRecord* cls) {
   throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" is broken"));
 }
 
@@ -199,7 +199,7 @@ bool KindOf(const std::string& name, TFunctionKind* kind) {
 
 // Everything after the time stamp. False for a damaged file; an unknown
 // function kind raises "... is broken".
-bool ReadBody(TIn& in, const TRTTI* cls, TClassImage* image) {
+bool ReadBody(TIn& in, const TClassRecord* cls, TClassImage* image) {
   if (!in.Str(&image->superName) || !in.List(&image->fields)) return false;
   int32_t n;
   if (!in.Count(&n, kMinFunction)) return false;
@@ -230,7 +230,7 @@ bool ReadAll(std::istream& in, std::string* bytes) {
   return in.eof();
 }
 
-std::unique_ptr<TFunction> MakeFunction(TRTTI* cls, TFunctionImage& image) {
+std::unique_ptr<TFunction> MakeFunction(TClassRecord* cls, TFunctionImage& image) {
   int32_t id = Intern(image.name);
   if (image.kind == TFunctionKind::Native) return std::make_unique<TNativeFunction>(cls, id);
   std::unique_ptr<TNormalFunction> f;
@@ -249,7 +249,7 @@ std::unique_ptr<TFunction> MakeFunction(TRTTI* cls, TFunctionImage& image) {
 // Puts a class that a load has partly filled back to uncompiled and empty.
 class TLoadGuard {
  public:
-  explicit TLoadGuard(TRTTI* cls) : cls_(cls), super_(cls->superclass) {}
+  explicit TLoadGuard(TClassRecord* cls) : cls_(cls), super_(cls->superclass) {}
   ~TLoadGuard() {
     if (cls_) {
       cls_->Uncompile();
@@ -259,16 +259,16 @@ class TLoadGuard {
   void Keep() { cls_ = nullptr; }
 
  private:
-  TRTTI* cls_;
-  TRTTI* super_;
+  TClassRecord* cls_;
+  TClassRecord* super_;
 };
 
 // Fills cls from a checked image, as a compilation from source would.
-bool Install(TRTTI* cls, TClassImage& image) {
+bool Install(TClassRecord* cls, TClassImage& image) {
   TLoadGuard guard(cls);
   cls->superclass = nullptr;
   if (!image.superName.empty()) {
-    TRTTI* super = ClassNamed(image.superName);
+    TClassRecord* super = ClassNamed(image.superName);
     if (!super) throw std::runtime_error(Msg("SuperClass") + image.superName + Sjis("はありません。"));
     // A damaged name can name the class itself or one of its subclasses.
     if (super == cls || super->IsSubclassOf(cls)) return false;
@@ -299,11 +299,11 @@ bool Install(TRTTI* cls, TClassImage& image) {
 
 }  // namespace
 
-void SaveClassFile(TRTTI* cls, std::ostream& out) {
+void SaveClassFile(TClassRecord* cls, std::ostream& out) {
   TOut o;
   o.Int(kClassFileFormat);
   o.Int(SourceFileAge(cls->Src));
-  TRTTI* super = cls->superclass;
+  TClassRecord* super = cls->superclass;
   o.Str(super ? super->FullName() : std::string());
   std::vector<std::string> own;
   for (int i = 0; i < cls->fieldNames.Count(); ++i)
@@ -328,13 +328,13 @@ void SaveClassFile(TRTTI* cls, std::ostream& out) {
   if (!out) throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
 }
 
-bool LoadClassFile(TRTTI* cls, std::istream& in) {
+bool LoadClassFile(TClassRecord* cls, std::istream& in) {
   std::string bytes;
   if (!ReadAll(in, &bytes)) return false;
   return LoadClassFileBytes(cls, bytes, SourceFileAge(cls->Src));
 }
 
-bool LoadClassFileBytes(TRTTI* cls, std::string_view bytes, int32_t sourceAge) {
+bool LoadClassFileBytes(TClassRecord* cls, std::string_view bytes, int32_t sourceAge) {
   TIn reader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   int32_t format, stamp;
   if (!reader.Int(&format) || format != kClassFileFormat) return false;
@@ -348,7 +348,7 @@ bool LoadClassFileBytes(TRTTI* cls, std::string_view bytes, int32_t sourceAge) {
   return Install(cls, image);
 }
 
-void SaveClassFile(TRTTI* cls, const std::string& path) {
+void SaveClassFile(TClassRecord* cls, const std::string& path) {
   // Written beside the target and renamed into place, so another player
   // starting at the same time never reads a half-written class file.
   std::string partial = path + ".part" + std::to_string(getpid());
@@ -368,7 +368,7 @@ void SaveClassFile(TRTTI* cls, const std::string& path) {
   }
 }
 
-bool LoadClassFile(TRTTI* cls, const std::string& path) {
+bool LoadClassFile(TClassRecord* cls, const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return in && LoadClassFile(cls, in);
 }

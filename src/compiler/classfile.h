@@ -21,13 +21,13 @@
 
 namespace mevok {
 
-class TRTTI;
+class TClassRecord;
 
 constexpr int32_t kClassFileFormat = 12700;
 
 // Writes cls (compiled) in the format above; a failing stream raises
 // "Class File" + name + " Cannot be saved.".
-void SaveClassFile(TRTTI* cls, std::ostream& out);
+void SaveClassFile(TClassRecord* cls, std::ostream& out);
 
 // Fills the (uncompiled) cls from a class file, binds its code and sets its
 // compiled flag: true. False for a file of another format, an outdated time
@@ -36,14 +36,14 @@ void SaveClassFile(TRTTI* cls, std::ostream& out);
 // "はありません。"), an unknown function kind ("Class File" + name +
 // " is broken") and a name that does not bind. On false or an exception cls
 // is left uncompiled and empty, ready to be compiled from source.
-bool LoadClassFile(TRTTI* cls, std::istream& in);
+bool LoadClassFile(TClassRecord* cls, std::istream& in);
 // The same on a class file's bytes, the source's SourceFileAge already known.
-bool LoadClassFileBytes(TRTTI* cls, std::string_view bytes, int32_t sourceAge);
+bool LoadClassFileBytes(TClassRecord* cls, std::string_view bytes, int32_t sourceAge);
 
 // The same on a file: saving creates or overwrites it; loading gives false
 // when it cannot be opened.
-void SaveClassFile(TRTTI* cls, const std::string& path);
-bool LoadClassFile(TRTTI* cls, const std::string& path);
+void SaveClassFile(TClassRecord* cls, const std::string& path);
+bool LoadClassFile(TClassRecord* cls, const std::string& path);
 
 // The class file's name in Temp: "c127_" + src relative to homeDir, with every
 // ".." made "@" and everything but "@", ASCII letters, digits and "_" removed

@@ -7,7 +7,7 @@
 #include "runtime/names.h"
 #include "runtime/opcodes.h"
 #include "runtime/resource.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 
 namespace mevok {
 
@@ -23,14 +23,14 @@ TResource* ResolveFromRoot(const std::string& name) {
 
 // Only a class record can be instantiated or tested against; any other
 // resource of that name counts as no class.
-TRTTI* ResolveClass(const std::string& name) {
-  TRTTI* cls = dynamic_cast<TRTTI*>(ResolveFromRoot(name));
+TClassRecord* ResolveClass(const std::string& name) {
+  TClassRecord* cls = dynamic_cast<TClassRecord*>(ResolveFromRoot(name));
   if (!cls) NotFound("Class", name);
   return cls;
 }
 
-TFunction* SuperTarget(TRTTI* cls, const std::string& name) {
-  TRTTI* super = cls->superclass;
+TFunction* SuperTarget(TClassRecord* cls, const std::string& name) {
+  TClassRecord* super = cls->superclass;
   if (!super) return nullptr;
   if (name == "constructor") return super->ConstructorOf();
   if (name == "destructor") return super->DestructorOf();
@@ -39,7 +39,7 @@ TFunction* SuperTarget(TRTTI* cls, const std::string& name) {
 
 }  // namespace
 
-void Bind(TCompiledInfo& code, TRTTI* cls) {
+void Bind(TCompiledInfo& code, TClassRecord* cls) {
   if (!cls) throw std::invalid_argument("Bind without a class");
   code.owner = cls;
   auto* base = reinterpret_cast<uint8_t*>(code.Code());

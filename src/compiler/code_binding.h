@@ -10,12 +10,12 @@
 
 namespace mevok {
 
-class TRTTI;
+class TClassRecord;
 
 // Sets the code's owner to cls and rewrites every named operand. A name that
 // does not resolve raises an exception with "Value"/"Method"/"Method super."/
 // "native Method"/"Class", the name and " is not found.".
-void Bind(TCompiledInfo& code, TRTTI* cls);
+void Bind(TCompiledInfo& code, TClassRecord* cls);
 
 // "op=<name> ,addr=<offset> ,info=<text>" per record and offset.
 std::vector<std::string> Listing(const TCompiledInfo& code);

@@ -17,15 +17,15 @@
 #include "runtime/msg.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 #include "syntax_tree.h"
-#include "yup.h"
+#include "grammar.h"
 
 namespace mevok {
 
-TYup& Grammar() {
-  static TYup* yup = [] {
-    auto* y = new TYup();
+TGrammar& Grammar() {
+  static TGrammar* yup = [] {
+    auto* y = new TGrammar();
     y->OnCreateList = NodeClassFactory;
     return y;
   }();
@@ -34,7 +34,7 @@ TYup& Grammar() {
 
 namespace {
 
-void Report(const TRTTI* cls, const std::string& text, int32_t offset) {
+void Report(const TClassRecord* cls, const std::string& text, int32_t offset) {
   ErrorReport(text, {{cls->Src, std::to_string(offset), cls->FullName()}}, true);
 }
 
@@ -59,7 +59,7 @@ bool Before(const timespec& a, const timespec& b) {
 // Tries the stored class file; true when the class is compiled from it. At
 // start-up this runs for every kernel class, and file-system calls are most
 // of its cost: one stat of the source and one open of the class file.
-bool TryClassFile(TRTTI* cls) {
+bool TryClassFile(TClassRecord* cls) {
   std::string file = KnownTempDir() + "/" + ClassFileName(cls->Src, gHomeDir);
   int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -89,7 +89,7 @@ bool TryClassFile(TRTTI* cls) {
   return false;
 }
 
-void StoreClassFile(TRTTI* cls) {
+void StoreClassFile(TClassRecord* cls) {
   std::string file = TempDir() + "/" + ClassFileName(cls->Src, gHomeDir);
   try {
     SaveClassFile(cls, file);
@@ -101,11 +101,11 @@ void StoreClassFile(TRTTI* cls) {
 
 }  // namespace
 
-bool CompileClass(TRTTI* cls, const std::string& text, bool report) {
+bool CompileClass(TClassRecord* cls, const std::string& text, bool report) {
   return CompileClassFrom(cls, [&text] { return text; }, report);
 }
 
-bool CompileClassFrom(TRTTI* cls, const std::function<std::string()>& readText, bool report) {
+bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& readText, bool report) {
   if (!cls->Src.empty()) {
     ConsolePrint("Compiling " + MakeRelative(cls->Src, gBaseDir));
     if (TryClassFile(cls)) return false;
@@ -118,10 +118,10 @@ bool CompileClassFrom(TRTTI* cls, const std::function<std::string()>& readText, 
     cls->compileFailed = true;
     return true;
   }
-  TYup& yup = Grammar();
-  std::unique_ptr<TLexList> tokens = yup.Lex(std::string_view(text));
+  TGrammar& yup = Grammar();
+  std::unique_ptr<TTokenList> tokens = yup.Lex(std::string_view(text));
   tokens->RemoveKind("COMM");
-  std::unique_ptr<TResultList> tree = yup.Parse(*tokens);
+  std::unique_ptr<TParseList> tree = yup.Parse(*tokens);
   // Text after a NUL byte would be dropped without a word: it is a syntax error there.
   bool nul = tokens->EndedAtNul();
   if (!tree || nul) {
@@ -139,7 +139,7 @@ bool CompileClassFrom(TRTTI* cls, const std::function<std::string()>& readText, 
   cls->compileFailed = false;
   bool failed = false;
   try {
-    if (auto* program = dynamic_cast<TResList*>(tree.get())) program->Compile(context);
+    if (auto* program = dynamic_cast<TSyntaxNodeBase*>(tree.get())) program->Compile(context);
   } catch (const std::exception& e) {
     cls->compileFailed = true;
     failed = true;

@@ -6,17 +6,17 @@
 
 namespace mevok {
 
-class TRTTI;
-class TYup;
+class TClassRecord;
+class TGrammar;
 
 // The program's grammar component, built on first use.
-TYup& Grammar();
+TGrammar& Grammar();
 
 // Compiles class `cls` from `text`; true when the class failed (syntax or
 // compile error, reported when `report`). A class whose superclass is not
 // compiled yet comes back not compiled and not failed.
-bool CompileClass(TRTTI* cls, const std::string& text, bool report);
+bool CompileClass(TClassRecord* cls, const std::string& text, bool report);
 // The same, reading the text only when no stored class file can be used.
-bool CompileClassFrom(TRTTI* cls, const std::function<std::string()>& readText, bool report);
+bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& readText, bool report);
 
 }  // namespace mevok

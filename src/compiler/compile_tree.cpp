@@ -7,42 +7,42 @@
 #include "compiler_message.h"
 #include "context.h"
 #include "optimizer.h"
-#include "progwriter.h"
+#include "code_writer.h"
 #include "runtime/msg.h"
 #include "runtime/resource.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 #include "syntax_tree.h"
 
 namespace mevok {
 
-ECmpError::ECmpError(const std::string& message, const TContext& context)
+ECompileError::ECompileError(const std::string& message, const TContext& context)
     : std::runtime_error((context.CurClass ? context.CurClass->Name : std::string()) + ":" + message) {}
 
 namespace {
 
-[[noreturn]] void Fail(const TContext& c, const std::string& message) { throw ECmpError(message, c); }
+[[noreturn]] void Fail(const TContext& c, const std::string& message) { throw ECompileError(message, c); }
 
-int32_t FirstOffset(const TResultList* node, const TContext& c) {
+int32_t FirstOffset(const TParseList* node, const TContext& c) {
   return SourceOffset(node->FirstToken(), c.SourceStart);
 }
 
 // Compiles one statement or declaration list item; comments compile to nothing.
-void CompileItem(TResultList* item, TContext& c) {
-  if (TResList* node = ListCast<TResList>(item)) node->Compile(c);
+void CompileItem(TParseList* item, TContext& c) {
+  if (TSyntaxNodeBase* node = ListCast<TSyntaxNodeBase>(item)) node->Compile(c);
 }
 
-void CompileEach(TResultList* list, TContext& c) {
+void CompileEach(TParseList* list, TContext& c) {
   if (!list) return;
   for (std::size_t i = 0; i < list->Count(); ++i)
-    if (TResultList* item = list->List(i)) CompileItem(item, c);
+    if (TParseList* item = list->List(i)) CompileItem(item, c);
 }
 
-bool IsDeclaration(TResultList* item) {
+bool IsDeclaration(TParseList* item) {
   return ListCast<G_FuncDecl>(item) || ListCast<G_NativeDecl>(item);
 }
 
 // Patches the forward jump written at `at` to land on `target`.
-void PatchJump(TContext& c, int32_t at, int32_t target, void (TProgWriter::*write)(int32_t)) {
+void PatchJump(TContext& c, int32_t at, int32_t target, void (TCodeWriter::*write)(int32_t)) {
   c.Writer->SeekTo(at);
   (c.Writer->*write)(target - at);
   c.Writer->SeekEnd();
@@ -55,12 +55,12 @@ void WithBreaks(TContext& c, Body&& body) {
   std::vector<int32_t> breaks;
   c.BreakList = &breaks;
   int32_t end = body();
-  for (int32_t at : breaks) PatchJump(c, at, end, &TProgWriter::WriteJump);
+  for (int32_t at : breaks) PatchJump(c, at, end, &TCodeWriter::WriteJump);
   c.BreakList = saved;
 }
 
 // A function's code block from a finished writer.
-std::unique_ptr<TCompiledInfo> FinishBlock(TProgWriter& writer) {
+std::unique_ptr<TCompiledInfo> FinishBlock(TCodeWriter& writer) {
   std::unique_ptr<TCompiledInfo> info = writer.Finish();
   Optimize(*info);
   return info;
@@ -82,30 +82,30 @@ int32_t G_Program::Compile(TContext& c) {
   c.Pass = 1;
   if (G_Extends* e = Extends()) e->Compile(c);
   if (c.Found) {
-    auto* super = dynamic_cast<TRTTI*>(c.Found);
+    auto* super = dynamic_cast<TClassRecord*>(c.Found);
     if (!super) Fail(c, c.FoundName + Msg(" is not a Class."));
     c.CurClass->superclass = super;
     // A class waits for its superclass; the initialization passes retry it.
     if (!super->compiled) return 0;
     c.CurClass->InheritMethods();
   }
-  TResultList* items = Items();
+  TParseList* items = Items();
   auto declarations = [&] {
     if (!items) return;
     for (std::size_t i = 0; i < items->Count(); ++i)
-      if (TResultList* item = items->List(i); item && IsDeclaration(item)) CompileItem(item, c);
+      if (TParseList* item = items->List(i); item && IsDeclaration(item)) CompileItem(item, c);
   };
   declarations();
   c.Pass = 2;
   c.CurClass->InheritFields();
   declarations();
 
-  TProgWriter writer(c.CurClass);
+  TCodeWriter writer(c.CurClass);
   c.Writer = &writer;
   c.CurFunc = nullptr;
   if (items)
     for (std::size_t i = 0; i < items->Count(); ++i)
-      if (TResultList* item = items->List(i); item && !IsDeclaration(item)) CompileItem(item, c);
+      if (TParseList* item = items->List(i); item && !IsDeclaration(item)) CompileItem(item, c);
   writer.WritePushFloat(0.0f);
   writer.WriteHalt();
   c.CurClass->bodyCode = FinishBlock(writer);
@@ -155,9 +155,9 @@ int32_t G_FuncDecl::Compile(TContext& c) {
   f->argNames.clear();
   f->localNames.clear();
   c.CurFunc = f;
-  TProgWriter writer(c.CurClass);
+  TCodeWriter writer(c.CurClass);
   c.Writer = &writer;
-  if (G_VArgList* params = Params()) params->Compile(c);
+  if (G_ParamList* params = Params()) params->Compile(c);
   if (G_VarBlock* body = Body()) body->Compile(c);
   writer.WritePushThis();
   writer.WriteRet();
@@ -174,15 +174,15 @@ int32_t G_NativeDecl::Compile(TContext& c) {
   return 0;
 }
 
-int32_t G_VArgList::Compile(TContext& c) {
+int32_t G_ParamList::Compile(TContext& c) {
   if (c.CurFunc)
-    for (TLexElem* name : Names()) c.CurFunc->argNames.push_back(name->Text());
+    for (TToken* name : Names()) c.CurFunc->argNames.push_back(name->Text());
   return 0;
 }
 
 int32_t G_VarDecl::Compile(TContext& c) {
   if (c.CurFunc && Names())
-    for (TLexElem* name : Names()->Names()) c.CurFunc->localNames.push_back(name->Text());
+    for (TToken* name : Names()->Names()) c.CurFunc->localNames.push_back(name->Text());
   return 0;
 }
 
@@ -203,7 +203,7 @@ int32_t G_Sentence::Compile(TContext& c) {
 }
 
 int32_t G_Una::Compile(TContext& c) {
-  auto* inner = ListAs<TResList>(0);
+  auto* inner = ListAs<TSyntaxNodeBase>(0);
   return inner ? inner->Compile(c) : 0;
 }
 
@@ -212,12 +212,12 @@ int32_t G_This::Compile(TContext& c) {
   return 0;
 }
 
-int32_t G_Err::Compile(TContext&) {
+int32_t G_PlainList::Compile(TContext&) {
   ShowCompilerMessage("Error!? Usrsub");
   return 0;
 }
 
-int32_t G_ExprS::Compile(TContext& c) {
+int32_t G_ExprStatement::Compile(TContext& c) {
   c.StmtPos = SourceOffset(Semicolon(), c.SourceStart);
   c.LValueMode = false;
   c.Writer->WritePoint(c.StmtPos);
@@ -227,7 +227,7 @@ int32_t G_ExprS::Compile(TContext& c) {
 }
 
 int32_t G_Expr::Compile(TContext& c) {
-  if (G_LVal* target = Target()) {
+  if (G_LValue* target = Target()) {
     bool saved = c.LValueMode;
     c.LValueMode = true;
     target->Compile(c);
@@ -243,7 +243,7 @@ int32_t G_Expr::Compile(TContext& c) {
 namespace {
 // a op b op c with short-circuit jumps to the end.
 template <class Level>
-void CompileShortCircuit(Level* node, TContext& c, void (TProgWriter::*jump)(int32_t)) {
+void CompileShortCircuit(Level* node, TContext& c, void (TCodeWriter::*jump)(int32_t)) {
   node->Operand(0)->Compile(c);
   std::vector<int32_t> jumps;
   for (std::size_t k = 1; k < node->OperandCount(); ++k) {
@@ -266,45 +266,45 @@ void CompileOperators(Level* node, TContext& c) {
 }
 }  // namespace
 
-int32_t G_RVal::Compile(TContext& c) {
-  CompileShortCircuit(this, c, &TProgWriter::WriteJumpOr);
+int32_t G_OrExpr::Compile(TContext& c) {
+  CompileShortCircuit(this, c, &TCodeWriter::WriteJumpOr);
   return 0;
 }
 
-int32_t G_OrEx::Compile(TContext& c) {
-  CompileShortCircuit(this, c, &TProgWriter::WriteJumpAnd);
+int32_t G_AndExpr::Compile(TContext& c) {
+  CompileShortCircuit(this, c, &TCodeWriter::WriteJumpAnd);
   return 0;
 }
 
-int32_t G_AndEx::Compile(TContext& c) {
+int32_t G_CompareExpr::Compile(TContext& c) {
   CompileOperators(this, c);
   return 0;
 }
 
-int32_t G_CompEx::Compile(TContext& c) {
+int32_t G_AddExpr::Compile(TContext& c) {
   CompileOperators(this, c);
   return 0;
 }
 
-int32_t G_ASEx::Compile(TContext& c) {
+int32_t G_MulExpr::Compile(TContext& c) {
   CompileOperators(this, c);
   return 0;
 }
 
-int32_t G_IsEx::Compile(TContext& c) {
+int32_t G_IsExpr::Compile(TContext& c) {
   int32_t result = Operand()->Compile(c);
   if (G_ResourceVal* cls = TestedClass()) {
     cls->Compile(c);
-    auto* record = dynamic_cast<TRTTI*>(c.Found);
+    auto* record = dynamic_cast<TClassRecord*>(c.Found);
     if (!record) Fail(c, Msg("\" \"\"is\"\" Operator must be followed by Class.\""));
     c.Writer->WriteIs(record);
   }
   return result;
 }
 
-int32_t G_MDEx::Compile(TContext& c) {
+int32_t G_UnaryExpr::Compile(TContext& c) {
   int32_t result = Operand()->Compile(c);
-  if (TLexElem* op = PrefixOp()) {
+  if (TToken* op = PrefixOp()) {
     if (op->View() == "-")
       c.Writer->WriteNeg();
     else
@@ -313,8 +313,8 @@ int32_t G_MDEx::Compile(TContext& c) {
   return result;
 }
 
-int32_t G_IncEx::Compile(TContext& c) {
-  TLexElem* op = PostfixOp();
+int32_t G_IncrementExpr::Compile(TContext& c) {
+  TToken* op = PostfixOp();
   if (!op) return Chain()->Compile(c);
   bool saved = c.LValueMode;
   c.LValueMode = true;
@@ -325,7 +325,7 @@ int32_t G_IncEx::Compile(TContext& c) {
   return result;
 }
 
-int32_t G_Par::Compile(TContext& c) { return Inner()->Compile(c); }
+int32_t G_Paren::Compile(TContext& c) { return Inner()->Compile(c); }
 
 int32_t G_Const::Compile(TContext& c) {
   std::string text = Value()->Text();
@@ -346,7 +346,7 @@ int32_t G_NewObj::Compile(TContext& c) {
   int32_t count = Args()->Compile(c);
   ClassRef()->Compile(c);
   if (!c.Found) Fail(c, c.FoundName + Msg(" is not defined."));
-  auto* cls = dynamic_cast<TRTTI*>(c.Found);
+  auto* cls = dynamic_cast<TClassRecord*>(c.Found);
   if (!cls) Fail(c, c.FoundName + "(" + c.Found->TypeName() + ")" + Msg(" is not a Class."));
   c.Writer->WriteConstructor(cls, count);
   return 0;
@@ -358,7 +358,7 @@ int32_t G_ArgList::Compile(TContext& c) {
   return static_cast<int32_t>(n);
 }
 
-int32_t G_LVal::Compile(TContext& c) {
+int32_t G_LValue::Compile(TContext& c) {
   bool saved = c.LValueMode;
   c.ChainState = TChainState::csStart;
   std::size_t n = ElementCount();
@@ -373,9 +373,9 @@ int32_t G_LVal::Compile(TContext& c) {
   return 0;
 }
 
-int32_t G_LValE::Compile(TContext& c) {
+int32_t G_LValueElement::Compile(TContext& c) {
   std::string n = Name()->Text();
-  TProgWriter& w = *c.Writer;
+  TCodeWriter& w = *c.Writer;
   if (!HasArgs()) {
     switch (c.ChainState) {
       case TChainState::csValue:
@@ -434,7 +434,7 @@ int32_t G_LValE::Compile(TContext& c) {
     case TChainState::csThis: {
       bool pushThis = c.ChainState == TChainState::csStart;
       if (n == "super" && pushThis) {
-        TRTTI* super = c.CurClass->superclass;
+        TClassRecord* super = c.CurClass->superclass;
         TFunction* ctor = super ? super->ConstructorOf() : nullptr;
         // No call to a missing constructor may be written.
         if (!ctor) Fail(c, Msg("Method super.") + "constructor" + Msg(" is undefined."));
@@ -458,7 +458,7 @@ int32_t G_LValE::Compile(TContext& c) {
       break;
     }
     case TChainState::csSuper: {
-      TRTTI* super = c.CurClass->superclass;
+      TClassRecord* super = c.CurClass->superclass;
       TFunction* f = super ? super->FindMethod(n) : nullptr;
       if (!f) Fail(c, Msg("Method super.") + n + Msg(" is undefined."));
       if (!f->IsScript()) Fail(c, Msg("Method super.") + n + Msg(" is native method. Cannot invoke."));
@@ -477,7 +477,7 @@ int32_t G_LValE::Compile(TContext& c) {
 
 int32_t G_While::Compile(TContext& c) {
   c.StmtPos = FirstOffset(this, c);
-  TProgWriter& w = *c.Writer;
+  TCodeWriter& w = *c.Writer;
   w.WritePoint(c.StmtPos);
   WithBreaks(c, [&] {
     int32_t start = w.Position();
@@ -487,14 +487,14 @@ int32_t G_While::Compile(TContext& c) {
     CompileItem(Body(), c);
     w.WriteJump(start - w.Position());
     int32_t end = w.Position();
-    PatchJump(c, exit, end, &TProgWriter::WriteJumpZero);
+    PatchJump(c, exit, end, &TCodeWriter::WriteJumpZero);
     return end;
   });
   return 0;
 }
 
 int32_t G_For::Compile(TContext& c) {
-  TProgWriter& w = *c.Writer;
+  TCodeWriter& w = *c.Writer;
   c.StmtPos = FirstOffset(this, c);
   w.WritePoint(c.StmtPos);
   WithBreaks(c, [&] {
@@ -509,14 +509,14 @@ int32_t G_For::Compile(TContext& c) {
     w.WritePop();
     w.WriteJump(start - w.Position());
     int32_t end = w.Position();
-    PatchJump(c, exit, end, &TProgWriter::WriteJumpZero);
+    PatchJump(c, exit, end, &TCodeWriter::WriteJumpZero);
     return end;
   });
   return 0;
 }
 
-int32_t G_Forin::Compile(TContext& c) {
-  TProgWriter& w = *c.Writer;
+int32_t G_ForIn::Compile(TContext& c) {
+  TCodeWriter& w = *c.Writer;
   c.StmtPos = FirstOffset(this, c);
   w.WritePoint(c.StmtPos);
   WithBreaks(c, [&] {
@@ -531,7 +531,7 @@ int32_t G_Forin::Compile(TContext& c) {
     CompileItem(Body(), c);
     w.WriteJump(loop - w.Position());
     int32_t end = w.Position();
-    PatchJump(c, loop, end, &TProgWriter::WriteDoForIn);
+    PatchJump(c, loop, end, &TCodeWriter::WriteDoForIn);
     // Breaks land on the Op_ClearForIn.
     return end;
   });
@@ -540,7 +540,7 @@ int32_t G_Forin::Compile(TContext& c) {
 }
 
 int32_t G_If::Compile(TContext& c) {
-  TProgWriter& w = *c.Writer;
+  TCodeWriter& w = *c.Writer;
   c.StmtPos = FirstOffset(this, c);
   w.WritePoint(c.StmtPos);
   Condition()->Compile(c);
@@ -549,9 +549,9 @@ int32_t G_If::Compile(TContext& c) {
   CompileItem(Then(), c);
   int32_t toEnd = w.Position();
   w.WriteJump(0);
-  PatchJump(c, toElse, w.Position(), &TProgWriter::WriteJumpZero);
-  if (TResList* e = Else()) CompileItem(e, c);
-  PatchJump(c, toEnd, w.Position(), &TProgWriter::WriteJump);
+  PatchJump(c, toElse, w.Position(), &TCodeWriter::WriteJumpZero);
+  if (TSyntaxNodeBase* e = Else()) CompileItem(e, c);
+  PatchJump(c, toEnd, w.Position(), &TCodeWriter::WriteJump);
   return 0;
 }
 

@@ -8,9 +8,9 @@
 
 namespace mevok {
 
-class TProgWriter;
+class TCodeWriter;
 class TResource;
-class TRTTI;
+class TClassRecord;
 class TFunction;
 class TNormalFunction;
 
@@ -18,9 +18,9 @@ enum class TChainState { csValue, csStart, csSuper, csThis, csResource };
 
 class TContext {
  public:
-  TProgWriter* Writer = nullptr;
+  TCodeWriter* Writer = nullptr;
   TResource* RootResource = nullptr;
-  TRTTI* CurClass = nullptr;
+  TClassRecord* CurClass = nullptr;
   TNormalFunction* CurFunc = nullptr;
   bool LValueMode = false;
   TChainState ChainState = TChainState::csStart;
@@ -33,9 +33,9 @@ class TContext {
 };
 
 // A compile error: "<class name>:<message>".
-class ECmpError : public std::runtime_error {
+class ECompileError : public std::runtime_error {
  public:
-  ECmpError(const std::string& message, const TContext& context);
+  ECompileError(const std::string& message, const TContext& context);
 };
 
 }  // namespace mevok

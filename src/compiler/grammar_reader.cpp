@@ -33,24 +33,24 @@ uint32_t HexValue(const std::string& text) {
 
 class TTreeReader {
  public:
-  TTreeReader(const std::vector<std::string>& lines, const TYupNode* lex_root, const TCrLst* on_create)
+  TTreeReader(const std::vector<std::string>& lines, const TGrammarNode* lex_root, const TCrLst* on_create)
       : lines_(lines), lex_root_(lex_root), on_create_(on_create) {}
 
-  void Read(TYupNode& node) {
+  void Read(TGrammarNode& node) {
     const std::string& line = Line(cursor_);
     if (!line.empty() && line.back() == ' ') ShowCompilerMessage(Msg("Wanring: extra space in ") + line);
     const size_t depth = DepthOf(line);
     const std::string text = line.substr(depth);
 
-    node.kind = TYupKind::Sequence;
+    node.kind = TGrammarNodeKind::Sequence;
     node.link = &node;
     if (Lexical()) node.first = std::make_unique<TFirst>();
     Classify(node, text, depth);
 
     if (!Lexical()) {
-      if (node.kind == TYupKind::Literal) LinkToLexicalRule(node);
+      if (node.kind == TGrammarNodeKind::Literal) LinkToLexicalRule(node);
       if (!*on_create_) throw EGrammarError(Msg("No onCreateList Assigned"));
-      TResListGetter getter{node.name, nullptr};
+      TSyntaxNodeGetter getter{node.name, nullptr};
       (*on_create_)(&getter);
       node.prototype = std::move(getter.result);
     }
@@ -62,8 +62,8 @@ class TTreeReader {
       if (d <= depth) break;
       if (d == depth + 1) ++count;
     }
-    node.children = std::vector<TYupNode>(count);
-    for (TYupNode& child : node.children) Read(child);
+    node.children = std::vector<TGrammarNode>(count);
+    for (TGrammarNode& child : node.children) Read(child);
   }
 
  private:
@@ -75,19 +75,19 @@ class TTreeReader {
     return i < lines_.size() ? lines_[i] : empty;
   }
 
-  void Classify(TYupNode& node, const std::string& text, size_t depth) {
+  void Classify(TGrammarNode& node, const std::string& text, size_t depth) {
     const char c = text.empty() ? '\0' : text[0];
     if (c == '\'') {
-      node.kind = TYupKind::Literal;
+      node.kind = TGrammarNodeKind::Literal;
       node.name = text.substr(1);
       if (Lexical() && !node.name.empty()) node.first->Add(static_cast<uint8_t>(node.name[0]));
     } else if (c == '$' && Lexical()) {
-      node.kind = TYupKind::Literal;
+      node.kind = TGrammarNodeKind::Literal;
       const auto byte = static_cast<uint8_t>(HexValue(text));
       node.name = std::string(1, static_cast<char>(byte));
       node.first->Add(byte);
     } else if (c == '-' && Lexical()) {
-      node.kind = TYupKind::Range;
+      node.kind = TGrammarNodeKind::Range;
       node.name = text.substr(1);
       node.low = RangeBound(cursor_ + 1, depth);
       node.high = RangeBound(cursor_ + 2, depth);
@@ -104,10 +104,10 @@ class TTreeReader {
       node.name = text.size() > 2 ? text.substr(2) : "";
       if (Lexical()) node.first->AddAll();
     } else if (c == '|') {
-      node.kind = TYupKind::Alternatives;
+      node.kind = TGrammarNodeKind::Alternatives;
       node.name = text.substr(1);
     } else {
-      node.kind = TYupKind::Reference;
+      node.kind = TGrammarNodeKind::Reference;
       node.name = text;
     }
   }
@@ -124,10 +124,10 @@ class TTreeReader {
     return value;
   }
 
-  void LinkToLexicalRule(TYupNode& node) {
-    for (const TYupNode& rule : lex_root_->children) {
+  void LinkToLexicalRule(TGrammarNode& node) {
+    for (const TGrammarNode& rule : lex_root_->children) {
       if (rule.name == node.name) {
-        node.link = const_cast<TYupNode*>(&rule);
+        node.link = const_cast<TGrammarNode*>(&rule);
         return;
       }
     }
@@ -135,15 +135,15 @@ class TTreeReader {
   }
 
   const std::vector<std::string>& lines_;
-  const TYupNode* lex_root_;  // null while reading the lexical text itself
+  const TGrammarNode* lex_root_;  // null while reading the lexical text itself
   const TCrLst* on_create_;
   size_t cursor_ = 0;
 };
 
-void Resolve(TYupNode& node, TYupNode& root) {
-  if (node.kind == TYupKind::Reference) {
-    TYupNode* found = nullptr;
-    for (TYupNode& rule : root.children) {
+void Resolve(TGrammarNode& node, TGrammarNode& root) {
+  if (node.kind == TGrammarNodeKind::Reference) {
+    TGrammarNode* found = nullptr;
+    for (TGrammarNode& rule : root.children) {
       if (rule.name == node.name) {
         found = &rule;
         break;
@@ -152,29 +152,29 @@ void Resolve(TYupNode& node, TYupNode& root) {
     if (found && found != &node) {
       node.link = found;
     } else {
-      node.kind = TYupKind::Sequence;
+      node.kind = TGrammarNodeKind::Sequence;
       node.min = node.max = 1;
     }
   }
-  for (TYupNode& child : node.children) Resolve(child, root);
+  for (TGrammarNode& child : node.children) Resolve(child, root);
 }
 
 // One node of a first-set pass: children first, then the node itself.
-bool GrowFirst(TYupNode& node) {
+bool GrowFirst(TGrammarNode& node) {
   bool changed = false;
-  for (TYupNode& child : node.children) changed |= GrowFirst(child);
+  for (TGrammarNode& child : node.children) changed |= GrowFirst(child);
   switch (node.kind) {
-    case TYupKind::Sequence:
+    case TGrammarNodeKind::Sequence:
       if (!node.children.empty()) changed |= node.first->Union(*node.children[0].first);
       break;
-    case TYupKind::Alternatives:
-      for (TYupNode& child : node.children) changed |= node.first->Union(*child.first);
+    case TGrammarNodeKind::Alternatives:
+      for (TGrammarNode& child : node.children) changed |= node.first->Union(*child.first);
       break;
-    case TYupKind::Reference:
+    case TGrammarNodeKind::Reference:
       changed |= node.first->Union(*node.Target().first);
       break;
-    case TYupKind::Literal:
-    case TYupKind::Range:
+    case TGrammarNodeKind::Literal:
+    case TGrammarNodeKind::Range:
       break;
   }
   return changed;
@@ -182,15 +182,15 @@ bool GrowFirst(TYupNode& node) {
 
 // Whether the grammar child `child` can match without consuming: a Literal
 // consumes its token; any other child is the node it stands for.
-bool ChildNullable(const TYupNode& child) {
-  return child.kind != TYupKind::Literal && child.Target().nullable;
+bool ChildNullable(const TGrammarNode& child) {
+  return child.kind != TGrammarNodeKind::Literal && child.Target().nullable;
 }
 
 // The token kinds of a Literal: the index of its lexical rule; none when it is
 // linked to nothing (it never matches); all when the index does not fit.
-TFirst LiteralFirst(const TYupNode& literal) {
+TFirst LiteralFirst(const TGrammarNode& literal) {
   TFirst set;
-  const TYupNode& rule = literal.Target();
+  const TGrammarNode& rule = literal.Target();
   if (&rule == &literal) return set;
   if (rule.rule_index >= 0 && rule.rule_index < 256) set.Add(static_cast<uint8_t>(rule.rule_index));
   else set.AddAll();
@@ -201,36 +201,36 @@ TFirst LiteralFirst(const TYupNode& literal) {
 // every alternative; in a Sequence the first child and each next one while
 // the children before it can match empty.
 template <class F>
-void EachStartChild(const TYupNode& node, F&& f) {
-  for (const TYupNode& child : node.children) {
+void EachStartChild(const TGrammarNode& node, F&& f) {
+  for (const TGrammarNode& child : node.children) {
     f(child);
-    if (node.kind == TYupKind::Sequence && !ChildNullable(child)) break;
+    if (node.kind == TGrammarNodeKind::Sequence && !ChildNullable(child)) break;
   }
 }
 
-bool CanMatchEmpty(const TYupNode& node) {
+bool CanMatchEmpty(const TGrammarNode& node) {
   switch (node.kind) {
-    case TYupKind::Sequence:
+    case TGrammarNodeKind::Sequence:
       return node.min == 0 || std::all_of(node.children.begin(), node.children.end(), ChildNullable);
-    case TYupKind::Alternatives:
+    case TGrammarNodeKind::Alternatives:
       return std::any_of(node.children.begin(), node.children.end(), ChildNullable);
-    case TYupKind::Literal:
-    case TYupKind::Range:      // never matches in a grammar
-    case TYupKind::Reference:  // stands for its target
+    case TGrammarNodeKind::Literal:
+    case TGrammarNodeKind::Range:      // never matches in a grammar
+    case TGrammarNodeKind::Reference:  // stands for its target
       return false;
   }
   return false;
 }
 
 // One pass of the nullable flags and first sets, children first.
-bool GrowParseStarts(TYupNode& node) {
+bool GrowParseStarts(TGrammarNode& node) {
   bool changed = false;
-  for (TYupNode& child : node.children) changed |= GrowParseStarts(child);
-  if (node.kind == TYupKind::Literal) {
+  for (TGrammarNode& child : node.children) changed |= GrowParseStarts(child);
+  if (node.kind == TGrammarNodeKind::Literal) {
     changed |= node.first->Union(LiteralFirst(node));
-  } else if (node.kind == TYupKind::Sequence || node.kind == TYupKind::Alternatives) {
-    EachStartChild(node, [&](const TYupNode& child) {
-      changed |= node.first->Union(child.kind == TYupKind::Literal ? LiteralFirst(child) : *child.Target().first);
+  } else if (node.kind == TGrammarNodeKind::Sequence || node.kind == TGrammarNodeKind::Alternatives) {
+    EachStartChild(node, [&](const TGrammarNode& child) {
+      changed |= node.first->Union(child.kind == TGrammarNodeKind::Literal ? LiteralFirst(child) : *child.Target().first);
     });
   }
   if (!node.nullable && CanMatchEmpty(node)) {
@@ -245,34 +245,34 @@ constexpr int32_t kDepthPending = -1;
 
 // The deepest level, counted from `node`, at which an attempt at it checks the
 // nesting limit before consuming; unbounded when it can reach itself so.
-int32_t EmptyDepth(TYupNode& node) {
+int32_t EmptyDepth(TGrammarNode& node) {
   if (node.empty_depth == kDepthPending) return kUnboundedNesting;
   if (node.empty_depth != kDepthUnknown) return node.empty_depth;
   node.empty_depth = kDepthPending;
   int32_t depth = 0;
-  EachStartChild(node, [&](const TYupNode& child) {
-    if (child.kind == TYupKind::Literal) return;  // consumes or fails without nesting
+  EachStartChild(node, [&](const TGrammarNode& child) {
+    if (child.kind == TGrammarNodeKind::Literal) return;  // consumes or fails without nesting
     depth = std::max(depth, std::min(kUnboundedNesting, 1 + EmptyDepth(*child.link)));  // read nodes are linked
   });
   return node.empty_depth = depth;
 }
 
-void ComputeEmptyDepths(TYupNode& node) {
-  for (TYupNode& child : node.children) ComputeEmptyDepths(child);
+void ComputeEmptyDepths(TGrammarNode& node) {
+  for (TGrammarNode& child : node.children) ComputeEmptyDepths(child);
   EmptyDepth(node);
 }
 
 // The starting point of the fixed point: nothing nullable, empty first sets.
-void ResetParseStarts(TYupNode& node) {
+void ResetParseStarts(TGrammarNode& node) {
   node.nullable = false;
   node.first = std::make_unique<TFirst>();
   node.empty_depth = kDepthUnknown;
-  for (TYupNode& child : node.children) ResetParseStarts(child);
+  for (TGrammarNode& child : node.children) ResetParseStarts(child);
 }
 
-void SetGrammarRulesOut(TYupNode& node) {
+void SetGrammarRulesOut(TGrammarNode& node) {
   node.first_rules_out = !node.nullable;
-  for (TYupNode& child : node.children) SetGrammarRulesOut(child);
+  for (TGrammarNode& child : node.children) SetGrammarRulesOut(child);
 }
 
 // Whether the lexical first set of `node` holds the first byte of every match,
@@ -280,26 +280,26 @@ void SetGrammarRulesOut(TYupNode& node) {
 // match empty. The first sets join only a Sequence's first child, so this
 // holds where it holds for the first child, down to non-empty Literals and
 // Ranges.
-bool LexicalRulesOut(const TYupNode& node) {
+bool LexicalRulesOut(const TGrammarNode& node) {
   switch (node.kind) {
-    case TYupKind::Literal:
+    case TGrammarNodeKind::Literal:
       return !node.name.empty();
-    case TYupKind::Range:
+    case TGrammarNodeKind::Range:
       return true;
-    case TYupKind::Sequence:
+    case TGrammarNodeKind::Sequence:
       return node.min >= 1 && !node.children.empty() && node.children[0].Target().first_rules_out;
-    case TYupKind::Alternatives:
+    case TGrammarNodeKind::Alternatives:
       return std::all_of(node.children.begin(), node.children.end(),
-                         [](const TYupNode& c) { return c.Target().first_rules_out; });
-    case TYupKind::Reference:
+                         [](const TGrammarNode& c) { return c.Target().first_rules_out; });
+    case TGrammarNodeKind::Reference:
       return false;
   }
   return false;
 }
 
-bool GrowLexicalRulesOut(TYupNode& node) {
+bool GrowLexicalRulesOut(TGrammarNode& node) {
   bool changed = false;
-  for (TYupNode& child : node.children) changed |= GrowLexicalRulesOut(child);
+  for (TGrammarNode& child : node.children) changed |= GrowLexicalRulesOut(child);
   if (!node.first_rules_out && node.first && LexicalRulesOut(node)) {
     node.first_rules_out = true;
     changed = true;
@@ -319,29 +319,29 @@ bool TFirst::Union(const TFirst& other) {
   return changed;
 }
 
-void ReadLexicalTree(const std::vector<std::string>& lines, TYupNode& root) {
+void ReadLexicalTree(const std::vector<std::string>& lines, TGrammarNode& root) {
   TTreeReader(lines, nullptr, nullptr).Read(root);
 }
 
-void ReadGrammarTree(const std::vector<std::string>& lines, TYupNode& root, const TYupNode& lex_root,
+void ReadGrammarTree(const std::vector<std::string>& lines, TGrammarNode& root, const TGrammarNode& lex_root,
                      const TCrLst& on_create) {
   TTreeReader(lines, &lex_root, &on_create).Read(root);
 }
 
-void ResolveReferences(TYupNode& root) { Resolve(root, root); }
+void ResolveReferences(TGrammarNode& root) { Resolve(root, root); }
 
-void ComputeFirstSets(TYupNode& root) {
+void ComputeFirstSets(TGrammarNode& root) {
   bool changed = true;
   while (changed) {
     changed = false;
-    for (TYupNode& rule : root.children) changed |= GrowFirst(rule);
+    for (TGrammarNode& rule : root.children) changed |= GrowFirst(rule);
   }
   // Growing from nothing leaves a rule that needs itself to start unproven.
   while (GrowLexicalRulesOut(root)) {
   }
 }
 
-void ComputeParseStarts(TYupNode& gram_root) {
+void ComputeParseStarts(TGrammarNode& gram_root) {
   ResetParseStarts(gram_root);
   while (GrowParseStarts(gram_root)) {
   }

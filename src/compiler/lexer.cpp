@@ -46,28 +46,28 @@ class TLexer {
 
   // Matches `node` at `p`: the position past the match, or null (nothing
   // consumed). A child is always matched as the node it is linked to.
-  const char* Match(const TYupNode& node, const char* p, int depth) {
+  const char* Match(const TGrammarNode& node, const char* p, int depth) {
     if (depth > kMaxLexDepth) return nullptr;
     switch (node.kind) {
-      case TYupKind::Literal:
+      case TGrammarNodeKind::Literal:
         for (char c : node.name) {
           if (p == end_ || *p != c) return nullptr;
           ++p;
         }
         return p;
-      case TYupKind::Range: {
+      case TGrammarNodeKind::Range: {
         if (p == end_) return nullptr;
         auto b = static_cast<uint8_t>(*p);
         return (b >= node.low && b <= node.high) ? p + 1 : nullptr;
       }
-      case TYupKind::Alternatives:
-        for (const TYupNode& child : node.children)
+      case TGrammarNodeKind::Alternatives:
+        for (const TGrammarNode& child : node.children)
           if (!RuledOut(child.Target(), p))
             if (const char* q = Match(child.Target(), p, depth + 1)) return q;
         return nullptr;
-      case TYupKind::Sequence:
+      case TGrammarNodeKind::Sequence:
         return node.min == 1 && node.max == 1 ? Steps(node, p, depth) : Repeat(node, p, depth);
-      case TYupKind::Reference:
+      case TGrammarNodeKind::Reference:
         break;  // resolution turns every matchable Reference into a link or a group
     }
     return nullptr;
@@ -79,12 +79,12 @@ class TLexer {
     int32_t steps = 0;    // steps it made from here
   };
   struct TWalks {
-    const TYupNode* node;  // the repetition
+    const TGrammarNode* node;  // the repetition
     int depth;  // the depth the node is matched at (a recursive text could vary it)
     std::vector<TStop> at;  // by source offset of a step boundary
   };
   struct TRecord {  // a boundary of a long walk, waiting for Settle
-    const TYupNode* node;
+    const TGrammarNode* node;
     int depth;
     int32_t offset;
     TStop stop;
@@ -92,13 +92,13 @@ class TLexer {
 
   // True when `node` cannot match at `p`, as its first set shows; saves the
   // call for most of the alternatives and steps tried.
-  bool RuledOut(const TYupNode& node, const char* p) const {
+  bool RuledOut(const TGrammarNode& node, const char* p) const {
     return node.first_rules_out && (p == end_ || !node.first->Has(static_cast<uint8_t>(*p)));
   }
 
   // The children once, in order.
-  const char* Steps(const TYupNode& node, const char* p, int depth) {
-    for (const TYupNode& child : node.children) {
+  const char* Steps(const TGrammarNode& node, const char* p, int depth) {
+    for (const TGrammarNode& child : node.children) {
       if (RuledOut(child.Target(), p)) return nullptr;
       p = Match(child.Target(), p, depth + 1);
       if (!p) return nullptr;
@@ -107,7 +107,7 @@ class TLexer {
   }
 
   // Greedy repetition; a finished step is never given back.
-  const char* Repeat(const TYupNode& node, const char* p, int depth) {
+  const char* Repeat(const TGrammarNode& node, const char* p, int depth) {
     TWalks* walks = Walks(node, depth, false);
     const size_t base = boundaries_.size();
     const char* cursor = p;
@@ -144,7 +144,7 @@ class TLexer {
 
   // Only the few repetitions that ever walk long have walks; they are looked
   // up on every repetition, so a short list beats a hash table.
-  TWalks* Walks(const TYupNode& node, int depth, bool create) {
+  TWalks* Walks(const TGrammarNode& node, int depth, bool create) {
     auto it = std::find_if(walks_.begin(), walks_.end(), [&](const TWalks& w) { return w.node == &node; });
     if (it == walks_.end()) {
       if (!create) return nullptr;
@@ -163,34 +163,34 @@ class TLexer {
 
 }  // namespace
 
-void TLexList::RemoveKind(std::string_view kind) {
-  std::erase_if(items_, [kind](const TLexElem& t) { return t.Kind() == kind; });
+void TTokenList::RemoveKind(std::string_view kind) {
+  std::erase_if(items_, [kind](const TToken& t) { return t.Kind() == kind; });
 }
 
-void TLexList::Reconsume(int32_t index) {
+void TTokenList::Reconsume(int32_t index) {
   last_index_ = index;
   last_start_ = items_[index].Start();
   ++consumed_;
 }
 
-int32_t TLexList::LastStartOffset() const {
+int32_t TTokenList::LastStartOffset() const {
   return last_start_ ? static_cast<int32_t>(last_start_ - source_start_) : 0;
 }
 
-TTokenStarts::TTokenStarts(const TYupNode& lex_root, int32_t token_rules) {
+TTokenStarts::TTokenStarts(const TGrammarNode& lex_root, int32_t token_rules) {
   const int32_t rules = std::min(token_rules, lex_root.Count());
   for (int b = 0; b < 256; ++b) {
     begin_[b] = static_cast<uint32_t>(rules_.size());
     for (int32_t r = 0; r < rules; ++r) {
-      const TYupNode& rule = lex_root.children[r];
+      const TGrammarNode& rule = lex_root.children[r];
       if (rule.first && rule.first->Has(static_cast<uint8_t>(b))) rules_.push_back(&rule);
     }
   }
   begin_[256] = static_cast<uint32_t>(rules_.size());
 }
 
-std::unique_ptr<TLexList> LexText(const TTokenStarts& rules, const char* begin, const char* end) {
-  auto list = std::make_unique<TLexList>(begin);
+std::unique_ptr<TTokenList> LexText(const TTokenStarts& rules, const char* begin, const char* end) {
+  auto list = std::make_unique<TTokenList>(begin);
   // Scripts hold fewer tokens than one per two bytes; a longer text grows the
   // list as it goes.
   list->Reserve(std::min<size_t>(static_cast<size_t>(end - begin) / 2, size_t{1} << 20));
@@ -198,9 +198,9 @@ std::unique_ptr<TLexList> LexText(const TTokenStarts& rules, const char* begin, 
   const char* p = begin;
   while (p < end) {
     // Longest match; among equally long ones the earliest rule.
-    const TYupNode* best = nullptr;
+    const TGrammarNode* best = nullptr;
     const char* best_end = p;
-    for (const TYupNode* rule : rules.At(static_cast<uint8_t>(*p))) {
+    for (const TGrammarNode* rule : rules.At(static_cast<uint8_t>(*p))) {
       const char* q = lexer.Match(*rule, p, 0);
       if (q && q > best_end) {
         best = rule;

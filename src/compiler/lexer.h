@@ -11,21 +11,21 @@
 #include <string_view>
 #include <vector>
 
-#include "yup_node.h"
+#include "grammar_node.h"
 
 namespace mevok {
 
-class TLexElem {
+class TToken {
  public:
-  TLexElem(const TYupNode* rule, const char* start, const char* end) : rule_(rule), start_(start), end_(end) {
+  TToken(const TGrammarNode* rule, const char* start, const char* end) : rule_(rule), start_(start), end_(end) {
     ++live_;
   }
-  ~TLexElem() { --live_; }
+  ~TToken() { --live_; }
   // Movable so that a token list holds its tokens by value.
-  TLexElem(TLexElem&& other) noexcept : rule_(other.rule_), start_(other.start_), end_(other.end_) { ++live_; }
-  TLexElem& operator=(TLexElem&&) noexcept = default;
+  TToken(TToken&& other) noexcept : rule_(other.rule_), start_(other.start_), end_(other.end_) { ++live_; }
+  TToken& operator=(TToken&&) noexcept = default;
 
-  const TYupNode* Rule() const { return rule_; }
+  const TGrammarNode* Rule() const { return rule_; }
   const std::string& Kind() const { return rule_->name; }
   const char* Start() const { return start_; }
   const char* End() const { return end_; }
@@ -37,35 +37,35 @@ class TLexElem {
 
  private:
   static inline int32_t live_ = 0;
-  const TYupNode* rule_;
+  const TGrammarNode* rule_;
   const char* start_;
   const char* end_;
 };
 
 // Tokens in source order, owned; plus the cursor the parser consumes them with.
 // Their addresses stay fixed once lexing is done.
-class TLexList {
+class TTokenList {
  public:
-  explicit TLexList(const char* source_start) : source_start_(source_start) {}
-  TLexList(const TLexList&) = delete;
-  TLexList& operator=(const TLexList&) = delete;
+  explicit TTokenList(const char* source_start) : source_start_(source_start) {}
+  TTokenList(const TTokenList&) = delete;
+  TTokenList& operator=(const TTokenList&) = delete;
 
   size_t Count() const { return items_.size(); }
-  TLexElem* Item(size_t i) { return i < items_.size() ? &items_[i] : nullptr; }
-  const TLexElem* Item(size_t i) const { return i < items_.size() ? &items_[i] : nullptr; }
-  void Append(const TYupNode* rule, const char* start, const char* end) { items_.emplace_back(rule, start, end); }
+  TToken* Item(size_t i) { return i < items_.size() ? &items_[i] : nullptr; }
+  const TToken* Item(size_t i) const { return i < items_.size() ? &items_[i] : nullptr; }
+  void Append(const TGrammarNode* rule, const char* start, const char* end) { items_.emplace_back(rule, start, end); }
   void Reserve(size_t count) { items_.reserve(count); }
   // The index of one of these tokens.
-  int32_t IndexOf(const TLexElem* token) const { return static_cast<int32_t>(token - items_.data()); }
+  int32_t IndexOf(const TToken* token) const { return static_cast<int32_t>(token - items_.data()); }
   // Destroys every token of that kind, keeping the order of the rest (the
   // compile driver drops "COMM" before parsing).
   void RemoveKind(std::string_view kind);
 
   // The token at the position if it has that rule: consumes it (the position
   // advances and it becomes the last start). Otherwise null and nothing changes.
-  TLexElem* Match(const TYupNode* rule) {
+  TToken* Match(const TGrammarNode* rule) {
     if (position_ < 0 || static_cast<size_t>(position_) >= items_.size()) return nullptr;
-    TLexElem* token = &items_[position_];
+    TToken* token = &items_[position_];
     if (token->Rule() != rule) return nullptr;
     last_start_ = token->Start();
     last_index_ = position_;
@@ -74,7 +74,7 @@ class TLexList {
     return token;
   }
   // The rule of the token at the position; null at the end.
-  const TYupNode* NextRule() const {
+  const TGrammarNode* NextRule() const {
     return position_ >= 0 && static_cast<size_t>(position_) < items_.size() ? items_[position_].Rule() : nullptr;
   }
 
@@ -102,7 +102,7 @@ class TLexList {
   void SetNestingTooDeep(bool v) { nesting_too_deep_ = v; }
 
  private:
-  std::vector<TLexElem> items_;
+  std::vector<TToken> items_;
   const char* source_start_;
   const char* last_start_ = nullptr;
   int32_t last_index_ = -1;
@@ -118,18 +118,18 @@ class TLexList {
 class TTokenStarts {
  public:
   TTokenStarts() = default;
-  TTokenStarts(const TYupNode& lex_root, int32_t token_rules);
+  TTokenStarts(const TGrammarNode& lex_root, int32_t token_rules);
 
-  std::span<const TYupNode* const> At(uint8_t byte) const {
+  std::span<const TGrammarNode* const> At(uint8_t byte) const {
     return {rules_.data() + begin_[byte], rules_.data() + begin_[byte + 1]};
   }
 
  private:
-  std::vector<const TYupNode*> rules_;  // grouped by byte
+  std::vector<const TGrammarNode*> rules_;  // grouped by byte
   std::array<uint32_t, 257> begin_{};   // where each byte's group starts
 };
 
 // Lexes [begin, end) with the token rules.
-std::unique_ptr<TLexList> LexText(const TTokenStarts& rules, const char* begin, const char* end);
+std::unique_ptr<TTokenList> LexText(const TTokenStarts& rules, const char* begin, const char* end);
 
 }  // namespace mevok

@@ -4,14 +4,14 @@
 #include <memory>
 #include <string_view>
 
-#include "result_list.h"
-#include "yup.h"
+#include "parse_list.h"
+#include "grammar.h"
 
 namespace mevok {
 
 // A new, empty instance of the class for that rule name (compared exactly);
-// G_Err for every name without a class of its own.
-std::unique_ptr<TResList> CreateNodeClass(std::string_view name);
+// G_PlainList for every name without a class of its own.
+std::unique_ptr<TSyntaxNodeBase> CreateNodeClass(std::string_view name);
 
 // The OnCreateList handler: stores CreateNodeClass(p->name) in p->result.
 void NodeClassFactory(PResListGetter p);

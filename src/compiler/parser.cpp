@@ -26,7 +26,7 @@ namespace {
 
 struct TMemo {
   enum State : uint8_t { kFailed, kMatched };
-  std::unique_ptr<TResultList> parked;  // a match's discarded tree while no list owns it
+  std::unique_ptr<TParseList> parked;  // a match's discarded tree while no list owns it
   int32_t rule;       // rule_index of the rule
   int32_t next = -1;  // the memo of another rule at the same position; -1 at the end
   int32_t last = -1;  // a failure's last consumed token; -1 when it consumed none
@@ -38,12 +38,12 @@ struct TMemo {
 // kMaxParseDepth on a default stack too.
 class TParser {
  public:
-  TParser(const TYupNode& root, TLexList& tokens)
+  TParser(const TGrammarNode& root, TTokenList& tokens)
       : root_(root), tokens_(tokens), rules_(static_cast<size_t>(root.Count())), heads_(tokens.Count() + 1, -1) {
     memos_.reserve(tokens.Count());  // typically fewer
   }
 
-  std::unique_ptr<TResultList> Run() {
+  std::unique_ptr<TParseList> Run() {
     tokens_.SetPosition(0);
     tokens_.SetNestingTooDeep(false);
     if (root_.children.empty()) return nullptr;
@@ -60,34 +60,34 @@ class TParser {
   // Either pushes the child's result (a token or a list) and advances, or
   // fails and leaves the position and the stack as they were. Once the nesting
   // limit is hit every attempt fails, which unwinds the whole parse.
-  [[gnu::noinline]] bool MatchChild(const TYupNode& child) {
+  [[gnu::noinline]] bool MatchChild(const TGrammarNode& child) {
     if (too_deep_) return false;
-    if (child.kind == TYupKind::Literal) return MatchToken(child);
+    if (child.kind == TGrammarNodeKind::Literal) return MatchToken(child);
     if (depth_ >= kMaxParseDepth) return GiveUp();
-    const TYupNode& node = child.Target();
+    const TGrammarNode& node = child.Target();
     if (CannotStart(node, depth_)) return Skip(node);
-    if (node.min == 0 && node.kind == TYupKind::Sequence && FirstChildCannotStart(node) && !Memoised(node))
+    if (node.min == 0 && node.kind == TGrammarNodeKind::Sequence && FirstChildCannotStart(node) && !Memoised(node))
       return MatchNothing(node);
     bool matched = false;
     ++depth_;
     switch (node.kind) {
-      case TYupKind::Sequence:
+      case TGrammarNodeKind::Sequence:
         matched = MatchSequence(node);
         break;
-      case TYupKind::Alternatives:
+      case TGrammarNodeKind::Alternatives:
         // Creates no list: the first child that matches gives its result.
-        for (const TYupNode& alternative : node.children) {
+        for (const TGrammarNode& alternative : node.children) {
           if (Attempt(alternative)) {
             matched = true;
             break;
           }
         }
         break;
-      case TYupKind::Literal:
+      case TGrammarNodeKind::Literal:
         matched = MatchToken(node);
         break;
-      case TYupKind::Range:
-      case TYupKind::Reference:
+      case TGrammarNodeKind::Range:
+      case TGrammarNodeKind::Reference:
         break;
     }
     --depth_;
@@ -95,8 +95,8 @@ class TParser {
   }
 
   // MatchChild, with a token's case settled without the call.
-  bool Attempt(const TYupNode& child) {
-    if (child.kind == TYupKind::Literal) return !too_deep_ && MatchToken(child);
+  bool Attempt(const TGrammarNode& child) {
+    if (child.kind == TGrammarNodeKind::Literal) return !too_deep_ && MatchToken(child);
     return MatchChild(child);
   }
 
@@ -107,46 +107,46 @@ class TParser {
 
   // True when an attempt at `node`, entered at `depth`, must fail without
   // consuming anything, and could not reach the nesting limit on its way.
-  bool CannotStart(const TYupNode& node, int depth) const {
+  bool CannotStart(const TGrammarNode& node, int depth) const {
     if (!node.first_rules_out || depth + node.empty_depth >= kMaxParseDepth) return false;
-    const TYupNode* next = tokens_.NextRule();
+    const TGrammarNode* next = tokens_.NextRule();
     if (!next) return true;
     const int32_t kind = next->rule_index;
     return kind >= 0 && kind < 256 && !node.first->Has(static_cast<uint8_t>(kind));
   }
 
   // The same for the first child of a Sequence about to be entered.
-  bool FirstChildCannotStart(const TYupNode& node) const {
+  bool FirstChildCannotStart(const TGrammarNode& node) const {
     if (node.children.empty()) return false;
-    const TYupNode& first = node.children[0];
-    if (first.kind == TYupKind::Literal) return tokens_.NextRule() != &first.Target();
+    const TGrammarNode& first = node.children[0];
+    if (first.kind == TGrammarNodeKind::Literal) return tokens_.NextRule() != &first.Target();
     return CannotStart(first.Target(), depth_ + 1);
   }
 
   // The outcome of an attempt not made: failed, with nothing consumed.
-  [[gnu::noinline]] bool Skip(const TYupNode& node) {
+  [[gnu::noinline]] bool Skip(const TGrammarNode& node) {
     if (Memoised(node) && FindMemo(node, tokens_.Position()) < 0) AddMemo(node, tokens_.Position(), TMemo::kFailed);
     return false;
   }
 
   // An optional or repeated part whose first child cannot start here: it
   // matches nothing, as its attempt would.
-  [[gnu::noinline]] bool MatchNothing(const TYupNode& node) {
-    const TYupNode& first = node.children[0];
-    if (first.kind != TYupKind::Literal) Skip(first.Target());
+  [[gnu::noinline]] bool MatchNothing(const TGrammarNode& node) {
+    const TGrammarNode& first = node.children[0];
+    if (first.kind != TGrammarNodeKind::Literal) Skip(first.Target());
     PushList(node, tokens_.Position(), -1, stack_.Count());
     return true;
   }
 
   // A grammar Literal consumes one token of the lexical rule it is linked to.
-  bool MatchToken(const TYupNode& literal) {
-    TLexElem* token = tokens_.Match(&literal.Target());
+  bool MatchToken(const TGrammarNode& literal) {
+    TToken* token = tokens_.Match(&literal.Target());
     if (!token) return false;
     stack_.Add(token);
     return true;
   }
 
-  [[gnu::noinline]] bool MatchSequence(const TYupNode& node) {
+  [[gnu::noinline]] bool MatchSequence(const TGrammarNode& node) {
     const int32_t start = tokens_.Position();
     const bool memoised = Memoised(node);
     if (memoised) {
@@ -161,7 +161,7 @@ class TParser {
       const size_t items = stack_.Count();
       const int32_t position = tokens_.Position();
       bool ok = true;
-      for (const TYupNode& child : node.children) {
+      for (const TGrammarNode& child : node.children) {
         if (!Attempt(child)) {
           ok = false;
           break;
@@ -186,9 +186,9 @@ class TParser {
   }
 
   // Replaces the stack's items from `base` on by the list they make.
-  [[gnu::noinline]] void PushList(const TYupNode& node, int32_t start, int32_t last, size_t base) {
-    std::unique_ptr<TResultList> list =
-        node.prototype ? node.prototype->NewInstance() : std::make_unique<TResultList>();
+  [[gnu::noinline]] void PushList(const TGrammarNode& node, int32_t start, int32_t last, size_t base) {
+    std::unique_ptr<TParseList> list =
+        node.prototype ? node.prototype->NewInstance() : std::make_unique<TParseList>();
     list->SetOrigin(&node, start, last);
     list->MoveItemsFrom(stack_, base);
     stack_.Add(std::move(list));
@@ -199,9 +199,9 @@ class TParser {
     TMemo& m = memos_[memo];
     int32_t last = m.last;
     if (m.state == TMemo::kMatched) {
-      TResultList* tree = m.parked.get();
+      TParseList* tree = m.parked.get();
       last = tree->LastConsumed();
-      const TLexElem* final_token = tree->LastToken();
+      const TToken* final_token = tree->LastToken();
       tokens_.SetPosition(final_token ? tokens_.IndexOf(final_token) + 1 : tree->StartIndex());
       stack_.Add(std::move(m.parked));
     }
@@ -209,20 +209,20 @@ class TParser {
     return m.state == TMemo::kMatched;
   }
 
-  bool Memoised(const TYupNode& node) const {
-    return node.kind == TYupKind::Sequence && node.rule_index >= 0 &&
+  bool Memoised(const TGrammarNode& node) const {
+    return node.kind == TGrammarNodeKind::Sequence && node.rule_index >= 0 &&
            static_cast<size_t>(node.rule_index) < rules_ && &root_.children[node.rule_index] == &node;
   }
 
   // The memo of a rule at a position, or -1. A position's memos are chained:
   // only a few rules are remembered at any one position.
-  int32_t FindMemo(const TYupNode& node, int32_t position) const {
+  int32_t FindMemo(const TGrammarNode& node, int32_t position) const {
     for (int32_t i = heads_[static_cast<size_t>(position)]; i >= 0; i = memos_[i].next)
       if (memos_[i].rule == node.rule_index) return i;
     return -1;
   }
 
-  [[gnu::noinline]] TMemo& AddMemo(const TYupNode& node, int32_t position, TMemo::State state) {
+  [[gnu::noinline]] TMemo& AddMemo(const TGrammarNode& node, int32_t position, TMemo::State state) {
     int32_t& head = heads_[static_cast<size_t>(position)];
     memos_.push_back(TMemo{nullptr, node.rule_index, head, -1, state});
     head = static_cast<int32_t>(memos_.size() - 1);
@@ -230,7 +230,7 @@ class TParser {
   }
 
   // Removes the items from index n on; lists among them are kept for reuse.
-  [[gnu::noinline]] void DropFrom(TResultList& list, size_t n) {
+  [[gnu::noinline]] void DropFrom(TParseList& list, size_t n) {
     while (list.Count() > n) {
       const size_t i = list.Count() - 1;
       if (list.Token(i)) list.Delete(i);
@@ -240,8 +240,8 @@ class TParser {
 
   // A list that backtracking gave up: parked under its rule and start when that
   // slot is free, otherwise destroyed after parking what it holds.
-  void Discard(std::unique_ptr<TResultList> list) {
-    const TYupNode* rule = list->Rule();
+  void Discard(std::unique_ptr<TParseList> list) {
+    const TGrammarNode* rule = list->Rule();
     if (rule && Memoised(*rule)) {
       const int32_t memo = FindMemo(*rule, list->StartIndex());
       if (memo < 0) {
@@ -256,19 +256,19 @@ class TParser {
     DropFrom(*list, 0);
   }
 
-  const TYupNode& root_;
-  TLexList& tokens_;
+  const TGrammarNode& root_;
+  TTokenList& tokens_;
   const size_t rules_;
   std::vector<int32_t> heads_;  // first memo per position, -1 for none
   std::vector<TMemo> memos_;
-  TResultList stack_;  // items of the matches in progress, innermost last
+  TParseList stack_;  // items of the matches in progress, innermost last
   int depth_ = 0;
   bool too_deep_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<TResultList> ParseTokens(const TYupNode& grammar_root, TLexList& tokens) {
+std::unique_ptr<TParseList> ParseTokens(const TGrammarNode& grammar_root, TTokenList& tokens) {
   return TParser(grammar_root, tokens).Run();
 }
 

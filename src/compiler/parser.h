@@ -5,19 +5,19 @@
 #include <memory>
 
 #include "lexer.h"
-#include "result_list.h"
-#include "yup_node.h"
+#include "parse_list.h"
+#include "grammar_node.h"
 
 namespace mevok {
 
 // Deepest nesting of grammar rules a parse may reach: some 300 levels of
 // parentheses, 500 of nested calls, 1000 of blocks. Deeper texts fail to parse
-// (TLexList::NestingTooDeep) instead of exhausting the host stack here or in the
+// (TTokenList::NestingTooDeep) instead of exhausting the host stack here or in the
 // recursive passes over the tree.
 inline constexpr int kMaxParseDepth = 3000;
 
 // Matches the first top-level rule of `grammar_root` from token 0; the result,
 // or null when that fails or tokens are left over.
-std::unique_ptr<TResultList> ParseTokens(const TYupNode& grammar_root, TLexList& tokens);
+std::unique_ptr<TParseList> ParseTokens(const TGrammarNode& grammar_root, TTokenList& tokens);
 
 }  // namespace mevok

@@ -10,7 +10,7 @@
 #include "runtime/process.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 
 namespace mevok {
 
@@ -24,7 +24,7 @@ int Eval(const std::string& text, bool report) {
   // Snippet classes stay out of the short-name table and out of the tree.
   bool aliasing = gAliasRegistration;
   gAliasRegistration = false;
-  auto* cls = new TRTTI("eval" + std::to_string(counter++), "");
+  auto* cls = new TClassRecord("eval" + std::to_string(counter++), "");
   gAliasRegistration = aliasing;
 
   bool failed = CompileClass(cls, text, report);
@@ -37,8 +37,8 @@ int Eval(const std::string& text, bool report) {
   return status;
 }
 
-int RunBodyToEnd(TRTTI* cls, const std::string& what) {
-  TfObject* self = cls->NewInstance();
+int RunBodyToEnd(TClassRecord* cls, const std::string& what) {
+  TScriptObject* self = cls->NewInstance();
   TProcess* p = CreateProcessFor(self, nullptr);
   bool preempted = gPreempted;
   int runs = 0;

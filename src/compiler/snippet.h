@@ -17,11 +17,11 @@ inline int EvalReport(const std::string& text) { return Eval(text, true); }
 // The value cell of $_tmp_valueOf after evaluating the expression into it.
 TValue* ValueOf(const std::string& expression);
 
-class TRTTI;
+class TClassRecord;
 // Runs the class body of a fresh instance of cls to its end, resuming it
 // whenever it suspends; a body that never ends is stopped after
 // kSnippetRunLimit runs and reported with `what`. The exit status of its process.
-int RunBodyToEnd(TRTTI* cls, const std::string& what);
+int RunBodyToEnd(TClassRecord* cls, const std::string& what);
 
 // Snippet classes made so far (the number in the next one's name).
 int32_t SnippetCounter();

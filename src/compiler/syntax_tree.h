@@ -1,13 +1,13 @@
 // The syntax-tree classes: one per grammar rule, made by the node-class factory
 // and filled by the parser. The accessors name the items of each rule (numbered
 // from 0; "opt" is a list that is empty or holds the parts shown, "rep" a flat
-// list of the repeated items; both are G_Err lists). A missing part gives null.
+// list of the repeated items; both are G_PlainList lists). A missing part gives null.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "lexer.h"
-#include "result_list.h"
+#include "parse_list.h"
 
 namespace mevok {
 
@@ -15,9 +15,9 @@ class TNormalFunction;
 
 // Gives each syntax-tree class its own fresh instances and its name.
 template <class Self>
-class TSyntaxNode : public TResList {
+class TSyntaxNode : public TSyntaxNodeBase {
  public:
-  std::unique_ptr<TResultList> NewInstance() const override { return std::make_unique<Self>(); }
+  std::unique_ptr<TParseList> NewInstance() const override { return std::make_unique<Self>(); }
   const char* ClassName() const override { return Self::kClassName; }
 };
 
@@ -27,18 +27,18 @@ template <class Self>
 class TOperatorLevel : public TSyntaxNode<Self> {
  public:
   size_t OperandCount() const { return 1 + (Rest() ? Rest()->Count() / 2 : 0); }
-  TResList* Operand(size_t k) const {
-    return k == 0 ? this->template ListAs<TResList>(0) : (Rest() ? Rest()->template ListAs<TResList>(2 * k - 1) : nullptr);
+  TSyntaxNodeBase* Operand(size_t k) const {
+    return k == 0 ? this->template ListAs<TSyntaxNodeBase>(0) : (Rest() ? Rest()->template ListAs<TSyntaxNodeBase>(2 * k - 1) : nullptr);
   }
-  TLexElem* Operator(size_t k) const { return k > 0 && Rest() ? Rest()->Token(2 * k - 2) : nullptr; }
-  TResultList* Rest() const { return this->List(1); }
+  TToken* Operator(size_t k) const { return k > 0 && Rest() ? Rest()->Token(2 * k - 2) : nullptr; }
+  TParseList* Rest() const { return this->List(1); }
 };
 
 class G_Expr;
-class G_LVal;
+class G_LValue;
 class G_ResourceVal;
 class G_ArgList;
-class G_VArgList;
+class G_ParamList;
 class G_VarBlock;
 
 // 0: G_Extends; 1: rep of declarations and statements.
@@ -48,7 +48,7 @@ class G_Program final : public TSyntaxNode<G_Program> {
   int32_t Compile(TContext& c) override;
 
   class G_Extends* Extends() const;
-  TResultList* Items() const { return List(1); }
+  TParseList* Items() const { return List(1); }
 };
 
 // Empty, or 0: "extends"; 1: G_ResourceVal; 2: ";".
@@ -82,89 +82,89 @@ class G_This final : public TSyntaxNode<G_This> {
 };
 
 // 0: G_Expr; 1: ";" (the statement's position).
-class G_ExprS final : public TSyntaxNode<G_ExprS> {
+class G_ExprStatement final : public TSyntaxNode<G_ExprStatement> {
  public:
   static constexpr const char* kClassName = "G_ExprS";
   int32_t Compile(TContext& c) override;
 
   G_Expr* Expression() const;
-  TLexElem* Semicolon() const { return Token(1); }
+  TToken* Semicolon() const { return Token(1); }
 };
 
-// 0: opt (0: G_LVal; 1: "=", "+=" or "-="); 1: G_RVal.
+// 0: opt (0: G_LValue; 1: "=", "+=" or "-="); 1: G_OrExpr.
 class G_Expr final : public TSyntaxNode<G_Expr> {
  public:
   static constexpr const char* kClassName = "G_Expr";
   int32_t Compile(TContext& c) override;
 
-  G_LVal* Target() const;
-  TLexElem* AssignOp() const { return List(0) ? List(0)->Token(1) : nullptr; }
-  class G_RVal* Value() const;
+  G_LValue* Target() const;
+  TToken* AssignOp() const { return List(0) ? List(0)->Token(1) : nullptr; }
+  class G_OrExpr* Value() const;
 };
 
-class G_RVal final : public TOperatorLevel<G_RVal> {  // "||"
+class G_OrExpr final : public TOperatorLevel<G_OrExpr> {  // "||"
  public:
   static constexpr const char* kClassName = "G_RVal";
   int32_t Compile(TContext& c) override;
 
 };
-class G_OrEx final : public TOperatorLevel<G_OrEx> {  // "&&"
+class G_AndExpr final : public TOperatorLevel<G_AndExpr> {  // "&&"
  public:
   static constexpr const char* kClassName = "G_OrEx";
   int32_t Compile(TContext& c) override;
 
 };
-class G_AndEx final : public TOperatorLevel<G_AndEx> {  // the six comparisons
+class G_CompareExpr final : public TOperatorLevel<G_CompareExpr> {  // the six comparisons
  public:
   static constexpr const char* kClassName = "G_AndEx";
   int32_t Compile(TContext& c) override;
 
 };
-class G_CompEx final : public TOperatorLevel<G_CompEx> {  // "+", "-"
+class G_AddExpr final : public TOperatorLevel<G_AddExpr> {  // "+", "-"
  public:
   static constexpr const char* kClassName = "G_CompEx";
   int32_t Compile(TContext& c) override;
 
 };
-class G_ASEx final : public TOperatorLevel<G_ASEx> {  // "*", "/", "%"
+class G_MulExpr final : public TOperatorLevel<G_MulExpr> {  // "*", "/", "%"
  public:
   static constexpr const char* kClassName = "G_ASEx";
   int32_t Compile(TContext& c) override;
 
 };
 
-// 0: G_CompEx; 1: opt (0: "is"; 1: G_ResourceVal).
-class G_IsEx final : public TSyntaxNode<G_IsEx> {
+// 0: G_AddExpr; 1: opt (0: "is"; 1: G_ResourceVal).
+class G_IsExpr final : public TSyntaxNode<G_IsExpr> {
  public:
   static constexpr const char* kClassName = "G_IsEx";
   int32_t Compile(TContext& c) override;
 
-  TResList* Operand() const { return ListAs<TResList>(0); }
+  TSyntaxNodeBase* Operand() const { return ListAs<TSyntaxNodeBase>(0); }
   G_ResourceVal* TestedClass() const;
 };
 
-// 0: G_LVal; 1: opt (0: "++" or "--").
-class G_IncEx final : public TSyntaxNode<G_IncEx> {
+// 0: G_LValue; 1: opt (0: "++" or "--").
+class G_IncrementExpr final : public TSyntaxNode<G_IncrementExpr> {
  public:
   static constexpr const char* kClassName = "G_IncEx";
   int32_t Compile(TContext& c) override;
 
-  G_LVal* Chain() const;
-  TLexElem* PostfixOp() const { return List(1) ? List(1)->Token(0) : nullptr; }
+  G_LValue* Chain() const;
+  TToken* PostfixOp() const { return List(1) ? List(1)->Token(0) : nullptr; }
 };
 
-// 0: opt (0: "-" or "!"); 1: G_IncEx, G_Const, G_Par or G_NewObj.
-class G_MDEx final : public TSyntaxNode<G_MDEx> {
+// 0: opt (0: "-" or "!"); 1: G_IncrementExpr, G_Const, G_Paren or G_NewObj.
+class G_UnaryExpr final : public TSyntaxNode<G_UnaryExpr> {
  public:
   static constexpr const char* kClassName = "G_MDEx";
   int32_t Compile(TContext& c) override;
 
-  TLexElem* PrefixOp() const { return List(0) ? List(0)->Token(0) : nullptr; }
-  TResList* Operand() const { return ListAs<TResList>(1); }
+  TToken* PrefixOp() const { return List(0) ? List(0)->Token(0) : nullptr; }
+  TSyntaxNodeBase* Operand() const { return ListAs<TSyntaxNodeBase>(1); }
 };
 
 // 0: "("; 1: G_Expr; 2: ")".
-class G_Par final : public TSyntaxNode<G_Par> {
+class G_Paren final : public TSyntaxNode<G_Paren> {
  public:
   static constexpr const char* kClassName = "G_Par";
   int32_t Compile(TContext& c) override;
@@ -178,7 +178,7 @@ class G_Const final : public TSyntaxNode<G_Const> {
   static constexpr const char* kClassName = "G_Const";
   int32_t Compile(TContext& c) override;
 
-  TLexElem* Value() const { return Token(0); }
+  TToken* Value() const { return Token(0); }
 };
 
 // 0: "new"; 1: G_ResourceVal; 2: "("; 3: G_ArgList; 4: ")".
@@ -201,23 +201,23 @@ class G_ResourceVal final : public TSyntaxNode<G_ResourceVal> {
   std::string DottedName() const;
 };
 
-// 0: G_LValE; 1: rep ("." G_LValE). Element 0 is the first.
-class G_LVal final : public TSyntaxNode<G_LVal> {
+// 0: G_LValueElement; 1: rep ("." G_LValueElement). Element 0 is the first.
+class G_LValue final : public TSyntaxNode<G_LValue> {
  public:
   static constexpr const char* kClassName = "G_LVal";
   int32_t Compile(TContext& c) override;
 
   size_t ElementCount() const { return 1 + (List(1) ? List(1)->Count() / 2 : 0); }
-  class G_LValE* Element(size_t k) const;
+  class G_LValueElement* Element(size_t k) const;
 };
 
 // 0: SYMBOL or "constructor"; 1: opt (0: "("; 1: G_ArgList; 2: ")").
-class G_LValE final : public TSyntaxNode<G_LValE> {
+class G_LValueElement final : public TSyntaxNode<G_LValueElement> {
  public:
   static constexpr const char* kClassName = "G_LValE";
   int32_t Compile(TContext& c) override;
 
-  TLexElem* Name() const { return Token(0); }
+  TToken* Name() const { return Token(0); }
   bool HasArgs() const { return List(1) && !List(1)->Empty(); }
   G_ArgList* Args() const;
 };
@@ -238,7 +238,7 @@ class G_Block final : public TSyntaxNode<G_Block> {
   static constexpr const char* kClassName = "G_Block";
   int32_t Compile(TContext& c) override;
 
-  TResultList* Statements() const { return List(1); }
+  TParseList* Statements() const { return List(1); }
 };
 
 // 0: "while"; 1: "("; 2: G_Expr; 3: ")"; 4: statement.
@@ -248,7 +248,7 @@ class G_While final : public TSyntaxNode<G_While> {
   int32_t Compile(TContext& c) override;
 
   G_Expr* Condition() const;
-  TResList* Body() const { return ListAs<TResList>(4); }
+  TSyntaxNodeBase* Body() const { return ListAs<TSyntaxNodeBase>(4); }
 };
 
 // 0: "for"; 1: "("; 2: init; 3: ";"; 4: condition; 5: ";"; 6: step; 7: ")"; 8: statement.
@@ -260,18 +260,18 @@ class G_For final : public TSyntaxNode<G_For> {
   G_Expr* Init() const;
   G_Expr* Condition() const;
   G_Expr* Step() const;
-  TResList* Body() const { return ListAs<TResList>(8); }
+  TSyntaxNodeBase* Body() const { return ListAs<TSyntaxNodeBase>(8); }
 };
 
-// 0: "for"; 1: "("; 2: G_LVal; 3: "in"; 4: G_Expr; 5: ")"; 6: statement.
-class G_Forin final : public TSyntaxNode<G_Forin> {
+// 0: "for"; 1: "("; 2: G_LValue; 3: "in"; 4: G_Expr; 5: ")"; 6: statement.
+class G_ForIn final : public TSyntaxNode<G_ForIn> {
  public:
   static constexpr const char* kClassName = "G_Forin";
   int32_t Compile(TContext& c) override;
 
-  G_LVal* Variable() const;
+  G_LValue* Variable() const;
   G_Expr* Collection() const;
-  TResList* Body() const { return ListAs<TResList>(6); }
+  TSyntaxNodeBase* Body() const { return ListAs<TSyntaxNodeBase>(6); }
 };
 
 // 0: "if"; 1: "("; 2: G_Expr; 3: ")"; 4: statement; 5: opt (0: "else"; 1: statement).
@@ -281,8 +281,8 @@ class G_If final : public TSyntaxNode<G_If> {
   int32_t Compile(TContext& c) override;
 
   G_Expr* Condition() const;
-  TResList* Then() const { return ListAs<TResList>(4); }
-  TResList* Else() const { return List(5) ? List(5)->ListAs<TResList>(1) : nullptr; }
+  TSyntaxNodeBase* Then() const { return ListAs<TSyntaxNodeBase>(4); }
+  TSyntaxNodeBase* Else() const { return List(5) ? List(5)->ListAs<TSyntaxNodeBase>(1) : nullptr; }
 };
 
 // 0: "break"; 1: ";".
@@ -302,7 +302,7 @@ class G_Return final : public TSyntaxNode<G_Return> {
   G_Expr* Value() const;
 };
 
-// 0: "function", "constructor" or "destructor"; 1: SYMBOL; 2: "("; 3: G_VArgList;
+// 0: "function", "constructor" or "destructor"; 1: SYMBOL; 2: "("; 3: G_ParamList;
 // 4: ")"; 5: G_VarBlock.
 class G_FuncDecl final : public TSyntaxNode<G_FuncDecl> {
  public:
@@ -313,9 +313,9 @@ class G_FuncDecl final : public TSyntaxNode<G_FuncDecl> {
   TNormalFunction* declared_ = nullptr;
   int32_t name_id_ = -1;
 
-  TLexElem* Keyword() const { return Token(0); }
-  TLexElem* Name() const { return Token(1); }
-  G_VArgList* Params() const;
+  TToken* Keyword() const { return Token(0); }
+  TToken* Name() const { return Token(1); }
+  G_ParamList* Params() const;
   G_VarBlock* Body() const;
 };
 
@@ -325,16 +325,16 @@ class G_NativeDecl final : public TSyntaxNode<G_NativeDecl> {
   static constexpr const char* kClassName = "G_NativeDecl";
   int32_t Compile(TContext& c) override;
 
-  TLexElem* Name() const { return Token(1); }
+  TToken* Name() const { return Token(1); }
 };
 
 // Empty, or 0: SYMBOL; 1: rep ("," SYMBOL).
-class G_VArgList final : public TSyntaxNode<G_VArgList> {
+class G_ParamList final : public TSyntaxNode<G_ParamList> {
  public:
   static constexpr const char* kClassName = "G_VArgList";
   int32_t Compile(TContext& c) override;
 
-  std::vector<TLexElem*> Names() const;
+  std::vector<TToken*> Names() const;
 };
 
 // 0: "{"; 1: rep of G_VarDecl; 2: rep of statements; 3: "}".
@@ -343,21 +343,21 @@ class G_VarBlock final : public TSyntaxNode<G_VarBlock> {
   static constexpr const char* kClassName = "G_VarBlock";
   int32_t Compile(TContext& c) override;
 
-  TResultList* Declarations() const { return List(1); }
-  TResultList* Statements() const { return List(2); }
+  TParseList* Declarations() const { return List(1); }
+  TParseList* Statements() const { return List(2); }
 };
 
-// 0: "var"; 1: G_VArgList; 2: ";".
+// 0: "var"; 1: G_ParamList; 2: ";".
 class G_VarDecl final : public TSyntaxNode<G_VarDecl> {
  public:
   static constexpr const char* kClassName = "G_VarDecl";
   int32_t Compile(TContext& c) override;
 
-  G_VArgList* Names() const { return ListAs<G_VArgList>(1); }
+  G_ParamList* Names() const { return ListAs<G_ParamList>(1); }
 };
 
 // Opt and rep lists, and every grammar node without a class of its own.
-class G_Err final : public TSyntaxNode<G_Err> {
+class G_PlainList final : public TSyntaxNode<G_PlainList> {
  public:
   static constexpr const char* kClassName = "G_Err";
   int32_t Compile(TContext& c) override;
@@ -365,7 +365,7 @@ class G_Err final : public TSyntaxNode<G_Err> {
 };
 
 // Byte offset of a token from the start of its source.
-inline int32_t SourceOffset(const TLexElem* token, const char* source_start) {
+inline int32_t SourceOffset(const TToken* token, const char* source_start) {
   return token ? static_cast<int32_t>(token->Start() - source_start) : 0;
 }
 

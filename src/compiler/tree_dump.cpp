@@ -6,12 +6,12 @@ namespace mevok {
 
 namespace {
 
-void Dump(const TResultList& list, std::string& out) {
+void Dump(const TParseList& list, std::string& out) {
   out += list.ClassName();
   out += '(';
   for (size_t i = 0; i < list.Count(); ++i) {
     if (i > 0) out += ' ';
-    if (const TLexElem* token = list.Token(i)) out += token->View();
+    if (const TToken* token = list.Token(i)) out += token->View();
     else Dump(*list.List(i), out);
   }
   out += ')';
@@ -19,7 +19,7 @@ void Dump(const TResultList& list, std::string& out) {
 
 }  // namespace
 
-std::string DumpTree(const TResultList& list) {
+std::string DumpTree(const TParseList& list) {
   std::string out;
   Dump(list, out);
   return out;

@@ -4,10 +4,10 @@
 #pragma once
 #include <string>
 
-#include "result_list.h"
+#include "parse_list.h"
 
 namespace mevok {
 
-std::string DumpTree(const TResultList& list);
+std::string DumpTree(const TParseList& list);
 
 }  // namespace mevok

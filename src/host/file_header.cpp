@@ -18,8 +18,8 @@ std::string HeaderLine(std::string_view word) {
 
 }  // namespace
 
-TfHeader TfHeader::Standard() {
-  TfHeader h;
+TScriptFileHeader TScriptFileHeader::Standard() {
+  TScriptFileHeader h;
   std::string text =
       HeaderLine("MEVOK_ACCESSIBLE_FILE_0001") + HeaderLine("READABLE_WRITEABLE") + HeaderLine("MEMORYCARD_0001");
   std::memcpy(h.bytes, text.data(), kSize);
@@ -27,14 +27,14 @@ TfHeader TfHeader::Standard() {
   return h;
 }
 
-TfHeader TfHeader::ReadFrom(TBufferedInputStream& in) {
-  TfHeader h;
+TScriptFileHeader TScriptFileHeader::ReadFrom(TBufferedInputStream& in) {
+  TScriptFileHeader h;
   in.ReadBytes(h.bytes, kSize);
   std::string_view text(h.bytes);  // cut at the first zero byte
   h.Valid = text.substr(0, kMark.size()) == kMark;
   return h;
 }
 
-void TfHeader::WriteTo(TBufferedOutputStream& out) const { out.WriteBytes(bytes, kSize); }
+void TScriptFileHeader::WriteTo(TBufferedOutputStream& out) const { out.WriteBytes(bytes, kSize); }
 
 }  // namespace mevok

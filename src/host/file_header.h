@@ -9,7 +9,7 @@ namespace mevok {
 class TBufferedInputStream;
 class TBufferedOutputStream;
 
-struct TfHeader {
+struct TScriptFileHeader {
   static constexpr int kSize = 96;
   // A file is valid when its header text, cut at the first zero byte, begins so.
   static constexpr std::string_view kMark = "MEVOK_ACCESSIBLE_FILE";
@@ -18,9 +18,9 @@ struct TfHeader {
   bool Valid = false;
 
   // The header ResourceWriter writes.
-  static TfHeader Standard();
+  static TScriptFileHeader Standard();
   // Reads up to 96 bytes from the stream and checks them (no console output).
-  static TfHeader ReadFrom(TBufferedInputStream& in);
+  static TScriptFileHeader ReadFrom(TBufferedInputStream& in);
   void WriteTo(TBufferedOutputStream& out) const;
 };
 

@@ -9,7 +9,7 @@
 #include "runtime/convert.h"
 #include "runtime/msg.h"
 #include "runtime/report.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 #include "runtime/value.h"
 
 namespace mevok {
@@ -156,7 +156,7 @@ void NativeOpenBrowser(TValue* result, int32_t argc, int32_t) {
 
 }  // namespace
 
-void BindRankingNatives(TRTTI* rankingClass) {
+void BindRankingNatives(TClassRecord* rankingClass) {
   RegisterNative(rankingClass, "_n_setParam", NativeSetParam);
   RegisterNative(rankingClass, "_n_clearParam", NativeClearParam);
   RegisterNative(rankingClass, "_n_openBrowser", NativeOpenBrowser);

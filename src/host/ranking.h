@@ -11,7 +11,7 @@
 
 namespace mevok {
 
-class TRTTI;
+class TClassRecord;
 
 // The page hash sums that enter the identifier's key: the project's FileHash
 // and the boot hash sum, set by whoever computes them. Empty: 0.
@@ -65,6 +65,6 @@ class TRanking {
 TRanking& TheRanking();
 
 // _n_setParam, _n_clearParam and _n_openBrowser of the kernel class Ranking.
-void BindRankingNatives(TRTTI* rankingClass);
+void BindRankingNatives(TClassRecord* rankingClass);
 
 }  // namespace mevok

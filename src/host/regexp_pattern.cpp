@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/bregexp.h"
+#include "host/perl_regexp.h"
 #include "host/sjis_text.h"
 #include "runtime/msg.h"
 
@@ -38,7 +38,7 @@ size_t FindDelimiter(std::string_view s, size_t i, char delim) {
 std::string CheckFlags(std::string_view flags) {
   for (char f : flags) {
     if (kFlagLetters.find(f) == std::string_view::npos) {
-      throw EBRegExpError(Msg("Unknown regexp modifier ") + "\"/" + std::string(1, f) + "\"");
+      throw ERegExpError(Msg("Unknown regexp modifier ") + "\"/" + std::string(1, f) + "\"");
     }
   }
   return std::string(flags);
@@ -173,11 +173,11 @@ TPatternForm ParseMatchForm(std::string_view pattern) {
   size_t open = 0;
   if (!pattern.empty() && pattern[0] == 'm' && pattern.size() > 1 && IsDelimiter(pattern[1])) open = 1;
   if (pattern.size() <= open || (open == 0 && pattern[0] != '/')) {
-    throw EBRegExpError(Msg("Pattern must be written /.../"));
+    throw ERegExpError(Msg("Pattern must be written /.../"));
   }
   char delim = pattern[open];
   size_t close = FindDelimiter(pattern, open + 1, delim);
-  if (close == std::string_view::npos) throw EBRegExpError(Msg("Search pattern not terminated"));
+  if (close == std::string_view::npos) throw ERegExpError(Msg("Search pattern not terminated"));
   TPatternForm form;
   form.body = pattern.substr(open + 1, close - open - 1);
   form.flags = CheckFlags(pattern.substr(close + 1));
@@ -186,13 +186,13 @@ TPatternForm ParseMatchForm(std::string_view pattern) {
 
 TPatternForm ParseSubstForm(std::string_view pattern) {
   if (pattern.size() < 2 || pattern[0] != 's' || !IsDelimiter(pattern[1])) {
-    throw EBRegExpError(Msg("Substitution must be written s/.../.../"));
+    throw ERegExpError(Msg("Substitution must be written s/.../.../"));
   }
   char delim = pattern[1];
   size_t mid = FindDelimiter(pattern, 2, delim);
-  if (mid == std::string_view::npos) throw EBRegExpError(Msg("Substitution pattern not terminated"));
+  if (mid == std::string_view::npos) throw ERegExpError(Msg("Substitution pattern not terminated"));
   size_t close = FindDelimiter(pattern, mid + 1, delim);
-  if (close == std::string_view::npos) throw EBRegExpError(Msg("Substitution replacement not terminated"));
+  if (close == std::string_view::npos) throw ERegExpError(Msg("Substitution replacement not terminated"));
   TPatternForm form;
   form.body = pattern.substr(2, mid - 2);
   form.replacement = pattern.substr(mid + 1, close - mid - 1);

@@ -13,7 +13,7 @@ struct TPatternForm {
   std::string flags;        // letters after the last delimiter, checked
 };
 
-// Throw EBRegExpError for a text that is not of the form.
+// Throw ERegExpError for a text that is not of the form.
 TPatternForm ParseMatchForm(std::string_view pattern);
 TPatternForm ParseSubstForm(std::string_view pattern);
 

@@ -20,8 +20,8 @@
 #include "runtime/msg.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
-#include "runtime/rtti.h"
-#include "runtime/tfstring.h"
+#include "runtime/class_record.h"
+#include "runtime/string_body.h"
 
 namespace mevok {
 
@@ -163,7 +163,7 @@ bool IsMapFile(const std::string& path) { return ExtensionOf(path) == ".map"; }
 
 // Reads and checks the header; warns on the console when it is not valid.
 bool HeaderValid(TFileReader& reader) {
-  if (TfHeader::ReadFrom(reader).Valid) return true;
+  if (TScriptFileHeader::ReadFrom(reader).Valid) return true;
   Print(Msg("warning: not a mevok accessible"));
   return false;
 }
@@ -203,7 +203,7 @@ void NativeResourceWriterInit(TValue* result, int32_t, int32_t) {
   file.reader.reset();
   std::unique_ptr<TFileWriter> writer = TFileWriter::Create(file.real);
   if (!writer) throw ERuntimeError(path + Msg(" cannot be written."));
-  TfHeader::Standard().WriteTo(*writer);
+  TScriptFileHeader::Standard().WriteTo(*writer);
   SetHandle(result, writer.release());
 }
 
@@ -260,7 +260,7 @@ void NativeDeleteFile(TValue* result, int32_t argc, int32_t) {
 
 }  // namespace
 
-void BindFileNatives(TRTTI* fileReaderClass, TRTTI* fileWriterClass) {
+void BindFileNatives(TClassRecord* fileReaderClass, TClassRecord* fileWriterClass) {
   RegisterNative(fileReaderClass, "_n_FileReader", NativeFileReader);
   RegisterNative(fileReaderClass, "_n_close", NativeClose);
   RegisterNative(fileReaderClass, "_n_eof", NativeEof);
@@ -272,7 +272,7 @@ void BindFileNatives(TRTTI* fileReaderClass, TRTTI* fileWriterClass) {
   RegisterNative(fileWriterClass, "_n_writeLn", NativeWriteLn);
 }
 
-void BindResourceFileNatives(TRTTI* resourceReaderClass, TRTTI* resourceWriterClass) {
+void BindResourceFileNatives(TClassRecord* resourceReaderClass, TClassRecord* resourceWriterClass) {
   RegisterNative(resourceReaderClass, "_n_init", NativeResourceReaderInit);
   RegisterNative(resourceReaderClass, "_n_read", NativeRead);
   RegisterNative(resourceReaderClass, "_n_readInt", NativeReadInt);
@@ -283,7 +283,7 @@ void BindResourceFileNatives(TRTTI* resourceReaderClass, TRTTI* resourceWriterCl
   RegisterNative(resourceWriterClass, "_n_close", NativeClose);
 }
 
-void BindFileObjectNatives(TRTTI* objectClass) {
+void BindFileObjectNatives(TClassRecord* objectClass) {
   RegisterNative(objectClass, "fileExists", NativeFileExists);
   RegisterNative(objectClass, "moveFile", NativeMoveFile);
   RegisterNative(objectClass, "deleteFile", NativeDeleteFile);

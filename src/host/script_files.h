@@ -12,7 +12,7 @@
 
 namespace mevok {
 
-class TRTTI;
+class TClassRecord;
 
 // Longest file name a script may give, in bytes, and longest single segment.
 constexpr size_t kMaxScriptFileName = 1024;
@@ -48,11 +48,11 @@ std::string TempBaseName(std::string_view path, std::string_view prefix, std::st
 
 // The natives of FileReader (_n_FileReader, _n_close, _n_eof, _n_read,
 // _n_readLn) and FileWriter (_n_FileWriter, _n_close, _n_write, _n_writeLn).
-void BindFileNatives(TRTTI* fileReaderClass, TRTTI* fileWriterClass);
+void BindFileNatives(TClassRecord* fileReaderClass, TClassRecord* fileWriterClass);
 // The natives of ResourceReader (_n_init, _n_read, _n_readInt, _n_close) and
 // ResourceWriter (_n_init, _n_write, _n_writeInt, _n_close).
-void BindResourceFileNatives(TRTTI* resourceReaderClass, TRTTI* resourceWriterClass);
+void BindResourceFileNatives(TClassRecord* resourceReaderClass, TClassRecord* resourceWriterClass);
 // fileExists, moveFile and deleteFile of classes.lang.Object.
-void BindFileObjectNatives(TRTTI* objectClass);
+void BindFileObjectNatives(TClassRecord* objectClass);
 
 }  // namespace mevok

@@ -5,7 +5,7 @@
 #include "custom_resource.h"
 #include "runtime/elementlist.h"
 #include "runtime/natives.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 
 namespace mevok {
 
@@ -59,7 +59,7 @@ void NativeGetSubRes(TValue* result, int32_t argc, int32_t) {
 void NativeGetCustomRes(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   auto* custom = dynamic_cast<TCustomResource*>(HostAs<TResource>(*NativeArg(result, 1)));
-  TfObject* o = custom ? custom->CustomObject() : nullptr;
+  TScriptObject* o = custom ? custom->CustomObject() : nullptr;
   if (o)
     Assign(*result, TValue::Object(o));
   else
@@ -70,7 +70,7 @@ void NativeNothing(TValue*, int32_t, int32_t) {}
 
 }  // namespace
 
-void BindBuiltInResourceNatives(TRTTI* cls) {
+void BindBuiltInResourceNatives(TClassRecord* cls) {
   if (!cls) return;
   RegisterNative(cls, "_n_getSubRes", NativeGetSubRes);
   RegisterNative(cls, "_n_getCustomRes", NativeGetCustomRes);

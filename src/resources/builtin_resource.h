@@ -8,7 +8,7 @@
 
 namespace mevok {
 
-class TRTTI;
+class TClassRecord;
 
 // The cell holding the resource's script object, creating the BuiltInResource
 // wrapper when it holds no object yet. The cell stays non-object when the
@@ -20,7 +20,7 @@ void InstallScriptObjectHook();
 
 // The natives of BuiltInResource (_n_getSubRes, _n_getCustomRes and the four
 // that do nothing).
-void BindBuiltInResourceNatives(TRTTI* builtInResourceClass);
+void BindBuiltInResourceNatives(TClassRecord* builtInResourceClass);
 
 // Binds the natives of CustomResource, BuiltInResource and CMML to those of
 // the three classes that the tree holds.

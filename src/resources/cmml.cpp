@@ -6,28 +6,28 @@
 #include "runtime/convert.h"
 #include "runtime/hostobject.h"
 #include "runtime/resource.h"
-#include "runtime/rtti.h"
-#include "runtime/tfstring.h"
-#include "sgml_reader.h"
+#include "runtime/class_record.h"
+#include "runtime/string_body.h"
+#include "markup_reader.h"
 
 namespace mevok {
 
 // The host object behind a CMML object's handle. Owned by its document.
 class TCMMLHandle : public THostObject {
  public:
-  TCMMLHandle(TCMMLDocument* document, TSGML* element)
+  TCMMLHandle(TCMMLDocument* document, TMarkupElement* element)
       : THostObject(THostKind::Other), document(document), element(element) {}
   const char* TypeName() const override { return "TSGML"; }
 
   TCMMLDocument* const document;
-  TSGML* const element;
+  TMarkupElement* const element;
 };
 
-TCMMLDocument::TCMMLDocument(std::unique_ptr<TSGML> root) : root_(std::move(root)) {}
+TCMMLDocument::TCMMLDocument(std::unique_ptr<TMarkupElement> root) : root_(std::move(root)) {}
 
 TCMMLDocument::~TCMMLDocument() = default;
 
-TValue TCMMLDocument::HandleOf(TSGML* element) {
+TValue TCMMLDocument::HandleOf(TMarkupElement* element) {
   std::unique_ptr<TCMMLHandle>& h = handles_[element];
   if (!h) h = std::make_unique<TCMMLHandle>(this, element);
   return TValue::Native(h.get());
@@ -74,8 +74,8 @@ void NativeAddSubItem(TValue* result, int32_t argc, int32_t) {
     return;
   }
   // A text the tag reader cannot use raises its error, which ends the process.
-  std::unique_ptr<TSGML> item = ParseTag("<" + TextArg(result, 2) + "/>");
-  TSGML* child = h->element->AddChild(std::move(item));
+  std::unique_ptr<TMarkupElement> item = ParseTag("<" + TextArg(result, 2) + "/>");
+  TMarkupElement* child = h->element->AddChild(std::move(item));
   Assign(*result, MakeCMMLObject(*h->document, child));
 }
 
@@ -99,7 +99,7 @@ void NativeGetSubItems(TValue* result, int32_t argc, int32_t) {
 
 }  // namespace
 
-TValue MakeCMMLObject(TCMMLDocument& document, TSGML* element) {
+TValue MakeCMMLObject(TCMMLDocument& document, TMarkupElement* element) {
   SetGlobal("$_tmp_cmml", TValue::Null());
   SetGlobal("$_tmp_cmml2", document.HandleOf(element));
   EvalReport("$_tmp_cmml=new CMML($_tmp_cmml2);");
@@ -107,12 +107,12 @@ TValue MakeCMMLObject(TCMMLDocument& document, TSGML* element) {
   return made ? *made : TValue::Null();
 }
 
-TSGML* ElementOfHandle(const TValue& handle) {
+TMarkupElement* ElementOfHandle(const TValue& handle) {
   auto* h = dynamic_cast<TCMMLHandle*>(HostOf(handle));
   return h ? h->element : nullptr;
 }
 
-void BindCMMLNatives(TRTTI* cls) {
+void BindCMMLNatives(TClassRecord* cls) {
   if (!cls) return;
   RegisterNative(cls, "_n_getTagName", NativeGetTagName);
   RegisterNative(cls, "_n_getAttr", NativeGetAttr);

@@ -9,39 +9,39 @@
 #include <unordered_map>
 
 #include "runtime/value.h"
-#include "sgml.h"
+#include "markup_element.h"
 
 namespace mevok {
 
-class TRTTI;
+class TClassRecord;
 class TCMMLHandle;
 
 class TCMMLDocument {
  public:
-  explicit TCMMLDocument(std::unique_ptr<TSGML> root);
+  explicit TCMMLDocument(std::unique_ptr<TMarkupElement> root);
   ~TCMMLDocument();
   TCMMLDocument(const TCMMLDocument&) = delete;
   TCMMLDocument& operator=(const TCMMLDocument&) = delete;
 
-  TSGML* Root() const { return root_.get(); }
+  TMarkupElement* Root() const { return root_.get(); }
   // The vtNative handle of an element of this document's tree, made on first use.
-  TValue HandleOf(TSGML* element);
+  TValue HandleOf(TMarkupElement* element);
 
  private:
-  std::unique_ptr<TSGML> root_;
-  std::unordered_map<const TSGML*, std::unique_ptr<TCMMLHandle>> handles_;
+  std::unique_ptr<TMarkupElement> root_;
+  std::unordered_map<const TMarkupElement*, std::unique_ptr<TCMMLHandle>> handles_;
 };
 
 // The CMML object for an element of the document, made by the snippet
 // "$_tmp_cmml=new CMML($_tmp_cmml2);". The value stays held by $_tmp_cmml
 // until the next call; null when no object could be made.
-TValue MakeCMMLObject(TCMMLDocument& document, TSGML* element);
+TValue MakeCMMLObject(TCMMLDocument& document, TMarkupElement* element);
 
 // The element a handle value refers to, or nullptr (not a handle, or its
 // document is gone).
-TSGML* ElementOfHandle(const TValue& handle);
+TMarkupElement* ElementOfHandle(const TValue& handle);
 
 // The natives of classes.lang.CMML.
-void BindCMMLNatives(TRTTI* cmmlClass);
+void BindCMMLNatives(TClassRecord* cmmlClass);
 
 }  // namespace mevok

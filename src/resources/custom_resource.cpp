@@ -11,8 +11,8 @@
 #include "runtime/convert.h"
 #include "runtime/msg.h"
 #include "runtime/names.h"
-#include "runtime/rtti.h"
-#include "runtime/tfstring.h"
+#include "runtime/class_record.h"
+#include "runtime/string_body.h"
 
 namespace mevok {
 
@@ -25,35 +25,35 @@ bool IsPlainTagName(std::string_view tag) {
          std::all_of(tag.begin(), tag.end(), [](char c) { return IsAsciiNameChar(static_cast<unsigned char>(c)); });
 }
 
-TRTTI* CustomClassOfTag(const std::string& tag) { return ClassNamed("classes.customres." + tag); }
+TClassRecord* CustomClassOfTag(const std::string& tag) { return ClassNamed("classes.customres." + tag); }
 
 // The class whose instance stands for a custom tag: the tag at the root (a
 // top-level name or a short class name), else its class in classes.customres.
-TRTTI* ObjectClassOfTag(const std::string& tag) {
+TClassRecord* ObjectClassOfTag(const std::string& tag) {
   if (!IsPlainTagName(tag)) return nullptr;
-  if (TRTTI* c = ClassNamed(tag)) return c;
+  if (TClassRecord* c = ClassNamed(tag)) return c;
   return CustomClassOfTag(tag);
 }
 
 // The field of `name` in an instance of o's class, or nullptr.
-TValue* FieldOf(TfObject* o, int32_t nameId) {
-  TRTTI* cls = o->Class();
+TValue* FieldOf(TScriptObject* o, int32_t nameId) {
+  TClassRecord* cls = o->Class();
   int i = cls->fieldNames.Find(nameId);
   return i >= 0 && i < cls->InstanceFieldCount() ? &o->Field(i) : nullptr;
 }
 
 }  // namespace
 
-TCustomResource::TCustomResource(const TSGML& element, const std::string& baseDir)
+TCustomResource::TCustomResource(const TMarkupElement& element, const std::string& baseDir)
     : TResource(element.GetAttr("name"), markup_detail::ResolvePath(element.GetAttr("src"), baseDir)) {
   const std::string& tag = element.TagName;
   if (tag == "Ranking" && !element.GetAttr("browserURL").empty()) {
     ShowMarkupMessage(Msg("This page are created by older version of Mevok: Ranking on the Net disabled."));
     return;
   }
-  TRTTI* cls = ObjectClassOfTag(tag);
+  TClassRecord* cls = ObjectClassOfTag(tag);
   if (!cls) return;
-  TfObject* o = cls->NewInstance();
+  TScriptObject* o = cls->NewInstance();
   Assign(ScriptObj, TValue::Object(o));
   hasCustomObject_ = true;
 
@@ -65,7 +65,7 @@ TCustomResource::TCustomResource(const TSGML& element, const std::string& baseDi
   }
 }
 
-TfObject* TCustomResource::CustomObject() const {
+TScriptObject* TCustomResource::CustomObject() const {
   return hasCustomObject_ && ScriptObj.tag == vtObject ? ScriptObj.obj() : nullptr;
 }
 
@@ -100,17 +100,17 @@ void TCustomResource::InitStep(TInitContext& context) {
 }
 
 void TCustomResource::WriteTo(std::vector<std::string>& lines, const std::string&, int) {
-  TfObject* o = CustomObject();
+  TScriptObject* o = CustomObject();
   if (!o) return;
-  TRTTI* cls = o->Class();
-  TSGML element(cls->Name);
+  TClassRecord* cls = o->Class();
+  TMarkupElement element(cls->Name);
   element.SetAttr("name", Name);
   element.SetAttr("src", Src.empty() ? Src : MakeRelative(Src, gBaseDir));
   int fields = std::min(cls->fieldNames.Count(), cls->InstanceFieldCount());
   for (int i = 0; i < fields; ++i) {
-    TfObject* s = StringOf(o->Field(i));
+    TScriptObject* s = StringOf(o->Field(i));
     if (!s) continue;
-    auto resinst = std::make_unique<TSGML>("resinst");
+    auto resinst = std::make_unique<TMarkupElement>("resinst");
     resinst->SetAttr("type", "string");
     resinst->SetAttr("name", cls->fieldNames.NameAt(i));
     resinst->SetAttr("value", std::string(StringText(s)));
@@ -124,7 +124,7 @@ void TCustomResource::ClearValues() {
   hasCustomObject_ = false;
 }
 
-std::unique_ptr<TResource> CreateCustomResource(const TSGML& element, const std::string& baseDir) {
+std::unique_ptr<TResource> CreateCustomResource(const TMarkupElement& element, const std::string& baseDir) {
   if (!IsPlainTagName(element.TagName) || !CustomClassOfTag(element.TagName)) return nullptr;
   return std::make_unique<TCustomResource>(element, baseDir);
 }
@@ -156,7 +156,7 @@ void NativeGetFullPath(TValue* result, int32_t argc, int32_t reserved) {
 
 }  // namespace
 
-void BindCustomResourceNatives(TRTTI* cls) {
+void BindCustomResourceNatives(TClassRecord* cls) {
   if (!cls) return;
   RegisterNative(cls, "_n_getName", ResourceText<NameText>);
   RegisterNative(cls, "_n_getURL", ResourceText<SrcText>);

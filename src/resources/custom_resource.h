@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "runtime/resource.h"
-#include "sgml.h"
+#include "markup_element.h"
 
 namespace mevok {
 
-class TRTTI;
+class TClassRecord;
 
 class TCustomResource : public TResource {
  public:
@@ -24,7 +24,7 @@ class TCustomResource : public TResource {
   // the class is T at the root (a top-level name or a short class name),
   // else classes.customres.T. Raises the runtime's error when that class is
   // not compiled.
-  TCustomResource(const TSGML& element, const std::string& baseDir);
+  TCustomResource(const TMarkupElement& element, const std::string& baseDir);
   const char* TypeName() const override { return "TCustomResource"; }
 
   // Asks the custom object's onInit: 2 ready, 0 or 1 ask again, 3 failed.
@@ -35,7 +35,7 @@ class TCustomResource : public TResource {
 
   // The custom object, or nullptr (an old Ranking element, or forgotten by
   // ClearValues). ScriptObj may hold something else only after that.
-  TfObject* CustomObject() const;
+  TScriptObject* CustomObject() const;
 
  private:
   bool hasCustomObject_ = false;
@@ -43,7 +43,7 @@ class TCustomResource : public TResource {
 
 // The fallback of the tag dispatch: a custom resource when
 // classes.customres.T names a class record, else nullptr.
-std::unique_ptr<TResource> CreateCustomResource(const TSGML& element, const std::string& baseDir);
+std::unique_ptr<TResource> CreateCustomResource(const TMarkupElement& element, const std::string& baseDir);
 
 // Installs CreateCustomResource as the dispatch's fallback. Call after
 // RegisterResourceKinds.
@@ -51,6 +51,6 @@ void RegisterCustomResourceKinds();
 
 // The natives of classes.customres.CustomResource (_n_getName, _n_getURL,
 // _n_getFullPath).
-void BindCustomResourceNatives(TRTTI* customResourceClass);
+void BindCustomResourceNatives(TClassRecord* customResourceClass);
 
 }  // namespace mevok

@@ -24,8 +24,8 @@
 #include "runtime/object.h"
 #include "runtime/process.h"
 #include "runtime/report.h"
-#include "runtime/rtti.h"
-#include "sgml.h"
+#include "runtime/class_record.h"
+#include "markup_element.h"
 
 namespace mevok {
 
@@ -66,7 +66,7 @@ TGenerator* GeneratorOf(const TValue& v) { return dynamic_cast<TGenerator*>(Host
 
 // --- The resource kind --------------------------------------------------------
 
-TGenerator::TGenerator(const TSGML& e, const std::string& baseDir)
+TGenerator::TGenerator(const TMarkupElement& e, const std::string& baseDir)
     : TResource(e.GetAttr("name"), markup_detail::ResolvePath(e.GetAttr("src"), baseDir)),
       ClassName(e.GetAttr("classname")) {
   for (int i = 0; i < e.AttrCount(); ++i) {
@@ -84,8 +84,8 @@ TGenerator::TGenerator(const TSGML& e, const std::string& baseDir)
 
 TGenerator::~TGenerator() {
   if (TValue* cell = ExistingGlobalCell(Name); cell && cell->tag == vtObject) {
-    TfObject* o = cell->obj();
-    TRTTI* cls = o->Class();
+    TScriptObject* o = cell->obj();
+    TClassRecord* cls = o->Class();
     int field = cls->fieldNames.Find(kNameGenerator);
     if (field >= 0 && field < cls->InstanceFieldCount()) {
       TValue& link = o->Field(field);
@@ -101,13 +101,13 @@ TGenerator::~TGenerator() {
   if (TValue* tmp = ExistingGlobalCell("$_tmp_gen"); tmp && GeneratorOf(*tmp) == this) Assign(*tmp, TValue::Null());
 }
 
-TRTTI* TGenerator::ResolveClass() const {
+TClassRecord* TGenerator::ResolveClass() const {
   // An empty name would resolve to the root, a $ name to a global.
   if (ClassName.empty() || ClassName[0] == '$') return nullptr;
   return ClassNamed(ClassName);
 }
 
-std::string TGenerator::ConstructorArguments(TRTTI* cls) const {
+std::string TGenerator::ConstructorArguments(TClassRecord* cls) const {
   auto* ctor = dynamic_cast<TNormalFunction*>(cls->ConstructorOf());
   if (!ctor) return {};
   std::string args;
@@ -120,7 +120,7 @@ std::string TGenerator::ConstructorArguments(TRTTI* cls) const {
   return args;
 }
 
-std::vector<std::string> TGenerator::FieldAssignments(TRTTI* cls) const {
+std::vector<std::string> TGenerator::FieldAssignments(TClassRecord* cls) const {
   std::vector<std::string> statements;
   for (const std::string& e : Insts) {
     std::string field = EntryName(e);
@@ -131,7 +131,7 @@ std::vector<std::string> TGenerator::FieldAssignments(TRTTI* cls) const {
 
 void TGenerator::InitStep(TInitContext& context) {
   if (State == kIdle) {
-    TRTTI* cls = ResolveClass();
+    TClassRecord* cls = ResolveClass();
     if (!cls) {
       State = kClassMissing;
       ErrorReport(Msg("Class") + ClassName + Msg(" does not exist. Cannot create."), {}, false);
@@ -144,7 +144,7 @@ void TGenerator::InitStep(TInitContext& context) {
     }
   } else if (State == kCreated) {
     SetGlobal("$_tmp_gen", TValue::Native(this));
-    if (TRTTI* cls = ResolveClass()) {
+    if (TClassRecord* cls = ResolveClass()) {
       std::string code = kSnippetHead;
       for (const std::string& s : FieldAssignments(cls)) code += s + kCrLf;
       code += Name + ".setGenerator($_tmp_gen);" + kCrLf;
@@ -179,7 +179,7 @@ void TGenerator::SetInst(const std::string& name, const std::string& value) {
 }
 
 void RegisterGeneratorKind() {
-  Tags().Register("generator", [](const TSGML& e, const std::string& baseDir) -> std::unique_ptr<TResource> {
+  Tags().Register("generator", [](const TMarkupElement& e, const std::string& baseDir) -> std::unique_ptr<TResource> {
     return std::make_unique<TGenerator>(e, baseDir);
   });
 }
@@ -198,7 +198,7 @@ void TGenIterator::Visit(TResource* resource) {
 }
 
 void TGenIterator::CreateObject(TGenerator* g) {
-  TRTTI* cls = g->ResolveClass();
+  TClassRecord* cls = g->ResolveClass();
   if (!cls) {
     ErrorReport(g->Name + Msg(": Class") + g->ClassName + Msg(" does not exist. Cannot create."), {}, false);
   } else if (!cls->compiled) {
@@ -211,7 +211,7 @@ void TGenIterator::CreateObject(TGenerator* g) {
 
 void TGenIterator::SetUpObject(TGenerator* g) {
   // Only the objects that pass 0 created: the others were reported there.
-  TRTTI* cls = g->ResolveClass();
+  TClassRecord* cls = g->ResolveClass();
   if (!cls || !cls->compiled) return;
   const std::string& n = g->Name;
   for (const std::string& s : g->FieldAssignments(cls)) statements_.Add(s);
@@ -269,7 +269,7 @@ void ReconstructPage() {
   // file-age resolution would otherwise be taken for the new text.
   bool aliasing = gAliasRegistration;
   gAliasRegistration = false;
-  auto cls = std::make_unique<TRTTI>("eval", "");
+  auto cls = std::make_unique<TClassRecord>("eval", "");
   gAliasRegistration = aliasing;
   bool failed = CompileClass(cls.get(), text, false);
   cls->Src = file;
@@ -306,7 +306,7 @@ void NativeGenerate(TValue*, int32_t, int32_t) { ReconstructPage(); }
 
 }  // namespace
 
-void BindGeneratorNatives(TRTTI* object, TRTTI* character, TRTTI* boot) {
+void BindGeneratorNatives(TClassRecord* object, TClassRecord* character, TClassRecord* boot) {
   if (object) RegisterNative(object, "_n_setGenAttr", NativeSetGenAttr);
   if (character) RegisterNative(character, "_changeAttr", NativeChangeAttr);
   if (boot) RegisterNative(boot, "generate", NativeGenerate);

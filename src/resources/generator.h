@@ -15,8 +15,8 @@
 
 namespace mevok {
 
-class TRTTI;
-class TSGML;
+class TClassRecord;
+class TMarkupElement;
 
 class TGenerator : public TResource {
  public:
@@ -28,7 +28,7 @@ class TGenerator : public TResource {
     kStatementFailed = 3 // a creation statement failed (Failed)
   };
 
-  TGenerator(const TSGML& element, const std::string& baseDir);
+  TGenerator(const TMarkupElement& element, const std::string& baseDir);
   ~TGenerator() override;
   const char* TypeName() const override { return "TGenerator"; }
 
@@ -45,11 +45,11 @@ class TGenerator : public TResource {
   void SetInst(const std::string& name, const std::string& value);
 
   // The class record ClassName resolves to at the root, or nullptr.
-  TRTTI* ResolveClass() const;
+  TClassRecord* ResolveClass() const;
   // "null" or the const_ value for each constructor parameter, joined with ",".
-  std::string ConstructorArguments(TRTTI* cls) const;
+  std::string ConstructorArguments(TClassRecord* cls) const;
   // The statement Name.X=V; of every inst_ entry whose X is a field of cls.
-  std::vector<std::string> FieldAssignments(TRTTI* cls) const;
+  std::vector<std::string> FieldAssignments(TClassRecord* cls) const;
 };
 
 // Walks usr for page reconstruction: pass 0 creates the objects and sets the
@@ -71,7 +71,7 @@ void RegisterGeneratorKind();
 
 // _n_setGenAttr on Object, _changeAttr on Char, generate on Boot; a null class
 // is skipped.
-void BindGeneratorNatives(TRTTI* object, TRTTI* character, TRTTI* boot);
+void BindGeneratorNatives(TClassRecord* object, TClassRecord* character, TClassRecord* boot);
 
 // The reconstruction file of a page: i127_ + the page path relative to the
 // program folder without other characters than "@", ASCII letters, digits and

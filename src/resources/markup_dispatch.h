@@ -13,7 +13,7 @@
 
 #include "markup_message.h"
 #include "runtime/msg.h"
-#include "sgml.h"
+#include "markup_element.h"
 
 namespace mevok {
 
@@ -23,7 +23,7 @@ class TTagRegistry {
   using TResourcePtr = std::unique_ptr<R>;
   // Creates the kind from its element; relative paths in it are resolved
   // against baseDir. May give nullptr (the element then adds nothing).
-  using TFactory = std::function<TResourcePtr(const TSGML& element, const std::string& baseDir)>;
+  using TFactory = std::function<TResourcePtr(const TMarkupElement& element, const std::string& baseDir)>;
 
   // Registers, or replaces, the kind created for `tag`.
   void Register(std::string_view tag, TFactory factory) { kinds_[std::string(tag)] = std::move(factory); }
@@ -38,7 +38,7 @@ class TTagRegistry {
 
   // The tag dispatch: the resource for one element, or nullptr after the message
   // T + ": Invalid Tag Name" for a tag nobody knows.
-  TResourcePtr CreateResource(const TSGML& element, const std::string& baseDir) const {
+  TResourcePtr CreateResource(const TMarkupElement& element, const std::string& baseDir) const {
     if (auto it = kinds_.find(element.TagName); it != kinds_.end()) return it->second(element, baseDir);
     if (fallback_) {
       if (TResourcePtr r = fallback_(element, baseDir)) return r;

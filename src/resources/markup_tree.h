@@ -18,8 +18,8 @@
 #include "markup_message.h"
 #include "markup_path.h"
 #include "runtime/msg.h"
-#include "sgml.h"
-#include "sgml_reader.h"
+#include "markup_element.h"
+#include "markup_reader.h"
 
 namespace mevok {
 
@@ -62,7 +62,7 @@ inline std::string Quoted(std::string_view value) { return "\"" + EscapeAttr(val
 // holds no element or its tag creates nothing.
 template <TMarkupResource R>
 std::unique_ptr<R> ParseResource(const TTagRegistry<R>& tags, std::string_view text, const std::string& baseDir) {
-  std::unique_ptr<TSGML> element = ParseElement(text);
+  std::unique_ptr<TMarkupElement> element = ParseElement(text);
   if (!element) return nullptr;
   return tags.CreateResource(*element, baseDir);
 }
@@ -86,7 +86,7 @@ std::unique_ptr<R> LoadLinkedFile(const TTagRegistry<R>& tags, std::string_view 
 template <TMarkupResource R>
 void RegisterLinkTag(TTagRegistry<R>& tags) {
   const TTagRegistry<R>* registry = &tags;
-  tags.Register("link", [registry](const TSGML& element, const std::string& baseDir) {
+  tags.Register("link", [registry](const TMarkupElement& element, const std::string& baseDir) {
     return LoadLinkedFile(*registry, markup_detail::ResolvePath(element.GetAttr("src"), baseDir), baseDir);
   });
 }

@@ -15,7 +15,7 @@
 #include "markup_tree.h"
 #include "resource_kinds.h"
 #include "runtime/msg.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 #include "runtime/valhelpers.h"
 
 namespace mevok {
@@ -48,7 +48,7 @@ void ModuleRegisterNative(const char* className, const char* nativeName, TModule
   // A "$" name would create a global on the way.
   if (!className || !nativeName || !entry || !gRootResource || className[0] == '$') return;
   try {
-    if (TRTTI* cls = ClassNamed(className)) RegisterNative(cls, nativeName, entry);
+    if (TClassRecord* cls = ClassNamed(className)) RegisterNative(cls, nativeName, entry);
   } catch (...) {
   }
 }
@@ -85,7 +85,7 @@ const TModuleInterface& ModuleInterface() {
 }
 
 void RegisterModuleKind() {
-  Tags().Register("module", [](const TSGML& e, const std::string& baseDir) -> std::unique_ptr<TResource> {
+  Tags().Register("module", [](const TMarkupElement& e, const std::string& baseDir) -> std::unique_ptr<TResource> {
     return std::make_unique<TModuleRes>(e.GetAttr("name"), markup_detail::ResolvePath(e.GetAttr("src"), baseDir));
   });
 }

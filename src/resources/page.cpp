@@ -14,14 +14,14 @@
 #include "runtime/process.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 #include "tree_ops.h"
 
 namespace mevok {
 
 bool gCompiledOk = false;
 bool gDesignMode = true;
-TfObject* gBootObject = nullptr;
+TScriptObject* gBootObject = nullptr;
 std::vector<std::string> gRecentPages;
 TPageHooks gPageHooks;
 
@@ -43,9 +43,9 @@ void DropBootObject() {
 
 // Creates the Boot object and the root process running `method` on it.
 bool StartBoot(const char* method) {
-  TRTTI* boot = ClassNamed("Boot");
+  TClassRecord* boot = ClassNamed("Boot");
   if (!gCompiledOk || !boot) return false;
-  TfObject* o = boot->NewInstance();
+  TScriptObject* o = boot->NewInstance();
   ++o->refCount;
   gBootObject = o;
   std::string name = method;
@@ -84,7 +84,7 @@ int LoadPage(const std::string& given) {
   }
   NoteRecentPage(path);
   ConsolePrint("Loading Page " + path);
-  TPrjManager& pm = ProjectManager();
+  TProjectManager& pm = ProjectManager();
   if (pm.IsOtherProject(path))
     pm.OpenProjectFor(path);
   else

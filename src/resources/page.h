@@ -7,12 +7,12 @@
 
 namespace mevok {
 
-class TRTTI;
-struct TfObject;
+class TClassRecord;
+struct TScriptObject;
 
 extern bool gCompiledOk;   // the last compilation of project.classes succeeded
 extern bool gDesignMode;   // the page's Boot runs "design" (true at start-up)
-extern TfObject* gBootObject;
+extern TScriptObject* gBootObject;
 extern std::vector<std::string> gRecentPages;  // most recent first, at most 9
 
 int LoadPage(const std::string& path);

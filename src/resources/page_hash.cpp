@@ -7,7 +7,7 @@
 #include "host/file_lookup.h"
 #include "host/paths.h"
 #include "runtime/report.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 
 namespace mevok {
 
@@ -50,7 +50,7 @@ uint32_t TPageFileEnum::HashSum() const {
   return sum;
 }
 
-void BindPageHashNatives(TRTTI* objectClass) {
+void BindPageHashNatives(TClassRecord* objectClass) {
   if (objectClass) RegisterNative(objectClass, "getPageHashCode", NativeGetPageHashCode);
 }
 

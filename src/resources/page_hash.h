@@ -10,7 +10,7 @@
 
 namespace mevok {
 
-class TRTTI;
+class TClassRecord;
 
 // CRC-32 of the file's bytes; 0 for a missing file and for the extensions
 // ".dll" and ".mid" (compared exactly). Prints "hashCode .." + path first.
@@ -30,6 +30,6 @@ class TPageFileEnum : public TResourceIterator {
 };
 
 // Binds getPageHashCode on classes.lang.Object: PageHash of the current page.
-void BindPageHashNatives(TRTTI* objectClass);
+void BindPageHashNatives(TClassRecord* objectClass);
 
 }  // namespace mevok

@@ -16,9 +16,9 @@
 #include "runtime/msg.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 #include "runtime/sjis.h"
-#include "runtime/tfstring.h"
+#include "runtime/string_body.h"
 #include "runtime/valhelpers.h"
 
 namespace mevok {
@@ -26,8 +26,8 @@ namespace mevok {
 TPlayerSwitches gSwitches;
 std::function<int32_t()> gEnumerateFilesHook;
 
-TPrjManager& ProjectManager() {
-  static TPrjManager manager;
+TProjectManager& ProjectManager() {
+  static TProjectManager manager;
   return manager;
 }
 
@@ -52,7 +52,7 @@ std::string ProjectFileFor(const std::string& pagePath) {
   return ResolvePath(kProjectFileName, ParentDir(pagePath));
 }
 
-void TPrjManager::ApplySwitch(const std::string& name, const std::string& value) {
+void TProjectManager::ApplySwitch(const std::string& name, const std::string& value) {
   std::string lower = LowerSjis(name);
   if (lower == "deactivation_disablekey")
     gSwitches.disableKeysWhenInactive = value == "1";
@@ -62,7 +62,7 @@ void TPrjManager::ApplySwitch(const std::string& name, const std::string& value)
     gSwitches.disablePause = value == "1";
 }
 
-void TPrjManager::LoadProject(const std::string& file) {
+void TProjectManager::LoadProject(const std::string& file) {
   std::string path = LookupPath(std::filesystem::absolute(ToFileSystemSeparators(file)).lexically_normal().string());
   if (!FileExists(path)) return;
   if (!ProjectFile.empty() || Folder("project")) {
@@ -93,15 +93,15 @@ void TPrjManager::LoadProject(const std::string& file) {
   if (GetParam("sound_stopOnPageLoad").empty()) SetParam("sound_stopOnPageLoad", "1");
   if (TResourceList* params = Folder("project.params"))
     for (TResource* r : params->Children())
-      if (auto* p = dynamic_cast<TfParam*>(r)) ApplySwitch(p->Name, p->ValueText);
+      if (auto* p = dynamic_cast<TParamResource*>(r)) ApplySwitch(p->Name, p->ValueText);
   SetParam("savedVersion", "1270");
 }
 
-bool TPrjManager::IsOtherProject(const std::string& pagePath) const {
+bool TProjectManager::IsOtherProject(const std::string& pagePath) const {
   return !SamePath(ProjectFile, ProjectFileFor(pagePath));
 }
 
-void TPrjManager::OpenProjectFor(const std::string& pagePath) {
+void TProjectManager::OpenProjectFor(const std::string& pagePath) {
   if (!ProjectFile.empty() && !SamePath(FileNameOf(ProjectFile), kProjectFileName)) return;
   ProjectFile = ProjectFileFor(pagePath);
   gCompiledOk = false;
@@ -115,20 +115,20 @@ void TPrjManager::OpenProjectFor(const std::string& pagePath) {
   RebuildPages(pagePath);
 }
 
-void TPrjManager::CloseProject() {
+void TProjectManager::CloseProject() {
   if (TResourceList* root = RootList())
     if (TResource* old = root->FindChild("project")) root->Remove(old);
   ProjectFile.clear();
 }
 
-void TPrjManager::ClearPages() {
+void TProjectManager::ClearPages() {
   TResourceList* pages = PagesFolder();
   if (!pages) return;
   std::vector<TResource*> children = pages->Children();
   for (TResource* c : children) pages->Remove(c);
 }
 
-void TPrjManager::AddPage(const std::string& name, const std::string& file) {
+void TProjectManager::AddPage(const std::string& name, const std::string& file) {
   TResourceList* pages = PagesFolder();
   if (!pages) return;
   std::string unique = UniqueChildName(pages, name);
@@ -139,7 +139,7 @@ void TPrjManager::AddPage(const std::string& name, const std::string& file) {
   pages->Add(entry.release());
 }
 
-void TPrjManager::RebuildPages(const std::string& pagePath) {
+void TProjectManager::RebuildPages(const std::string& pagePath) {
   ClearPages();
   std::string folder = ParentDir(ProjectFile);
   TDirectory dir(ResolvePath("*.cmml", folder));
@@ -154,35 +154,35 @@ void TPrjManager::RebuildPages(const std::string& pagePath) {
   }
 }
 
-void TPrjManager::FindCurrentPage() {
+void TProjectManager::FindCurrentPage() {
   TResourceList* pages = PagesFolder();
   if (!pages) return;
   for (TResource* entry : pages->Children())
     if (SamePath(entry->Src, gCurrentPagePath)) CurrentPageName = entry->Name;
 }
 
-std::string TPrjManager::GetParam(const std::string& name) const {
+std::string TProjectManager::GetParam(const std::string& name) const {
   TResourceList* params = Folder("project.params");
-  auto* p = params ? dynamic_cast<TfParam*>(params->FindChild(name)) : nullptr;
+  auto* p = params ? dynamic_cast<TParamResource*>(params->FindChild(name)) : nullptr;
   return p ? p->ValueText : std::string();
 }
 
-void TPrjManager::SetParam(const std::string& name, const std::string& value) {
+void TProjectManager::SetParam(const std::string& name, const std::string& value) {
   std::string lower = LowerSjis(name);
   if (lower == "sleep_time") {
     gSwitches.sleepTime = std::atoi(value.c_str());
     return;
   }
   if (TResourceList* params = Folder("project.params")) {
-    if (auto* p = dynamic_cast<TfParam*>(params->FindChild(name)))
+    if (auto* p = dynamic_cast<TParamResource*>(params->FindChild(name)))
       p->ValueText = value;
     else
-      params->Add(new TfParam(name, value));
+      params->Add(new TParamResource(name, value));
   }
   ApplySwitch(name, value);
 }
 
-TResourceList* TPrjManager::ChildFolder(const char* name, const char* message) {
+TResourceList* TProjectManager::ChildFolder(const char* name, const char* message) {
   std::string dotted = std::string("project.") + name;
   if (TResourceList* f = Folder(dotted.c_str())) return f;
   if (TResourceList* project = Folder("project")) project->Add(new TResourceList(name, ""));
@@ -191,25 +191,25 @@ TResourceList* TPrjManager::ChildFolder(const char* name, const char* message) {
   return nullptr;
 }
 
-TResourceList* TPrjManager::ClassList() { return ChildFolder("classes", "TPrjManager.getClassList :: !?"); }
-TResourceList* TPrjManager::SoundList() { return ChildFolder("sounds", "TPrjManager.getSoundList :: !?"); }
+TResourceList* TProjectManager::ClassList() { return ChildFolder("classes", "TPrjManager.getClassList :: !?"); }
+TResourceList* TProjectManager::SoundList() { return ChildFolder("sounds", "TPrjManager.getSoundList :: !?"); }
 
-TResourceList* TPrjManager::PagesFolder() const {
+TResourceList* TProjectManager::PagesFolder() const {
   if (TResourceList* pages = Folder("project.pages")) return pages;
   return Folder("project");
 }
 
-int32_t TPrjManager::EnumerateFiles() {
+int32_t TProjectManager::EnumerateFiles() {
   FileHash = gEnumerateFilesHook ? gEnumerateFilesHook() : 0;
   return FileHash;
 }
 
-void TPrjManager::RequestPage(const std::string& path, bool design) {
+void TProjectManager::RequestPage(const std::string& path, bool design) {
   PendingPage = path;
   PendingDesign = design;
 }
 
-void TPrjManager::LoadPendingPage() {
+void TProjectManager::LoadPendingPage() {
   if (PendingPage.empty()) return;
   std::string page = PendingPage;
   bool design = PendingDesign;
@@ -223,7 +223,7 @@ void TPrjManager::LoadPendingPage() {
   }
 }
 
-std::string TPrjManager::StartupPage(const std::string& homeDir) {
+std::string TProjectManager::StartupPage(const std::string& homeDir) {
   std::string main = GetParam("mainPage");
   TResourceList* pages = PagesFolder();
   if (!pages) return {};
@@ -259,7 +259,7 @@ void NativeOnGet(TValue* result, int32_t argc, int32_t) {
 
 }  // namespace
 
-void BindProjectNatives(TRTTI* page, TRTTI* projectManager) {
+void BindProjectNatives(TClassRecord* page, TClassRecord* projectManager) {
   if (page) RegisterNative(page, "_n_open", NativeOpen);
   if (projectManager) {
     RegisterNative(projectManager, "_n_currentPageName", NativeCurrentPageName);

@@ -9,7 +9,7 @@ namespace mevok {
 
 class TResource;
 class TResourceList;
-class TRTTI;
+class TClassRecord;
 
 // Runtime switches that project parameters set.
 struct TPlayerSwitches {
@@ -20,7 +20,7 @@ struct TPlayerSwitches {
 };
 extern TPlayerSwitches gSwitches;
 
-class TPrjManager {
+class TProjectManager {
  public:
   std::string ProjectFile;
   std::string CurrentPageName;
@@ -54,13 +54,13 @@ class TPrjManager {
   TResourceList* ChildFolder(const char* name, const char* message);
 };
 
-TPrjManager& ProjectManager();
+TProjectManager& ProjectManager();
 
 // The folder of a project file's "default.mevokprj".
 std::string ProjectFileFor(const std::string& pagePath);
 
 // Binds Page._n_open and the ProjectManager natives.
-void BindProjectNatives(TRTTI* page, TRTTI* projectManager);
+void BindProjectNatives(TClassRecord* page, TClassRecord* projectManager);
 
 // Hooks filled in by the parts that own them.
 extern std::function<int32_t()> gEnumerateFilesHook;  // page hash sum of the project's files

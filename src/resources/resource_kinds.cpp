@@ -3,19 +3,19 @@
 #include "markup_path.h"
 #include "markup_tree.h"
 #include "runtime/markup_escape.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 
 namespace mevok {
 
 TResourceTags& Tags() { return ResourceTags<TResource>(); }
 
-void TfParam::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
+void TParamResource::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
   lines.push_back(indent + "<param name=\"" + EscapeAttr(Name) + "\" value=\"" + EscapeAttr(ValueText) + "\"/>");
 }
 
 namespace {
 
-std::unique_ptr<TResource> MakeFolder(const TSGML& e, const std::string& baseDir) {
+std::unique_ptr<TResource> MakeFolder(const TMarkupElement& e, const std::string& baseDir) {
   auto folder = std::make_unique<TResourceList>(e.GetAttr("name"), markup_detail::ResolvePath(e.GetAttr("src"), baseDir));
   for (const auto& child : e.Children)
     if (std::unique_ptr<TResource> r = Tags().CreateResource(*child, baseDir)) folder->Add(r.release());
@@ -28,14 +28,14 @@ void RegisterResourceKinds() {
   TResourceTags& tags = Tags();
   tags.Register("resourcelist", MakeFolder);
   tags.Register("classlist", MakeFolder);
-  tags.Register("class", [](const TSGML& e, const std::string& baseDir) -> std::unique_ptr<TResource> {
-    return std::make_unique<TRTTI>(e.GetAttr("name"), markup_detail::ResolvePath(e.GetAttr("src"), baseDir), e.GetAttr("category"));
+  tags.Register("class", [](const TMarkupElement& e, const std::string& baseDir) -> std::unique_ptr<TResource> {
+    return std::make_unique<TClassRecord>(e.GetAttr("name"), markup_detail::ResolvePath(e.GetAttr("src"), baseDir), e.GetAttr("category"));
   });
-  tags.Register("globalvalue", [](const TSGML& e, const std::string&) -> std::unique_ptr<TResource> {
+  tags.Register("globalvalue", [](const TMarkupElement& e, const std::string&) -> std::unique_ptr<TResource> {
     return std::make_unique<TGlobalValue>(e.GetAttr("name"), e.GetAttr("value"));
   });
-  tags.Register("param", [](const TSGML& e, const std::string&) -> std::unique_ptr<TResource> {
-    return std::make_unique<TfParam>(e.GetAttr("name"), e.GetAttr("value"));
+  tags.Register("param", [](const TMarkupElement& e, const std::string&) -> std::unique_ptr<TResource> {
+    return std::make_unique<TParamResource>(e.GetAttr("name"), e.GetAttr("value"));
   });
   RegisterLinkTag(tags);
 }

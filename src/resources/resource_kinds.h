@@ -12,9 +12,9 @@
 namespace mevok {
 
 // A project parameter: read and written as text by the project manager.
-class TfParam : public TResource {
+class TParamResource : public TResource {
  public:
-  TfParam(std::string name, std::string valueText)
+  TParamResource(std::string name, std::string valueText)
       : TResource(std::move(name), ""), ValueText(std::move(valueText)) {}
   const char* TypeName() const override { return "TfParam"; }
   void WriteTo(std::vector<std::string>& lines, const std::string& indent, int flag) override;

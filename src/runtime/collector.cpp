@@ -4,7 +4,7 @@
 #include "object.h"
 #include "process.h"
 #include "resource.h"
-#include "rtti.h"
+#include "class_record.h"
 
 namespace mevok {
 
@@ -17,13 +17,13 @@ void MarkValue(const TValue& v) {
   if (v.tag == vtObject) MarkObject(v.obj());
 }
 
-void MarkObject(TfObject* o) {
+void MarkObject(TScriptObject* o) {
   if (o->markCount > 0) {
     ++o->markCount;
     return;
   }
   o->markCount = 1;
-  TRTTI* c = o->Class();
+  TClassRecord* c = o->Class();
   int32_t cache = -1;
   if (TFunction* hook = c->LookupMethod(kNameGcMark, &cache); hook && hook->IsScript()) {
     TProcess* p = CreateProcessFor(o, hook);
@@ -36,7 +36,7 @@ void MarkObject(TfObject* o) {
   for (int i = 0; i < n; ++i) MarkValue(o->Field(i));
 }
 
-void SweepObject(TfObject* o) {
+void SweepObject(TScriptObject* o) {
   if (gCheckingMode) {
     if (o->refCount < o->markCount - 1) {
       if (gOnCountMismatch) gOnCountMismatch();
@@ -57,10 +57,10 @@ namespace {
 class TUnmarkedDetacher : public TResourceIterator {
  public:
   void Visit(TResource* r) override {
-    auto* cls = dynamic_cast<TRTTI*>(r);
+    auto* cls = dynamic_cast<TClassRecord*>(r);
     if (!cls) return;
     int n = cls->InstanceFieldCount();
-    for (TfObject* o : cls->pool) {
+    for (TScriptObject* o : cls->pool) {
       if (o->refCount < 0 || o->markCount != 0) continue;
       for (int i = 0; i < n; ++i) {
         TValue& f = o->Field(i);

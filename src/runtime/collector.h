@@ -19,9 +19,9 @@ extern bool gCheckingMode;
 extern TProcess* gRootProcess;
 
 void MarkValue(const TValue& v);
-void MarkObject(TfObject* o);
+void MarkObject(TScriptObject* o);
 // The sweep of one instance block (count 0 or more) in the current mode.
-void SweepObject(TfObject* o);
+void SweepObject(TScriptObject* o);
 
 // A checking pass, then a collecting pass; nothing without a root process.
 void Collect();

@@ -6,8 +6,8 @@
 
 #include "hostobject.h"
 #include "names.h"
-#include "rtti.h"
-#include "tfstring.h"
+#include "class_record.h"
+#include "string_body.h"
 
 namespace mevok {
 
@@ -55,7 +55,7 @@ static std::string TextOfDepth(const TValue& v, int depth) {
     case vtInt: return std::to_string(v.i);
     case vtFloat: return FloatText(v.f);
     case vtObject: {
-      TfObject* o = v.obj();
+      TScriptObject* o = v.obj();
       if (IsString(o)) return std::string(StringText(o));
       return o->Class()->Name + "@" + std::to_string(o->Handle());
     }
@@ -115,7 +115,7 @@ float Compare(const TValue& l, const TValue& r) {
     case vtObject:
       if (IsString(l.obj())) {
         // Two strings compare their texts as they are; anything else by its text form.
-        if (TfObject* rs = StringOf(r)) return StringText(l.obj()) == StringText(rs) ? 0.0f : 1.0f;
+        if (TScriptObject* rs = StringOf(r)) return StringText(l.obj()) == StringText(rs) ? 0.0f : 1.0f;
         return StringText(l.obj()) == TextOf(r) ? 0.0f : 1.0f;
       }
       return (r.tag == vtObject && r.ref == l.ref) ? 0.0f : 1.0f;

@@ -6,7 +6,7 @@
 #include "msg.h"
 #include "names.h"
 #include "opcodes.h"
-#include "rtti.h"
+#include "class_record.h"
 #include "sjis.h"
 #include "stats.h"
 
@@ -54,7 +54,7 @@ std::string TCompiledInfo::PositionOf(const uint8_t* address) const {
   return owner->FullName() + "," + text;
 }
 
-TFunction::TFunction(TRTTI* owner, int32_t nameId, TFunctionKind kind) : owner(owner), nameId(nameId), kind(kind) {
+TFunction::TFunction(TClassRecord* owner, int32_t nameId, TFunctionKind kind) : owner(owner), nameId(nameId), kind(kind) {
   ++gStats.functions;
 }
 
@@ -121,7 +121,7 @@ int IndexIgnoringCase(const std::vector<std::string>& names, const std::string& 
 int TNormalFunction::ArgIndex(const std::string& name) const { return IndexIgnoringCase(argNames, name); }
 int TNormalFunction::LocalIndex(const std::string& name) const { return IndexIgnoringCase(localNames, name); }
 
-TNativeFunction::TNativeFunction(TRTTI* owner, int32_t nameId)
+TNativeFunction::TNativeFunction(TClassRecord* owner, int32_t nameId)
     : TFunction(owner, nameId, TFunctionKind::Native), entry(NativeNotImplemented) {}
 
 void NativeNotImplemented(TValue*, int32_t, int32_t) { throw ERuntimeError(Msg("native Method is not implemented.")); }

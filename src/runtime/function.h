@@ -10,7 +10,7 @@
 
 namespace mevok {
 
-class TRTTI;
+class TClassRecord;
 
 // A group of instructions that refer to one name (binding re-resolves them).
 struct TCInfoElem {
@@ -36,7 +36,7 @@ class TCompiledInfo {
 
   std::vector<TCInfoElem> symbols;
   std::vector<TPointEntry> points;
-  TRTTI* owner = nullptr;
+  TClassRecord* owner = nullptr;
 
   uint32_t* Code() const { return code_; }
   const uint8_t* Start() const { return reinterpret_cast<const uint8_t*>(code_); }
@@ -59,12 +59,12 @@ enum class TFunctionKind : uint8_t { Native, Normal, Constructor, Destructor };
 
 class TFunction : public TLowHeapObject {
  public:
-  TFunction(TRTTI* owner, int32_t nameId, TFunctionKind kind);
+  TFunction(TClassRecord* owner, int32_t nameId, TFunctionKind kind);
   virtual ~TFunction();
   TFunction(const TFunction&) = delete;
   TFunction& operator=(const TFunction&) = delete;
 
-  TRTTI* owner;
+  TClassRecord* owner;
   int32_t useCount = 0;
   int32_t nameId;
   const TFunctionKind kind;
@@ -95,7 +95,7 @@ struct TForwarder {
 
 class TNormalFunction : public TFunction {
  public:
-  TNormalFunction(TRTTI* owner, int32_t nameId, TFunctionKind kind = TFunctionKind::Normal)
+  TNormalFunction(TClassRecord* owner, int32_t nameId, TFunctionKind kind = TFunctionKind::Normal)
       : TFunction(owner, nameId, kind) {}
 
   std::vector<std::string> argNames;
@@ -129,12 +129,12 @@ class TNormalFunction : public TFunction {
 
 class TConstructor : public TNormalFunction {
  public:
-  TConstructor(TRTTI* owner, int32_t nameId) : TNormalFunction(owner, nameId, TFunctionKind::Constructor) {}
+  TConstructor(TClassRecord* owner, int32_t nameId) : TNormalFunction(owner, nameId, TFunctionKind::Constructor) {}
 };
 
 class TDestructor : public TNormalFunction {
  public:
-  TDestructor(TRTTI* owner, int32_t nameId) : TNormalFunction(owner, nameId, TFunctionKind::Destructor) {}
+  TDestructor(TClassRecord* owner, int32_t nameId) : TNormalFunction(owner, nameId, TFunctionKind::Destructor) {}
 };
 
 // A native's entry point: (result slot = receiver slot, argument count, 0).
@@ -143,7 +143,7 @@ using TNativeEntry = void (*)(TValue* result, int32_t argc, int32_t reserved);
 
 class TNativeFunction : public TFunction {
  public:
-  TNativeFunction(TRTTI* owner, int32_t nameId);
+  TNativeFunction(TClassRecord* owner, int32_t nameId);
   TNativeEntry entry;
   // A leaf never runs script code, warns, suspends or halts its process, nor
   // touches the stack beyond its result and arguments, and when it throws it

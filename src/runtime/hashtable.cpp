@@ -3,8 +3,8 @@
 
 #include "convert.h"
 #include "errors.h"
-#include "rtti.h"
-#include "tfstring.h"
+#include "class_record.h"
+#include "string_body.h"
 
 namespace mevok {
 
@@ -18,7 +18,7 @@ uint32_t IdentityHash(const TValue& key) {
 }
 
 uint32_t THashtable::Hash(const TValue& key) const {
-  if (TfObject* s = StringOf(key)) {
+  if (TScriptObject* s = StringOf(key)) {
     uint32_t h = 0;
     for (unsigned char b : StringText(s)) h += static_cast<uint32_t>(b) * 70009u * 48828125u;
     return h & kHashMask;
@@ -174,7 +174,7 @@ void NativeInitLight(TValue* result, int32_t, int32_t) { MoveInto(*result, TValu
 
 // Looking up, storing, removing and walking entries are leaves: they compare
 // keys by value without script code, and a replaced value only waits for reuse.
-void BindHashTableNatives(TRTTI* abstractTable, TRTTI* hashTable, TRTTI* lightHashTable) {
+void BindHashTableNatives(TClassRecord* abstractTable, TClassRecord* hashTable, TClassRecord* lightHashTable) {
   if (abstractTable) {
     RegisterNative(abstractTable, "_n_put", NativePut, TNativeUse::Leaf);
     RegisterNative(abstractTable, "_n_get", NativeGet, TNativeUse::Leaf);

@@ -10,7 +10,7 @@
 
 namespace mevok {
 
-class TRTTI;
+class TClassRecord;
 
 class TAbstractHashtable : public THostObject {
  public:
@@ -66,6 +66,6 @@ class TLightHashtable : public TAbstractHashtable {
 };
 
 // Binds the natives of AbstractHashTable, HashTable and LightHashTable.
-void BindHashTableNatives(TRTTI* abstractTable, TRTTI* hashTable, TRTTI* lightHashTable);
+void BindHashTableNatives(TClassRecord* abstractTable, TClassRecord* hashTable, TClassRecord* lightHashTable);
 
 }  // namespace mevok

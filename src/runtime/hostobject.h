@@ -13,7 +13,7 @@ namespace mevok {
 
 enum class THostKind : uint8_t {
   Other,
-  String,       // TfString
+  String,       // TStringBody
   ElementList,  // TElementList
   Process,      // TProcess
   HashTable,    // TAbstractHashtable

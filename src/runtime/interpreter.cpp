@@ -17,8 +17,8 @@
 #include "opcodes.h"
 #include "operators.h"
 #include "process.h"
-#include "rtti.h"
-#include "tfstring.h"
+#include "class_record.h"
+#include "string_body.h"
 
 #if defined(__GNUC__)
 #define MEVOK_COMPUTED_GOTO 1
@@ -73,7 +73,7 @@ TTrace Trace(TProcess* p) {
     }
     std::string position;
     if (code && code->PointBefore(address, &position)) {
-      TRTTI* owner = code->owner;
+      TClassRecord* owner = code->owner;
       trace.push_back({owner ? owner->Src : std::string(), position, owner ? owner->FullName() : std::string()});
     }
     address = FromRef<const uint8_t>(f->returnPc);
@@ -102,7 +102,7 @@ std::string NonObjectText(const TValue& v, const char* what, const std::string& 
 
 // Name of the field that an index-addressed access means, for messages.
 std::string IndexedFieldName(TFrame* fp, TValue* self, uint32_t index) {
-  TRTTI* cls = nullptr;
+  TClassRecord* cls = nullptr;
   if (TFunction* fn = fp->Func()) cls = fn->owner;
   if (!cls && self->tag == vtObject) cls = self->obj()->Class();
   if (cls && index < static_cast<uint32_t>(cls->fieldNames.Count())) return cls->fieldNames.NameAt(index);
@@ -113,7 +113,7 @@ std::string IndexedFieldName(TFrame* fp, TValue* self, uint32_t index) {
 // object that has that field.
 inline TValue* IndexedField(const TValue& v, uint32_t index) {
   if (v.tag != vtObject) return nullptr;
-  TfObject* o = v.obj();
+  TScriptObject* o = v.obj();
   if (index >= static_cast<uint32_t>(o->Class()->InstanceFieldCount())) return nullptr;
   return &o->Field(index);
 }
@@ -122,8 +122,8 @@ inline TValue* IndexedField(const TValue& v, uint32_t index) {
 // *cache), or the dummy cell after the matching warning.
 TValue* NamedField(TProcess* p, const TValue& v, int32_t nameId, int32_t* cache) {
   if (v.tag == vtObject) {
-    TfObject* o = v.obj();
-    TRTTI* c = o->Class();
+    TScriptObject* o = v.obj();
+    TClassRecord* c = o->Class();
     int i = c->LookupField(nameId, cache);
     if (i >= 0 && i < c->InstanceFieldCount()) return &o->Field(i);
     *cache = 0;
@@ -148,7 +148,7 @@ TValue* MissingIndexedField(TProcess* p, const TValue& v, TFrame* fp, TValue* se
 TNormalFunction* ResolveDCall(TProcess* p, const TValue& receiver, int32_t nameId, int32_t* cache) {
   TFunction* f = nullptr;
   if (receiver.tag == vtObject) {
-    TRTTI* c = receiver.obj()->Class();
+    TClassRecord* c = receiver.obj()->Class();
     f = c->LookupMethod(nameId, cache);
     if (!f) {
       *cache = 0;
@@ -371,7 +371,7 @@ void Execute(TProcess* p) {
       CHECK_PUSH(1);
       SYNC_OUT();
       int32_t allowance = gStepAllowance;
-      TfObject* o = MakeString(std::move(s));
+      TScriptObject* o = MakeString(std::move(s));
       gStepAllowance = allowance;
       SYNC_STEPS();
       ++o->refCount;
@@ -459,8 +459,8 @@ void Execute(TProcess* p) {
       TValue* field;
       // Inline cache hit: one comparison.
       if (LIKELY(v.tag == vtObject)) {
-        TfObject* o = v.obj();
-        TRTTI* c = o->Class();
+        TScriptObject* o = v.obj();
+        TClassRecord* c = o->Class();
         int32_t cached = *CACHE(2);
         if (LIKELY(cached >= 0 && cached < c->InstanceFieldCount() && c->fieldNames.IdAt(cached) == WI(1))) {
           *sp = o->Field(cached);
@@ -540,7 +540,7 @@ void Execute(TProcess* p) {
       TNormalFunction* f;
       TFunction* cached = nullptr;
       if (LIKELY(receiver->tag == vtObject)) {
-        TRTTI* c = receiver->obj()->Class();
+        TClassRecord* c = receiver->obj()->Class();
         int32_t slot = *CACHE(3);
         if (LIKELY(slot >= 0 && slot < static_cast<int32_t>(c->methods.size()) && c->methods[slot]->nameId == WI(2)))
           cached = c->methods[slot];
@@ -558,7 +558,7 @@ void Execute(TProcess* p) {
       TValue* receiver = sp + W(1);
       TFunction* fn = nullptr;
       if (receiver->tag == vtObject) {
-        TRTTI* c = receiver->obj()->Class();
+        TClassRecord* c = receiver->obj()->Class();
         if (W(2) < c->methods.size()) fn = c->MethodAt(W(2));
       }
       if (UNLIKELY(!fn)) {
@@ -576,13 +576,13 @@ void Execute(TProcess* p) {
       ENTER_FUNCTION(static_cast<TNormalFunction*>(fn), 12);
     }
     CASE(Op_Constructor) {
-      TRTTI* cls = FromRef<TRTTI>(W(2));
+      TClassRecord* cls = FromRef<TClassRecord>(W(2));
       TValue* receiver = sp + W(1);
       TFunction* ctor = cls->ConstructorOf();
       if (ctor && !ctor->IsScript()) CannotInvoke(ctor);
       SYNC_OUT();
       int32_t allowance = gStepAllowance;
-      TfObject* o = cls->NewInstance();
+      TScriptObject* o = cls->NewInstance();
       gStepAllowance = allowance;
       SYNC_STEPS();
       // The placeholder the caller pushed is overwritten, not released.
@@ -708,7 +708,7 @@ void Execute(TProcess* p) {
     CASE(Op_And) { ADVANCE(4); }
     CASE(Op_Or) { ADVANCE(4); }
     CASE(Op_Is) {
-      IsInstance(*sp, FromRef<TRTTI>(W(1)));
+      IsInstance(*sp, FromRef<TClassRecord>(W(1)));
       ADVANCE(8);
     }
     CASE(Op_Not) {

@@ -22,7 +22,7 @@ int CompareNames(std::string_view a, std::string_view b);
 inline bool SameName(std::string_view a, std::string_view b) { return CompareNames(a, b) == 0; }
 
 // The field names of one class: position = field index.
-class TRapidStringList {
+class TNameList {
  public:
   int Count() const { return static_cast<int>(ids_.size()); }
   int32_t IdAt(int index) const { return ids_[index]; }

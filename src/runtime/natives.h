@@ -19,18 +19,18 @@
 
 namespace mevok {
 
-class TRTTI;
+class TClassRecord;
 class TResource;
 
 // Argument i (from 1) of a native: the slot i below its result slot.
 inline TValue* NativeArg(TValue* result, int i) { return result - i; }
 
 // Each registers every native of its table on the class's native declarations.
-void BindObjectNatives(TRTTI* objectClass);  // includes BindMathNatives
-void BindStringNatives(TRTTI* stringClass);
-void BindArrayNatives(TRTTI* arrayClass);
+void BindObjectNatives(TClassRecord* objectClass);  // includes BindMathNatives
+void BindStringNatives(TClassRecord* stringClass);
+void BindArrayNatives(TClassRecord* arrayClass);
 // The mathematical and conversion natives of classes.lang.Object.
-void BindMathNatives(TRTTI* objectClass);
+void BindMathNatives(TClassRecord* objectClass);
 
 // Runs a snippet of script text at once (set by the compiler). _n_split builds
 // its Array through it; empty: the Array is made directly.

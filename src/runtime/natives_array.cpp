@@ -8,7 +8,7 @@
 #include "errors.h"
 #include "msg.h"
 #include "natives.h"
-#include "rtti.h"
+#include "class_record.h"
 
 namespace mevok {
 
@@ -103,7 +103,7 @@ void NativeFree(TValue* result, int32_t argc, int32_t) { delete ListArg(result, 
 // Reading, adding, replacing and deleting elements are leaves: an index
 // error is thrown before anything changes, and a replaced element that is
 // no longer referenced only waits for reuse.
-void BindArrayNatives(TRTTI* cls) {
+void BindArrayNatives(TClassRecord* cls) {
   RegisterNative(cls, "native_init", NativeInit);
   RegisterNative(cls, "native_add", NativeAdd, TNativeUse::Leaf);
   RegisterNative(cls, "_n_insert", NativeInsert);

@@ -13,7 +13,7 @@
 #include "errors.h"
 #include "msg.h"
 #include "natives.h"
-#include "rtti.h"
+#include "class_record.h"
 
 namespace mevok {
 
@@ -235,7 +235,7 @@ void NativeFloor(TValue* result, int32_t argc, int32_t) {
 
 }  // namespace
 
-void BindMathNatives(TRTTI* cls) {
+void BindMathNatives(TClassRecord* cls) {
   RegisterNative(cls, "isInt", NativeIsInt);
   RegisterNative(cls, "isFloat", NativeIsFloat);
   RegisterNative(cls, "valueOf", NativeValueOf);

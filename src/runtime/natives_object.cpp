@@ -13,8 +13,8 @@
 #include "process.h"
 #include "report.h"
 #include "resource.h"
-#include "rtti.h"
-#include "tfstring.h"
+#include "class_record.h"
+#include "string_body.h"
 
 namespace mevok {
 
@@ -28,7 +28,7 @@ namespace {
 
 
 // The receiver object, or nullptr when the receiver is not an object.
-TfObject* Self(TValue* result) { return result->tag == vtObject ? result->obj() : nullptr; }
+TScriptObject* Self(TValue* result) { return result->tag == vtObject ? result->obj() : nullptr; }
 
 
 // The class record a dotted name (or alias) resolves to, or nullptr.
@@ -78,19 +78,19 @@ void NativeSetGlobal(TValue* result, int32_t argc, int32_t) {
 // --- Classes and objects -----------------------------------------------------
 
 void NativeGetClassName(TValue* result, int32_t, int32_t) {
-  if (TfObject* o = Self(result)) SetString(result, o->Class()->Name);
+  if (TScriptObject* o = Self(result)) SetString(result, o->Class()->Name);
 }
 
 void NativeGetParentClassName(TValue* result, int32_t, int32_t) {
-  if (TfObject* o = Self(result)) {
-    TRTTI* super = o->Class()->superclass;
+  if (TScriptObject* o = Self(result)) {
+    TClassRecord* super = o->Class()->superclass;
     SetString(result, super ? super->Name : std::string());
   }
 }
 
 void NativeNewInstance(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TRTTI* c = ClassNamed(TextOf(*NativeArg(result, 1)));
+  TClassRecord* c = ClassNamed(TextOf(*NativeArg(result, 1)));
   if (c)
     Assign(*result, TValue::Object(c->NewInstance()));
   else
@@ -99,9 +99,9 @@ void NativeNewInstance(TValue* result, int32_t argc, int32_t) {
 
 void NativeIs(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TfObject* o = Self(result);
+  TScriptObject* o = Self(result);
   if (!o) return;
-  auto* d = dynamic_cast<TRTTI*>(HostAs<TResource>(*NativeArg(result, 1)));
+  auto* d = dynamic_cast<TClassRecord*>(HostAs<TResource>(*NativeArg(result, 1)));
   MoveInto(*result, TValue::Int(d && o->Class()->IsSubclassOf(d) ? 1 : 0));
 }
 
@@ -116,12 +116,12 @@ void NativeObjHandle(TValue* result, int32_t argc, int32_t) {
 class TObjectFinder : public TResourceIterator {
  public:
   explicit TObjectFinder(uint32_t handle) : handle_(handle) {}
-  TfObject* found = nullptr;
+  TScriptObject* found = nullptr;
 
   void Visit(TResource* r) override {
-    auto* c = found ? nullptr : dynamic_cast<TRTTI*>(r);
+    auto* c = found ? nullptr : dynamic_cast<TClassRecord*>(r);
     if (!c) return;
-    for (TfObject* o : c->pool)
+    for (TScriptObject* o : c->pool)
       if (o->Handle() == handle_ && o->refCount >= 0) {
         found = o;
         return;
@@ -145,7 +145,7 @@ void NativeGcMark(TValue* result, int32_t argc, int32_t) {
 }
 
 void NativeClearAllValues(TValue* result, int32_t, int32_t) {
-  TfObject* o = Self(result);
+  TScriptObject* o = Self(result);
   if (!o) return;
   // The receiver slot keeps o counted while its fields are released.
   int n = o->Class()->InstanceFieldCount();
@@ -167,18 +167,18 @@ void NativeNothing(TValue*, int32_t, int32_t) {}
 
 // Field i of the receiver, or nullptr when there is no such field.
 TValue* FieldAt(TValue* result, int32_t i) {
-  TfObject* o = Self(result);
+  TScriptObject* o = Self(result);
   if (!o || i < 0 || i >= o->Class()->InstanceFieldCount()) return nullptr;
   return &o->Field(i);
 }
 
 void NativeGetValueCount(TValue* result, int32_t, int32_t) {
-  if (TfObject* o = Self(result)) MoveInto(*result, TValue::Int(o->Class()->InstanceFieldCount()));
+  if (TScriptObject* o = Self(result)) MoveInto(*result, TValue::Int(o->Class()->InstanceFieldCount()));
 }
 
 void NativeGetValueName(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TfObject* o = Self(result);
+  TScriptObject* o = Self(result);
   if (!o) return;
   int32_t i = ToInt(*NativeArg(result, 1));
   bool inside = i >= 0 && i < o->Class()->InstanceFieldCount();
@@ -187,10 +187,10 @@ void NativeGetValueName(TValue* result, int32_t argc, int32_t) {
 
 void NativeGetValueIndex(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TfObject* o = Self(result);
+  TScriptObject* o = Self(result);
   if (!o) return;
   std::string name = TextOf(*NativeArg(result, 1));
-  const TRapidStringList& fields = o->Class()->fieldNames;
+  const TNameList& fields = o->Class()->fieldNames;
   int index = -1;
   for (int i = 0; i < fields.Count() && index < 0; ++i)
     if (SameName(fields.NameAt(i), name)) index = i;
@@ -272,7 +272,7 @@ void NativeRefresh(TValue*, int32_t, int32_t) {
 
 }  // namespace
 
-void BindObjectNatives(TRTTI* cls) {
+void BindObjectNatives(TClassRecord* cls) {
   RegisterNative(cls, "print", NativePrint);
   RegisterNative(cls, "suspend", NativeSuspend);
   RegisterNative(cls, "currentProcess", NativeCurrentProcess);

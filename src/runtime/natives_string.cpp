@@ -11,9 +11,9 @@
 #include "names.h"
 #include "natives.h"
 #include "resource.h"
-#include "rtti.h"
+#include "class_record.h"
 #include "sjis.h"
-#include "tfstring.h"
+#include "string_body.h"
 
 namespace mevok {
 
@@ -23,9 +23,9 @@ namespace {
 
 
 // The receiver when it is a String (or of a subclass), else nullptr.
-TfObject* SelfString(TValue* result) {
+TScriptObject* SelfString(TValue* result) {
   if (result->tag != vtObject || !gCore.string) return nullptr;
-  TfObject* o = result->obj();
+  TScriptObject* o = result->obj();
   return o->Class()->IsSubclassOf(gCore.string) ? o : nullptr;
 }
 
@@ -99,7 +99,7 @@ void ArrayOfList(TValue* result, TElementList* list) {
     delete list;
     return;
   }
-  TfObject* a = gCore.array->NewInstance();
+  TScriptObject* a = gCore.array->NewInstance();
   // The field's index is known once Array is compiled, which NewInstance checked.
   if (gCore.arrayListField < 0) gCore.arrayListField = gCore.array->fieldNames.Find(Intern("_x"));
   int f = gCore.arrayListField;
@@ -116,33 +116,33 @@ void ArrayOfList(TValue* result, TElementList* list) {
 
 void NativeInit(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TfObject* self = SelfString(result);
+  TScriptObject* self = SelfString(result);
   int f = gCore.stringBodyField;
   if (!self || f < 0 || f >= self->Class()->InstanceFieldCount()) return;
   std::string text(1, static_cast<char>(ToInt(*NativeArg(result, 1)) & 0xFF));
-  delete HostAs<TfString>(self->Field(f));
-  MoveInto(self->Field(f), TValue::Native(new TfString(std::move(text))));
+  delete HostAs<TStringBody>(self->Field(f));
+  MoveInto(self->Field(f), TValue::Native(new TStringBody(std::move(text))));
 }
 
 void NativeStrcat(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TfObject* self = SelfString(result);
+  TScriptObject* self = SelfString(result);
   if (!self) return;
   SetString(result, std::string(StringText(self)) + TextOf(*NativeArg(result, 1)));
 }
 
 void NativeLength(TValue* result, int32_t, int32_t) {
-  if (TfObject* self = SelfString(result))
+  if (TScriptObject* self = SelfString(result))
     MoveInto(*result, TValue::Int(static_cast<int32_t>(StringText(self).size())));
 }
 
 void NativeWLength(TValue* result, int32_t, int32_t) {
-  if (TfObject* self = SelfString(result)) MoveInto(*result, TValue::Int(WideLength(StringText(self))));
+  if (TScriptObject* self = SelfString(result)) MoveInto(*result, TValue::Int(WideLength(StringText(self))));
 }
 
 void NativeCharAt(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TfObject* self = SelfString(result);
+  TScriptObject* self = SelfString(result);
   if (!self) return;
   std::string_view s = StringText(self);
   int32_t i = ToInt(*NativeArg(result, 1));
@@ -158,7 +158,7 @@ struct TRange {
 };
 bool RangeArgs(TValue* result, int32_t argc, TRange* range) {
   if (argc < 1) return false;
-  TfObject* self = SelfString(result);
+  TScriptObject* self = SelfString(result);
   if (!self) return false;
   range->text = StringText(self);
   range->from = ToInt(*NativeArg(result, 1));
@@ -191,7 +191,7 @@ void NativeWSubstring(TValue* result, int32_t argc, int32_t) {
 }
 
 void NativeSplit(TValue* result, int32_t argc, int32_t) {
-  TfObject* self = SelfString(result);
+  TScriptObject* self = SelfString(result);
   if (!self) return;
   std::string sep = ",";
   if (argc >= 1 && NativeArg(result, 1)->tag != vtNull) {
@@ -207,7 +207,7 @@ void NativeSplit(TValue* result, int32_t argc, int32_t) {
 
 }  // namespace
 
-void BindStringNatives(TRTTI* cls) {
+void BindStringNatives(TClassRecord* cls) {
   RegisterNative(cls, "native_init", NativeInit);
   RegisterNative(cls, "native_strcat", NativeStrcat);
   RegisterNative(cls, "native_length", NativeLength);

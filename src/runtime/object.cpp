@@ -8,14 +8,14 @@
 #include "msg.h"
 #include "process.h"
 #include "report.h"
-#include "rtti.h"
+#include "class_record.h"
 #include "stats.h"
 
 namespace mevok {
 
-void ReleasedToZeroOrBelow(TfObject* o) {
+void ReleasedToZeroOrBelow(TScriptObject* o) {
   if (o->refCount == 0) {
-    TRTTI* c = o->Class();
+    TClassRecord* c = o->Class();
     c->poolLowWater = std::min(c->poolLowWater, o->poolIndex);
     return;
   }
@@ -30,8 +30,8 @@ void ReleaseQuietly(const TValue& v) {
   }
 }
 
-void DestroyObject(TfObject* o) {
-  TRTTI* c = o->Class();
+void DestroyObject(TScriptObject* o) {
+  TClassRecord* c = o->Class();
   if (TFunction* d = c->DestructorOf()) {
     TProcess* p = CreateProcessFor(o, d);
     int32_t allowance = gStepAllowance;

@@ -5,6 +5,6 @@
 
 namespace mevok {
 
-void DestroyObject(TfObject* o);
+void DestroyObject(TScriptObject* o);
 
 }  // namespace mevok

@@ -6,8 +6,8 @@
 #include "convert.h"
 #include "errors.h"
 #include "msg.h"
-#include "rtti.h"
-#include "tfstring.h"
+#include "class_record.h"
+#include "string_body.h"
 
 namespace mevok {
 
@@ -71,15 +71,15 @@ void Concat(TValue& l, const TValue& r, bool dropEmpty) {
   std::string rightText;
   std::string_view tail;
   if (!(dropEmpty && (r.tag == vtNull || r.tag == vtUnset))) {
-    if (TfObject* rs = StringOf(r)) {
+    if (TScriptObject* rs = StringOf(r)) {
       tail = StringText(rs);
     } else {
       rightText = TextOf(r);
       tail = rightText;
     }
   }
-  TfObject* ls = StringOf(l);
-  TfObject* s = ls ? MakeStringAppended(ls, tail) : MakeString(TextOf(l) + std::string(tail));
+  TScriptObject* ls = StringOf(l);
+  TScriptObject* s = ls ? MakeStringAppended(ls, tail) : MakeString(TextOf(l) + std::string(tail));
   ++s->refCount;
   MoveInto(l, TValue::Object(s));
 }
@@ -156,7 +156,7 @@ void Negate(TValue& v) {
     v = TValue::Float(-v.f);
 }
 
-void IsInstance(TValue& v, const TRTTI* cls) {
+void IsInstance(TValue& v, const TClassRecord* cls) {
   TValue old = v;
   bool is = old.tag == vtObject && cls && old.obj()->Class()->IsSubclassOf(cls);
   v = TValue::Int(is ? 1 : 0);

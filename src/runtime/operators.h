@@ -6,7 +6,7 @@
 
 namespace mevok {
 
-class TRTTI;
+class TClassRecord;
 
 enum class TArithOp { Add, Sub, Mul, Div, Mod };
 enum class TCompareOp { GT, GTE, LT, LTE, EQ, NEQ };
@@ -15,7 +15,7 @@ void Arith(TArithOp op, TValue& l, const TValue& r);
 void CompareOp(TCompareOp op, TValue& l, const TValue& r);
 void LogicalNot(TValue& v);
 void Negate(TValue& v);
-void IsInstance(TValue& v, const TRTTI* cls);
+void IsInstance(TValue& v, const TClassRecord* cls);
 // T op= R on the cell t; += never concatenates.
 void CompoundAdd(TValue& t, const TValue& r);
 void CompoundSub(TValue& t, const TValue& r);

@@ -9,7 +9,7 @@
 #include "function.h"
 #include "interpreter.h"
 #include "msg.h"
-#include "rtti.h"
+#include "class_record.h"
 #include "stats.h"
 
 namespace mevok {
@@ -47,7 +47,7 @@ void WalkStack(TProcess* p, Fn&& visit) {
 TProcess::TProcess() : THostObject(kKind) { ++gStats.processes; }
 TProcess::~TProcess() { --gStats.processes; }
 
-TProcess* CreateProcessFor(TfObject* o, TFunction* func, const std::vector<TValue>& args) {
+TProcess* CreateProcessFor(TScriptObject* o, TFunction* func, const std::vector<TValue>& args) {
   if (func && !func->IsScript()) CannotInvoke(func);
   auto* fn = static_cast<TNormalFunction*>(func);
   int32_t n = static_cast<int32_t>(args.size());
@@ -92,10 +92,10 @@ TProcess* CreateProcessFor(TfObject* o, TFunction* func, const std::vector<TValu
   return p;
 }
 
-TProcess* CreateProcess(TfObject* o, const std::vector<TValue>& args, const std::string* methodName) {
+TProcess* CreateProcess(TScriptObject* o, const std::vector<TValue>& args, const std::string* methodName) {
   TFunction* f = nullptr;
   if (methodName) {
-    TRTTI* c = o->Class();
+    TClassRecord* c = o->Class();
     if (SameName(*methodName, "constructor"))
       f = c->ConstructorOf();
     else if (SameName(*methodName, "destructor"))
@@ -181,7 +181,7 @@ void NativeProcMark(TValue* result, int32_t argc, int32_t) {
 
 }  // namespace
 
-void BindProcessNatives(TRTTI* cls) {
+void BindProcessNatives(TClassRecord* cls) {
   RegisterNative(cls, "native_init", NativeInit);
   RegisterNative(cls, "native_exec", NativeExec);
   RegisterNative(cls, "native_suspend", NativeSuspend);

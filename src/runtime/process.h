@@ -79,16 +79,16 @@ extern int32_t gDefaultStackSize;  // 1024 at start-up
 
 // Creates a process on object o running `func` (nullptr: the class body) with
 // the given arguments (retained).
-TProcess* CreateProcessFor(TfObject* o, TFunction* func, const std::vector<TValue>& args = {});
+TProcess* CreateProcessFor(TScriptObject* o, TFunction* func, const std::vector<TValue>& args = {});
 // By name: none runs the class body; "constructor" / "destructor" take the
 // class's own; otherwise the method of that name ("Method<name> is undefined.").
-TProcess* CreateProcess(TfObject* o, const std::vector<TValue>& args, const std::string* methodName);
+TProcess* CreateProcess(TScriptObject* o, const std::vector<TValue>& args, const std::string* methodName);
 void Kill(TProcess* p);
 void MarkStack(TProcess* p);
 void DestroyProcess(TProcess* p);
 
 // Binds the natives of classes.lang.Process.
-class TRTTI;
-void BindProcessNatives(TRTTI* processClass);
+class TClassRecord;
+void BindProcessNatives(TClassRecord* processClass);
 
 }  // namespace mevok

@@ -9,8 +9,8 @@
 #include "msg.h"
 #include "names.h"
 #include "report.h"
-#include "rtti.h"
-#include "tfstring.h"
+#include "class_record.h"
+#include "string_body.h"
 
 namespace mevok {
 
@@ -48,7 +48,7 @@ TResource* TResource::Resolve(std::string_view dotted) {
   TResource* child = FindChild(segment);
   if (dot != std::string_view::npos) return child ? child->Resolve(dotted.substr(dot + 1)) : nullptr;
   if (this != gRootResource || child) return child;
-  if (TRTTI* alias = FindAlias(segment)) return alias;
+  if (TClassRecord* alias = FindAlias(segment)) return alias;
   if (!segment.empty() && segment[0] == '$' && gUserGlobals) {
     if (TResource* g = gUserGlobals->FindChild(segment)) return g;
     auto* g = new TGlobalValue(std::string(segment), "");
@@ -163,7 +163,7 @@ void TGlobalValue::InitStep(TInitContext& context) {
 
 std::string GlobalValueText(const TValue& v) {
   if (v.tag == vtInt) return std::to_string(v.i);
-  if (TfObject* s = StringOf(v)) return "\"" + std::string(StringText(s)) + "\"";
+  if (TScriptObject* s = StringOf(v)) return "\"" + std::string(StringText(s)) + "\"";
   return "";
 }
 

@@ -4,7 +4,7 @@
 
 #include "convert.h"
 #include "hostobject.h"
-#include "tfstring.h"
+#include "string_body.h"
 
 using namespace mevok;
 
@@ -16,7 +16,7 @@ int32_t ValType(const TValue* v) { return v->tag; }
 int32_t ValToInt(const TValue* v) { return ToInt(*v); }
 float ValToFloat(const TValue* v) { return ToFloat(*v); }
 int32_t ValTruth(const TValue* v) { return Truth(*v) ? 1 : 0; }
-TfObject* ValObject(const TValue* v) { return v->tag == vtObject ? v->obj() : nullptr; }
+TScriptObject* ValObject(const TValue* v) { return v->tag == vtObject ? v->obj() : nullptr; }
 void* ValNative(const TValue* v) { return v->tag == vtNative ? FromRef<void>(v->ref) : nullptr; }
 
 int32_t ValToText(const TValue* v, char* buffer) {
@@ -41,12 +41,12 @@ int32_t ValSetInt(TValue* dst, int32_t n) {
 
 void ValSetFloat(TValue* dst, float x) { MoveInto(*dst, TValue::Float(x)); }
 
-void ValSetObject(TValue* dst, TfObject* o) { Assign(*dst, TValue::Object(o)); }
+void ValSetObject(TValue* dst, TScriptObject* o) { Assign(*dst, TValue::Object(o)); }
 
 void ValSetNative(TValue* dst, void* host) { MoveInto(*dst, TValue::Native(host)); }
 
 void ValSetString(TValue* dst, const char* text) {
-  TfObject* s = MakeString(text ? text : "");
+  TScriptObject* s = MakeString(text ? text : "");
   Assign(*dst, TValue::Object(s));
 }
 }

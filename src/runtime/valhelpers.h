@@ -15,7 +15,7 @@ int32_t ValType(const mevok::TValue* v);
 int32_t ValToInt(const mevok::TValue* v);
 float ValToFloat(const mevok::TValue* v);
 int32_t ValTruth(const mevok::TValue* v);
-mevok::TfObject* ValObject(const mevok::TValue* v);
+mevok::TScriptObject* ValObject(const mevok::TValue* v);
 void* ValNative(const mevok::TValue* v);
 // Writes the text form and a NUL into buffer; returns the length without the
 // NUL. The buffer must be large enough.
@@ -24,7 +24,7 @@ void ValAssign(mevok::TValue* dst, const mevok::TValue* src);
 void ValSetNull(mevok::TValue* dst);
 int32_t ValSetInt(mevok::TValue* dst, int32_t n);
 void ValSetFloat(mevok::TValue* dst, float x);
-void ValSetObject(mevok::TValue* dst, mevok::TfObject* o);
+void ValSetObject(mevok::TValue* dst, mevok::TScriptObject* o);
 void ValSetNative(mevok::TValue* dst, void* host);
 void ValSetString(mevok::TValue* dst, const char* text);
 }

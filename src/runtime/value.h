@@ -17,14 +17,14 @@ enum TVType : uint8_t {
   vtNull = 0,
   vtInt = 1,
   vtFloat = 2,
-  vtObject = 3,  // payload: a TfObject
+  vtObject = 3,  // payload: a TScriptObject
   vtRef = 4,     // payload: another value slot
   vtNative = 5,  // payload: a THostObject
   vtError = 6,   // payload: error number
   vtUnset = 7,   // payload: name id of the unassigned field
 };
 
-struct TfObject;
+struct TScriptObject;
 class THostObject;
 
 struct TValue {
@@ -50,7 +50,7 @@ struct TValue {
     std::memcpy(&bits, &x, sizeof bits);
     return Make(vtFloat, bits);
   }
-  static TValue Object(TfObject* o) { return Make(vtObject, ToRef(o)); }
+  static TValue Object(TScriptObject* o) { return Make(vtObject, ToRef(o)); }
   static TValue Ref(TValue* slot) { return Make(vtRef, ToRef(slot)); }
   static TValue Native(const void* host) { return Make(vtNative, ToRef(host)); }
   static TValue Error(int32_t n) { return Make(vtError, static_cast<uint32_t>(n)); }
@@ -61,33 +61,33 @@ struct TValue {
     return v;
   }
 
-  TfObject* obj() const { return FromRef<TfObject>(ref); }
+  TScriptObject* obj() const { return FromRef<TScriptObject>(ref); }
   TValue* target() const { return FromRef<TValue>(ref); }
   bool SameBits(const TValue& o) const { return tag == o.tag && ref == o.ref; }
 };
 static_assert(sizeof(TValue) == 8, "a script value is 8 bytes");
 static_assert(sizeof(TVType) == 1, "the tag is one byte");
 
-// TfObject: a script object instance. The counted part of the header is
+// TScriptObject: a script object instance. The counted part of the header is
 // refCount (-1 marks a free block), markCount (collector) and the class; the
 // pool index lets a release to 0 tell the class pool where a reusable block is.
-class TRTTI;
-struct TfObject {
+class TClassRecord;
+struct TScriptObject {
   int32_t refCount;
   int32_t markCount;
-  uint32_t cls;        // TRTTI
+  uint32_t cls;        // TClassRecord
   uint32_t poolIndex;  // position in the class's pool
 
-  TRTTI* Class() const { return FromRef<TRTTI>(cls); }
+  TClassRecord* Class() const { return FromRef<TClassRecord>(cls); }
   TValue* Fields() { return reinterpret_cast<TValue*>(this + 1); }
   TValue& Field(int i) { return Fields()[i]; }
   uint32_t Handle() const { return ToRef(this); }
 };
-static_assert(sizeof(TfObject) == 16);
+static_assert(sizeof(TScriptObject) == 16);
 
 // Slow path of Release: the count reached 0 (note the block as reusable) or
 // went below 0 (runtime error "...:negative reference count ").
-void ReleasedToZeroOrBelow(TfObject* o);
+void ReleasedToZeroOrBelow(TScriptObject* o);
 
 inline void Retain(const TValue& v) {
   if (v.tag == vtObject) ++v.obj()->refCount;
@@ -95,7 +95,7 @@ inline void Retain(const TValue& v) {
 
 inline void Release(const TValue& v) {
   if (v.tag == vtObject) {
-    TfObject* o = v.obj();
+    TScriptObject* o = v.obj();
     if (--o->refCount <= 0) ReleasedToZeroOrBelow(o);
   }
 }

@@ -16,8 +16,8 @@
 #include "runtime/process.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
-#include "runtime/rtti.h"
-#include "runtime/tfstring.h"
+#include "runtime/class_record.h"
+#include "runtime/string_body.h"
 
 namespace mevok::test {
 
@@ -95,8 +95,8 @@ class TMiniKernel {
   }
 
   // A compiled class with the superclass's methods and fields, then its own fields.
-  TRTTI* NewClass(const std::string& name, TRTTI* super, std::vector<std::string> fields = {}) {
-    auto* c = new TRTTI(name, "/test/" + name + ".mevok");
+  TClassRecord* NewClass(const std::string& name, TClassRecord* super, std::vector<std::string> fields = {}) {
+    auto* c = new TClassRecord(name, "/test/" + name + ".mevok");
     classes->Add(c);
     c->superclass = super;
     c->InheritMethods();
@@ -106,7 +106,7 @@ class TMiniKernel {
     return c;
   }
 
-  TNormalFunction* AddMethod(TRTTI* c, const std::string& name, TAsm& code, std::vector<std::string> args = {},
+  TNormalFunction* AddMethod(TClassRecord* c, const std::string& name, TAsm& code, std::vector<std::string> args = {},
                              std::vector<std::string> locals = {},
                              TFunctionKind kind = TFunctionKind::Normal) {
     TNormalFunction* f;
@@ -124,17 +124,17 @@ class TMiniKernel {
     return f;
   }
 
-  TNativeFunction* AddNative(TRTTI* c, const std::string& name, TNativeEntry entry) {
+  TNativeFunction* AddNative(TClassRecord* c, const std::string& name, TNativeEntry entry) {
     auto* f = new TNativeFunction(c, Intern(name));
     f->entry = entry;
     c->AddMethod(f);
     return f;
   }
 
-  void SetBody(TRTTI* c, TAsm& code) { c->bodyCode = code.Build(c); }
+  void SetBody(TClassRecord* c, TAsm& code) { c->bodyCode = code.Build(c); }
 
   // A process running the class body of o (or a method), destroyed with the kernel.
-  TProcess* Spawn(TfObject* o, TFunction* method = nullptr, const std::vector<TValue>& args = {}) {
+  TProcess* Spawn(TScriptObject* o, TFunction* method = nullptr, const std::vector<TValue>& args = {}) {
     TProcess* p = CreateProcessFor(o, method, args);
     processes.push_back(p);
     return p;
@@ -151,8 +151,8 @@ class TMiniKernel {
   }
 
   // An Array whose element list holds the values.
-  TfObject* NewArray(const std::vector<TValue>& values) {
-    TfObject* a = array->NewInstance();
+  TScriptObject* NewArray(const std::vector<TValue>& values) {
+    TScriptObject* a = array->NewInstance();
     auto* list = new TElementList();
     for (const auto& v : values) list->Add(v);
     a->Field(gCore.arrayListField) = TValue::Native(list);
@@ -162,16 +162,16 @@ class TMiniKernel {
   TRecordingReporter reporter;
   TResourceList* root;
   TResourceList* classes;
-  TRTTI* object;
-  TRTTI* string;
-  TRTTI* array;
+  TClassRecord* object;
+  TClassRecord* string;
+  TClassRecord* array;
   std::vector<TProcess*> processes;
 };
 
 // A new String held by the test (count 1): nothing releases it, so making the
 // next string does not take its block back.
-inline TfObject* HeldString(std::string text) {
-  TfObject* s = MakeString(std::move(text));
+inline TScriptObject* HeldString(std::string text) {
+  TScriptObject* s = MakeString(std::move(text));
   ++s->refCount;
   return s;
 }

@@ -27,8 +27,8 @@ class TNativeHarness {
   }
 
   // A class of the mini kernel declaring these natives (unbound).
-  TRTTI* DeclareClass(const std::string& name, std::initializer_list<const char*> natives) {
-    TRTTI* c = k.NewClass(name, k.object);
+  TClassRecord* DeclareClass(const std::string& name, std::initializer_list<const char*> natives) {
+    TClassRecord* c = k.NewClass(name, k.object);
     for (const char* n : natives) k.AddNative(c, n, NativeNotImplemented);
     return c;
   }
@@ -40,7 +40,7 @@ class TNativeHarness {
   }
   TValue Str(const std::string& text) { return Hold(TValue::Object(MakeString(text))); }
 
-  TValue Call(TRTTI* c, const char* name, std::vector<TValue> args, TValue self = TValue::Null()) {
+  TValue Call(TClassRecord* c, const char* name, std::vector<TValue> args, TValue self = TValue::Null()) {
     auto* f = static_cast<TNativeFunction*>(c->FindMethod(name));
     EXPECT_TRUE(f && f->entry != NativeNotImplemented) << name << " is not bound";
     return Invoke(f, std::move(args), self);

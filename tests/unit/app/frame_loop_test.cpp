@@ -21,7 +21,7 @@ class TManualClock : public TClock {
 class FrameLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TRTTI* c = k.NewClass("RootBody", k.object);
+    TClassRecord* c = k.NewClass("RootBody", k.object);
     TValue* frames = GlobalCell("$frames");
     TValue* drawn = GlobalCell("$drawn");
     TValue* doDraw = GlobalCell("$_doDraw");
@@ -121,7 +121,7 @@ TEST_F(FrameLoopTest, DeactivationPauseSendsPauseAndResumeOnceEach) {
 }
 
 TEST_F(FrameLoopTest, ARuntimeErrorInTheRootProcessIsReportedOnceAndTheLoopGoesOn) {
-  TRTTI* c = k.NewClass("Failing", k.object);
+  TClassRecord* c = k.NewClass("Failing", k.object);
   TAsm body;
   body.PushInt(1).PushInt(0).Op(Op_Div).Op(Op_Halt);
   k.SetBody(c, body);

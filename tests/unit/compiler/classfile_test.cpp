@@ -21,7 +21,7 @@
 #include "compiler/code_binding.h"
 #include "compiler/code_verifier.h"
 #include "compiler/optimizer.h"
-#include "compiler/progwriter.h"
+#include "compiler/code_writer.h"
 #include "compiler_test_support.h"
 #include "mini_kernel.h"
 #include "runtime/convert.h"
@@ -34,13 +34,13 @@ namespace fs = std::filesystem;
 
 void Nat(TValue* result, int32_t, int32_t) { *result = TValue::Int(7); }
 
-std::string Bytes(TRTTI* cls) {
+std::string Bytes(TClassRecord* cls) {
   std::ostringstream out;
   SaveClassFile(cls, out);
   return out.str();
 }
 
-bool Load(TRTTI* cls, const std::string& bytes) {
+bool Load(TClassRecord* cls, const std::string& bytes) {
   std::istringstream in(bytes);
   return LoadClassFile(cls, in);
 }
@@ -88,8 +88,8 @@ class ClassFile : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  TRTTI* MakeShot() {
-    auto* c = new TRTTI("Shot", src_);
+  TClassRecord* MakeShot() {
+    auto* c = new TClassRecord("Shot", src_);
     k_.classes->Add(c);
     c->superclass = base_;
     c->InheritMethods();
@@ -103,7 +103,7 @@ class ClassFile : public ::testing::Test {
     c->PutMethod(ctor);  // takes Base's constructor slot
     c->InheritFields();
 
-    TProgWriter w(c);
+    TCodeWriter w(c);
     auto field = [&](const char* name) {
       w.WritePushThis();
       w.WriteSMember(c->FieldIndex(name), name);
@@ -207,26 +207,26 @@ class ClassFile : public ::testing::Test {
     return c;
   }
 
-  static std::unique_ptr<TCompiledInfo> Finished(TProgWriter& w) {
+  static std::unique_ptr<TCompiledInfo> Finished(TCodeWriter& w) {
     std::unique_ptr<TCompiledInfo> info = w.Finish();
     Optimize(*info);
     return info;
   }
 
   // A fresh, uncompiled record for the same source.
-  TRTTI* FreshShot() {
-    auto* c = new TRTTI("Shot", src_);
+  TClassRecord* FreshShot() {
+    auto* c = new TClassRecord("Shot", src_);
     loaded_->Add(c);
     return c;
   }
 
-  static TNormalFunction* Method(TRTTI* c, const char* name) {
+  static TNormalFunction* Method(TClassRecord* c, const char* name) {
     return static_cast<TNormalFunction*>(c->FindMethod(name));
   }
 
   // Runs the class body on a new instance (which calls run()) and gives the fields.
-  std::string RunBody(TRTTI* c) {
-    TfObject* o = c->NewInstance();
+  std::string RunBody(TClassRecord* c) {
+    TScriptObject* o = c->NewInstance();
     TProcess* p = k_.Spawn(o);
     k_.RunToEnd(p);
     EXPECT_TRUE(k_.reporter.errors.empty()) << k_.reporter.errors[0].text;
@@ -238,7 +238,7 @@ class ClassFile : public ::testing::Test {
     return text;
   }
 
-  static void ExpectEmpty(TRTTI* c) {
+  static void ExpectEmpty(TClassRecord* c) {
     EXPECT_FALSE(c->compiled);
     EXPECT_TRUE(c->methods.empty());
     EXPECT_EQ(c->fieldNames.Count(), 0);
@@ -250,12 +250,12 @@ class ClassFile : public ::testing::Test {
   fs::path dir_;
   std::string src_;
   TValue* scoreCell_ = nullptr;
-  TRTTI* base_ = nullptr;
+  TClassRecord* base_ = nullptr;
   TNormalFunction* baseTwice_ = nullptr;
   TNormalFunction* baseCtor_ = nullptr;
   TNormalFunction* baseDtor_ = nullptr;
   TResourceList* loaded_ = nullptr;
-  TRTTI* shot_ = nullptr;
+  TClassRecord* shot_ = nullptr;
 };
 
 const char* const kShotRun = "hits=118 isBase=1 sup=10 dyn=8 copy=9 made=Base";
@@ -265,7 +265,7 @@ TEST_F(ClassFile, RoundTripGivesTheSameClassAndItRuns) {
 
   const std::string path = (dir_ / ClassFileName(src_, dir_.string())).string();
   SaveClassFile(shot_, path);
-  TRTTI* copy = FreshShot();
+  TClassRecord* copy = FreshShot();
   ASSERT_TRUE(LoadClassFile(copy, path));
 
   EXPECT_TRUE(copy->compiled);
@@ -318,7 +318,7 @@ TEST_F(ClassFile, TouchingTheSourceMakesTheFileOutdated) {
   const std::string bytes = Bytes(shot_);
   const auto stamp = fs::last_write_time(src_);
   fs::last_write_time(src_, stamp + std::chrono::hours(2));
-  TRTTI* copy = FreshShot();
+  TClassRecord* copy = FreshShot();
   EXPECT_FALSE(Load(copy, bytes));
   ExpectEmpty(copy);
   fs::last_write_time(src_, stamp);  // the same text and time again: the file is good
@@ -327,7 +327,7 @@ TEST_F(ClassFile, TouchingTheSourceMakesTheFileOutdated) {
 
 TEST_F(ClassFile, FormatNumberAndSuperclassState) {
   std::string bytes = Bytes(shot_);
-  TRTTI* copy = FreshShot();
+  TClassRecord* copy = FreshShot();
   std::string other = bytes;
   PutWord(other, 0, kClassFileFormat + 1);
   EXPECT_FALSE(Load(copy, other));
@@ -342,7 +342,7 @@ TEST_F(ClassFile, FormatNumberAndSuperclassState) {
 TEST_F(ClassFile, FailuresThatRaiseTheirMessages) {
   TMarkedMessages messages;
   const std::string bytes = Bytes(shot_);
-  TRTTI* copy = FreshShot();
+  TClassRecord* copy = FreshShot();
   auto message = [&](const std::string& file) -> std::string {
     try {
       Load(copy, file);
@@ -366,13 +366,13 @@ TEST_F(ClassFile, FailuresThatRaiseTheirMessages) {
   // A stored global that no longer resolves: the load fails, the class recompiles.
   auto* global = new TGlobalValue("gone", "");
   k_.root->Add(global);
-  TRTTI* user = FreshShot();
+  TClassRecord* user = FreshShot();
   user->Name = "User";
   user->Src = src_;
   user->superclass = k_.object;
   user->InheritMethods();
   user->InheritFields();
-  TProgWriter w(user);
+  TCodeWriter w(user);
   w.WritePush(TValue::Ref(global->GetValueCell()), "gone");
   w.WriteDeref();
   w.WritePop();
@@ -432,7 +432,7 @@ TEST_F(ClassFile, BindFailureMessages) {
   auto* folder = new TResourceList("folder", "");
   k_.root->Add(folder);
   struct Row {
-    TRTTI* cls;
+    TClassRecord* cls;
     std::vector<uint32_t> code;
     TCInfoElem record;
     const char* message;
@@ -540,7 +540,7 @@ TEST_F(ClassFile, UnsafeCodeIsRefused) {
     EXPECT_NE(fault.find(row.fault), std::string::npos) << row.what << ": " << fault;
 
     // The same block as a function of a stored class.
-    TRTTI* bad = FreshShot();
+    TClassRecord* bad = FreshShot();
     bad->superclass = k_.object;
     auto* f = new TNormalFunction(bad, Intern("f"));
     f->localNames.assign(row.locals, "v");
@@ -581,7 +581,7 @@ TEST_F(ClassFile, AbsurdCountsAndLengths) {
       {"body code huge", bodyLength, 0x7FFFFFF0},
       {"body code shorter, bytes left over", bodyLength, static_cast<uint32_t>(shot_->bodyCode->Length() - 4)},
   };
-  TRTTI* copy = FreshShot();
+  TClassRecord* copy = FreshShot();
   ASSERT_TRUE(Load(copy, bytes));
   copy->Uncompile();
   copy->superclass = nullptr;
@@ -596,7 +596,7 @@ TEST_F(ClassFile, AbsurdCountsAndLengths) {
 
 TEST_F(ClassFile, TruncatedAtEveryOffset) {
   const std::string bytes = Bytes(shot_);
-  TRTTI* copy = FreshShot();
+  TClassRecord* copy = FreshShot();
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     EXPECT_FALSE(Load(copy, bytes.substr(0, n))) << n;
     if (copy->compiled || !copy->methods.empty()) {
@@ -611,7 +611,7 @@ TEST_F(ClassFile, TruncatedAtEveryOffset) {
 // exception or a class whose code still passes the checks; never a crash.
 TEST_F(ClassFile, FlippedBytesNeverCrash) {
   const std::string bytes = Bytes(shot_);
-  TRTTI* copy = FreshShot();
+  TClassRecord* copy = FreshShot();
   std::mt19937 random(12700);
   std::uniform_int_distribution<std::size_t> where(0, bytes.size() - 1);
   std::uniform_int_distribution<int> bits(1, 255);

@@ -18,16 +18,16 @@ class CompileClassTest : public ::testing::Test {
     k.reporter.errors.clear();
   }
   // A class record outside the tree, without a source file (never cached).
-  TRTTI* Fresh(const char* name) {
-    cls.reset(new TRTTI(name, ""));
+  TClassRecord* Fresh(const char* name) {
+    cls.reset(new TClassRecord(name, ""));
     return cls.get();
   }
   TMiniKernel k;
-  std::unique_ptr<TRTTI> cls;
+  std::unique_ptr<TClassRecord> cls;
 };
 
 TEST_F(CompileClassTest, ANulByteIsASyntaxErrorAtItsPosition) {
-  TRTTI* c = Fresh("WithNul");
+  TClassRecord* c = Fresh("WithNul");
   std::string text = "extends Object;\nx = 1;\n";
   text += '\0';
   text += "y = 2;\n";
@@ -50,7 +50,7 @@ TEST_F(CompileClassTest, BadSourcesFailCleanly) {
   };
   for (const char* text : sources) {
     SCOPED_TRACE(text);
-    TRTTI* c = Fresh("Bad");
+    TClassRecord* c = Fresh("Bad");
     k.reporter.errors.clear();
     bool failed = CompileClass(c, text, true);
     // Either a clean failure with a report, or (for the unterminated string,
@@ -62,9 +62,9 @@ TEST_F(CompileClassTest, BadSourcesFailCleanly) {
 }
 
 TEST_F(CompileClassTest, AClassWaitsForItsSuperclass) {
-  TRTTI* waiting = k.NewClass("Waiting", nullptr);
+  TClassRecord* waiting = k.NewClass("Waiting", nullptr);
   waiting->compiled = false;
-  TRTTI* c = Fresh("Child");
+  TClassRecord* c = Fresh("Child");
   EXPECT_FALSE(CompileClass(c, "extends Waiting; x = 1;", true));
   EXPECT_FALSE(c->compiled);
   EXPECT_FALSE(c->compileFailed);

@@ -12,14 +12,14 @@
 #include "compiler/lexer.h"
 #include "compiler/node_factory.h"
 #include "compiler/syntax_tree.h"
-#include "compiler/yup.h"
+#include "compiler/grammar.h"
 #include "runtime/function.h"
 #include "runtime/msg.h"
 
 namespace mevok::test {
 
-inline TYup& Grammar() {
-  static TYup yup;
+inline TGrammar& Grammar() {
+  static TGrammar yup;
   static const bool ready = [] {
     yup.OnCreateList = NodeClassFactory;
     yup.Build();
@@ -30,7 +30,7 @@ inline TYup& Grammar() {
 }
 
 // "KIND:text" for every token.
-inline std::vector<std::string> TokenStrings(const TLexList& tokens) {
+inline std::vector<std::string> TokenStrings(const TTokenList& tokens) {
   std::vector<std::string> out;
   for (size_t i = 0; i < tokens.Count(); ++i)
     out.push_back(tokens.Item(i)->Kind() + ":" + tokens.Item(i)->Text());
@@ -39,8 +39,8 @@ inline std::vector<std::string> TokenStrings(const TLexList& tokens) {
 
 struct TParsed {
   std::unique_ptr<std::string> source;  // declared first: destroyed last
-  std::unique_ptr<TLexList> tokens;
-  std::unique_ptr<TResultList> tree;
+  std::unique_ptr<TTokenList> tokens;
+  std::unique_ptr<TParseList> tree;
   int32_t ErrorOffset() const { return tokens->LastStartOffset(); }
 };
 
@@ -56,15 +56,15 @@ inline TParsed ParseScript(std::string text) {
 
 // The tree with the expression levels that hold only their operand collapsed
 // into it, names and constants as their token, and opt/rep lists in brackets:
-// "a = b + 1;" is G_ExprS(G_Expr([a =] G_CompEx(b [+ 1])) ;).
-inline std::string Compact(const TResultList& list);
+// "a = b + 1;" is G_ExprStatement(G_Expr([a =] G_AddExpr(b [+ 1])) ;).
+inline std::string Compact(const TParseList& list);
 
-inline std::string CompactItem(const TResultList& list, size_t i) {
-  if (const TLexElem* t = list.Token(i)) return t->Text();
+inline std::string CompactItem(const TParseList& list, size_t i) {
+  if (const TToken* t = list.Token(i)) return t->Text();
   return Compact(*list.List(i));
 }
 
-inline std::string Compact(const TResultList& list) {
+inline std::string Compact(const TParseList& list) {
   auto empty = [&](size_t i) { return list.List(i) && list.List(i)->Empty(); };
   const std::string name = list.ClassName();
   const bool chain = name == "G_RVal" || name == "G_OrEx" || name == "G_AndEx" || name == "G_CompEx" ||

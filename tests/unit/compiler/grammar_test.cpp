@@ -37,13 +37,13 @@ class CustomGrammar : public testing::Test {
 
   std::vector<std::string> LexStrings(const std::string& source) { return TokenStrings(*yup_.Lex(source)); }
 
-  TYup yup_;
+  TGrammar yup_;
   std::vector<std::string> messages_;
   TCompilerMessageHandler previous_;
 };
 
 TEST(ShippedGrammar, TokenRulesEndAtStop) {
-  TYup& yup = Grammar();
+  TGrammar& yup = Grammar();
   ASSERT_EQ(yup.TokenRuleCount(), 52);
   EXPECT_EQ(yup.LexRoot().children[52].name, "*Stop");
   EXPECT_EQ(yup.LexRoot().children[51].name, "SYMBOL");
@@ -54,24 +54,24 @@ TEST(ShippedGrammar, TokenRulesEndAtStop) {
 }
 
 TEST(ShippedGrammar, ReferencesAndGroups) {
-  const TYup& yup = Grammar();
-  const TYupNode& symbol = *yup.LexRule("SYMBOL");
-  const TYupNode& kanji_rule = *yup.LexRule("Kanji");
+  const TGrammar& yup = Grammar();
+  const TGrammarNode& symbol = *yup.LexRule("SYMBOL");
+  const TGrammarNode& kanji_rule = *yup.LexRule("Kanji");
   // SYMBOL's "Kanji" is the top-level rule ...
-  const TYupNode& symbol_kanji = symbol.children[0].children[1];
-  EXPECT_EQ(symbol_kanji.kind, TYupKind::Reference);
+  const TGrammarNode& symbol_kanji = symbol.children[0].children[1];
+  EXPECT_EQ(symbol_kanji.kind, TGrammarNodeKind::Reference);
   EXPECT_EQ(symbol_kanji.link, &kanji_rule);
   // ... but "kanji" inside STRING is a group of its own: names are case-sensitive.
-  const TYupNode& string_kanji = yup.LexRule("STRING")->children[1].children[0].children[0];
+  const TGrammarNode& string_kanji = yup.LexRule("STRING")->children[1].children[0].children[0];
   EXPECT_EQ(string_kanji.name, "kanji");
-  EXPECT_EQ(string_kanji.kind, TYupKind::Sequence);
+  EXPECT_EQ(string_kanji.kind, TGrammarNodeKind::Sequence);
   EXPECT_EQ(string_kanji.link, &string_kanji);
   EXPECT_EQ(string_kanji.min, 1);
   EXPECT_EQ(string_kanji.max, 1);
   // A top-level reference names itself, so it is a group too.
-  EXPECT_EQ(kanji_rule.kind, TYupKind::Sequence);
+  EXPECT_EQ(kanji_rule.kind, TGrammarNodeKind::Sequence);
   // Grammar literals are linked to the lexical rules of their name.
-  const TYupNode& extends_keyword = yup.GramRoot().children[3].children[0];
+  const TGrammarNode& extends_keyword = yup.GramRoot().children[3].children[0];
   EXPECT_EQ(extends_keyword.name, "extends");
   EXPECT_EQ(extends_keyword.link, yup.LexRule("extends"));
   EXPECT_EQ(yup.GramRoot().children[3].min, 0);  // "[]Extends"
@@ -79,7 +79,7 @@ TEST(ShippedGrammar, ReferencesAndGroups) {
 }
 
 TEST(ShippedGrammar, FirstSets) {
-  const TYup& yup = Grammar();
+  const TGrammar& yup = Grammar();
   const TFirst& symbol = *yup.LexRule("SYMBOL")->first;
   for (int b : std::initializer_list<int>{'$', '_', 'a', 'z', 'A', 'Z', 0x80, 0x9f, 0xe0, 0xff}) EXPECT_TRUE(symbol.Has(b)) << b;
   for (int b : std::initializer_list<int>{'0', '9', 0xa0, 0xdf, ' ', '"'}) EXPECT_FALSE(symbol.Has(b)) << b;
@@ -158,10 +158,10 @@ TEST_F(CustomGrammar, DefectsAreShownAndTheBuildGoesOn) {
   EXPECT_EQ(messages_[0], "Wanring: extra space in   'y ");
   EXPECT_EQ(messages_[1], Sjis("バグ発生:") + "Please Put '' or $ at the first letters of each children");
   EXPECT_EQ(messages_[2], Sjis("バグ発生:") + "NOPE is not linked.");
-  const TYupNode& range = *yup_.LexRule("R");
+  const TGrammarNode& range = *yup_.LexRule("R");
   EXPECT_EQ(range.low, 0);  // the bad bound counts as 0
   EXPECT_EQ(range.high, 'b');
-  const TYupNode& nope = yup_.GramRoot().children[0].children[0].children[0].children[1];
+  const TGrammarNode& nope = yup_.GramRoot().children[0].children[0].children[0].children[1];
   EXPECT_EQ(nope.link, &nope);  // stays linked to itself and never matches
 }
 
@@ -176,13 +176,13 @@ TEST_F(CustomGrammar, MissingHandlerEndsTheBuildForGood) {
   EXPECT_TRUE(yup_.Built());
   yup_.OnCreateList = NodeClassFactory;  // too late: the trees are never rebuilt
   EXPECT_THROW(yup_.Lex("x"), EGrammarError);
-  auto tokens = std::make_unique<TLexList>("");
+  auto tokens = std::make_unique<TTokenList>("");
   EXPECT_THROW(yup_.Parse(*tokens), EGrammarError);
 }
 
 TEST_F(CustomGrammar, BadHexadecimalEndsTheBuild) {
   for (const char* bad : {"  $zz", "  $", "  $123456789"}) {
-    TYup yup;
+    TGrammar yup;
     yup.OnCreateList = NodeClassFactory;
     yup.SetLexNode({"Lexical", " X", bad, " *Stop", "@"});
     EXPECT_THROW(yup.Lex("x"), EGrammarError) << bad;
@@ -198,7 +198,7 @@ TEST_F(CustomGrammar, MalformedTextsDoNotCrash) {
       {"Lexical", "", " X", "  'x", "@"},         // empty line
   };
   for (const Lines& text : texts) {
-    TYup yup;
+    TGrammar yup;
     yup.OnCreateList = NodeClassFactory;
     yup.SetLexNode(text);
     yup.SetGramNode(AnyOf({"X"}));

@@ -107,26 +107,26 @@ TEST(Lexer, LongUnterminatedConstructsAreHandled) {
 
 // The lexical tree matched exactly as specified, walking every repetition:
 // what the analyser, which remembers long walks, must reproduce.
-const char* PlainMatch(const TYupNode& node, const char* p, const char* end) {
+const char* PlainMatch(const TGrammarNode& node, const char* p, const char* end) {
   switch (node.kind) {
-    case TYupKind::Literal:
+    case TGrammarNodeKind::Literal:
       for (char c : node.name) {
         if (p == end || *p != c) return nullptr;
         ++p;
       }
       return p;
-    case TYupKind::Range:
+    case TGrammarNodeKind::Range:
       return p != end && static_cast<uint8_t>(*p) >= node.low && static_cast<uint8_t>(*p) <= node.high ? p + 1
                                                                                                      : nullptr;
-    case TYupKind::Alternatives:
-      for (const TYupNode& child : node.children)
+    case TGrammarNodeKind::Alternatives:
+      for (const TGrammarNode& child : node.children)
         if (const char* q = PlainMatch(child.Target(), p, end)) return q;
       return nullptr;
-    case TYupKind::Sequence: {
+    case TGrammarNodeKind::Sequence: {
       int32_t reps = 0;
       while (reps < node.max) {
         const char* q = p;
-        for (const TYupNode& child : node.children)
+        for (const TGrammarNode& child : node.children)
           if (q) q = PlainMatch(child.Target(), q, end);
         if (!q) break;
         p = q;
@@ -140,15 +140,15 @@ const char* PlainMatch(const TYupNode& node, const char* p, const char* end) {
 }
 
 Tokens PlainLex(const std::string& source) {
-  const TYupNode& root = Grammar().LexRoot();
+  const TGrammarNode& root = Grammar().LexRoot();
   Tokens out;
   const char* p = source.data();
   const char* end = p + source.size();
   while (p < end) {
-    const TYupNode* best = nullptr;
+    const TGrammarNode* best = nullptr;
     const char* best_end = p;
     for (int32_t r = 0; r < Grammar().TokenRuleCount(); ++r) {
-      const TYupNode& rule = root.children[r];
+      const TGrammarNode& rule = root.children[r];
       if (!rule.first->Has(static_cast<uint8_t>(*p))) continue;
       const char* q = PlainMatch(rule, p, end);
       if (q && q > best_end) best = &rule, best_end = q;
@@ -191,8 +191,8 @@ TEST(Lexer, UnterminatedConstructsStayLinear) {
 TEST(Lexer, MatchConsumesOnlyTheExpectedRule) {
   const std::string source = "x;";
   auto tokens = Grammar().Lex(source);
-  const TYupNode* symbol = Grammar().LexRule("SYMBOL");
-  const TYupNode* semicolon = Grammar().LexRule(";");
+  const TGrammarNode* symbol = Grammar().LexRule("SYMBOL");
+  const TGrammarNode* semicolon = Grammar().LexRule(";");
   EXPECT_EQ(tokens->Match(semicolon), nullptr);
   EXPECT_EQ(tokens->Position(), 0);
   EXPECT_EQ(tokens->LastStart(), nullptr);
@@ -205,16 +205,16 @@ TEST(Lexer, MatchConsumesOnlyTheExpectedRule) {
 }
 
 TEST(Lexer, RemoveKindKeepsTheOrderAndCountsLiveTokens) {
-  const int32_t before = TLexElem::LiveCount();
+  const int32_t before = TToken::LiveCount();
   {
     const std::string source = "a /*c*/ b // d\n c";
     auto tokens = Grammar().Lex(source);
-    EXPECT_EQ(TLexElem::LiveCount(), before + 5);
+    EXPECT_EQ(TToken::LiveCount(), before + 5);
     tokens->RemoveKind("COMM");
     EXPECT_EQ(TokenStrings(*tokens), (Tokens{"SYMBOL:a", "SYMBOL:b", "SYMBOL:c"}));
-    EXPECT_EQ(TLexElem::LiveCount(), before + 3);
+    EXPECT_EQ(TToken::LiveCount(), before + 3);
   }
-  EXPECT_EQ(TLexElem::LiveCount(), before);
+  EXPECT_EQ(TToken::LiveCount(), before);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/progwriter.h"
+#include "compiler/code_writer.h"
 #include "compiler_test_support.h"
 #include "runtime/opcodes.h"
 
@@ -105,7 +105,7 @@ TEST(Optimizer, RefusesFusedInputAndUnknownOpcodes) {
 
 // A block is optimized once; a second run meets the fused forms 11-13.
 TEST(Optimizer, SecondRunFailsWithTheFusedNumber) {
-  TProgWriter w(nullptr);
+  TCodeWriter w(nullptr);
   w.WriteLocal(0);
   w.WriteDeref();
   w.WritePop();
@@ -124,7 +124,7 @@ TEST(Optimizer, SecondRunFailsWithTheFusedNumber) {
 // x = a + 1 with x a field and a the first local: the first two instructions
 // and the next two are fused, and not a word moves.
 TEST(Optimizer, FieldAssignmentFromLocalPlusOne) {
-  TProgWriter w(nullptr);
+  TCodeWriter w(nullptr);
   w.WritePoint(0);
   w.WritePushThis();
   w.WriteSMember(5, "x");

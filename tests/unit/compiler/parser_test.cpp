@@ -19,7 +19,7 @@ std::string Shape(const std::string& text) {
 std::string StatementShape(const std::string& text) {
   TParsed p = ParseScript(text);
   if (!p.tree) return "syntax error at " + std::to_string(p.ErrorOffset());
-  const TResultList* items = p.tree->List(1);
+  const TParseList* items = p.tree->List(1);
   if (!items || items->Count() != 1) return "not one statement";
   return CompactItem(*items, 0);
 }
@@ -173,13 +173,13 @@ TEST(Parser, AccessorsNameTheItems) {
   EXPECT_EQ(func->Keyword()->Text(), "function");
   EXPECT_EQ(func->Name()->Text(), "f");
   std::vector<std::string> params;
-  for (TLexElem* t : func->Params()->Names()) params.push_back(t->Text());
+  for (TToken* t : func->Params()->Names()) params.push_back(t->Text());
   EXPECT_EQ(params, (std::vector<std::string>{"a", "b"}));
   ASSERT_EQ(func->Body()->Declarations()->Count(), 1u);
   auto* if_stmt = func->Body()->Statements()->ListAs<G_If>(0);
   ASSERT_NE(if_stmt, nullptr);
   EXPECT_EQ(SourceOffset(if_stmt->FirstToken(), p.source->data()), 55);
-  auto* then = dynamic_cast<G_ExprS*>(if_stmt->Then());
+  auto* then = dynamic_cast<G_ExprStatement*>(if_stmt->Then());
   ASSERT_NE(then, nullptr);
   EXPECT_EQ(SourceOffset(then->Semicolon(), p.source->data()), 75);
   G_Expr* assign = then->Expression();
@@ -193,14 +193,14 @@ TEST(Parser, AccessorsNameTheItems) {
   EXPECT_EQ(ret->Value()->Target(), nullptr);
   EXPECT_EQ(ret->Value()->AssignOp(), nullptr);
   // Down the value chain of "b.g(1, 2)" to the call.
-  TResList* node = assign->Value();
-  for (int level = 0; level < 6; ++level) node = node->ListAs<TResList>(0);
-  auto* mdex = dynamic_cast<G_MDEx*>(node);
+  TSyntaxNodeBase* node = assign->Value();
+  for (int level = 0; level < 6; ++level) node = node->ListAs<TSyntaxNodeBase>(0);
+  auto* mdex = dynamic_cast<G_UnaryExpr*>(node);
   ASSERT_NE(mdex, nullptr);
   EXPECT_EQ(mdex->PrefixOp(), nullptr);
-  auto* chain = dynamic_cast<G_IncEx*>(mdex->Operand())->Chain();
+  auto* chain = dynamic_cast<G_IncrementExpr*>(mdex->Operand())->Chain();
   ASSERT_EQ(chain->ElementCount(), 2u);
-  G_LValE* call = chain->Element(1);
+  G_LValueElement* call = chain->Element(1);
   EXPECT_TRUE(call->HasArgs());
   ASSERT_EQ(call->Args()->ArgCount(), 2u);
   EXPECT_NE(call->Args()->Arg(1), nullptr);
@@ -210,17 +210,17 @@ TEST(Parser, AccessorsNameTheItems) {
 
 TEST(Parser, LiveListsAreCountedAndFreed) {
   Grammar();  // its prototypes live as long as the grammar
-  const int32_t lists = TResultList::LiveCount();
-  const int32_t tokens = TLexElem::LiveCount();
+  const int32_t lists = TParseList::LiveCount();
+  const int32_t tokens = TToken::LiveCount();
   {
     TParsed ok = ParseScript("function f(a) { return f(f(a)); } x = (1 + 2) * 3;");
     ASSERT_NE(ok.tree, nullptr);
-    EXPECT_GT(TResultList::LiveCount(), lists);
+    EXPECT_GT(TParseList::LiveCount(), lists);
     TParsed bad = ParseScript("function f(a) { return f(f(a); }");
     EXPECT_EQ(bad.tree, nullptr);
   }
-  EXPECT_EQ(TResultList::LiveCount(), lists);
-  EXPECT_EQ(TLexElem::LiveCount(), tokens);
+  EXPECT_EQ(TParseList::LiveCount(), lists);
+  EXPECT_EQ(TToken::LiveCount(), tokens);
 }
 
 // The parser exactly as specified, without memoisation: backtracking work
@@ -228,25 +228,25 @@ TEST(Parser, LiveListsAreCountedAndFreed) {
 // reproduce.
 class ReferenceParser {
  public:
-  explicit ReferenceParser(TLexList& tokens) : tokens_(tokens) {}
+  explicit ReferenceParser(TTokenList& tokens) : tokens_(tokens) {}
 
-  std::unique_ptr<TResultList> Parse(const TYupNode& root) {
+  std::unique_ptr<TParseList> Parse(const TGrammarNode& root) {
     tokens_.SetPosition(0);
-    TResultList holder;
+    TParseList holder;
     if (!Match(root.children[0], holder) || static_cast<size_t>(tokens_.Position()) < tokens_.Count()) return nullptr;
     return holder.Take(0);
   }
 
  private:
-  bool Match(const TYupNode& child, TResultList& into) {
-    if (child.kind == TYupKind::Literal) {
-      TLexElem* token = tokens_.Match(child.link);
+  bool Match(const TGrammarNode& child, TParseList& into) {
+    if (child.kind == TGrammarNodeKind::Literal) {
+      TToken* token = tokens_.Match(child.link);
       if (token) into.Add(token);
       return token != nullptr;
     }
-    const TYupNode& node = child.Target();
-    if (node.kind == TYupKind::Alternatives) {
-      for (const TYupNode& alternative : node.children)
+    const TGrammarNode& node = child.Target();
+    if (node.kind == TGrammarNodeKind::Alternatives) {
+      for (const TGrammarNode& alternative : node.children)
         if (Match(alternative, into)) return true;
       return false;
     }
@@ -257,7 +257,7 @@ class ReferenceParser {
       const size_t items = list->Count();
       const int32_t position = tokens_.Position();
       bool ok = true;
-      for (const TYupNode& c : node.children) {
+      for (const TGrammarNode& c : node.children) {
         if (!Match(c, *list)) {
           ok = false;
           break;
@@ -278,7 +278,7 @@ class ReferenceParser {
     return true;
   }
 
-  TLexList& tokens_;
+  TTokenList& tokens_;
 };
 
 TEST(Parser, MemoisationChangesNeitherTreesNorErrorPositions) {

@@ -151,7 +151,7 @@ class RankingOpener : public ::testing::Test, public TNativeHarness {
 
   fs::path dir, recorder;
   std::string savedOpener;
-  TRTTI* cls;
+  TClassRecord* cls;
 };
 
 TEST_F(RankingOpener, StartsTheOpenerWithTheAddressAsItsOnlyArgument) {

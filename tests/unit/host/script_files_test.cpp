@@ -87,7 +87,7 @@ class ScriptFiles : public ::testing::Test, public TNativeHarness {
   std::string RealFiles() const { return fs::canonical(files).string(); }
 
   fs::path root, page, files;
-  TRTTI *reader, *writer, *rreader, *rwriter;
+  TClassRecord *reader, *writer, *rreader, *rwriter;
   std::string url;
   std::string savedBase, savedHome;
   std::function<void(const std::string&)> savedSnippet;
@@ -315,7 +315,7 @@ TEST_F(ScriptFiles, ExistsMoveAndDelete) {
 // --- The header and the resource files ---------------------------------------
 
 TEST_F(ScriptFiles, StandardHeaderIsNinetySixBytesOfPaddedWords) {
-  TfHeader h = TfHeader::Standard();
+  TScriptFileHeader h = TScriptFileHeader::Standard();
   EXPECT_EQ(std::string(h.bytes),
             "MEVOK_ACCESSIBLE_FILE_0001____\r\n"
             "READABLE_WRITEABLE____________\r\n"
@@ -337,7 +337,7 @@ TEST_F(ScriptFiles, StandardHeaderIsNinetySixBytesOfPaddedWords) {
     WriteAll(files / "h.dat", c.content);
     auto in = TFileReader::Open((files / "h.dat").string());
     ASSERT_TRUE(in);
-    EXPECT_EQ(TfHeader::ReadFrom(*in).Valid, c.valid) << c.content;
+    EXPECT_EQ(TScriptFileHeader::ReadFrom(*in).Valid, c.valid) << c.content;
   }
 }
 
@@ -360,7 +360,7 @@ TEST_F(ScriptFiles, ResourceFilesCarryTheHeaderAndMapsMayLackIt) {
   EXPECT_EQ(Call(rwriter, "_n_writeInt", {w, TValue::Int(-2)}).i, -2);
   Call(rwriter, "_n_close", {w});
   std::string data = ReadAll(page / "stage.map");
-  EXPECT_EQ(data, std::string(TfHeader::Standard().bytes) + std::string("\xff\xfe\xff\xff\xff", 5));
+  EXPECT_EQ(data, std::string(TScriptFileHeader::Standard().bytes) + std::string("\xff\xfe\xff\xff\xff", 5));
 
   k.reporter.console.clear();
   r = Call(rreader, "_n_init", {});

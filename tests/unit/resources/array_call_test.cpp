@@ -86,7 +86,7 @@ class ArrayCallTest : public KernelTest {
   // Leaf natives take the shortcut; ordinary ones never do.
   void UseShortcut(bool on) {
     BindArrayNatives(gCore.array);
-    TRTTI* table = ClassAt("classes.util.AbstractHashTable");
+    TClassRecord* table = ClassAt("classes.util.AbstractHashTable");
     BindHashTableNatives(table, ClassAt("classes.util.HashTable"), nullptr);
     if (on) return;
     for (TFunction* f : gCore.array->methods)
@@ -108,7 +108,7 @@ class ArrayCallTest : public KernelTest {
     TOutcome out;
     TRecordingReporter reports;
     SetReporter(&reports);
-    TfObject* o = script->NewInstance();
+    TScriptObject* o = script->NewInstance();
     ++o->refCount;
     TProcess* p = CreateProcess(o, {}, &method);
     while (p->framePtr && !p->halted) {
@@ -129,7 +129,7 @@ class ArrayCallTest : public KernelTest {
     return out;
   }
 
-  TRTTI* script = nullptr;
+  TClassRecord* script = nullptr;
 };
 
 TEST_F(ArrayCallTest, SameOutcomeWithAndWithoutTheShortcutAtEveryBudget) {
@@ -160,7 +160,7 @@ TEST_F(ArrayCallTest, AnIndexErrorIsRaisedFromTheMethodsFrame) {
 TEST_F(ArrayCallTest, ResultsAndCountsMatchTheFramedCalls) {
   auto keep = [&](bool shortcut) {
     UseShortcut(shortcut);
-    TfObject* o = script->NewInstance();
+    TScriptObject* o = script->NewInstance();
     ++o->refCount;
     std::string method = "keep";
     TProcess* p = CreateProcess(o, {}, &method);
@@ -171,7 +171,7 @@ TEST_F(ArrayCallTest, ResultsAndCountsMatchTheFramedCalls) {
     DestroyProcess(p);
     Release(TValue::Object(o));
     // The element object is held twice by the list, the array once (here).
-    TfObject* list = array.obj();
+    TScriptObject* list = array.obj();
     TElementList* elements = HostAs<TElementList>(list->Field(gCore.arrayListField));
     EXPECT_NE(elements, nullptr);
     std::vector<int32_t> counts{list->refCount, elements ? elements->At(0).obj()->refCount : -99};

@@ -6,7 +6,7 @@
 #include "kernel_fixture.h"
 #include "resources/builtin_resource.h"
 #include "resources/custom_resource.h"
-#include "runtime/tfstring.h"
+#include "runtime/string_body.h"
 
 namespace mevok::test {
 namespace {
@@ -45,7 +45,7 @@ TEST_F(CustomResourceTest, ScriptObjectOfAResourceIsOneBuiltInResourceMadeOnFirs
   TValue* cell = GetScriptObject(lang);
   ASSERT_EQ(cell->tag, vtObject);
   EXPECT_EQ(cell->obj()->Class(), ClassAt("classes.lang.BuiltInResource"));
-  TfObject* wrapper = cell->obj();
+  TScriptObject* wrapper = cell->obj();
   EXPECT_EQ(GetScriptObject(lang), cell);
   EXPECT_EQ(cell->obj(), wrapper);
   EXPECT_EQ(SnippetCounter(), before + 1) << "the second call makes no wrapper";
@@ -81,7 +81,7 @@ TEST_F(CustomResourceTest, TagWithACustomClassMakesItsObjectWithStringFields) {
                                             "<resinst type=\"string\" name=\"nosuch\" value=\"x\"/>"
                                             "<other/></note>");
   ASSERT_NE(note, nullptr);
-  TfObject* o = note->CustomObject();
+  TScriptObject* o = note->CustomObject();
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(o->Class(), ClassAt("classes.customres.note"));
   EXPECT_EQ(note->ScriptObj.obj(), o);
@@ -215,7 +215,7 @@ TEST_F(CustomResourceTest, TagsWithoutAUsableClass) {
   EXPECT_EQ(messages.messages, std::vector<std::string>{"nosuchtag: Invalid Tag Name"});
 
   // A class that is not compiled cannot make the object: the read stops with the error.
-  gRootResource->Resolve("classes.customres")->Add(new TRTTI("raw", ""));
+  gRootResource->Resolve("classes.customres")->Add(new TClassRecord("raw", ""));
   try {
     ParseResourceText("<raw name=\"x\"/>", "/proj");
     ADD_FAILURE() << "no error";

@@ -10,7 +10,7 @@
 #include "resources/markup_dispatch.h"
 #include "resources/markup_path.h"
 #include "resources/markup_tree.h"
-#include "resources/sgml.h"
+#include "resources/markup_element.h"
 
 namespace mevok::test {
 
@@ -18,7 +18,7 @@ class FakeResource {
  public:
   enum Kind { Folder, Global, Class, Custom };
 
-  FakeResource(Kind kind, const TSGML& e, const std::string& baseDir)
+  FakeResource(Kind kind, const TMarkupElement& e, const std::string& baseDir)
       : kind(kind), Name(e.GetAttr("name")), Src(markup_detail::ResolvePath(e.GetAttr("src"), baseDir)),
         value(e.GetAttr("value")), tag(e.TagName), baseDir(baseDir) {}
   virtual ~FakeResource() { ++destroyed; }
@@ -79,7 +79,7 @@ class FakeResource {
   }
 };
 
-inline std::unique_ptr<FakeResource> MakeFolder(const TTagRegistry<FakeResource>& tags, const TSGML& e,
+inline std::unique_ptr<FakeResource> MakeFolder(const TTagRegistry<FakeResource>& tags, const TMarkupElement& e,
                                                 const std::string& baseDir) {
   auto folder = std::make_unique<FakeResource>(FakeResource::Folder, e, baseDir);
   for (const auto& child : e.Children)
@@ -89,13 +89,13 @@ inline std::unique_ptr<FakeResource> MakeFolder(const TTagRegistry<FakeResource>
 
 inline void RegisterFakeKinds(TTagRegistry<FakeResource>& tags) {
   const TTagRegistry<FakeResource>* registry = &tags;
-  auto folder = [registry](const TSGML& e, const std::string& base) { return MakeFolder(*registry, e, base); };
+  auto folder = [registry](const TMarkupElement& e, const std::string& base) { return MakeFolder(*registry, e, base); };
   tags.Register("resourcelist", folder);
   tags.Register("classlist", folder);
-  tags.Register("globalvalue", [](const TSGML& e, const std::string& base) {
+  tags.Register("globalvalue", [](const TMarkupElement& e, const std::string& base) {
     return std::make_unique<FakeResource>(FakeResource::Global, e, base);
   });
-  tags.Register("class", [](const TSGML& e, const std::string& base) {
+  tags.Register("class", [](const TMarkupElement& e, const std::string& base) {
     return std::make_unique<FakeResource>(FakeResource::Class, e, base);
   });
   RegisterLinkTag(tags);

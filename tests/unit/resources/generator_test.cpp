@@ -26,8 +26,8 @@
 #include "runtime/process.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
-#include "runtime/rtti.h"
-#include "runtime/tfstring.h"
+#include "runtime/class_record.h"
+#include "runtime/string_body.h"
 
 namespace mevok::test {
 namespace {
@@ -167,7 +167,7 @@ TEST_F(GeneratorTest, ReadsClassConstsAndInstsFromItsElement) {
 }
 
 TEST_F(GeneratorTest, ConstructorArgumentsFollowTheParametersByName) {
-  TRTTI* ship = ClassAt("Ship");
+  TClassRecord* ship = ClassAt("Ship");
   ASSERT_NE(ship, nullptr);
   EXPECT_EQ(Gen("usr.gen.$ship")->ConstructorArguments(ship), "null,3");
   EXPECT_EQ(Gen("usr.gen.sub.$hidden")->ConstructorArguments(ship), "null,null");
@@ -238,7 +238,7 @@ TEST_F(GeneratorTest, MissingClassFailsForGoodAndStopsTheInitialization) {
 }
 
 TEST_F(GeneratorTest, ClassNotCompiledEndsTheInitialization) {
-  auto* raw = new TRTTI("Raw", "");
+  auto* raw = new TClassRecord("Raw", "");
   gRootResource->Resolve("usr.classes")->Add(raw);
   TGenerator* g = AddGen(R"(<generator className="usr.classes.Raw" name="$raw"/>)");
   TInitContext c;
@@ -423,7 +423,7 @@ TEST_F(GeneratorTest, ReconstructionFileIsReusedAndHashCodeTellsThePageChanged) 
 
 TEST_F(GeneratorTest, ReconstructionSkipsObjectsItCannotCreate) {
   AddGen(R"(<generator className="Nope" name="$ghost"/>)");
-  gRootResource->Resolve("usr.classes")->Add(new TRTTI("Raw", ""));
+  gRootResource->Resolve("usr.classes")->Add(new TClassRecord("Raw", ""));
   AddGen(R"(<generator className="usr.classes.Raw" name="$raw"/>)");
   Generate();
   EXPECT_TRUE(log.Reported("$ghost: ClassNope does not exist. Cannot create."));

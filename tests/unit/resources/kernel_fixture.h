@@ -26,7 +26,7 @@
 #include "runtime/process.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
-#include "runtime/rtti.h"
+#include "runtime/class_record.h"
 
 namespace mevok::test {
 
@@ -66,7 +66,7 @@ constexpr const char* kTestKernelFile = R"(<resourcelist name="kernel">
 </resourcelist>
 )";
 
-inline TRTTI* ClassAt(const std::string& dotted) { return dynamic_cast<TRTTI*>(gRootResource->Resolve(dotted)); }
+inline TClassRecord* ClassAt(const std::string& dotted) { return dynamic_cast<TClassRecord*>(gRootResource->Resolve(dotted)); }
 
 class KernelTest : public ::testing::Test {
  protected:
@@ -95,7 +95,7 @@ class KernelTest : public ::testing::Test {
     RegisterKinds();
     InstallSnippetHooks();
     InstallScriptObjectHook();
-    gCompileFromSource = [](TRTTI* cls) { CompileClass(cls, ReadTextFile(cls->Src), true); };
+    gCompileFromSource = [](TClassRecord* cls) { CompileClass(cls, ReadTextFile(cls->Src), true); };
 
     gRootResource = LoadResourceFile(home.File("kernel/resource.mevokres"), home.path).release();
     ASSERT_NE(gRootResource, nullptr);
@@ -132,8 +132,8 @@ class KernelTest : public ::testing::Test {
   }
 
   // A class compiled from text into the folder (Src empty: no class file).
-  TRTTI* AddClass(const std::string& folder, const std::string& name, const std::string& text) {
-    auto* cls = new TRTTI(name, "");
+  TClassRecord* AddClass(const std::string& folder, const std::string& name, const std::string& text) {
+    auto* cls = new TClassRecord(name, "");
     gRootResource->Resolve(folder)->Add(cls);
     CompileClass(cls, text, true);
     EXPECT_TRUE(cls->compiled) << name << ": " << (log.errors.empty() ? "" : log.errors.back());

@@ -4,7 +4,7 @@
 #include "fake_resource.h"
 #include "markup_test_util.h"
 #include "resources/markup_dispatch.h"
-#include "resources/sgml_reader.h"
+#include "resources/markup_reader.h"
 
 namespace mevok {
 namespace {
@@ -47,7 +47,7 @@ TEST_F(TagDispatch, TagsCompareExactlyAndUnknownOnesAreReportedAndSkipped) {
 
 TEST_F(TagDispatch, FallbackCreatesCustomTagsAndRegisteredTagsComeFirst) {
   // Stands for "classes.customres." + tag naming a class record.
-  tags.SetFallback([](const TSGML& e, const std::string& base) -> std::unique_ptr<FakeResource> {
+  tags.SetFallback([](const TMarkupElement& e, const std::string& base) -> std::unique_ptr<FakeResource> {
     if (e.TagName != "page" && e.TagName != "class") return nullptr;
     return std::make_unique<FakeResource>(FakeResource::Custom, e, base);
   });
@@ -58,7 +58,7 @@ TEST_F(TagDispatch, FallbackCreatesCustomTagsAndRegisteredTagsComeFirst) {
 }
 
 TEST_F(TagDispatch, RegisteringATagAgainReplacesItsKind) {
-  tags.Register("class", [](const TSGML& e, const std::string& base) {
+  tags.Register("class", [](const TMarkupElement& e, const std::string& base) {
     return std::make_unique<FakeResource>(FakeResource::Global, e, base);
   });
   EXPECT_EQ(Create("<class/>")->kind, FakeResource::Global);

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "resources/markup_message.h"
-#include "resources/sgml.h"
+#include "resources/markup_element.h"
 
 namespace mevok::test {
 
 // tag(name=value,...){child,...}; the braces only when there are children.
-inline std::string Dump(const TSGML* e) {
+inline std::string Dump(const TMarkupElement* e) {
   if (!e) return "<none>";
   std::string out = e->TagName + "(";
   for (size_t i = 0; i < e->Attrs.size(); ++i) out += (i ? "," : "") + e->Attrs[i];

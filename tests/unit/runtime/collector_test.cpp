@@ -13,7 +13,7 @@ namespace mevok::test {
 namespace {
 
 // Destructors and gc_mark methods report through these natives.
-std::vector<TfObject*> gDied;
+std::vector<TScriptObject*> gDied;
 void DiedNative(TValue* r, int32_t argc, int32_t) {
   if (argc >= 1) gDied.push_back(ValObject(ValArg(r, 1)));
 }
@@ -24,14 +24,14 @@ void MarkNative(TValue* r, int32_t argc, int32_t) {
 }
 
 // destructor() { died(this); }
-void AddRecordingDestructor(TMiniKernel& k, TRTTI* c) {
+void AddRecordingDestructor(TMiniKernel& k, TClassRecord* c) {
   TNativeFunction* died = k.AddNative(c, "died", DiedNative);
   TAsm d;
   d.PushNull().Op(Op_PushThis).NativeCall(1, died).Op(Op_Pop).PushNull().Op(Op_Ret);
   k.AddMethod(c, "destructor", d, {}, {}, TFunctionKind::Destructor);
 }
 
-bool Died(TfObject* o) { return std::find(gDied.begin(), gDied.end(), o) != gDied.end(); }
+bool Died(TScriptObject* o) { return std::find(gDied.begin(), gDied.end(), o) != gDied.end(); }
 
 bool ConsoleHas(const TMiniKernel& k, const std::string& prefix) {
   for (const auto& line : k.reporter.console)
@@ -47,26 +47,26 @@ class CollectorTest : public ::testing::Test {
     gCheckLines.clear();
   }
   // The page's Boot object and its process, which the collector walks.
-  TProcess* StartRoot(TRTTI* boot = nullptr, TFunction* method = nullptr, const std::vector<TValue>& args = {}) {
+  TProcess* StartRoot(TClassRecord* boot = nullptr, TFunction* method = nullptr, const std::vector<TValue>& args = {}) {
     if (!boot) boot = k.NewClass("Boot", k.object);
     rootObject = boot->NewInstance();
     gRootProcess = k.Spawn(rootObject, method, args);
     return gRootProcess;
   }
   TMiniKernel k;
-  TfObject* rootObject = nullptr;
+  TScriptObject* rootObject = nullptr;
 };
 
 TEST_F(CollectorTest, ACycleReferencedByNothingElseIsDestroyed) {
-  TRTTI* node = k.NewClass("Node", k.object, {"next", "other"});
+  TClassRecord* node = k.NewClass("Node", k.object, {"next", "other"});
   AddRecordingDestructor(k, node);
-  TRTTI* thing = k.NewClass("Thing", k.object);
-  TfObject* a = node->NewInstance();
-  TfObject* b = node->NewInstance();
+  TClassRecord* thing = k.NewClass("Thing", k.object);
+  TScriptObject* a = node->NewInstance();
+  TScriptObject* b = node->NewInstance();
   Assign(a->Field(0), TValue::Object(b));
   Assign(b->Field(0), TValue::Object(a));
   // b also holds c, which a global keeps alive.
-  TfObject* c = thing->NewInstance();
+  TScriptObject* c = thing->NewInstance();
   Assign(*GlobalCell("$c"), TValue::Object(c));
   Assign(b->Field(1), TValue::Object(c));
   ASSERT_EQ(a->refCount, 1);
@@ -88,16 +88,16 @@ TEST_F(CollectorTest, ACycleReferencedByNothingElseIsDestroyed) {
 }
 
 TEST_F(CollectorTest, TheRootStackKeepsObjectsAndUnreferencedOnesGo) {
-  TRTTI* thing = k.NewClass("Thing", k.object);
+  TClassRecord* thing = k.NewClass("Thing", k.object);
   AddRecordingDestructor(k, thing);
-  TfObject* onStack = thing->NewInstance();
-  TfObject* loose = thing->NewInstance();  // count 0, referenced by nothing
+  TScriptObject* onStack = thing->NewInstance();
+  TScriptObject* loose = thing->NewInstance();  // count 0, referenced by nothing
   // Without a root process nothing happens.
   Collect();
   EXPECT_EQ(loose->refCount, 0);
   EXPECT_TRUE(gDied.empty());
 
-  TRTTI* boot = k.NewClass("Boot", k.object);
+  TClassRecord* boot = k.NewClass("Boot", k.object);
   TAsm wait;
   wait.PushNull().Op(Op_Ret);
   TFunction* m = k.AddMethod(boot, "main", wait, {"held"});
@@ -113,10 +113,10 @@ TEST_F(CollectorTest, TheRootStackKeepsObjectsAndUnreferencedOnesGo) {
 }
 
 TEST_F(CollectorTest, GcMarkMethodsMarkHiddenReferences) {
-  TRTTI* thing = k.NewClass("Thing", k.object);
+  TClassRecord* thing = k.NewClass("Thing", k.object);
   AddRecordingDestructor(k, thing);
   // Bag extends Array: gc_mark() { for v in this mark(v); }
-  TRTTI* bag = k.NewClass("Bag", k.array);
+  TClassRecord* bag = k.NewClass("Bag", k.array);
   TNativeFunction* mark = k.AddNative(bag, "mark", MarkNative);
   TAsm gc;
   auto top = gc.NewLabel(), done = gc.NewLabel();
@@ -124,8 +124,8 @@ TEST_F(CollectorTest, GcMarkMethodsMarkHiddenReferences) {
   gc.PushNull().LocalValue(0).NativeCall(1, mark).Op(Op_Pop).Jump(Op_Jump, top);
   gc.Bind(done).Op(Op_ClearForIn).PushNull().Op(Op_Ret);
   k.AddMethod(bag, "gc_mark", gc, {}, {"v"});
-  TfObject* hidden = thing->NewInstance();
-  TfObject* b = bag->NewInstance();
+  TScriptObject* hidden = thing->NewInstance();
+  TScriptObject* b = bag->NewInstance();
   auto* list = new TElementList();
   list->Add(TValue::Object(hidden));  // the only reference, invisible to field marking
   b->Field(gCore.arrayListField) = TValue::Native(list);
@@ -141,14 +141,14 @@ TEST_F(CollectorTest, GcMarkMethodsMarkHiddenReferences) {
 }
 
 TEST_F(CollectorTest, AFailingGcMarkIsReportedAndTheFieldsAreStillMarked) {
-  TRTTI* thing = k.NewClass("Thing", k.object);
+  TClassRecord* thing = k.NewClass("Thing", k.object);
   AddRecordingDestructor(k, thing);
-  TRTTI* keeper = k.NewClass("Keeper", k.object, {"kept"});
+  TClassRecord* keeper = k.NewClass("Keeper", k.object, {"kept"});
   TAsm gc;
   gc.PushInt(1).PushInt(0).Op(Op_Div).Op(Op_Ret);
   k.AddMethod(keeper, "gc_mark", gc);
-  TfObject* kept = thing->NewInstance();
-  TfObject* o = keeper->NewInstance();
+  TScriptObject* kept = thing->NewInstance();
+  TScriptObject* o = keeper->NewInstance();
   Assign(o->Field(0), TValue::Object(kept));
   Assign(*GlobalCell("$keeper"), TValue::Object(o));
   StartRoot();
@@ -160,14 +160,14 @@ TEST_F(CollectorTest, AFailingGcMarkIsReportedAndTheFieldsAreStillMarked) {
 }
 
 TEST_F(CollectorTest, CheckingPassListsCountsThatAreTooLow) {
-  TRTTI* thing = k.NewClass("Thing", k.object);
+  TClassRecord* thing = k.NewClass("Thing", k.object);
   AddRecordingDestructor(k, thing);
-  TRTTI* holder = k.NewClass("Holder", k.object, {"a", "b"});
-  TfObject* h = holder->NewInstance();
+  TClassRecord* holder = k.NewClass("Holder", k.object, {"a", "b"});
+  TScriptObject* h = holder->NewInstance();
   Assign(*GlobalCell("$h"), TValue::Object(h));
-  TfObject* low = thing->NewInstance();    // two references, count 1
-  TfObject* right = thing->NewInstance();  // one reference, count 1
-  TfObject* high = thing->NewInstance();   // one reference, count 2
+  TScriptObject* low = thing->NewInstance();    // two references, count 1
+  TScriptObject* right = thing->NewInstance();  // one reference, count 1
+  TScriptObject* high = thing->NewInstance();   // one reference, count 2
   Assign(*GlobalCell("$low"), TValue::Object(low));
   Assign(h->Field(0), TValue::Object(low));
   --low->refCount;
@@ -183,15 +183,15 @@ TEST_F(CollectorTest, CheckingPassListsCountsThatAreTooLow) {
   EXPECT_EQ(mismatches, 1);
   // Nothing reachable was destroyed, and the pass left every mark at 0.
   EXPECT_TRUE(gDied.empty());
-  for (TfObject* o : {h, low, right, high}) EXPECT_EQ(o->markCount, 0);
+  for (TScriptObject* o : {h, low, right, high}) EXPECT_EQ(o->markCount, 0);
   ++low->refCount;
   --high->refCount;
 }
 
 TEST_F(CollectorTest, CheckingPassAloneDestroysNothing) {
-  TRTTI* thing = k.NewClass("Thing", k.object);
+  TClassRecord* thing = k.NewClass("Thing", k.object);
   AddRecordingDestructor(k, thing);
-  TfObject* loose = thing->NewInstance();
+  TScriptObject* loose = thing->NewInstance();
   RunPass(true);
   EXPECT_EQ(loose->refCount, 0);
   EXPECT_EQ(loose->markCount, 0);
@@ -219,7 +219,7 @@ TEST(Statistics, CountersFollowTheObjectsTheyCount) {
   TStats before = gStats;
   {
     TMiniKernel k;
-    TRTTI* c = k.NewClass("Counted", k.object);
+    TClassRecord* c = k.NewClass("Counted", k.object);
     TAsm body;
     body.PushString("abc").Op(Op_Pop).Op(Op_Halt);
     k.SetBody(c, body);
@@ -228,7 +228,7 @@ TEST(Statistics, CountersFollowTheObjectsTheyCount) {
     EXPECT_EQ(gStats.stacks, before.stacks + 1);
     mevok::Run(p, kStepBudget);
     EXPECT_EQ(gStats.strings, before.strings + 1);  // the dropped string's body lives until reuse
-    TfObject* a = k.NewArray({TValue::Int(1), TValue::Int(2)});
+    TScriptObject* a = k.NewArray({TValue::Int(1), TValue::Int(2)});
     EXPECT_EQ(gStats.listElements, before.listElements + 2);
     EXPECT_EQ(gStats.valueCells, before.valueCells + 2);
     EXPECT_EQ(a->refCount, 0);
@@ -244,7 +244,7 @@ TEST(Statistics, CountersFollowTheObjectsTheyCount) {
 
 TEST(InstanceReuse, ADroppedBlockIsTakenBackAfterItsDestructorRan) {
   TMiniKernel k;
-  TRTTI* c = k.NewClass("Rec", k.object, {"id"});
+  TClassRecord* c = k.NewClass("Rec", k.object, {"id"});
   // destructor() { note(id); }
   static std::vector<std::string> seen;
   seen.clear();
@@ -256,14 +256,14 @@ TEST(InstanceReuse, ADroppedBlockIsTakenBackAfterItsDestructorRan) {
   k.AddMethod(c, "destructor", d, {}, {}, TFunctionKind::Destructor);
 
   TValue* cell = GlobalCell("$r");
-  TfObject* first = c->NewInstance();
+  TScriptObject* first = c->NewInstance();
   first->Field(0) = TValue::Int(1);
   Assign(*cell, TValue::Object(first));
   int64_t live = gStats.liveObjects;
   Assign(*cell, TValue::Null());  // count 0: reusable, not yet destroyed
   EXPECT_EQ(first->refCount, 0);
   EXPECT_TRUE(seen.empty());
-  TfObject* second = c->NewInstance();
+  TScriptObject* second = c->NewInstance();
   EXPECT_EQ(second, first);
   EXPECT_EQ(seen, std::vector<std::string>{"1"});  // the old object's destructor saw its own fields
   EXPECT_EQ(TextOf(second->Field(0)), "Variableid");
@@ -272,7 +272,7 @@ TEST(InstanceReuse, ADroppedBlockIsTakenBackAfterItsDestructorRan) {
   EXPECT_EQ(c->pool.size(), 1u);
   // A held instance is never taken: the next one gets a new block.
   Assign(*cell, TValue::Object(second));
-  TfObject* third = c->NewInstance();
+  TScriptObject* third = c->NewInstance();
   EXPECT_NE(third, second);
   EXPECT_EQ(c->pool.size(), 2u);
 }

@@ -283,10 +283,10 @@ class HashTableNatives : public HashTables {
     return [key](TAsm& a) { a.OwnFieldValue(kTable).PushString(key); };
   }
 
-  TfObject* RunBody(TAsm& body) {
+  TScriptObject* RunBody(TAsm& body) {
     body.Op(Op_Halt);
     k.SetBody(client, body);
-    TfObject* o = client->NewInstance();
+    TScriptObject* o = client->NewInstance();
     ++o->refCount;
     TProcess* p = k.Spawn(o);
     k.RunToEnd(p);
@@ -295,7 +295,7 @@ class HashTableNatives : public HashTables {
     return o;
   }
 
-  TRTTI *abstractTable, *hashTable, *lightTable, *client;
+  TClassRecord *abstractTable, *hashTable, *lightTable, *client;
   std::map<std::string, TNativeFunction*> fn;
   TNativeFunction *hashInit, *lightInit;
 };
@@ -311,7 +311,7 @@ TEST_F(HashTableNatives, BindingFillsEveryDeclaration) {
   EXPECT_NE(hashInit->entry, lightInit->entry);
 
   // A class without the declarations gets one report per missing native.
-  TRTTI* bare = k.NewClass("Bare", k.object);
+  TClassRecord* bare = k.NewClass("Bare", k.object);
   BindHashTableNatives(bare, bare, nullptr);
   ASSERT_EQ(k.reporter.errors.size(), 9u);
   EXPECT_NE(k.reporter.errors[0].text.find("_n_put"), std::string::npos) << k.reporter.errors[0].text;
@@ -342,7 +342,7 @@ TEST_F(HashTableNatives, HashTableFromScriptCode) {
   // Not a table: nothing found, no harm.
   Call(a, R(13), fn["_n_size"], 1, [](TAsm& a) { a.PushInt(5); });
   Call(a, R(14), fn["_n_get"], 2, [](TAsm& a) { a.PushNull().PushString("k"); });
-  TfObject* o = RunBody(a);
+  TScriptObject* o = RunBody(a);
 
   EXPECT_EQ(TextOf(o->Field(kTable)), "THashtable");
   auto* table = HostAs<TAbstractHashtable>(o->Field(kTable));
@@ -404,7 +404,7 @@ TEST_F(HashTableNatives, LightHashTableFromScriptCode) {
   Call(a, R(3), fn["_n_get"], 2, [](TAsm& a) { a.OwnFieldValue(kTable).PushFloat(5.0f); });
   Call(a, R(4), fn["_n_remove"], 2, [](TAsm& a) { a.OwnFieldValue(kTable).PushInt(5); });
   Call(a, R(5), fn["_n_size"], 1, Table());
-  TfObject* o = RunBody(a);
+  TScriptObject* o = RunBody(a);
 
   EXPECT_EQ(TextOf(o->Field(kTable)), "TLightHashtable");
   EXPECT_TRUE(o->Field(R(0)).SameBits(TValue::Int(2)));

@@ -26,7 +26,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 TEST(Frames, LocalsAreNullAtEntryEvenOverAnOldFrame) {
   TMiniKernel k;
-  TRTTI* c = k.NewClass("F", k.object, {"r0", "r1", "r2"});
+  TClassRecord* c = k.NewClass("F", k.object, {"r0", "r1", "r2"});
   // dirty(a, b) { var p = 5, q = 6; 7; 8; return 0; }
   TAsm dirty;
   dirty.Local(0).PushInt(5).Op(Op_Subst).Op(Op_Pop).Local(1).PushInt(6).Op(Op_Subst).Op(Op_Pop);
@@ -42,7 +42,7 @@ TEST(Frames, LocalsAreNullAtEntryEvenOverAnOldFrame) {
   body.Op(Op_PushThis).PushInt(1).PushInt(2).DCall(2, Intern("dirty")).Op(Op_Pop);
   body.Op(Op_PushThis).DCall(0, Intern("look")).Op(Op_Pop).Op(Op_Halt);
   k.SetBody(c, body);
-  TfObject* o = c->NewInstance();
+  TScriptObject* o = c->NewInstance();
   TProcess* p = k.Spawn(o);
   mevok::Run(p, kStepBudget);
   ASSERT_TRUE(p->halted);
@@ -52,7 +52,7 @@ TEST(Frames, LocalsAreNullAtEntryEvenOverAnOldFrame) {
 
 TEST(Frames, ArgumentsAndMissingArguments) {
   TMiniKernel k;
-  TRTTI* c = k.NewClass("A", k.object, {"a", "b", "after"});
+  TClassRecord* c = k.NewClass("A", k.object, {"a", "b", "after"});
   // take(p, q) { a = p; b = q; q = 9; p = 8; after = q; return p; }: a missing
   // argument reads null, and writing it lands in the dummy cell, not on the
   // caller's stack.
@@ -86,7 +86,7 @@ TEST(Frames, ArgumentsAndMissingArguments) {
     body.DCall(static_cast<int>(row.args.size()), Intern("take"));
     body.Op(Op_Ret);
     k.SetBody(c, body);
-    TfObject* o = c->NewInstance();
+    TScriptObject* o = c->NewInstance();
     TProcess* p = k.Spawn(o);
     mevok::Run(p, kStepBudget);
     ASSERT_TRUE(p->halted);
@@ -104,13 +104,13 @@ TEST(Frames, ArgumentsAndMissingArguments) {
 
 TEST(Frames, DeepRecursionStopsWithStackOverflow) {
   TMiniKernel k;
-  TRTTI* c = k.NewClass("Rec", k.object, {"n"});
+  TClassRecord* c = k.NewClass("Rec", k.object, {"n"});
   // rec() { n += 1; this.rec(); }
   TAsm rec;
   rec.Point("12").OwnField(0).PushInt(1).Op(Op_AddSubst).Op(Op_Pop);
   rec.Op(Op_PushThis).DCall(0, Intern("rec")).Op(Op_Pop).PushNull().Op(Op_Ret);
   TFunction* f = k.AddMethod(c, "rec", rec);
-  TfObject* o = c->NewInstance();
+  TScriptObject* o = c->NewInstance();
   TProcess* p = k.Spawn(o, f);
   mevok::Run(p, kStepBudget);
   EXPECT_TRUE(p->halted);
@@ -132,12 +132,12 @@ TEST(Frames, DeepRecursionStopsWithStackOverflow) {
 
 TEST(Frames, LongPushSequenceStopsWithStackOverflow) {
   TMiniKernel k;
-  TRTTI* c = k.NewClass("Pusher", k.object);
+  TClassRecord* c = k.NewClass("Pusher", k.object);
   TAsm body;
   for (int i = 0; i < 200; ++i) body.Op(Op_PushThis);
   body.Op(Op_Halt);
   k.SetBody(c, body);
-  TfObject* o = c->NewInstance();
+  TScriptObject* o = c->NewInstance();
   TProcess* p = k.Spawn(o);
   mevok::Run(p, kStepBudget);
   EXPECT_TRUE(p->halted);
@@ -151,7 +151,7 @@ TEST(Frames, LongPushSequenceStopsWithStackOverflow) {
 
 TEST(Slices, AForeverLoopRunsExactlyTheBudgetAndResumesWhereItStopped) {
   TMiniKernel k;
-  TRTTI* c = k.NewClass("Loop", k.object, {"once", "n"});
+  TClassRecord* c = k.NewClass("Loop", k.object, {"once", "n"});
   // once += 1; for (;;) n += 1;
   TAsm body;
   auto top = body.NewLabel();
@@ -159,7 +159,7 @@ TEST(Slices, AForeverLoopRunsExactlyTheBudgetAndResumesWhereItStopped) {
   body.Bind(top).OwnField(1).PushInt(1).Op(Op_AddSubst).Op(Op_Pop).Jump(Op_Jump, top);
   std::vector<int32_t> starts = body.Starts();
   k.SetBody(c, body);
-  TfObject* o = c->NewInstance();
+  TScriptObject* o = c->NewInstance();
   TProcess* p = k.Spawn(o);
   const uint8_t* code = c->bodyCode->Start();
 
@@ -187,7 +187,7 @@ TEST(Slices, LocalIncrementStatementsStopAfterEachOfTheirInstructions) {
   // count() { var i, x; i += 5; i += -2; x = 1.5; x += 1; r = i + x; return null; }
   // (The integer increments of i run as one step when the slice has room.)
   TMiniKernel k;
-  TRTTI* c = k.NewClass("Count", k.object, {"r"});
+  TClassRecord* c = k.NewClass("Count", k.object, {"r"});
   TAsm code;
   code.Local(0).PushInt(0).Op(Op_Subst).Op(Op_Pop);
   code.Local(0).PushInt(5).Op(Op_AddSubst).Op(Op_Pop);
@@ -200,7 +200,7 @@ TEST(Slices, LocalIncrementStatementsStopAfterEachOfTheirInstructions) {
   TNormalFunction* count = k.AddMethod(c, "count", code, {}, {"i", "x"});
   const int instructions = static_cast<int>(starts.size());
   for (int budget = 1; budget < instructions; ++budget) {
-    TfObject* o = c->NewInstance();
+    TScriptObject* o = c->NewInstance();
     TProcess* p = k.Spawn(o, count);
     mevok::Run(p, budget);
     EXPECT_EQ(p->pc - count->CodeStart(), starts[budget]) << "budget " << budget;
@@ -213,7 +213,7 @@ TEST(Slices, LocalIncrementStatementsStopAfterEachOfTheirInstructions) {
 
 TEST(Slices, ANativeSuspendEndsTheSliceAfterItsInstruction) {
   TMiniKernel k;
-  TRTTI* c = k.NewClass("Y", k.object, {"n"});
+  TClassRecord* c = k.NewClass("Y", k.object, {"n"});
   TNativeFunction* yield = k.AddNative(c, "suspend", YieldNative);
   // n += 1; suspend(); n += 1; suspend(); halt
   TAsm body;
@@ -221,7 +221,7 @@ TEST(Slices, ANativeSuspendEndsTheSliceAfterItsInstruction) {
     body.OwnField(0).PushInt(1).Op(Op_AddSubst).Op(Op_Pop).PushNull().NativeCall(0, yield).Op(Op_Pop);
   body.Op(Op_Halt);
   k.SetBody(c, body);
-  TfObject* o = c->NewInstance();
+  TScriptObject* o = c->NewInstance();
   TProcess* p = k.Spawn(o);
 
   gPreempted = false;
@@ -248,7 +248,7 @@ TEST(Slices, ANativeSuspendEndsTheSliceAfterItsInstruction) {
 
 TEST(Warnings, EachIsShownOnceUntilADifferentOneIsShown) {
   TMiniKernel k;
-  TRTTI* c = k.NewClass("W", k.object, {"e", "r", "u"});
+  TClassRecord* c = k.NewClass("W", k.object, {"e", "r", "u"});
   TNativeFunction* yield = k.AddNative(c, "suspend", YieldNative);
   const int e = 0, r = 1, u = 2;
   const int32_t foo = Intern("foo");
@@ -265,7 +265,7 @@ TEST(Warnings, EachIsShownOnceUntilADifferentOneIsShown) {
   body.OwnFieldValue(u).MemberValue(foo).Op(Op_Pop);                                     // unset field
   body.Op(Op_Halt);
   k.SetBody(c, body);
-  TfObject* o = c->NewInstance();
+  TScriptObject* o = c->NewInstance();
   TProcess* p = k.Spawn(o);
   mevok::Run(p, kStepBudget);
   EXPECT_EQ(k.reporter.errors.size(), 1u);
@@ -295,15 +295,15 @@ void FailNative(TValue*, int32_t, int32_t) { throw ERuntimeError("boom"); }
 
 struct ErrorWorld {
   TMiniKernel k;
-  TRTTI* child = k.NewClass("Child", k.object, {"f"});
-  TRTTI* parent = k.NewClass("Parent", k.object, {"done"});
-  TRTTI* thing = k.NewClass("Thing", k.object);
-  TRTTI* raw = k.NewClass("Raw", k.object);
+  TClassRecord* child = k.NewClass("Child", k.object, {"f"});
+  TClassRecord* parent = k.NewClass("Parent", k.object, {"done"});
+  TClassRecord* thing = k.NewClass("Thing", k.object);
+  TClassRecord* raw = k.NewClass("Raw", k.object);
   TNativeFunction* nat = k.AddNative(child, "nat", [](TValue*, int32_t, int32_t) {});
   TNativeFunction* unbound = k.AddNative(child, "unbound", NativeNotImplemented);
   TNativeFunction* failing = k.AddNative(child, "failing", FailNative);
   TNativeFunction* runChild = k.AddNative(parent, "runChild", RunChildNative);
-  TfObject* x = thing->NewInstance();
+  TScriptObject* x = thing->NewInstance();
   TValue* cell = GlobalCell("$v");
 
   ErrorWorld() {
@@ -368,7 +368,7 @@ TEST(RuntimeErrors, EachKillsOnlyItsProcessAndIsReportedWithATrace) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ErrorWorld w;
-    TfObject* child = w.child->NewInstance();
+    TScriptObject* child = w.child->NewInstance();
     child->Field(0) = TValue::Object(w.x);
     w.x->refCount = 1;
     TAsm code;
@@ -381,7 +381,7 @@ TEST(RuntimeErrors, EachKillsOnlyItsProcessAndIsReportedWithATrace) {
     parentCode.PushNull().NativeCall(0, w.runChild).Op(Op_Pop);
     parentCode.OwnField(0).PushInt(1).Op(Op_Subst).Op(Op_Pop).Op(Op_Halt);
     w.k.SetBody(w.parent, parentCode);
-    TfObject* parent = w.parent->NewInstance();
+    TScriptObject* parent = w.parent->NewInstance();
     gChild = w.k.Spawn(child);
     TProcess* pp = w.k.Spawn(parent);
     gCurrentAfterChild = nullptr;
@@ -410,7 +410,7 @@ TEST(RuntimeErrors, EachKillsOnlyItsProcessAndIsReportedWithATrace) {
 
 TEST(RuntimeErrors, TraceListsEveryFrameFromTheInnermost) {
   TMiniKernel k;
-  TRTTI* c = k.NewClass("Tr", k.object);
+  TClassRecord* c = k.NewClass("Tr", k.object);
   TAsm boom;
   boom.Point("20").PushInt(1).PushInt(0).Point("25").Op(Op_Div).Op(Op_Ret);
   k.AddMethod(c, "boom", boom);
@@ -446,7 +446,7 @@ TEST(CallByName, AMissingMethodCallsTheErrorHookWithTheSameReceiverAndArguments)
   hook.PushNull().Op(Op_PushThis).ArgValue(0).NativeCall(2, note).Op(Op_Pop);
   hook.ArgValue(0).PushInt(1).Op(Op_Add).Op(Op_Ret);
   k.AddMethod(k.object, "_errorHook", hook, {"a"});
-  TRTTI* c = k.NewClass("Caller", k.object, {"r1", "r2", "r3"});
+  TClassRecord* c = k.NewClass("Caller", k.object, {"r1", "r2", "r3"});
   TAsm body;
   body.OwnField(0).Op(Op_PushThis).PushInt(7);
   const int32_t firstCall = body.Here();
@@ -455,7 +455,7 @@ TEST(CallByName, AMissingMethodCallsTheErrorHookWithTheSameReceiverAndArguments)
   body.OwnField(2).Push(TValue::Error(0)).PushInt(30).DCall(1, Intern("zap")).Op(Op_Subst).Op(Op_Pop);
   body.Op(Op_Halt);
   k.SetBody(c, body);
-  TfObject* o = c->NewInstance();
+  TScriptObject* o = c->NewInstance();
   gNotes.clear();
   TProcess* p = k.Spawn(o);
   mevok::Run(p, kStepBudget);
@@ -477,7 +477,7 @@ TEST(CallByName, InlineCachesFallBackWhenTheCachedIndexDoesNotFit) {
   // ping() returns a number per class; val sits at a different index in each.
   auto makeClass = [&](const char* name, std::vector<std::string> fields, std::vector<std::string> before,
                        std::vector<std::string> after, int ping) {
-    TRTTI* c = k.NewClass(name, k.object, fields);
+    TClassRecord* c = k.NewClass(name, k.object, fields);
     TAsm nothing;
     nothing.PushNull().Op(Op_Ret);
     for (const auto& m : before) k.AddMethod(c, m, nothing);
@@ -489,20 +489,20 @@ TEST(CallByName, InlineCachesFallBackWhenTheCachedIndexDoesNotFit) {
   };
   // Big: ping in slot 5, val at 5. Small: both at 0, tables of one entry.
   // Mid: both at 0, but slot 5 and field 5 hold other names.
-  TRTTI* big = makeClass("Big", {"x0", "x1", "x2", "x3", "x4", "val"}, {"b0", "b1", "b2", "b3", "b4"}, {}, 1);
-  TRTTI* small = makeClass("Small", {"val"}, {}, {}, 10);
-  TRTTI* mid = makeClass("Mid", {"val", "m1", "m2", "m3", "m4", "m5"}, {}, {"m1", "m2", "m3", "m4", "m5"}, 100);
-  auto make = [&](TRTTI* c, int val) {
-    TfObject* o = c->NewInstance();
+  TClassRecord* big = makeClass("Big", {"x0", "x1", "x2", "x3", "x4", "val"}, {"b0", "b1", "b2", "b3", "b4"}, {}, 1);
+  TClassRecord* small = makeClass("Small", {"val"}, {}, {}, 10);
+  TClassRecord* mid = makeClass("Mid", {"val", "m1", "m2", "m3", "m4", "m5"}, {}, {"m1", "m2", "m3", "m4", "m5"}, 100);
+  auto make = [&](TClassRecord* c, int val) {
+    TScriptObject* o = c->NewInstance();
     o->Field(c->FieldIndex("val")) = TValue::Int(val);
     return TValue::Object(o);
   };
   // Big, then Small (cache 5 beyond its table), Big, then Mid (cache 5 inside
   // its table, another name there), then Big.
-  TfObject* arr = k.NewArray({make(big, 1000), make(small, 2000), make(big, 3000), make(mid, 4000), make(big, 5000)});
+  TScriptObject* arr = k.NewArray({make(big, 1000), make(small, 2000), make(big, 3000), make(mid, 4000), make(big, 5000)});
 
   // for v in arr { total += v.ping(); total += v.val; }
-  TRTTI* d = k.NewClass("Driver", k.object, {"v", "arr", "total"});
+  TClassRecord* d = k.NewClass("Driver", k.object, {"v", "arr", "total"});
   TAsm body;
   auto top = body.NewLabel(), done = body.NewLabel();
   body.OwnField(2).PushInt(0).Op(Op_Subst).Op(Op_Pop);
@@ -515,7 +515,7 @@ TEST(CallByName, InlineCachesFallBackWhenTheCachedIndexDoesNotFit) {
   body.MemberValue(Intern("val")).Op(Op_AddSubst).Op(Op_Pop);
   body.Jump(Op_Jump, top).Bind(done).Op(Op_ClearForIn).Op(Op_Halt);
   k.SetBody(d, body);
-  TfObject* o = d->NewInstance();
+  TScriptObject* o = d->NewInstance();
   Assign(o->Field(1), TValue::Object(arr));
   TProcess* p = k.Spawn(o);
   mevok::Run(p, kStepBudget);
@@ -530,7 +530,7 @@ TEST(CallByName, InlineCachesFallBackWhenTheCachedIndexDoesNotFit) {
 
 TEST(CallByName, AnOverrideTakesTheInheritedSlotSoSCallReachesIt) {
   TMiniKernel k;
-  TRTTI* base = k.NewClass("Base", k.object);
+  TClassRecord* base = k.NewClass("Base", k.object);
   TAsm one;
   one.PushInt(1).Op(Op_Ret);
   k.AddMethod(base, "first", one);
@@ -541,7 +541,7 @@ TEST(CallByName, AnOverrideTakesTheInheritedSlotSoSCallReachesIt) {
   run.Op(Op_PushThis).SCall(0, slot).Op(Op_Ret);
   TFunction* runFn = k.AddMethod(base, "run", run);
 
-  TRTTI* derived = k.NewClass("Derived", base);
+  TClassRecord* derived = k.NewClass("Derived", base);
   TAsm two;
   two.PushInt(2).Op(Op_Ret);
   TFunction* replacement = k.AddMethod(derived, "UPDATE", two);
@@ -565,10 +565,10 @@ TEST(CallByName, LookupFindsTheLaterOfTwoSameNamedFunctions) {
   // An inherited native and a new native of the same name. Slot 0 holds
   // another method, as it does in every class below Object, so the cache
   // word 0 that code starts with is a miss.
-  TRTTI* base = k.NewClass("NBase", k.object);
+  TClassRecord* base = k.NewClass("NBase", k.object);
   k.AddNative(base, "first", [](TValue*, int32_t, int32_t) {});
   TNativeFunction* inherited = k.AddNative(base, "n", [](TValue*, int32_t, int32_t) {});
-  TRTTI* sub = k.NewClass("NSub", base);
+  TClassRecord* sub = k.NewClass("NSub", base);
   TNativeFunction* own = k.AddNative(sub, "n", [](TValue*, int32_t, int32_t) {});
   ASSERT_EQ(sub->methods.size(), 3u);
   int32_t cache = 0;
@@ -582,7 +582,7 @@ TEST(CallByName, LookupFindsTheLaterOfTwoSameNamedFunctions) {
   EXPECT_EQ(none, -1);
 
   // Two script functions of one name appended to a table: Op_DCall runs the later.
-  TRTTI* c = k.NewClass("Twice", k.object);
+  TClassRecord* c = k.NewClass("Twice", k.object);
   TAsm nothing;
   nothing.PushNull().Op(Op_Ret);
   k.AddMethod(c, "first", nothing);
@@ -607,8 +607,8 @@ TEST(CallByName, LookupFindsTheLaterOfTwoSameNamedFunctions) {
 
 TEST(ForIn, VisitsEachElementOfAnArrayInOrder) {
   TMiniKernel k;
-  TRTTI* myArray = k.NewClass("MyArray", k.array);
-  TRTTI* c = k.NewClass("Sum", k.object, {"v", "arr", "total", "seen"});
+  TClassRecord* myArray = k.NewClass("MyArray", k.array);
+  TClassRecord* c = k.NewClass("Sum", k.object, {"v", "arr", "total", "seen"});
   // total = 0; for v in arr { total += v; seen = seen + v; }
   TAsm body;
   auto top = body.NewLabel(), done = body.NewLabel();
@@ -622,12 +622,12 @@ TEST(ForIn, VisitsEachElementOfAnArrayInOrder) {
 
   struct Row {
     const char* name;
-    TfObject* arr;
+    TScriptObject* arr;
     const char* total;
     const char* seen;
     const char* last;
   };
-  TfObject* sub = myArray->NewInstance();
+  TScriptObject* sub = myArray->NewInstance();
   auto* list = new TElementList();
   list->Add(TValue::Int(10));
   list->Add(TValue::Int(20));
@@ -640,7 +640,7 @@ TEST(ForIn, VisitsEachElementOfAnArrayInOrder) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    TfObject* o = c->NewInstance();
+    TScriptObject* o = c->NewInstance();
     Assign(o->Field(1), TValue::Object(row.arr));
     TProcess* p = k.Spawn(o);
     TValue* spBefore = p->sp;

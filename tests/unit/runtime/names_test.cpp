@@ -120,7 +120,7 @@ TEST(Names, ComparisonIsAConsistentOrder) {
 }
 
 TEST(RapidStringList, BasicEditing) {
-  TRapidStringList list;
+  TNameList list;
   list.Append("ntx");
   list.Append("nty");
   list.Append("NTX");  // no duplicate check
@@ -139,7 +139,7 @@ TEST(RapidStringList, BasicEditing) {
 }
 
 TEST(RapidStringList, FindTriesTheCacheThenSearchesFromTheEnd) {
-  TRapidStringList list;
+  TNameList list;
   for (const char* n : {"ntf_a", "ntf_b", "ntf_a", "ntf_c"}) list.Append(n);
   const int32_t a = Intern("ntf_a"), b = Intern("ntf_b"), c = Intern("ntf_c"), missing = Intern("ntf_missing");
 

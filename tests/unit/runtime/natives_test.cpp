@@ -64,14 +64,14 @@ class NativesTest : public ::testing::Test, public TNativeHarness {
   }
 
   template <std::size_t N>
-  void Declare(TRTTI* c, const char* const (&names)[N]) {
+  void Declare(TClassRecord* c, const char* const (&names)[N]) {
     for (const char* n : names)
       if (!c->FindMethod(n)) k.AddNative(c, n, NativeNotImplemented);
   }
 
-  TNativeFunction* Native(TRTTI* c, const char* name) { return static_cast<TNativeFunction*>(c->FindMethod(name)); }
+  TNativeFunction* Native(TClassRecord* c, const char* name) { return static_cast<TNativeFunction*>(c->FindMethod(name)); }
 
-  TValue Obj(TfObject* o) { return Hold(TValue::Object(o)); }
+  TValue Obj(TScriptObject* o) { return Hold(TValue::Object(o)); }
   TValue NewFoo() { return Obj(foo->NewInstance()); }
   TValue NewList(const std::vector<TValue>& values = {}) {
     auto* list = new TElementList();
@@ -82,7 +82,7 @@ class NativesTest : public ::testing::Test, public TNativeHarness {
   TElementList* List(const TValue& v) { return HostAs<TElementList>(v); }
 
   // The harness call with the receiver before the arguments.
-  TValue Call(TRTTI* c, const char* name, TValue self, std::vector<TValue> args = {}) {
+  TValue Call(TClassRecord* c, const char* name, TValue self, std::vector<TValue> args = {}) {
     return Invoke(Native(c, name), std::move(args), self);
   }
   TValue CallObj(const char* name, std::vector<TValue> args = {}, TValue self = TValue::Null()) {
@@ -111,7 +111,7 @@ class NativesTest : public ::testing::Test, public TNativeHarness {
     for (TElementList* l : lists_) delete HostAs<TElementList>(TValue::Native(l));
   }
 
-  TRTTI* foo;
+  TClassRecord* foo;
 
  private:
   std::vector<TElementList*> lists_;
@@ -121,7 +121,7 @@ class NativesTest : public ::testing::Test, public TNativeHarness {
 
 TEST_F(NativesTest, BindingSetsEveryDeclaredNativeByItsName) {
   EXPECT_TRUE(k.reporter.errors.empty()) << k.reporter.errors[0].text;
-  for (TRTTI* c : {k.object, k.string, k.array})
+  for (TClassRecord* c : {k.object, k.string, k.array})
     for (TFunction* f : c->methods) {
       if (f->kind != TFunctionKind::Native) continue;
       EXPECT_NE(static_cast<TNativeFunction*>(f)->entry, NativeNotImplemented) << c->Name << "." << f->GetName();
@@ -429,7 +429,7 @@ TEST_F(NativesTest, SplitBuildsItsArrayThroughTheSnippetWhenItCan) {
   std::vector<std::string> snippets;
   gEvalSnippetHook = [&](const std::string& code) {
     snippets.push_back(code);
-    TfObject* a = k.array->NewInstance();
+    TScriptObject* a = k.array->NewInstance();
     a->Field(gCore.arrayListField) = *GlobalCell("$_1");
     SetGlobal("$_2", TValue::Object(a));
   };
@@ -451,7 +451,7 @@ TEST_F(NativesTest, SplitBuildsItsArrayThroughTheSnippetWhenItCan) {
 TEST_F(NativesTest, ElementReferenceCounts) {
   TValue list = NewList();
   TValue x = NewFoo(), y = NewFoo();
-  TfObject *X = x.obj(), *Y = y.obj();
+  TScriptObject *X = x.obj(), *Y = y.obj();
   ASSERT_EQ(X->refCount, 1);
 
   CallArr("native_add", {list, x});
@@ -563,7 +563,7 @@ TEST_F(NativesTest, GlobalsByName) {
 }
 
 TEST_F(NativesTest, ClassReflection) {
-  TRTTI* bar = k.NewClass("Bar", foo, {"c"});
+  TClassRecord* bar = k.NewClass("Bar", foo, {"c"});
   TValue b = Obj(bar->NewInstance());
   EXPECT_EQ(TextOf(CallObj("_getClassName", {}, b)), "Bar");
   EXPECT_EQ(TextOf(CallObj("_getParentClassName", {}, b)), "Foo");
@@ -599,7 +599,7 @@ TEST_F(NativesTest, HandlesAndReferenceCounts) {
        {TValue::Int(0), TValue::Int(12345), TValue::Int(-1), TValue::Int(static_cast<int32_t>(x.obj()->Handle() + 8))})
     EXPECT_EQ(CallObj("_n_refcount", {made}).i, -1) << made.i;
   // A free block is no object.
-  TfObject* gone = foo->NewInstance();
+  TScriptObject* gone = foo->NewInstance();
   int32_t goneHandle = static_cast<int32_t>(gone->Handle());
   EXPECT_EQ(CallObj("_n_refcount", {TValue::Int(goneHandle)}).i, 0);
   DestroyObject(gone);
@@ -747,8 +747,8 @@ TEST_F(NativesTest, HooksOfRefreshAndTime) {
 class NativesProcessTest : public NativesTest {
  protected:
   // A class whose body is `code`; field 0 is where results go.
-  TfObject* Runner(TAsm& code) {
-    TRTTI* c = k.NewClass("Runner" + std::to_string(++runners_), k.object, {"r", "s"});
+  TScriptObject* Runner(TAsm& code) {
+    TClassRecord* c = k.NewClass("Runner" + std::to_string(++runners_), k.object, {"r", "s"});
     k.SetBody(c, code);
     return c->NewInstance();
   }
@@ -785,7 +785,7 @@ TEST_F(NativesProcessTest, SuspendContinuesAtTheNextInstruction) {
   TAsm body;
   body.Op(Op_PushThis).NativeCall(0, Native(k.object, "suspend")).Op(Op_Pop);
   body.OwnField(0).PushInt(1).Op(Op_Subst).Op(Op_Pop).Op(Op_Halt);
-  TfObject* o = Runner(body);
+  TScriptObject* o = Runner(body);
   TProcess* p = k.Spawn(o);
   mevok::Run(p, kStepBudget);
   EXPECT_FALSE(p->halted);
@@ -796,7 +796,7 @@ TEST_F(NativesProcessTest, SuspendContinuesAtTheNextInstruction) {
 }
 
 TEST_F(NativesProcessTest, BreakExecHandsOverToTheDebuggerInTheSameRun) {
-  TfObject* o = nullptr;
+  TScriptObject* o = nullptr;
   std::vector<std::string> seen;
   gDebuggerWait = [&] {
     seen.push_back(TextOf(o->Field(0)));
@@ -815,7 +815,7 @@ TEST_F(NativesProcessTest, BreakExecHandsOverToTheDebuggerInTheSameRun) {
 }
 
 TEST_F(NativesProcessTest, CurrentProcessAndCurrentFunction) {
-  TRTTI* c = k.NewClass("Worker", k.object, {"r", "s"});
+  TClassRecord* c = k.NewClass("Worker", k.object, {"r", "s"});
   TAsm method;
   method.OwnField(0).Op(Op_PushThis).NativeCall(0, Native(k.object, "currentFunc")).Op(Op_Subst).Op(Op_Pop);
   method.OwnField(1).Op(Op_PushThis).NativeCall(0, Native(k.object, "currentProcess")).Op(Op_Subst).Op(Op_Pop);
@@ -826,14 +826,14 @@ TEST_F(NativesProcessTest, CurrentProcessAndCurrentFunction) {
   body.Op(Op_Halt);
   k.SetBody(c, body);
 
-  TfObject* o = c->NewInstance();
+  TScriptObject* o = c->NewInstance();
   TProcess* p = k.Spawn(o, work);
   mevok::Run(p, kStepBudget);
   EXPECT_EQ(TextOf(o->Field(0)), "work");
   EXPECT_EQ(HostAs<TProcess>(o->Field(1)), p);
 
   // Class body code has no function: the receiver stays the call's value.
-  TfObject* q = c->NewInstance();
+  TScriptObject* q = c->NewInstance();
   TProcess* bodyRun = k.Spawn(q);
   mevok::Run(bodyRun, kStepBudget);
   EXPECT_EQ(q->Field(0).obj(), q);
@@ -847,7 +847,7 @@ TEST_F(NativesProcessTest, AnIndexErrorKillsOnlyTheCallingProcess) {
   body.OwnField(0).Op(Op_PushThis).Push(list).PushInt(5);
   body.NativeCall(2, Native(k.array, "native_get")).Op(Op_Subst).Op(Op_Pop);
   body.OwnField(1).PushInt(2).Op(Op_Subst).Op(Op_Pop).Op(Op_Halt);
-  TfObject* o = Runner(body);
+  TScriptObject* o = Runner(body);
   TProcess* p = k.Spawn(o);
   mevok::Run(p, kStepBudget);
   EXPECT_TRUE(p->halted);

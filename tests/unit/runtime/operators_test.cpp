@@ -41,7 +41,7 @@ class Operators : public ::testing::Test {
     LowFree(cell, sizeof(TValue));
   }
 
-  TfObject* Str(const std::string& text) { return HeldString(text); }
+  TScriptObject* Str(const std::string& text) { return HeldString(text); }
 
   std::string ArrayText() const { return "Array@" + std::to_string(array->Handle()); }
 
@@ -87,7 +87,7 @@ class Operators : public ::testing::Test {
   }
 
   TMiniKernel k;
-  TfObject* array;
+  TScriptObject* array;
   TValue* cell;
   TElementList* list = new TElementList();
 };
@@ -371,13 +371,13 @@ TEST_F(Operators, LogicalNotNegateAndIsInstance) {
     }  // still held by the slot
   }
 
-  TRTTI* a = k.NewClass("A", k.object);
-  TRTTI* b = k.NewClass("B", a);
-  TRTTI* c = k.NewClass("C", k.object);
-  TfObject* bo = b->NewInstance();
+  TClassRecord* a = k.NewClass("A", k.object);
+  TClassRecord* b = k.NewClass("B", a);
+  TClassRecord* c = k.NewClass("C", k.object);
+  TScriptObject* bo = b->NewInstance();
   struct IsCase {
     TValue v;
-    const TRTTI* cls;
+    const TClassRecord* cls;
     int32_t want;
   } iss[] = {
       {TValue::Object(bo), b, 1},  {TValue::Object(bo), a, 1},       {TValue::Object(bo), k.object, 1},
@@ -394,7 +394,7 @@ TEST_F(Operators, LogicalNotNegateAndIsInstance) {
       EXPECT_EQ(c.v.obj()->refCount, 0);
     }
   }
-  TfObject* ao = a->NewInstance();
+  TScriptObject* ao = a->NewInstance();
   ++ao->refCount;
   TValue v = TValue::Object(ao);
   IsInstance(v, b);  // a superclass instance is not an instance of the subclass
@@ -463,7 +463,7 @@ TEST_F(Operators, InterpreterFastPathsAgreeWithTheGeneralRules) {
   const std::vector<TOpcode> ops = {Op_Add, Op_Sub, Op_Mul, Op_GT, Op_GTE, Op_LT, Op_LTE, Op_EQ, Op_NEQ, Op_AddSubst};
   std::vector<std::string> fields;
   for (std::size_t i = 0; i < pairs.size() * ops.size(); ++i) fields.push_back("r" + std::to_string(i));
-  TRTTI* cls = k.NewClass("Fast", k.object, fields);
+  TClassRecord* cls = k.NewClass("Fast", k.object, fields);
   TAsm body;
   int f = 0;
   for (const auto& [a, b] : pairs)
@@ -479,7 +479,7 @@ TEST_F(Operators, InterpreterFastPathsAgreeWithTheGeneralRules) {
     }
   body.Op(Op_Halt);
   k.SetBody(cls, body);
-  TfObject* o = cls->NewInstance();
+  TScriptObject* o = cls->NewInstance();
   TProcess* p = k.Spawn(o);
   mevok::Run(p, kStepBudget);
   ASSERT_TRUE(p->halted);
@@ -529,7 +529,7 @@ TEST_F(Operators, InterpreterFastPathsAgreeWithTheGeneralRules) {
 
 // Mixed operands go through the value rules inside the interpreter, with the same counts.
 TEST_F(Operators, InterpreterGeneralPathsAndErrors) {
-  TRTTI* cls = k.NewClass("Mixed", k.object, {"sum", "diff", "cat", "quot", "cmp", "acc", "keep", "zero"});
+  TClassRecord* cls = k.NewClass("Mixed", k.object, {"sum", "diff", "cat", "quot", "cmp", "acc", "keep", "zero"});
   TAsm body;
   body.OwnField(0).PushFloat(1.5f).PushInt(2).Op(Op_Add).Op(Op_Subst).Op(Op_Pop);
   body.OwnField(1).PushNull().PushInt(5).Op(Op_Sub).Op(Op_Subst).Op(Op_Pop);
@@ -544,7 +544,7 @@ TEST_F(Operators, InterpreterGeneralPathsAndErrors) {
   body.OwnField(6).PushInt(0).Op(Op_Subst).Op(Op_Pop);  // never reached
   body.Op(Op_Halt);
   k.SetBody(cls, body);
-  TfObject* o = cls->NewInstance();
+  TScriptObject* o = cls->NewInstance();
   TProcess* p = k.Spawn(o);
   mevok::Run(p, kStepBudget);
 
@@ -566,7 +566,7 @@ TEST_F(Operators, InterpreterGeneralPathsAndErrors) {
   EXPECT_EQ(k.reporter.errors[0].text, "Division by zero");
 
   // Every string the code made and dropped is at count 0; the kept ones at 1.
-  for (TfObject* s : k.string->pool) {
+  for (TScriptObject* s : k.string->pool) {
     if (s->refCount < 0) continue;
     std::string text(StringText(s));
     bool kept = s == o->Field(2).obj() || s == o->Field(5).obj() || s == o->Field(6).obj();

@@ -15,8 +15,8 @@ const char* const kProcessNatives[] = {"native_init", "native_exec", "native_sus
                                        "native_kill", "native_free", "native_proc_mark"};
 
 // classes.lang.Process as the kernel declares it: natives only, bound by name.
-TRTTI* DeclareProcessClass(TMiniKernel& k) {
-  TRTTI* proc = k.NewClass("Process", k.object);
+TClassRecord* DeclareProcessClass(TMiniKernel& k) {
+  TClassRecord* proc = k.NewClass("Process", k.object);
   for (const char* name : kProcessNatives) k.AddNative(proc, name, NativeNotImplemented);
   BindProcessNatives(proc);
   return proc;
@@ -35,9 +35,9 @@ TEST(CreateProcess, ChoosesTheFunctionByName) {
     a.OwnField(0).PushInt(n).Op(Op_Subst).Op(Op_Pop).PushNull().Op(Op_Ret);
     return a;
   };
-  TRTTI* named = k.NewClass("Named", k.object, {"which"});
-  TRTTI* bare = k.NewClass("Bare", k.object, {"which"});
-  for (TRTTI* c : {named, bare}) {
+  TClassRecord* named = k.NewClass("Named", k.object, {"which"});
+  TClassRecord* bare = k.NewClass("Bare", k.object, {"which"});
+  for (TClassRecord* c : {named, bare}) {
     TAsm body;
     body.OwnField(0).PushInt(1).Op(Op_Subst).Op(Op_Pop).Op(Op_Halt);
     k.SetBody(c, body);
@@ -48,7 +48,7 @@ TEST(CreateProcess, ChoosesTheFunctionByName) {
   TFunction* pingFn = k.AddMethod(named, "ping", ping);
 
   struct Row {
-    TRTTI* cls;
+    TClassRecord* cls;
     const char* name;  // nullptr: no name
     TFunction* func;   // expected bottom-frame function
     const char* which;
@@ -65,7 +65,7 @@ TEST(CreateProcess, ChoosesTheFunctionByName) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.cls->Name) + " " + (row.name ? row.name : "(none)"));
-    TfObject* o = row.cls->NewInstance();
+    TScriptObject* o = row.cls->NewInstance();
     int64_t processes = gStats.processes, stacks = gStats.stacks;
     std::string name = row.name ? row.name : "";
     TProcess* p = CreateProcess(o, {}, row.name ? &name : nullptr);
@@ -85,7 +85,7 @@ TEST(CreateProcess, ChoosesTheFunctionByName) {
   }
   EXPECT_TRUE(k.reporter.errors.empty());
 
-  TfObject* o = named->NewInstance();
+  TScriptObject* o = named->NewInstance();
   std::string unknown = "nope";
   try {
     CreateProcess(o, {}, &unknown);
@@ -98,15 +98,15 @@ TEST(CreateProcess, ChoosesTheFunctionByName) {
 
 TEST(CreateProcess, HoldsItsArguments) {
   TMiniKernel k;
-  TRTTI* c = k.NewClass("Args", k.object, {"a", "b"});
-  TRTTI* thing = k.NewClass("Thing", k.object);
+  TClassRecord* c = k.NewClass("Args", k.object, {"a", "b"});
+  TClassRecord* thing = k.NewClass("Thing", k.object);
   // take(p, q) { a = p; b = q; }
   TAsm take;
   take.OwnField(0).ArgValue(0).Op(Op_Subst).Op(Op_Pop).OwnField(1).ArgValue(1).Op(Op_Subst).Op(Op_Pop);
   take.PushNull().Op(Op_Ret);
   k.AddMethod(c, "take", take, {"p", "q"}, {"t"});
-  TfObject* o = c->NewInstance();
-  TfObject* x = thing->NewInstance();
+  TScriptObject* o = c->NewInstance();
+  TScriptObject* x = thing->NewInstance();
   std::string name = "take";
   TProcess* p = CreateProcess(o, {TValue::Int(5), TValue::Object(x)}, &name);
   EXPECT_EQ(x->refCount, 1);
@@ -126,8 +126,8 @@ TEST(CreateProcess, HoldsItsArguments) {
 
 TEST(Kill, ReleasesEveryFrameAndKeepsTheRecord) {
   TMiniKernel k;
-  TRTTI* c = k.NewClass("Victim", k.object);
-  TRTTI* thing = k.NewClass("Thing", k.object);
+  TClassRecord* c = k.NewClass("Victim", k.object);
+  TClassRecord* thing = k.NewClass("Thing", k.object);
   TNativeFunction* yield = k.AddNative(c, "suspend", [](TValue*, int32_t, int32_t) { Suspend(gCurrentProcess); });
   // inner(b) { var t = b; this; suspend(); }
   TAsm inner;
@@ -139,8 +139,8 @@ TEST(Kill, ReleasesEveryFrameAndKeepsTheRecord) {
   outer.Op(Op_PushThis).Op(Op_PushThis).Op(Op_PushThis).ArgValue(0).DCall(1, Intern("inner"));
   outer.PushNull().Op(Op_Ret);
   TFunction* outerFn = k.AddMethod(c, "outer", outer, {"a"});
-  TfObject* o = c->NewInstance();  // referenced only by its process
-  TfObject* x = thing->NewInstance();
+  TScriptObject* o = c->NewInstance();  // referenced only by its process
+  TScriptObject* x = thing->NewInstance();
   ++x->refCount;  // held by the test
   TProcess* p = k.Spawn(o, outerFn, {TValue::Object(x)});
   mevok::Run(p, kStepBudget);
@@ -166,13 +166,13 @@ TEST(Kill, ReleasesEveryFrameAndKeepsTheRecord) {
 
 struct ProcWorld {
   TMiniKernel k;
-  TRTTI* proc = DeclareProcessClass(k);
-  TRTTI* parentClass = k.NewClass("Parent", k.object, {"child", "h0", "h1", "h2", "done"});
-  TRTTI* kid = k.NewClass("Kid", k.object, {"n", "after"});
+  TClassRecord* proc = DeclareProcessClass(k);
+  TClassRecord* parentClass = k.NewClass("Parent", k.object, {"child", "h0", "h1", "h2", "done"});
+  TClassRecord* kid = k.NewClass("Kid", k.object, {"n", "after"});
   TNativeFunction* who = k.AddNative(k.object, "whoami", WhoAmINative);
   TValue* pCell = GlobalCell("$p");
-  TfObject* parent = parentClass->NewInstance();
-  TfObject* child = kid->NewInstance();
+  TScriptObject* parent = parentClass->NewInstance();
+  TScriptObject* child = kid->NewInstance();
 
   ProcWorld() {
     Assign(parent->Field(0), TValue::Object(child));
@@ -439,7 +439,7 @@ TEST(ProcessNatives, InitWithoutAMethodNameRunsTheClassBody) {
 
 TEST(ProcessNatives, BindingReportsNativesTheClassDoesNotDeclare) {
   TMiniKernel k;
-  TRTTI* c = k.NewClass("Proc2", k.object);
+  TClassRecord* c = k.NewClass("Proc2", k.object);
   TNativeFunction* init = k.AddNative(c, "native_init", NativeNotImplemented);
   TAsm script;
   script.PushNull().Op(Op_Ret);

@@ -17,12 +17,12 @@
 namespace mevok::test {
 namespace {
 
-std::vector<TfObject*> gWatched;
+std::vector<TScriptObject*> gWatched;
 std::vector<std::string> gProbes;
 
 std::string WatchedCounts() {
   std::string s;
-  for (TfObject* o : gWatched) s += (s.empty() ? "" : "/") + std::to_string(o->refCount);
+  for (TScriptObject* o : gWatched) s += (s.empty() ? "" : "/") + std::to_string(o->refCount);
   return s;
 }
 
@@ -37,10 +37,10 @@ void FailNative(TValue*, int32_t, int32_t) { throw ERuntimeError("boom"); }
 
 struct World {
   TMiniKernel k;
-  TRTTI* holder = k.NewClass("Holder", k.object, {"f", "g"});
-  TRTTI* thing = k.NewClass("Thing", k.object);
-  TRTTI* made = k.NewClass("Made", k.object, {"h"});
-  TRTTI* plain = k.NewClass("Plain", k.object);
+  TClassRecord* holder = k.NewClass("Holder", k.object, {"f", "g"});
+  TClassRecord* thing = k.NewClass("Thing", k.object);
+  TClassRecord* made = k.NewClass("Made", k.object, {"h"});
+  TClassRecord* plain = k.NewClass("Plain", k.object);
   int f = holder->FieldIndex("f");
   int g = holder->FieldIndex("g");
   TNativeFunction* probe = k.AddNative(holder, "probe", ProbeNative);
@@ -51,9 +51,9 @@ struct World {
   TNormalFunction* leaky = nullptr;
   TValue* globalX = GlobalCell("$g");
   TValue* globalA = GlobalCell("$a");
-  TfObject* o = holder->NewInstance();
-  TfObject* x = thing->NewInstance();
-  TfObject* a = nullptr;
+  TScriptObject* o = holder->NewInstance();
+  TScriptObject* x = thing->NewInstance();
+  TScriptObject* a = nullptr;
 
   World() {
     Assign(o->Field(g), TValue::Object(x));
@@ -438,13 +438,13 @@ TEST(RefCount, ConstructedInstancesAndBlockReuse) {
   ASSERT_TRUE(p->halted);
   EXPECT_TRUE(w.k.reporter.errors.empty());
   ASSERT_EQ(w.made->pool.size(), 2u);
-  TfObject* kept = w.made->pool[0];
-  TfObject* dropped = w.made->pool[1];
+  TScriptObject* kept = w.made->pool[0];
+  TScriptObject* dropped = w.made->pool[1];
   EXPECT_EQ(w.o->Field(w.f).obj(), kept);
   EXPECT_EQ(kept->refCount, 1);
   EXPECT_EQ(dropped->refCount, 0);
   EXPECT_EQ(w.x->refCount, 5);  // o.g, $g, the list, and both h fields
-  TfObject* again = w.made->NewInstance();
+  TScriptObject* again = w.made->NewInstance();
   EXPECT_EQ(again, dropped);
   EXPECT_EQ(w.x->refCount, 4);
   EXPECT_EQ(again->Field(0).tag, vtUnset);

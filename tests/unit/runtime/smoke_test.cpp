@@ -8,7 +8,7 @@ namespace {
 
 TEST(Smoke, LoopAddsAndCallsAMethod) {
   TMiniKernel k;
-  TRTTI* c = k.NewClass("Counter", k.object, {"n"});
+  TClassRecord* c = k.NewClass("Counter", k.object, {"n"});
   // function inc(a) { return a + 1; }
   TAsm inc;
   inc.ArgValue(0).PushInt(1).Op(Op_Add).Op(Op_Ret);
@@ -21,7 +21,7 @@ TEST(Smoke, LoopAddsAndCallsAMethod) {
   body.OwnField(0).Op(Op_PushThis).OwnFieldValue(0).DCall(1, Intern("inc")).Op(Op_Subst).Op(Op_Pop);
   body.Jump(Op_Jump, top).Bind(done).Op(Op_Halt);
   k.SetBody(c, body);
-  TfObject* o = c->NewInstance();
+  TScriptObject* o = c->NewInstance();
   TProcess* p = k.Spawn(o);
   mevok::Run(p, kStepBudget);
   EXPECT_TRUE(p->halted);
@@ -31,7 +31,7 @@ TEST(Smoke, LoopAddsAndCallsAMethod) {
 
 TEST(Smoke, StringsAreReclaimedThroughTheirDestructor) {
   TMiniKernel k;
-  TRTTI* c = k.NewClass("S", k.object, {"s"});
+  TClassRecord* c = k.NewClass("S", k.object, {"s"});
   // function grow() { var i = 0; while (i < 100) { s = s + "x"; i += 1; } return null; }
   TAsm grow;
   auto top = grow.NewLabel(), done = grow.NewLabel();
@@ -41,7 +41,7 @@ TEST(Smoke, StringsAreReclaimedThroughTheirDestructor) {
   grow.Local(0).PushInt(1).Op(Op_AddSubst).Op(Op_Pop);
   grow.Jump(Op_Jump, top).Bind(done).PushNull().Op(Op_Ret);
   TFunction* f = k.AddMethod(c, "grow", grow, {}, {"i"});
-  TfObject* o = c->NewInstance();
+  TScriptObject* o = c->NewInstance();
   TProcess* p = k.Spawn(o, f);
   k.RunToEnd(p);
   ASSERT_TRUE(p->halted);

@@ -22,9 +22,9 @@ class Values : public ::testing::Test {
  protected:
   // A String held by the test (count 1), so that making the next string does
   // not take its block back.
-  TfObject* Str(const std::string& text) { return HeldString(text); }
-  TfObject* Arr() {
-    TfObject* a = k.NewArray({});
+  TScriptObject* Str(const std::string& text) { return HeldString(text); }
+  TScriptObject* Arr() {
+    TScriptObject* a = k.NewArray({});
     ++a->refCount;
     return a;
   }
@@ -35,7 +35,7 @@ class Values : public ::testing::Test {
     cells_.push_back(c);
     return c;
   }
-  static std::string ObjText(TfObject* o) { return o->Class()->Name + "@" + std::to_string(o->Handle()); }
+  static std::string ObjText(TScriptObject* o) { return o->Class()->Name + "@" + std::to_string(o->Handle()); }
   ~Values() override {
     for (TValue* c : cells_) LowFree(c, sizeof(TValue));
   }
@@ -83,8 +83,8 @@ TEST(FloatText, FifteenSignificantDigitsOfTheSingleValue) {
 }
 
 TEST_F(Values, TextFormOfEveryTag) {
-  TfObject* s = Str("abc");
-  TfObject* a = Arr();
+  TScriptObject* s = Str("abc");
+  TScriptObject* a = Arr();
   TValue* cell = Cell(TValue::Int(5));
   TValue* strCell = Cell(TValue::Object(s));
   TValue* refToRef = Cell(TValue::Ref(cell));
@@ -127,8 +127,8 @@ TEST_F(Values, TextFormOfOddValuesStaysBounded) {
 
 TEST_F(Values, NewInstanceFieldsNameThemselves) {
   // Names of their own: the name table keeps the first spelling process-wide.
-  TRTTI* c = k.NewClass("Pair", k.object, {"vt_first", "vt_second"});
-  TfObject* o = c->NewInstance();
+  TClassRecord* c = k.NewClass("Pair", k.object, {"vt_first", "vt_second"});
+  TScriptObject* o = c->NewInstance();
   EXPECT_EQ(TextOf(o->Field(0)), "Variablevt_first");
   EXPECT_EQ(TextOf(o->Field(1)), "Variablevt_second");
 }
@@ -174,8 +174,8 @@ TEST_F(Values, IntegerFloatAndTruthConversions) {
 }
 
 TEST_F(Values, SourceTextForm) {
-  TfObject* quoted = Str("say \"hi\"");
-  TfObject* a = Arr();
+  TScriptObject* quoted = Str("say \"hi\"");
+  TScriptObject* a = Arr();
   EXPECT_EQ(SourceText(TValue::Object(quoted)), "\"say \"hi\"\"");  // nothing escaped
   EXPECT_EQ(SourceText(TValue::Object(Str(""))), "\"\"");
   EXPECT_EQ(SourceText(TValue::Object(a)), "objectFromID(" + std::to_string(a->Handle()) + ")");
@@ -187,10 +187,10 @@ TEST_F(Values, SourceTextForm) {
 }
 
 TEST_F(Values, ComparisonDifference) {
-  TfObject* ab = Str("ab");
-  TfObject* ab2 = Str("ab");
-  TfObject* a = Arr();
-  TfObject* b = Arr();
+  TScriptObject* ab = Str("ab");
+  TScriptObject* ab2 = Str("ab");
+  TScriptObject* a = Arr();
+  TScriptObject* b = Arr();
   TValue ref = TValue::Ref(Cell(TValue::Int(1)));
   TValue native = TValue::Native(k.root);
   TValue error = TValue::Error(1);
@@ -236,7 +236,7 @@ TEST_F(Values, ComparisonDifference) {
 }
 
 TEST_F(Values, ReleaseBelowZeroIsARuntimeErrorAndStaysFree) {
-  TfObject* a = Arr();
+  TScriptObject* a = Arr();
   std::string text = ObjText(a);
   Release(TValue::Object(a));
   EXPECT_EQ(a->refCount, 0);
@@ -250,8 +250,8 @@ TEST_F(Values, ReleaseBelowZeroIsARuntimeErrorAndStaysFree) {
 }
 
 TEST_F(Values, AssignAndMoveKeepCountsRight) {
-  TfObject* a = Arr();
-  TfObject* b = Arr();
+  TScriptObject* a = Arr();
+  TScriptObject* b = Arr();
   TValue slot = TValue::Null();
   Assign(slot, TValue::Object(a));
   EXPECT_EQ(a->refCount, 2);
@@ -276,7 +276,7 @@ TEST_F(Values, HelpersReadArgumentsAndTags) {
   EXPECT_EQ(ValType(ValArg(result, 1)), vtFloat);
   EXPECT_EQ(ValType(ValArg(result, 2)), vtInt);
 
-  TfObject* a = Arr();
+  TScriptObject* a = Arr();
   TValue obj = TValue::Object(a), native = TValue::Native(k.root), n = TValue::Int(1);
   EXPECT_EQ(ValObject(&obj), a);
   EXPECT_EQ(ValObject(&n), nullptr);
@@ -304,7 +304,7 @@ TEST_F(Values, ValToTextWritesTextAndNul) {
 }
 
 TEST_F(Values, SettersReleaseTheOldContent) {
-  TfObject* a = Arr();
+  TScriptObject* a = Arr();
   TValue dst = TValue::Null();
   auto hold = [&] {
     Assign(dst, TValue::Object(a));
@@ -336,7 +336,7 @@ TEST_F(Values, SettersReleaseTheOldContent) {
   EXPECT_EQ(dst.tag, vtNull);
   EXPECT_EQ(a->refCount, 1);
 
-  TfObject* b = Arr();
+  TScriptObject* b = Arr();
   hold();
   TValue src = TValue::Object(b);
   ValAssign(&dst, &src);
@@ -360,7 +360,7 @@ TEST_F(Values, SettersReleaseTheOldContent) {
   EXPECT_EQ(dst.obj()->refCount, 1);
 
   // Replacing a string with a string: the old one is dropped, the new one held once.
-  TfObject* old = dst.obj();
+  TScriptObject* old = dst.obj();
   ValSetString(&dst, nullptr);
   EXPECT_EQ(old->refCount, 0);
   EXPECT_EQ(TextOf(dst), "");
@@ -389,7 +389,7 @@ TEST_F(Values, GlobalCellCreatesDollarGlobalsOnDemand) {
 }
 
 TEST_F(Values, SetGlobalAssignsWithCounts) {
-  TfObject* s = Str("text");
+  TScriptObject* s = Str("text");
   SetGlobal("$vt_name", TValue::Object(s));
   TValue* cell = GlobalCell("$vt_name");
   ASSERT_NE(cell, nullptr);

@@ -1,4 +1,4 @@
-// TRTTI: the run-time class record. It is a resource of the tree (so classes are
+// TClassRecord: the run-time class record. It is a resource of the tree (so classes are
 // found by dotted name) and holds the field names, the method table (a
 // method's position is its slot), the class body, the instance pool and the
 // value the class name evaluates to.
@@ -16,20 +16,20 @@
 
 namespace mevok {
 
-class TRTTI : public TResource {
+class TClassRecord : public TResource {
  public:
-  TRTTI(std::string name, std::string src, std::string category = {});
-  ~TRTTI() override;
+  TClassRecord(std::string name, std::string src, std::string category = {});
+  ~TClassRecord() override;
   const char* TypeName() const override { return "TRTTI"; }
 
   std::string category;
-  TRTTI* superclass = nullptr;
+  TClassRecord* superclass = nullptr;
   int32_t instanceSize = -1;  // 12 + 8 x fields once the first instance exists
-  TRapidStringList fieldNames;
+  TNameList fieldNames;
   std::vector<TFunction*> methods;
   std::unique_ptr<TCompiledInfo> bodyCode;
   TValue classValue;
-  std::vector<TfObject*> pool;
+  std::vector<TScriptObject*> pool;
   bool compiled = false;
   bool compileFailed = false;
   bool aliased = false;
@@ -64,15 +64,15 @@ class TRTTI : public TResource {
   void PutMethod(TFunction* f);
   void InheritMethods();
   void InheritFields();
-  bool IsSubclassOf(const TRTTI* d) const;
-  TfObject* NewInstance();
-  std::vector<TfObject*> LiveInstances() const;
+  bool IsSubclassOf(const TClassRecord* d) const;
+  TScriptObject* NewInstance();
+  std::vector<TScriptObject*> LiveInstances() const;
   void Uncompile();
   std::string HandleText() const;
 
   // Pool bookkeeping used by instance creation and the collector.
   void FixInstanceSize();
-  TfObject* TakeBlock();
+  TScriptObject* TakeBlock();
 
  private:
   void DropMethods();
@@ -87,21 +87,21 @@ class TRTTI : public TResource {
 
 // Compiles a class record from its source file (installed by the compiler's
 // user; reads Src, may load a stored class file instead).
-extern std::function<void(TRTTI* cls)> gCompileFromSource;
+extern std::function<void(TClassRecord* cls)> gCompileFromSource;
 // Writes a class record's src attribute: Src relative to the resource base.
 extern std::function<std::string(const std::string& src)> gRelativeSrc;
 
 // The alias table: short class names -> class records, compared ignoring case.
-TRTTI* FindAlias(std::string_view name);
-void AddAlias(std::string_view name, TRTTI* cls);
-void RemoveAlias(TRTTI* cls);
+TClassRecord* FindAlias(std::string_view name);
+void AddAlias(std::string_view name, TClassRecord* cls);
+void RemoveAlias(TClassRecord* cls);
 extern bool gAliasRegistration;
 
 // Classes the runtime itself needs, set at boot.
 struct TCoreClasses {
-  TRTTI* object = nullptr;  // classes.lang.Object
-  TRTTI* string = nullptr;  // classes.lang.String (field _body)
-  TRTTI* array = nullptr;   // classes.lang.Array (field _x)
+  TClassRecord* object = nullptr;  // classes.lang.Object
+  TClassRecord* string = nullptr;  // classes.lang.String (field _body)
+  TClassRecord* array = nullptr;   // classes.lang.Array (field _x)
   int32_t arrayListField = -1;
   int32_t stringBodyField = -1;
 };
@@ -109,13 +109,13 @@ extern TCoreClasses gCore;
 
 // The class record a dotted name resolves to from the root (aliases and short
 // names included); nullptr for anything else or before there is a root.
-TRTTI* ClassNamed(std::string_view dottedName);
+TClassRecord* ClassNamed(std::string_view dottedName);
 
 // Registers a native's entry point on the class's native declaration of that
 // name; reports a message box and goes on when the class declares none.
 // A leaf native (see TNativeFunction::leaf) is registered with TNativeUse::Leaf.
 enum class TNativeUse { General, Leaf };
-void RegisterNative(TRTTI* cls, std::string_view nativeName, TNativeEntry entry,
+void RegisterNative(TClassRecord* cls, std::string_view nativeName, TNativeEntry entry,
                     TNativeUse use = TNativeUse::General);
 
 }  // namespace mevok

@@ -7,7 +7,7 @@
 
 #include "markup_test_util.h"
 #include "resources/markup_error.h"
-#include "resources/sgml_reader.h"
+#include "resources/markup_reader.h"
 
 namespace mevok {
 namespace {
@@ -113,7 +113,7 @@ TEST(TagReader, ReportsAMissingEndTagWithTheRestOfTheText) {
 }
 
 // Every node in document order with its depth.
-void Flatten(const TSGML& e, int depth, std::vector<std::pair<int, const TSGML*>>& out) {
+void Flatten(const TMarkupElement& e, int depth, std::vector<std::pair<int, const TMarkupElement*>>& out) {
   out.emplace_back(depth, &e);
   for (const auto& child : e.Children) Flatten(*child, depth + 1, out);
 }
@@ -121,15 +121,15 @@ void Flatten(const TSGML& e, int depth, std::vector<std::pair<int, const TSGML*>
 // A text cut anywhere reads as the start of the whole tree: every node but the
 // last read in full, the last with a start of its tag name and attributes, and
 // never an attribute whose value was cut.
-void ExpectPrefixOf(const TSGML* partial, const TSGML& full, const std::string& where) {
+void ExpectPrefixOf(const TMarkupElement* partial, const TMarkupElement& full, const std::string& where) {
   if (!partial) return;
-  std::vector<std::pair<int, const TSGML*>> got, want;
+  std::vector<std::pair<int, const TMarkupElement*>> got, want;
   Flatten(*partial, 0, got);
   Flatten(full, 0, want);
   ASSERT_LE(got.size(), want.size()) << where;
   for (size_t i = 0; i < got.size(); ++i) {
-    const TSGML& g = *got[i].second;
-    const TSGML& w = *want[i].second;
+    const TMarkupElement& g = *got[i].second;
+    const TMarkupElement& w = *want[i].second;
     ASSERT_EQ(got[i].first, want[i].first) << where;
     if (i + 1 < got.size()) {
       ASSERT_EQ(Dump(&g).substr(0, Dump(&g).find('{')), Dump(&w).substr(0, Dump(&w).find('{'))) << where;
@@ -217,13 +217,13 @@ TEST(Readers, DamagedDocumentsNeverBreakTheReaders) {
 TEST(Readers, DeepNestingIsReportedAndKeepsWhatWasRead) {
   std::string text;
   for (int i = 0; i < 100000; ++i) text += "<a>";
-  using Reader = std::function<std::unique_ptr<TSGML>(std::string_view)>;
+  using Reader = std::function<std::unique_ptr<TMarkupElement>(std::string_view)>;
   for (Reader read : {Reader([](std::string_view t) { return ParseElement(t); }),
                       Reader([](std::string_view t) { return ParseTag(t); })}) {
     MessageLog log;
     auto e = read(text);
     int depth = 0;
-    for (const TSGML* n = e.get(); n; n = n->Children.empty() ? nullptr : n->Children[0].get()) ++depth;
+    for (const TMarkupElement* n = e.get(); n; n = n->Children.empty() ? nullptr : n->Children[0].get()) ++depth;
     EXPECT_EQ(depth, kMaxMarkupDepth);
     ASSERT_FALSE(log.messages.empty());
     EXPECT_EQ(log.messages.front(), "Markup nested too deeply");
@@ -244,17 +244,17 @@ TEST(Readers, VeryLongNamesAndValuesReadInLinearTime) {
 }
 
 TEST(Readers, WriterOutputReadsBackTheSame) {
-  TSGML root("resourcelist");
+  TMarkupElement root("resourcelist");
   root.SetAttr("name", "r");
-  TSGML* page = root.AddChild(std::make_unique<TSGML>("page"));
+  TMarkupElement* page = root.AddChild(std::make_unique<TMarkupElement>("page"));
   page->SetAttr("name", "$p\x83\x41");
   page->SetAttr("title", "He said \"hi\" <b> 100% %22 %253c");
   page->SetAttr("lines", "one\r\ntwo");
   page->SetAttr("nul", "a\0b"s);
   page->SetAttr("dropped", "");
-  TSGML* inst = page->AddChild(std::make_unique<TSGML>("resinst"));
+  TMarkupElement* inst = page->AddChild(std::make_unique<TMarkupElement>("resinst"));
   inst->SetAttr("value", ">");
-  root.AddChild(std::make_unique<TSGML>("globalvalue"))->SetAttr("value", "%");
+  root.AddChild(std::make_unique<TMarkupElement>("globalvalue"))->SetAttr("value", "%");
 
   std::string written = root.Serialize("");
   auto viaFile = ParseElement(written);

@@ -1,4 +1,4 @@
-#include "rtti.h"
+#include "class_record.h"
 
 #include <algorithm>
 
@@ -15,24 +15,24 @@
 namespace mevok {
 
 TCoreClasses gCore;
-std::function<void(TRTTI*)> gCompileFromSource;
+std::function<void(TClassRecord*)> gCompileFromSource;
 std::function<std::string(const std::string&)> gRelativeSrc;
 bool gAliasRegistration = true;
 
 namespace {
-std::vector<std::pair<std::string, TRTTI*>>& Aliases() {
-  static std::vector<std::pair<std::string, TRTTI*>> table;
+std::vector<std::pair<std::string, TClassRecord*>>& Aliases() {
+  static std::vector<std::pair<std::string, TClassRecord*>> table;
   return table;
 }
 }  // namespace
 
-TRTTI* FindAlias(std::string_view name) {
+TClassRecord* FindAlias(std::string_view name) {
   for (auto& [n, c] : Aliases())
     if (SameName(n, name)) return c;
   return nullptr;
 }
 
-void AddAlias(std::string_view name, TRTTI* cls) {
+void AddAlias(std::string_view name, TClassRecord* cls) {
   for (auto& entry : Aliases())
     if (SameName(entry.first, name)) {
       entry.second = cls;
@@ -41,12 +41,12 @@ void AddAlias(std::string_view name, TRTTI* cls) {
   Aliases().emplace_back(std::string(name), cls);
 }
 
-void RemoveAlias(TRTTI* cls) {
+void RemoveAlias(TClassRecord* cls) {
   auto& t = Aliases();
   t.erase(std::remove_if(t.begin(), t.end(), [cls](auto& e) { return e.second == cls; }), t.end());
 }
 
-TRTTI::TRTTI(std::string name, std::string src, std::string category)
+TClassRecord::TClassRecord(std::string name, std::string src, std::string category)
     : TResource(std::move(name), std::move(src)), category(std::move(category)) {
   classValue = TValue::Native(this);
   if (gAliasRegistration && !FindAlias(Name)) {
@@ -55,10 +55,10 @@ TRTTI::TRTTI(std::string name, std::string src, std::string category)
   }
 }
 
-TRTTI::~TRTTI() {
+TClassRecord::~TClassRecord() {
   // Live instances keep references to this record; a record with live
   // instances is therefore never freed (the error is reported, the record leaks).
-  for (TfObject* o : pool)
+  for (TScriptObject* o : pool)
     if (o->refCount > 0) {
       ErrorReport(HandleText() + Msg(": Object still remaining"), {}, true);
       return;
@@ -70,9 +70,9 @@ TRTTI::~TRTTI() {
   if (gCore.array == this) gCore.array = nullptr;
 }
 
-std::string TRTTI::HandleText() const { return Name + "@" + std::to_string(Handle()); }
+std::string TClassRecord::HandleText() const { return Name + "@" + std::to_string(Handle()); }
 
-TFunction* TRTTI::LookupMethod(int32_t nameId, int32_t* cache) const {
+TFunction* TClassRecord::LookupMethod(int32_t nameId, int32_t* cache) const {
   int32_t n = static_cast<int32_t>(methods.size());
   int32_t c = *cache;
   if (c >= 0 && c < n && methods[c]->nameId == nameId) return methods[c];
@@ -85,24 +85,24 @@ TFunction* TRTTI::LookupMethod(int32_t nameId, int32_t* cache) const {
   return nullptr;
 }
 
-TFunction* TRTTI::FindMethod(std::string_view name) const { return FindMethod(Intern(name)); }
+TFunction* TClassRecord::FindMethod(std::string_view name) const { return FindMethod(Intern(name)); }
 
-TFunction* TRTTI::FindMethod(int32_t nameId) const {
+TFunction* TClassRecord::FindMethod(int32_t nameId) const {
   int slot = NamedSlot(nameId);
   return slot >= 0 ? methods[slot] : nullptr;
 }
 
-int TRTTI::NamedSlot(std::string_view name) const { return NamedSlot(Intern(name)); }
+int TClassRecord::NamedSlot(std::string_view name) const { return NamedSlot(Intern(name)); }
 
 // Names that differ only in letter case share one id, so comparing ids is the
 // case-insensitive comparison of the names.
-int TRTTI::NamedSlot(int32_t nameId) const {
+int TClassRecord::NamedSlot(int32_t nameId) const {
   for (std::size_t i = 0; i < methods.size(); ++i)
     if (methods[i]->nameId == nameId) return static_cast<int>(i);
   return -1;
 }
 
-int TRTTI::MethodSlot(const TFunction* f) const {
+int TClassRecord::MethodSlot(const TFunction* f) const {
   for (std::size_t i = 0; i < methods.size(); ++i)
     if (methods[i] == f) return static_cast<int>(i);
   return -1;
@@ -110,7 +110,7 @@ int TRTTI::MethodSlot(const TFunction* f) const {
 
 // The last method of that kind, remembered (also when there is none: most
 // classes have neither, and every new instance and reused block asks).
-TFunction* TRTTI::LastOfKind(TFunctionKind kind, TFunction*& cache, bool& known) {
+TFunction* TClassRecord::LastOfKind(TFunctionKind kind, TFunction*& cache, bool& known) {
   if (known) return cache;
   cache = nullptr;
   for (auto it = methods.rbegin(); it != methods.rend() && !cache; ++it)
@@ -119,13 +119,13 @@ TFunction* TRTTI::LastOfKind(TFunctionKind kind, TFunction*& cache, bool& known)
   return cache;
 }
 
-TFunction* TRTTI::ConstructorOf() { return LastOfKind(TFunctionKind::Constructor, ctorCache_, ctorKnown_); }
+TFunction* TClassRecord::ConstructorOf() { return LastOfKind(TFunctionKind::Constructor, ctorCache_, ctorKnown_); }
 
-TFunction* TRTTI::DestructorOf() { return LastOfKind(TFunctionKind::Destructor, dtorCache_, dtorKnown_); }
+TFunction* TClassRecord::DestructorOf() { return LastOfKind(TFunctionKind::Destructor, dtorCache_, dtorKnown_); }
 
-void TRTTI::ForgetConstructors() { ctorKnown_ = dtorKnown_ = false; }
+void TClassRecord::ForgetConstructors() { ctorKnown_ = dtorKnown_ = false; }
 
-int TRTTI::FieldIndex(std::string_view name) {
+int TClassRecord::FieldIndex(std::string_view name) {
   int32_t id = Intern(name);
   int i = fieldNames.Find(id);
   if (i >= 0) return i;
@@ -133,7 +133,7 @@ int TRTTI::FieldIndex(std::string_view name) {
   return fieldNames.Count() - 1;
 }
 
-void TRTTI::AddMethod(TFunction* f) {
+void TClassRecord::AddMethod(TFunction* f) {
   methods.push_back(f);
   ++f->useCount;
   ForgetConstructors();
@@ -143,7 +143,7 @@ static void DropFunction(TFunction* f) {
   if (--f->useCount <= 0) delete f;
 }
 
-void TRTTI::PutMethod(TFunction* f) {
+void TClassRecord::PutMethod(TFunction* f) {
   for (auto& slot : methods)
     if (slot->nameId == f->nameId) {
       ++f->useCount;
@@ -156,31 +156,31 @@ void TRTTI::PutMethod(TFunction* f) {
   AddMethod(f);
 }
 
-void TRTTI::InheritMethods() {
+void TClassRecord::InheritMethods() {
   if (!superclass) return;
   for (TFunction* f : superclass->methods) AddMethod(f);
 }
 
-void TRTTI::InheritFields() {
+void TClassRecord::InheritFields() {
   if (!superclass) return;
   for (int i = 0; i < superclass->fieldNames.Count(); ++i) fieldNames.AppendId(superclass->fieldNames.IdAt(i));
 }
 
-bool TRTTI::IsSubclassOf(const TRTTI* d) const {
+bool TClassRecord::IsSubclassOf(const TClassRecord* d) const {
   int guard = 0;
-  for (const TRTTI* c = this; c && guard < 10000; c = c->superclass, ++guard)
+  for (const TClassRecord* c = this; c && guard < 10000; c = c->superclass, ++guard)
     if (c == d) return true;
   return false;
 }
 
-void TRTTI::FixInstanceSize() {
+void TClassRecord::FixInstanceSize() {
   instanceFields_ = fieldNames.Count();
   instanceSize = 12 + 8 * instanceFields_;
 }
 
-TfObject* TRTTI::TakeBlock() {
+TScriptObject* TClassRecord::TakeBlock() {
   for (uint32_t i = poolLowWater; i < pool.size(); ++i) {
-    TfObject* o = pool[i];
+    TScriptObject* o = pool[i];
     if (o->refCount > 0) continue;
     poolLowWater = i + 1;
     if (o->refCount == 0) {
@@ -190,8 +190,8 @@ TfObject* TRTTI::TakeBlock() {
     }
     return o;
   }
-  std::size_t bytes = sizeof(TfObject) + sizeof(TValue) * instanceFields_;
-  auto* o = static_cast<TfObject*>(LowAlloc(bytes));
+  std::size_t bytes = sizeof(TScriptObject) + sizeof(TValue) * instanceFields_;
+  auto* o = static_cast<TScriptObject*>(LowAlloc(bytes));
   ++gStats.blocks;
   o->refCount = -1;
   o->poolIndex = static_cast<uint32_t>(pool.size());
@@ -200,12 +200,12 @@ TfObject* TRTTI::TakeBlock() {
   return o;
 }
 
-TfObject* TRTTI::NewInstance() {
+TScriptObject* TClassRecord::NewInstance() {
   if (!compiled)
     throw ERuntimeError(Msg("Class") + HandleText() +
                         Sjis("はコンパイルが完了していないため、インスタンスを生成できません"));
   if (instanceSize < 0) FixInstanceSize();
-  TfObject* o = TakeBlock();
+  TScriptObject* o = TakeBlock();
   o->refCount = 0;
   o->markCount = 0;
   o->cls = ToRef(this);
@@ -215,27 +215,27 @@ TfObject* TRTTI::NewInstance() {
   return o;
 }
 
-std::vector<TfObject*> TRTTI::LiveInstances() const {
-  std::vector<TfObject*> live;
+std::vector<TScriptObject*> TClassRecord::LiveInstances() const {
+  std::vector<TScriptObject*> live;
   if (!compiled) return live;
-  for (TfObject* o : pool)
+  for (TScriptObject* o : pool)
     if (o->refCount > 0) live.push_back(o);
   return live;
 }
 
-void TRTTI::DropMethods() {
+void TClassRecord::DropMethods() {
   std::vector<TFunction*> old;
   old.swap(methods);
   for (TFunction* f : old) DropFunction(f);
   ForgetConstructors();
 }
 
-void TRTTI::Uncompile() {
+void TClassRecord::Uncompile() {
   compiled = false;
   fieldNames.Clear();
   DropMethods();
-  std::size_t bytes = sizeof(TfObject) + sizeof(TValue) * instanceFields_;
-  for (TfObject* o : pool) {
+  std::size_t bytes = sizeof(TScriptObject) + sizeof(TValue) * instanceFields_;
+  for (TScriptObject* o : pool) {
     if (o->refCount >= 0) --gStats.liveObjects;
     LowFree(o, bytes);
     --gStats.blocks;
@@ -247,7 +247,7 @@ void TRTTI::Uncompile() {
   bodyCode.reset();
 }
 
-void TRTTI::InitStep(TInitContext& context) {
+void TClassRecord::InitStep(TInitContext& context) {
   if (!compiled) {
     Uncompile();
     if (gCompileFromSource) gCompileFromSource(this);
@@ -260,35 +260,35 @@ void TRTTI::InitStep(TInitContext& context) {
     ++context.pending;
 }
 
-void TRTTI::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
+void TClassRecord::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
   std::string src = gRelativeSrc ? gRelativeSrc(Src) : Src;
   lines.push_back(indent + "<class name=\"" + EscapeAttr(Name) + "\" src=\"" + EscapeAttr(src) + "\" category=\"" + EscapeAttr(category) + "\"/>");
 }
 
-void TRTTI::ClearValues() {
+void TClassRecord::ClearValues() {
   TResource::ClearValues();
   for (std::size_t i = 0; i < pool.size(); ++i)
     if (pool[i]->refCount >= 0) DestroyObject(pool[i]);
 }
 
-void TRTTI::MarkValues() {
+void TClassRecord::MarkValues() {
   TResource::MarkValues();
   if (gCheckingMode)
     for (std::size_t i = 0; i < pool.size(); ++i)
       if (pool[i]->refCount >= 0) MarkObject(pool[i]);
 }
 
-void TRTTI::SweepValues() {
+void TClassRecord::SweepValues() {
   ConsolePrint("sweeping " + Name);
   for (std::size_t i = 0; i < pool.size(); ++i)
     if (pool[i]->refCount >= 0) SweepObject(pool[i]);
 }
 
-TRTTI* ClassNamed(std::string_view dottedName) {
-  return gRootResource ? dynamic_cast<TRTTI*>(gRootResource->Resolve(dottedName)) : nullptr;
+TClassRecord* ClassNamed(std::string_view dottedName) {
+  return gRootResource ? dynamic_cast<TClassRecord*>(gRootResource->Resolve(dottedName)) : nullptr;
 }
 
-void RegisterNative(TRTTI* cls, std::string_view nativeName, TNativeEntry entry, TNativeUse use) {
+void RegisterNative(TClassRecord* cls, std::string_view nativeName, TNativeEntry entry, TNativeUse use) {
   // A class the kernel does not have at all has nothing to bind.
   if (!cls) return;
   TFunction* f = cls->FindMethod(nativeName);

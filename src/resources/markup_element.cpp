@@ -1,4 +1,4 @@
-#include "sgml.h"
+#include "markup_element.h"
 
 #include <array>
 
@@ -15,7 +15,7 @@ std::string_view ValuePart(std::string_view entry) {
 
 unsigned char FoldAscii(unsigned char b) { return b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b; }
 
-void AppendStartTag(std::string& out, const TSGML& e, std::string_view indent) {
+void AppendStartTag(std::string& out, const TMarkupElement& e, std::string_view indent) {
   out += indent;
   out += '<';
   out += e.TagName;
@@ -33,33 +33,33 @@ void AppendStartTag(std::string& out, const TSGML& e, std::string_view indent) {
 
 }  // namespace
 
-TSGML::~TSGML() {
-  std::vector<std::unique_ptr<TSGML>> pending = std::move(Children);
+TMarkupElement::~TMarkupElement() {
+  std::vector<std::unique_ptr<TMarkupElement>> pending = std::move(Children);
   while (!pending.empty()) {
-    std::unique_ptr<TSGML> node = std::move(pending.back());
+    std::unique_ptr<TMarkupElement> node = std::move(pending.back());
     pending.pop_back();
     for (auto& child : node->Children) pending.push_back(std::move(child));
     node->Children.clear();
   }
 }
 
-std::string TSGML::GetAttr(std::string_view name) const {
+std::string TMarkupElement::GetAttr(std::string_view name) const {
   for (const std::string& entry : Attrs)
     if (SameMarkupName(NamePart(entry), name)) return std::string(ValuePart(entry));
   return {};
 }
 
-std::string TSGML::AttrName(int index) const {
+std::string TMarkupElement::AttrName(int index) const {
   if (index < 0 || index >= AttrCount()) return {};
   return std::string(NamePart(Attrs[index]));
 }
 
-std::string TSGML::AttrValue(int index) const {
+std::string TMarkupElement::AttrValue(int index) const {
   if (index < 0 || index >= AttrCount()) return {};
   return std::string(ValuePart(Attrs[index]));
 }
 
-void TSGML::SetAttr(std::string_view name, std::string_view value) {
+void TMarkupElement::SetAttr(std::string_view name, std::string_view value) {
   for (auto it = Attrs.begin(); it != Attrs.end(); ++it) {
     if (NamePart(*it) == name) {
       Attrs.erase(it);
@@ -72,22 +72,22 @@ void TSGML::SetAttr(std::string_view name, std::string_view value) {
   Attrs.push_back(std::move(entry));
 }
 
-TSGML* TSGML::AddChild(std::unique_ptr<TSGML> child) {
+TMarkupElement* TMarkupElement::AddChild(std::unique_ptr<TMarkupElement> child) {
   Children.push_back(std::move(child));
   return Children.back().get();
 }
 
-std::string TSGML::Serialize(std::string_view indent) const {
+std::string TMarkupElement::Serialize(std::string_view indent) const {
   // An explicit stack instead of recursion: element trees built by scripts
   // may be nested arbitrarily deep.
   struct Frame {
-    const TSGML* element;
+    const TMarkupElement* element;
     size_t next;
     std::string indent;
   };
   std::string out;
   std::vector<Frame> stack;
-  auto open = [&](const TSGML& e, std::string ind) {
+  auto open = [&](const TMarkupElement& e, std::string ind) {
     AppendStartTag(out, e, ind);
     if (e.Children.empty()) {
       out += "/>";
@@ -100,7 +100,7 @@ std::string TSGML::Serialize(std::string_view indent) const {
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next < top.element->Children.size()) {
-      const TSGML& child = *top.element->Children[top.next++];
+      const TMarkupElement& child = *top.element->Children[top.next++];
       open(child, top.indent + ' ');
       continue;
     }

@@ -25,18 +25,18 @@
 #include <vector>
 
 #include "lexer.h"
-#include "result_list.h"
-#include "yup_node.h"
+#include "parse_list.h"
+#include "grammar_node.h"
 
 namespace mevok {
 
 // What the node-class hook gets for each grammar node: its name, and a slot for
 // the prototype whose class the node's parse results will have.
-struct TResListGetter {
+struct TSyntaxNodeGetter {
   std::string name;
-  std::unique_ptr<TResultList> result;
+  std::unique_ptr<TParseList> result;
 };
-using PResListGetter = TResListGetter*;
+using PResListGetter = TSyntaxNodeGetter*;
 using TCrLst = std::function<void(PResListGetter p)>;
 
 // A grammar text that cannot be read (a bad "$" number, no node-class hook).
@@ -45,13 +45,13 @@ class EGrammarError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class TYup {
+class TGrammar {
  public:
   // Holds the shipped grammar texts and becomes the current grammar component.
-  TYup();
-  ~TYup();
-  TYup(const TYup&) = delete;
-  TYup& operator=(const TYup&) = delete;
+  TGrammar();
+  ~TGrammar();
+  TGrammar(const TGrammar&) = delete;
+  TGrammar& operator=(const TGrammar&) = delete;
 
   const std::vector<std::string>& LexNode() const { return lex_lines_; }
   const std::vector<std::string>& GramNode() const { return gram_lines_; }
@@ -65,23 +65,23 @@ class TYup {
 
   // Tokens of a NUL-terminated text; builds the trees on the first call. The
   // text must outlive the tokens.
-  std::unique_ptr<TLexList> Lex(const char* source);
+  std::unique_ptr<TTokenList> Lex(const char* source);
   // The same for a text that ends at its first NUL byte or at its end.
-  std::unique_ptr<TLexList> Lex(std::string_view source);
+  std::unique_ptr<TTokenList> Lex(std::string_view source);
 
   // Parses the tokens from position 0 with ordered choice and full
   // backtracking: the root list (a G_Program with the program's factory), or
   // null on a syntax error. The tokens then keep, as their last start, the start
   // of the token consumed last, which is where the error is reported.
-  std::unique_ptr<TResultList> Parse(TLexList& tokens);
+  std::unique_ptr<TParseList> Parse(TTokenList& tokens);
 
   bool Built() const { return built_; }
   // Builds the trees now if that has not been done (Lex does it on first use).
   void Build();
-  const TYupNode& LexRoot() const { return lex_root_; }
-  const TYupNode& GramRoot() const { return gram_root_; }
+  const TGrammarNode& LexRoot() const { return lex_root_; }
+  const TGrammarNode& GramRoot() const { return gram_root_; }
   // The top-level lexical rule of that name, or null.
-  const TYupNode* LexRule(std::string_view name) const;
+  const TGrammarNode* LexRule(std::string_view name) const;
   // How many top-level lexical rules produce tokens (those before "*Stop").
   int32_t TokenRuleCount() const { return token_rules_; }
 
@@ -91,8 +91,8 @@ class TYup {
 
   std::vector<std::string> lex_lines_;
   std::vector<std::string> gram_lines_;
-  TYupNode lex_root_;
-  TYupNode gram_root_;
+  TGrammarNode lex_root_;
+  TGrammarNode gram_root_;
   int32_t token_rules_ = 0;
   TTokenStarts token_starts_;
   bool built_ = false;
@@ -101,6 +101,6 @@ class TYup {
 
 // The grammar component created last (the program has exactly one); null when
 // none exists.
-TYup* CurrentYup();
+TGrammar* CurrentYup();
 
 }  // namespace mevok

@@ -1,14 +1,14 @@
-// TSGML operations, the attribute escapes and the generic writer.
+// TMarkupElement operations, the attribute escapes and the generic writer.
 #include <gtest/gtest.h>
 
 #include "markup_test_util.h"
-#include "resources/sgml.h"
+#include "resources/markup_element.h"
 
 namespace mevok {
 namespace {
 
 TEST(SgmlElement, GetAttrIgnoresCaseAndTakesTheFirstEntry) {
-  TSGML e("generator");
+  TMarkupElement e("generator");
   e.Attrs = {"className=K", "name=a=b", "NAME=second", "empty="};
   EXPECT_EQ(e.GetAttr("classname"), "K");
   EXPECT_EQ(e.GetAttr("name"), "a=b");  // the name ends at the first "="
@@ -24,14 +24,14 @@ TEST(SgmlElement, GetAttrIgnoresCaseAndTakesTheFirstEntry) {
 TEST(SgmlElement, GetAttrComparesDoubleByteCharactersExactly) {
   // The second bytes 0x41 ('A') and 0x61 ('a') belong to two different
   // characters; folding them as letters would confuse the names.
-  TSGML e("a");
+  TMarkupElement e("a");
   e.Attrs = {"\x83\x41=first"};
   EXPECT_EQ(e.GetAttr("\x83\x41"), "first");
   EXPECT_EQ(e.GetAttr("\x83\x61"), "");
 }
 
 TEST(SgmlElement, SetAttrReplacesTheExactNameAndMovesItToTheEnd) {
-  TSGML e("a");
+  TMarkupElement e("a");
   e.Attrs = {"x=1", "y=2", "X=3"};
   e.SetAttr("x", "9");
   EXPECT_EQ(e.Attrs, (std::vector<std::string>{"y=2", "X=3", "x=9"}));
@@ -50,17 +50,17 @@ TEST(SgmlEscapes, WriterEscapesInOrderAndDecodingInvertsIt) {
 }
 
 TEST(SgmlSerialize, WritesAttributesEscapedAndSkipsEmptyOrNamelessEntries) {
-  TSGML e("page");
+  TMarkupElement e("page");
   e.Attrs = {"name=$page_a", "src=", "=orphan", "title=He said \"hi\" <b>"};
   EXPECT_EQ(e.Serialize(""), "<page name=\"$page_a\" title=\"He said %22hi%22 %3cb%3e\"/>");
 }
 
 TEST(SgmlSerialize, ChildrenFollowOneAnotherOneBlankDeeper) {
-  TSGML root("resourcelist");
+  TMarkupElement root("resourcelist");
   root.SetAttr("name", "r");
-  root.AddChild(std::make_unique<TSGML>("a"));
-  TSGML* folder = root.AddChild(std::make_unique<TSGML>("b"));
-  folder->AddChild(std::make_unique<TSGML>("c"));
+  root.AddChild(std::make_unique<TMarkupElement>("a"));
+  TMarkupElement* folder = root.AddChild(std::make_unique<TMarkupElement>("b"));
+  folder->AddChild(std::make_unique<TMarkupElement>("c"));
   EXPECT_EQ(root.Serialize("  "),
             "  <resourcelist name=\"r\">\r\n"
             "   <a/>   <b>\r\n"
@@ -68,9 +68,9 @@ TEST(SgmlSerialize, ChildrenFollowOneAnotherOneBlankDeeper) {
 }
 
 TEST(SgmlElement, DestroysAVeryDeepTreeWithoutRecursing) {
-  auto root = std::make_unique<TSGML>("a");
-  TSGML* tip = root.get();
-  for (int i = 0; i < 1000000; ++i) tip = tip->AddChild(std::make_unique<TSGML>("a"));
+  auto root = std::make_unique<TMarkupElement>("a");
+  TMarkupElement* tip = root.get();
+  for (int i = 0; i < 1000000; ++i) tip = tip->AddChild(std::make_unique<TMarkupElement>("a"));
   root.reset();  // a recursive destructor would overflow the stack here
   SUCCEED();
 }

@@ -1,4 +1,4 @@
-#include "host/bregexp.h"
+#include "host/perl_regexp.h"
 
 #include <oniguruma.h>
 
@@ -55,7 +55,7 @@ regex_t* NewRegex(const std::string& body, OnigOptionType options) {
   OnigErrorInfo info;
   const auto* p = reinterpret_cast<const OnigUChar*>(body.data());
   int r = onig_new(&regex, p, p + body.size(), options, ONIG_ENCODING_SJIS, ONIG_SYNTAX_PERL_NG, &info);
-  if (r != ONIG_NORMAL) throw EBRegExpError(EngineMessage(r, &info));
+  if (r != ONIG_NORMAL) throw ERegExpError(EngineMessage(r, &info));
   return regex;
 }
 
@@ -74,7 +74,7 @@ class TRegion {
 
 }  // namespace
 
-struct TBRegExp::TCompiled {
+struct TPerlRegExp::TCompiled {
   std::string body;  // after the lead-byte rewrite
   OnigOptionType options = 0;
   regex_t* regex = nullptr;
@@ -106,15 +106,15 @@ struct TBRegExp::TCompiled {
       }
     }
     if (r == ONIG_MISMATCH) return false;
-    if (r < 0) throw EBRegExpError(EngineMessage(r));
+    if (r < 0) throw ERegExpError(EngineMessage(r));
     return true;
   }
 };
 
-TBRegExp::TBRegExp() = default;
-TBRegExp::~TBRegExp() = default;
+TPerlRegExp::TPerlRegExp() = default;
+TPerlRegExp::~TPerlRegExp() = default;
 
-TBRegExp::TCompiled& TBRegExp::Compile(const std::string& body, const std::string& flags) {
+TPerlRegExp::TCompiled& TPerlRegExp::Compile(const std::string& body, const std::string& flags) {
   std::string rewritten = RewriteLeadByteRanges(body);
   OnigOptionType options = OptionsFor(flags);
   for (auto it = cache_.begin(); it != cache_.end(); ++it) {
@@ -133,7 +133,7 @@ TBRegExp::TCompiled& TBRegExp::Compile(const std::string& body, const std::strin
   return *cache_.front();
 }
 
-void TBRegExp::Reset() {
+void TPerlRegExp::Reset() {
   mode_ = TRegExpMode::None;
   matchStart_ = matchEnd_ = -1;
   target_.clear();
@@ -141,17 +141,17 @@ void TBRegExp::Reset() {
   pieces_.clear();
 }
 
-void TBRegExp::SetNoMatch() {
+void TPerlRegExp::SetNoMatch() {
   Reset();
   mode_ = TRegExpMode::Match;
 }
 
-void TBRegExp::SetNoPieces() {
+void TPerlRegExp::SetNoPieces() {
   Reset();
   mode_ = TRegExpMode::Split;
 }
 
-bool TBRegExp::Match(std::string_view pattern, std::string_view target) {
+bool TPerlRegExp::Match(std::string_view pattern, std::string_view target) {
   Reset();
   TPatternForm form = ParseMatchForm(pattern);
   TCompiled& c = Compile(form.body, form.flags);
@@ -168,7 +168,7 @@ bool TBRegExp::Match(std::string_view pattern, std::string_view target) {
   return found;
 }
 
-int TBRegExp::Subst(std::string_view pattern, std::string& text) {
+int TPerlRegExp::Subst(std::string_view pattern, std::string& text) {
   Reset();
   TPatternForm form = ParseSubstForm(pattern);
   TCompiled& c = Compile(form.body, form.flags);
@@ -197,7 +197,7 @@ int TBRegExp::Subst(std::string_view pattern, std::string& text) {
   return count;
 }
 
-bool TBRegExp::Split(std::string_view pattern, std::string_view target, int limit) {
+bool TPerlRegExp::Split(std::string_view pattern, std::string_view target, int limit) {
   Reset();
   TPatternForm form = ParseMatchForm(pattern);
   if (form.body == "^" && form.flags.find('m') == std::string::npos)
@@ -228,7 +228,7 @@ bool TBRegExp::Split(std::string_view pattern, std::string_view target, int limi
   return !pieces_.empty();
 }
 
-int TBRegExp::Count() const {
+int TPerlRegExp::Count() const {
   switch (mode_) {
     case TRegExpMode::Match: {
       int n = 0;
@@ -240,47 +240,47 @@ int TBRegExp::Count() const {
     case TRegExpMode::Split: return static_cast<int>(pieces_.size());
     case TRegExpMode::None: break;
   }
-  throw EBRegExpError(Msg("no count now"));
+  throw ERegExpError(Msg("no count now"));
 }
 
-std::string TBRegExp::Strings(int i) const {
+std::string TPerlRegExp::Strings(int i) const {
   switch (mode_) {
     case TRegExpMode::Match: {
       // Group 0 is always there; a later group only while every one before it matched text.
       if (i < 0 || (i > 0 && (i >= static_cast<int>(groups_.size()) || Count() < i))) {
-        throw EBRegExpError(Msg("index out of range"));
+        throw ERegExpError(Msg("index out of range"));
       }
       if (i >= static_cast<int>(groups_.size()) || groups_[i].first < 0) return {};
       return target_.substr(groups_[i].first, groups_[i].second - groups_[i].first);
     }
     case TRegExpMode::Split:
-      if (i < 0 || i >= static_cast<int>(pieces_.size())) throw EBRegExpError(Msg("index out of range"));
+      if (i < 0 || i >= static_cast<int>(pieces_.size())) throw ERegExpError(Msg("index out of range"));
       return pieces_[i];
     case TRegExpMode::None: break;
   }
-  throw EBRegExpError(Msg("no strings now"));
+  throw ERegExpError(Msg("no strings now"));
 }
 
 bool TBRegExp2::Match(std::string_view pattern, std::string_view target) {
-  if (!target.empty()) return TBRegExp::Match(pattern, target);
+  if (!target.empty()) return TPerlRegExp::Match(pattern, target);
   SetNoMatch();
   return false;
 }
 
 int TBRegExp2::Subst(std::string_view pattern, std::string& text) {
-  if (!text.empty()) return TBRegExp::Subst(pattern, text);
+  if (!text.empty()) return TPerlRegExp::Subst(pattern, text);
   Reset();
   return 0;
 }
 
 bool TBRegExp2::Split(std::string_view pattern, std::string_view target, int limit) {
-  if (!target.empty()) return TBRegExp::Split(pattern, target, limit);
+  if (!target.empty()) return TPerlRegExp::Split(pattern, target, limit);
   SetNoPieces();
   return false;
 }
 
-TBRegExp& SharedRegExp() {
-  static TBRegExp instance;
+TPerlRegExp& SharedRegExp() {
+  static TPerlRegExp instance;
   return instance;
 }
 

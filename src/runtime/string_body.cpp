@@ -1,42 +1,42 @@
-#include "tfstring.h"
+#include "string_body.h"
 
 #include "errors.h"
 #include "names.h"
-#include "rtti.h"
+#include "class_record.h"
 #include "stats.h"
 
 namespace mevok {
 
-TfString::TfString(std::string text)
+TStringBody::TStringBody(std::string text)
     : THostObject(kKind), buffer_(std::make_shared<std::string>(std::move(text))), length_(buffer_->size()) {
   ++gStats.strings;
 }
 
-TfString::TfString(std::shared_ptr<std::string> buffer, std::size_t length)
+TStringBody::TStringBody(std::shared_ptr<std::string> buffer, std::size_t length)
     : THostObject(kKind), buffer_(std::move(buffer)), length_(length) {
   ++gStats.strings;
 }
 
-TfString::~TfString() { --gStats.strings; }
+TStringBody::~TStringBody() { --gStats.strings; }
 
-TfString* TfString::Appended(std::string_view tail) const {
+TStringBody* TStringBody::Appended(std::string_view tail) const {
   if (length_ == buffer_->size()) {
     // This string ends the buffer: extend it (the tail may lie in the buffer itself).
     std::string copy(tail);
     buffer_->append(copy);
-    return new TfString(buffer_, length_ + copy.size());
+    return new TStringBody(buffer_, length_ + copy.size());
   }
   std::string text;
   text.reserve(length_ + tail.size());
   text.append(Text());
   text.append(tail);
-  return new TfString(std::move(text));
+  return new TStringBody(std::move(text));
 }
 
 namespace {
 // A new String object whose _body is `body` (taken over).
-TfObject* WrapBody(TfString* body) {
-  TfObject* o;
+TScriptObject* WrapBody(TStringBody* body) {
+  TScriptObject* o;
   try {
     o = gCore.string->NewInstance();
     // The body's index is known once String is compiled, which NewInstance checked.
@@ -53,29 +53,29 @@ TfObject* WrapBody(TfString* body) {
 }
 }  // namespace
 
-TfObject* MakeStringAppended(TfObject* left, std::string_view tail) {
-  TfString* body = HostAs<TfString>(left->Field(gCore.stringBodyField));
-  return WrapBody(body ? body->Appended(tail) : new TfString(std::string(tail)));
+TScriptObject* MakeStringAppended(TScriptObject* left, std::string_view tail) {
+  TStringBody* body = HostAs<TStringBody>(left->Field(gCore.stringBodyField));
+  return WrapBody(body ? body->Appended(tail) : new TStringBody(std::string(tail)));
 }
 
-TfObject* MakeString(std::string text) { return WrapBody(new TfString(std::move(text))); }
+TScriptObject* MakeString(std::string text) { return WrapBody(new TStringBody(std::move(text))); }
 
-bool IsString(const TfObject* o) { return gCore.string && o->Class() == gCore.string; }
+bool IsString(const TScriptObject* o) { return gCore.string && o->Class() == gCore.string; }
 
-std::string_view StringText(TfObject* o) {
+std::string_view StringText(TScriptObject* o) {
   static const std::string empty;
   int f = gCore.stringBodyField;
   if (f < 0 || f >= o->Class()->InstanceFieldCount()) return empty;
-  TfString* body = HostAs<TfString>(o->Field(f));
+  TStringBody* body = HostAs<TStringBody>(o->Field(f));
   return body ? body->Text() : std::string_view(empty);
 }
 
-TfObject* StringOf(const TValue& v) { return v.tag == vtObject && IsString(v.obj()) ? v.obj() : nullptr; }
+TScriptObject* StringOf(const TValue& v) { return v.tag == vtObject && IsString(v.obj()) ? v.obj() : nullptr; }
 
 void NativeFreeBody(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   // The body is checked to be a live string body: a stale or made-up value is ignored.
-  delete HostAs<TfString>(result[-1]);
+  delete HostAs<TStringBody>(result[-1]);
 }
 
 void SetString(TValue* slot, std::string text) { Assign(*slot, TValue::Object(MakeString(std::move(text)))); }

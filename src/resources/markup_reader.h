@@ -12,7 +12,7 @@
 #include <memory>
 #include <string_view>
 
-#include "sgml.h"
+#include "markup_element.h"
 
 namespace mevok {
 
@@ -32,12 +32,12 @@ inline constexpr int kMaxMarkupDepth = 500;
 
 // The next element from the cursor, or nullptr when the text ends first or the
 // cursor stands on an end tag ("</", left unread for the caller).
-std::unique_ptr<TSGML> ParseElement(TMarkupCursor& cursor);
-std::unique_ptr<TSGML> ParseElement(std::string_view text);
+std::unique_ptr<TMarkupElement> ParseElement(TMarkupCursor& cursor);
+std::unique_ptr<TMarkupElement> ParseElement(std::string_view text);
 
 // The next element from the cursor (never nullptr). Raises EMarkupError
 // "Tag Error" when no tag follows the cursor.
-std::unique_ptr<TSGML> ParseTag(TMarkupCursor& cursor);
-std::unique_ptr<TSGML> ParseTag(std::string_view text);
+std::unique_ptr<TMarkupElement> ParseTag(TMarkupCursor& cursor);
+std::unique_ptr<TMarkupElement> ParseTag(std::string_view text);
 
 }  // namespace mevok

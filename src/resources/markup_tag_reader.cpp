@@ -7,7 +7,7 @@
 #include "markup_error.h"
 #include "markup_message.h"
 #include "runtime/msg.h"
-#include "sgml_reader.h"
+#include "markup_reader.h"
 
 namespace mevok {
 
@@ -30,7 +30,7 @@ std::optional<TTagSpan> FindTag(std::string_view text, size_t from) {
 // characters right before the "=" (possibly empty), the value runs to the
 // next quote. Values are decoded once and stored with SetAttr, so a repeated
 // name keeps its last value.
-void ReadTagAttrs(std::string_view rest, TSGML& e) {
+void ReadTagAttrs(std::string_view rest, TMarkupElement& e) {
   size_t i = 0;
   while (i < rest.size()) {
     size_t nameLen = AttrNameLength(rest, i);
@@ -52,14 +52,14 @@ void ReadTagAttrs(std::string_view rest, TSGML& e) {
   }
 }
 
-std::unique_ptr<TSGML> ReadTag(TMarkupCursor& c, int depth) {
+std::unique_ptr<TMarkupElement> ReadTag(TMarkupCursor& c, int depth) {
   std::string_view t = c.text;
   std::optional<TTagSpan> span = FindTag(t, c.pos);
   if (!span) throw EMarkupError(Msg("Tag Error"));
   c.pos = span->end;
   std::string_view tag = t.substr(span->start, span->end - span->start);
 
-  auto e = std::make_unique<TSGML>();
+  auto e = std::make_unique<TMarkupElement>();
   bool empty = tag.ends_with("/>");
   size_t nameLen = AttrNameLength(tag, 1);
   e->TagName = std::string(tag.substr(1, nameLen));
@@ -90,9 +90,9 @@ std::unique_ptr<TSGML> ReadTag(TMarkupCursor& c, int depth) {
 
 }  // namespace
 
-std::unique_ptr<TSGML> ParseTag(TMarkupCursor& cursor) { return ReadTag(cursor, 1); }
+std::unique_ptr<TMarkupElement> ParseTag(TMarkupCursor& cursor) { return ReadTag(cursor, 1); }
 
-std::unique_ptr<TSGML> ParseTag(std::string_view text) {
+std::unique_ptr<TMarkupElement> ParseTag(std::string_view text) {
   TMarkupCursor cursor(text);
   return ParseTag(cursor);
 }

@@ -1,4 +1,4 @@
-#include "yup.h"
+#include "grammar.h"
 
 #include <cstring>
 
@@ -10,19 +10,19 @@ namespace mevok {
 
 namespace {
 
-TYup* g_current = nullptr;
+TGrammar* g_current = nullptr;
 
 }  // namespace
 
-TYup* CurrentYup() { return g_current; }
+TGrammar* CurrentYup() { return g_current; }
 
-TYup::TYup() : lex_lines_(LexicalGrammarText()), gram_lines_(SyntaxGrammarText()) { g_current = this; }
+TGrammar::TGrammar() : lex_lines_(LexicalGrammarText()), gram_lines_(SyntaxGrammarText()) { g_current = this; }
 
-TYup::~TYup() {
+TGrammar::~TGrammar() {
   if (g_current == this) g_current = nullptr;
 }
 
-void TYup::Build() {
+void TGrammar::Build() {
   if (built_) return;
   built_ = true;  // set first: a failed build is not retried
   try {
@@ -33,7 +33,7 @@ void TYup::Build() {
   }
 }
 
-void TYup::BuildTables() {
+void TGrammar::BuildTables() {
   ReadLexicalTree(lex_lines_, lex_root_);
   ResolveReferences(lex_root_);
   ComputeFirstSets(lex_root_);
@@ -52,19 +52,19 @@ void TYup::BuildTables() {
   ComputeParseStarts(gram_root_);
 }
 
-void TYup::RequireBuilt() {
+void TGrammar::RequireBuilt() {
   Build();
   // The trees of a failed build are incomplete; using them could go anywhere.
   if (!build_error_.empty()) throw EGrammarError(build_error_);
 }
 
-std::unique_ptr<TLexList> TYup::Lex(const char* source) {
+std::unique_ptr<TTokenList> TGrammar::Lex(const char* source) {
   RequireBuilt();
   if (!source) source = "";
   return LexText(token_starts_, source, source + std::strlen(source));
 }
 
-std::unique_ptr<TLexList> TYup::Lex(std::string_view source) {
+std::unique_ptr<TTokenList> TGrammar::Lex(std::string_view source) {
   RequireBuilt();
   if (source.empty()) source = std::string_view("", 0);  // never a null data pointer
   const char* end = static_cast<const char*>(std::memchr(source.data(), '\0', source.size()));
@@ -73,13 +73,13 @@ std::unique_ptr<TLexList> TYup::Lex(std::string_view source) {
   return tokens;
 }
 
-std::unique_ptr<TResultList> TYup::Parse(TLexList& tokens) {
+std::unique_ptr<TParseList> TGrammar::Parse(TTokenList& tokens) {
   RequireBuilt();
   return ParseTokens(gram_root_, tokens);
 }
 
-const TYupNode* TYup::LexRule(std::string_view name) const {
-  for (const TYupNode& rule : lex_root_.children)
+const TGrammarNode* TGrammar::LexRule(std::string_view name) const {
+  for (const TGrammarNode& rule : lex_root_.children)
     if (rule.name == name) return &rule;
   return nullptr;
 }

@@ -1,6 +1,6 @@
 // The wrapper's own rules: the reads it refuses and their messages, malformed
 // patterns, the empty-target shortcut of TBRegExp2, and the compiled-pattern cache.
-#include "host/bregexp.h"
+#include "host/perl_regexp.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@ namespace {
 std::string ErrorOf(auto&& action) {
   try {
     action();
-  } catch (const EBRegExpError& e) {
+  } catch (const ERegExpError& e) {
     return e.what();
   }
   return "(no error)";
 }
 
 TEST(BRegExp, ReadsWithoutResultGiveTheirMessages) {
-  TBRegExp re;
+  TPerlRegExp re;
   EXPECT_EQ(re.Mode(), TRegExpMode::None);
   EXPECT_EQ(ErrorOf([&] { re.Count(); }), "no count now");
   EXPECT_EQ(ErrorOf([&] { re.Strings(0); }), "no strings now");
@@ -42,7 +42,7 @@ TEST(BRegExp, ReadsWithoutResultGiveTheirMessages) {
 }
 
 TEST(BRegExp, FailedMatchLeavesNoGroups) {
-  TBRegExp re;
+  TPerlRegExp re;
   ASSERT_TRUE(re.Match("/(b)/", "abc"));
   EXPECT_FALSE(re.Match("/(z)/", "abc"));
   EXPECT_EQ(re.Mode(), TRegExpMode::Match);
@@ -59,7 +59,7 @@ TEST(BRegExp, MalformedPatternsRaiseAndLeaveNoResult) {
   };
   for (const char* pattern : kBad) {
     SCOPED_TRACE(pattern);
-    TBRegExp re;
+    TPerlRegExp re;
     ASSERT_TRUE(re.Split("/,/", "a,b", 0));
     std::string text = "abc";
     std::string message = ErrorOf([&] {
@@ -76,7 +76,7 @@ TEST(BRegExp, MalformedPatternsRaiseAndLeaveNoResult) {
 }
 
 TEST(BRegExp, RunawayPatternEndsWithAnError) {
-  TBRegExp re;
+  TPerlRegExp re;
   std::string target(40, 'a');
   // Exponential backtracking: the engine's retry limit stops it with an error.
   EXPECT_EQ(ErrorOf([&] { re.Match("/^(a|a|aa)*$/", target + "b"); }), "retry-limit-in-match over");
@@ -84,7 +84,7 @@ TEST(BRegExp, RunawayPatternEndsWithAnError) {
 }
 
 TEST(BRegExp2, EmptyTargetGivesNothingWithoutTheEngine) {
-  TBRegExp plain;
+  TPerlRegExp plain;
   TBRegExp2 re;
   EXPECT_TRUE(plain.Match("/^$/", ""));
   EXPECT_FALSE(re.Match("/^$/", ""));
@@ -107,7 +107,7 @@ TEST(BRegExp2, EmptyTargetGivesNothingWithoutTheEngine) {
 
 TEST(BRegExp, ManyPatternsInTurnStayCorrect) {
   // More patterns than the instance keeps compiled, used in turn.
-  TBRegExp& re = SharedRegExp();
+  TPerlRegExp& re = SharedRegExp();
   for (int round = 0; round < 3; ++round) {
     for (int n = 0; n < 20; ++n) {
       std::string digits = std::to_string(n);

@@ -1,7 +1,7 @@
 // The code writer: buffer growth and patching, the words and symbol records of
 // every write operation, the string layout, operator choice and the decoding
 // of string constants.
-#include "compiler/progwriter.h"
+#include "compiler/code_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace mevok::test {
 namespace {
 
 TEST(ProgWriter, GrowsByDoublingAndFinishesAtTheExactLength) {
-  TProgWriter w(nullptr);
+  TCodeWriter w(nullptr);
   EXPECT_EQ(w.Capacity(), 256);
   EXPECT_EQ(w.Position(), 0);
   EXPECT_EQ(w.End(), 0);
@@ -47,7 +47,7 @@ TEST(ProgWriter, GrowsByDoublingAndFinishesAtTheExactLength) {
 }
 
 TEST(ProgWriter, SeekToStaysInsideTheWrittenCode) {
-  TProgWriter w(nullptr);
+  TCodeWriter w(nullptr);
   w.WritePop();
   EXPECT_THROW(w.SeekTo(8), std::out_of_range);
   EXPECT_THROW(w.SeekTo(-4), std::out_of_range);
@@ -56,7 +56,7 @@ TEST(ProgWriter, SeekToStaysInsideTheWrittenCode) {
 }
 
 TEST(ProgWriter, ForwardJumpIsPatchedInPlace) {
-  TProgWriter w(nullptr);
+  TCodeWriter w(nullptr);
   w.WritePushInt(1);
   int32_t jump = w.Position();
   w.WriteJumpZero(0);
@@ -78,8 +78,8 @@ TEST(ProgWriter, ForwardJumpIsPatchedInPlace) {
 TEST(ProgWriter, WriteOperationsAndTheirSymbolRecords) {
   TMiniKernel k;
   TNativeFunction* native = k.AddNative(k.object, "nat", nullptr);
-  TRTTI* cls = k.object;
-  TProgWriter w(cls);
+  TClassRecord* cls = k.object;
+  TCodeWriter w(cls);
   w.WritePoint(17);                       // 0: no code
   w.WritePush(TValue::Null(), "");        // 0
   w.WritePushInt(-5);                     // 12
@@ -156,7 +156,7 @@ TEST(ProgWriter, WriteOperationsAndTheirSymbolRecords) {
 }
 
 TEST(ProgWriter, FinishLeavesAnEmptyWriter) {
-  TProgWriter w(nullptr);
+  TCodeWriter w(nullptr);
   w.WriteDMember("a");
   w.WriteHalt();
   EXPECT_EQ(w.Finish()->symbols.size(), 1u);
@@ -170,8 +170,8 @@ TEST(ProgWriter, FinishLeavesAnEmptyWriter) {
 TEST(ProgWriter, WritePushRefusesAnObjectBeforeWritingAnything) {
   TMarkedMessages messages;
   TMiniKernel k;
-  TfObject* o = k.object->NewInstance();
-  TProgWriter w(nullptr);
+  TScriptObject* o = k.object->NewInstance();
+  TCodeWriter w(nullptr);
   try {
     w.WritePush(TValue::Object(o), "o");
     FAIL() << "an object constant was written";
@@ -189,7 +189,7 @@ TEST(ProgWriter, PushStringLayout) {
   };
   const Row rows[] = {{"", 4}, {"abc", 4}, {"abcd", 8}, {"abcdefg", 8}, {"abcdefgh", 12}};
   for (const Row& row : rows) {
-    TProgWriter w(nullptr);
+    TCodeWriter w(nullptr);
     w.WritePushString(row.text);
     ASSERT_EQ(w.End(), 8 + row.length) << row.text;
     std::unique_ptr<TCompiledInfo> info = w.Finish();
@@ -214,13 +214,13 @@ TEST(ProgWriter, OperatorTokens) {
                       {">=", Op_GTE}, {"=", Op_Subst},     {"==", Op_EQ},       {"!=", Op_NEQ},
                       {"&", Op_And},  {"|", Op_Or}};
   for (const Row& row : rows) {
-    TProgWriter w(nullptr);
+    TCodeWriter w(nullptr);
     w.WriteOperator(row.token);
     std::unique_ptr<TCompiledInfo> info = w.Finish();
     ASSERT_EQ(info->Length(), 4) << row.token;
     EXPECT_EQ(info->Code()[0], static_cast<uint32_t>(row.op)) << row.token;
   }
-  TProgWriter w(nullptr);
+  TCodeWriter w(nullptr);
   EXPECT_THROW(w.WriteOperator("?"), std::runtime_error);
   EXPECT_THROW(w.WriteOperator(""), std::runtime_error);
   EXPECT_EQ(w.End(), 0);

@@ -20,19 +20,19 @@ namespace mevok {
 
 // A malformed pattern (the engine's message) or a read without a result
 // ("no count now", "no strings now", "index out of range").
-class EBRegExpError : public std::runtime_error {
+class ERegExpError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 enum class TRegExpMode { None, Match, Split };
 
-class TBRegExp {
+class TPerlRegExp {
  public:
-  TBRegExp();
-  virtual ~TBRegExp();
-  TBRegExp(const TBRegExp&) = delete;
-  TBRegExp& operator=(const TBRegExp&) = delete;
+  TPerlRegExp();
+  virtual ~TPerlRegExp();
+  TPerlRegExp(const TPerlRegExp&) = delete;
+  TPerlRegExp& operator=(const TPerlRegExp&) = delete;
 
   // True when the pattern matches somewhere in target; the mode becomes Match
   // (also when nothing matched).
@@ -76,7 +76,7 @@ class TBRegExp {
 };
 
 // The same operations, except that an empty target gives false or 0 at once.
-class TBRegExp2 : public TBRegExp {
+class TBRegExp2 : public TPerlRegExp {
  public:
   bool Match(std::string_view pattern, std::string_view target) override;
   int Subst(std::string_view pattern, std::string& text) override;
@@ -84,6 +84,6 @@ class TBRegExp2 : public TBRegExp {
 };
 
 // The process-wide instance for the markup, cookie, resource and string code.
-TBRegExp& SharedRegExp();
+TPerlRegExp& SharedRegExp();
 
 }  // namespace mevok

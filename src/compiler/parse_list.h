@@ -12,17 +12,17 @@
 
 namespace mevok {
 
-class TLexElem;
+class TToken;
 class TContext;
-class TResList;
-struct TYupNode;
+class TSyntaxNodeBase;
+struct TGrammarNode;
 
-class TResultList {
+class TParseList {
  public:
-  TResultList() { ++live_; }
-  virtual ~TResultList();
-  TResultList(const TResultList&) = delete;
-  TResultList& operator=(const TResultList&) = delete;
+  TParseList() { ++live_; }
+  virtual ~TParseList();
+  TParseList(const TParseList&) = delete;
+  TParseList& operator=(const TParseList&) = delete;
 
   // Lists and their items live in the list pool.
   static void* operator new(std::size_t bytes) { return TListPool::Allocate(bytes); }
@@ -31,42 +31,42 @@ class TResultList {
   size_t Count() const { return count_; }
   bool Empty() const { return count_ == 0; }
   // Item i as a sub-list or as a token; null when it is the other kind or absent.
-  TResultList* List(size_t i) const { return i < count_ ? items_[i].List() : nullptr; }
-  TLexElem* Token(size_t i) const { return i < count_ ? items_[i].Token() : nullptr; }
+  TParseList* List(size_t i) const { return i < count_ ? items_[i].List() : nullptr; }
+  TToken* Token(size_t i) const { return i < count_ ? items_[i].Token() : nullptr; }
   // Item i as a list of class T; null when it is absent or of another class.
   template <class T>
   T* ListAs(size_t i) const;
   // This list as a syntax-tree node; null for a plain result list.
-  virtual TResList* AsResList() { return nullptr; }
+  virtual TSyntaxNodeBase* AsSyntaxNode() { return nullptr; }
 
-  void Add(TLexElem* token);
-  void Add(std::unique_ptr<TResultList> list);
+  void Add(TToken* token);
+  void Add(std::unique_ptr<TParseList> list);
   // Removes item i, destroying it when it is a sub-list.
   void Delete(size_t i);
   // Removes item i and hands it over; null (and nothing removed) for a token.
-  std::unique_ptr<TResultList> Take(size_t i);
+  std::unique_ptr<TParseList> Take(size_t i);
   // Appends the items of `from` from index `first` on, removing them there.
-  void MoveItemsFrom(TResultList& from, size_t first);
+  void MoveItemsFrom(TParseList& from, size_t first);
 
   // The first token of the match, searching sub-lists depth first; null when
   // the list matched nothing.
-  const TLexElem* FirstToken() const;
+  const TToken* FirstToken() const;
   // The same for the last token of the match.
-  const TLexElem* LastToken() const;
+  const TToken* LastToken() const;
 
   // A fresh, empty list of the same class: parsing instantiates the class of a
   // grammar node's prototype this way.
-  virtual std::unique_ptr<TResultList> NewInstance() const;
+  virtual std::unique_ptr<TParseList> NewInstance() const;
   virtual const char* ClassName() const { return "TResultList"; }
 
   // Where the parser made this list: the grammar node, the index of the first
   // token it was matched at, and the index of the last token its attempt
   // consumed (-1 for none), which can lie past the match's end when the
   // attempt gave back a branch it had tried.
-  const TYupNode* Rule() const { return rule_; }
+  const TGrammarNode* Rule() const { return rule_; }
   int32_t StartIndex() const { return start_index_; }
   int32_t LastConsumed() const { return last_consumed_; }
-  void SetOrigin(const TYupNode* rule, int32_t start_index, int32_t last_consumed = -1) {
+  void SetOrigin(const TGrammarNode* rule, int32_t start_index, int32_t last_consumed = -1) {
     rule_ = rule;
     start_index_ = start_index;
     last_consumed_ = last_consumed;
@@ -82,10 +82,10 @@ class TResultList {
   // are plain copies of memory.
   class TItem {
    public:
-    static TItem Of(TLexElem* token) { return TItem(reinterpret_cast<uintptr_t>(token)); }
-    static TItem Of(TResultList* list) { return TItem(reinterpret_cast<uintptr_t>(list) | kListBit); }
-    TLexElem* Token() const { return bits_ & kListBit ? nullptr : reinterpret_cast<TLexElem*>(bits_); }
-    TResultList* List() const { return bits_ & kListBit ? reinterpret_cast<TResultList*>(bits_ & ~kListBit) : nullptr; }
+    static TItem Of(TToken* token) { return TItem(reinterpret_cast<uintptr_t>(token)); }
+    static TItem Of(TParseList* list) { return TItem(reinterpret_cast<uintptr_t>(list) | kListBit); }
+    TToken* Token() const { return bits_ & kListBit ? nullptr : reinterpret_cast<TToken*>(bits_); }
+    TParseList* List() const { return bits_ & kListBit ? reinterpret_cast<TParseList*>(bits_ & ~kListBit) : nullptr; }
 
    private:
     static constexpr uintptr_t kListBit = 1;
@@ -104,29 +104,29 @@ class TResultList {
   TItem* items_ = nullptr;
   uint32_t count_ = 0;
   uint32_t capacity_ = 0;
-  const TYupNode* rule_ = nullptr;
+  const TGrammarNode* rule_ = nullptr;
   int32_t start_index_ = -1;
   int32_t last_consumed_ = -1;
 };
 
-// Base of the syntax-tree classes; comments are plain TResList nodes.
-class TResList : public TResultList {
+// Base of the syntax-tree classes; comments are plain TSyntaxNodeBase nodes.
+class TSyntaxNodeBase : public TParseList {
  public:
-  std::unique_ptr<TResultList> NewInstance() const override { return std::make_unique<TResList>(); }
+  std::unique_ptr<TParseList> NewInstance() const override { return std::make_unique<TSyntaxNodeBase>(); }
   const char* ClassName() const override { return "TResList"; }
   // Checks the node and writes its code; the base does nothing.
   virtual int32_t Compile(TContext& /*context*/) { return 0; }
-  TResList* AsResList() override { return this; }
+  TSyntaxNodeBase* AsSyntaxNode() override { return this; }
 };
 
 // `list` as a T, or null. The compiler reads the tree through this test, so it
 // avoids walking the class hierarchy as dynamic_cast does: the syntax-tree
 // classes are final, which makes the exact type the whole answer.
 template <class T>
-T* ListCast(TResultList* list) {
+T* ListCast(TParseList* list) {
   if (!list) return nullptr;
-  if constexpr (std::is_same_v<T, TResList>)
-    return list->AsResList();
+  if constexpr (std::is_same_v<T, TSyntaxNodeBase>)
+    return list->AsSyntaxNode();
   else if constexpr (std::is_final_v<T>)
     return typeid(*list) == typeid(T) ? static_cast<T*>(list) : nullptr;
   else
@@ -134,7 +134,7 @@ T* ListCast(TResultList* list) {
 }
 
 template <class T>
-T* TResultList::ListAs(size_t i) const {
+T* TParseList::ListAs(size_t i) const {
   return ListCast<T>(List(i));
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "result_list.h"
+#include "parse_list.h"
 
 namespace mevok {
 
@@ -17,7 +17,7 @@ inline constexpr int32_t kUnboundedRepeat = 123456;
 // Nesting without bound (a left-recursive grammar rule), or not yet known.
 inline constexpr int32_t kUnboundedNesting = INT32_MAX / 2;
 
-enum class TYupKind : uint8_t {
+enum class TGrammarNodeKind : uint8_t {
   Sequence,      // children in order, repeated min..max times
   Alternatives,  // the first child that matches
   Literal,       // fixed bytes (lexical tree) or one token of a lexical rule (grammar tree)
@@ -42,14 +42,14 @@ class TFirst {
 
 // One node of either tree. A node is read in place and never moves afterwards:
 // children are allocated once with the exact count, so links stay valid.
-struct TYupNode {
+struct TGrammarNode {
   // Lexical tree: bytes. Grammar tree: token kinds (see ComputeParseStarts).
   std::unique_ptr<TFirst> first;
-  std::unique_ptr<TResultList> prototype;  // grammar tree only: gives the class of its lists
-  std::vector<TYupNode> children;
+  std::unique_ptr<TParseList> prototype;  // grammar tree only: gives the class of its lists
+  std::vector<TGrammarNode> children;
   std::string name;
-  TYupNode* link = nullptr;  // the node this one stands for; null only before reading
-  TYupKind kind = TYupKind::Sequence;
+  TGrammarNode* link = nullptr;  // the node this one stands for; null only before reading
+  TGrammarNodeKind kind = TGrammarNodeKind::Sequence;
   uint8_t low = 0, high = 0;  // Range bounds
   bool nullable = false;      // grammar tree: may match without consuming a token
   // A next byte (lexical tree) or token (grammar tree) outside `first`, or the
@@ -62,11 +62,11 @@ struct TYupNode {
   // consumes a token; kUnboundedNesting for a rule that can reach itself so.
   int32_t empty_depth = kUnboundedNesting;
 
-  TYupNode() = default;
-  TYupNode(const TYupNode&) = delete;
-  TYupNode& operator=(const TYupNode&) = delete;
+  TGrammarNode() = default;
+  TGrammarNode(const TGrammarNode&) = delete;
+  TGrammarNode& operator=(const TGrammarNode&) = delete;
 
-  const TYupNode& Target() const { return link ? *link : *this; }
+  const TGrammarNode& Target() const { return link ? *link : *this; }
   int32_t Count() const { return static_cast<int32_t>(children.size()); }
 };
 

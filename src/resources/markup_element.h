@@ -1,4 +1,4 @@
-// TSGML: one element of the resource markup held in memory, with the generic
+// TMarkupElement: one element of the resource markup held in memory, with the generic
 // writer and the attribute escapes that every writer and reader shares.
 //
 // Texts are Shift-JIS bytes. An attribute is kept as one "name=value" entry;
@@ -12,18 +12,18 @@
 
 namespace mevok {
 
-class TSGML {
+class TMarkupElement {
  public:
-  TSGML() = default;
-  explicit TSGML(std::string tagName) : TagName(std::move(tagName)) {}
+  TMarkupElement() = default;
+  explicit TMarkupElement(std::string tagName) : TagName(std::move(tagName)) {}
   // Frees deep trees without recursing, so a script that nests elements
   // without end cannot overflow the stack.
-  ~TSGML();
-  TSGML(const TSGML&) = delete;
-  TSGML& operator=(const TSGML&) = delete;
+  ~TMarkupElement();
+  TMarkupElement(const TMarkupElement&) = delete;
+  TMarkupElement& operator=(const TMarkupElement&) = delete;
 
   std::vector<std::string> Attrs;                 // "name=value", document order
-  std::vector<std::unique_ptr<TSGML>> Children;   // empty for an empty element
+  std::vector<std::unique_ptr<TMarkupElement>> Children;   // empty for an empty element
   std::vector<std::string> Texts;                 // text between children (tag reader only)
   std::string TagName;
 
@@ -37,7 +37,7 @@ class TSGML {
   // appends name=value: a changed attribute moves to the end.
   void SetAttr(std::string_view name, std::string_view value);
   void SetTagName(std::string_view text) { TagName = std::string(text); }
-  TSGML* AddChild(std::unique_ptr<TSGML> child);
+  TMarkupElement* AddChild(std::unique_ptr<TMarkupElement> child);
 
   // The element and its children as markup. Without children: one line with
   // no line break. With children: the start tag and CR LF, every child with

@@ -1,4 +1,4 @@
-#include "progwriter.h"
+#include "code_writer.h"
 
 #include <limits>
 #include <stdexcept>
@@ -10,14 +10,14 @@
 
 namespace mevok {
 
-TProgWriter::TProgWriter(TRTTI* owner) : owner_(owner), code_(kInitialCapacity, 0) {}
+TCodeWriter::TCodeWriter(TClassRecord* owner) : owner_(owner), code_(kInitialCapacity, 0) {}
 
-void TProgWriter::SeekTo(int32_t position) {
+void TCodeWriter::SeekTo(int32_t position) {
   if (position < 0 || position > end_) throw std::out_of_range("TProgWriter::SeekTo outside the written code");
   position_ = position;
 }
 
-void TProgWriter::WriteByte(uint8_t b) {
+void TCodeWriter::WriteByte(uint8_t b) {
   if (position_ >= Capacity()) {
     if (Capacity() > std::numeric_limits<int32_t>::max() / 2) throw std::length_error("code block too long");
     // Bytes past end_ are always zero, so growing keeps the rule "end bytes
@@ -28,11 +28,11 @@ void TProgWriter::WriteByte(uint8_t b) {
   if (position_ > end_) end_ = position_;
 }
 
-void TProgWriter::WriteWord(uint32_t w) {
+void TCodeWriter::WriteWord(uint32_t w) {
   for (int i = 0; i < 4; ++i) WriteByte(static_cast<uint8_t>(w >> (8 * i)));
 }
 
-std::unique_ptr<TCompiledInfo> TProgWriter::Finish() {
+std::unique_ptr<TCompiledInfo> TCodeWriter::Finish() {
   auto info = std::make_unique<TCompiledInfo>(code_.data(), end_);
   info->owner = owner_;
   for (const auto& r : records_) info->AddSymbol(r.op, r.offset, r.text);
@@ -42,21 +42,21 @@ std::unique_ptr<TCompiledInfo> TProgWriter::Finish() {
   return info;
 }
 
-void TProgWriter::Record(int32_t op, std::string_view text) { records_.push_back({op, position_, std::string(text)}); }
+void TCodeWriter::Record(int32_t op, std::string_view text) { records_.push_back({op, position_, std::string(text)}); }
 
-void TProgWriter::WritePop() { WriteOp(Op_Pop); }
+void TCodeWriter::WritePop() { WriteOp(Op_Pop); }
 
-void TProgWriter::WritePush(const TValue& value, std::string_view name) {
+void TCodeWriter::WritePush(const TValue& value, std::string_view name) {
   if (value.tag == vtObject) throw std::runtime_error(Msg("WritePush Error"));
   Record(Op_Push, name);
   WriteOp(Op_Push, value.tag);
   WriteWord(value.ref);
 }
 
-void TProgWriter::WritePushInt(int32_t n) { WritePush(TValue::Int(n)); }
-void TProgWriter::WritePushFloat(float x) { WritePush(TValue::Float(x)); }
+void TCodeWriter::WritePushInt(int32_t n) { WritePush(TValue::Int(n)); }
+void TCodeWriter::WritePushFloat(float x) { WritePush(TValue::Float(x)); }
 
-void TProgWriter::WritePushString(std::string_view text) {
+void TCodeWriter::WritePushString(std::string_view text) {
   int32_t n = static_cast<int32_t>(text.size());
   int32_t length = PushStringLength(n) - 8;  // text, a NUL, zeros up to a word
   WriteOp(Op_PushString, static_cast<uint32_t>(length));
@@ -64,54 +64,54 @@ void TProgWriter::WritePushString(std::string_view text) {
   for (int32_t i = n; i < length; ++i) WriteByte(0);
 }
 
-void TProgWriter::WritePushThis() { WriteOp(Op_PushThis); }
+void TCodeWriter::WritePushThis() { WriteOp(Op_PushThis); }
 
-void TProgWriter::WriteSMember(int32_t index, std::string_view name) {
+void TCodeWriter::WriteSMember(int32_t index, std::string_view name) {
   Record(Op_SMemberValPtr, name);
   WriteOp(Op_SMemberValPtr, static_cast<uint32_t>(index));
 }
 
-void TProgWriter::WriteDMember(std::string_view name) {
+void TCodeWriter::WriteDMember(std::string_view name) {
   Record(Op_DMemberValPtr, name);
   WriteOp(Op_DMemberValPtr, static_cast<uint32_t>(Intern(name)));
   WriteWord(0);  // inline cache
 }
 
-void TProgWriter::WriteLocal(int32_t n) { WriteOp(Op_LocalValPtr, static_cast<uint32_t>(n)); }
-void TProgWriter::WriteArg(int32_t n) { WriteOp(Op_ArgValPtr, static_cast<uint32_t>(n)); }
+void TCodeWriter::WriteLocal(int32_t n) { WriteOp(Op_LocalValPtr, static_cast<uint32_t>(n)); }
+void TCodeWriter::WriteArg(int32_t n) { WriteOp(Op_ArgValPtr, static_cast<uint32_t>(n)); }
 
-void TProgWriter::WriteDCall(std::string_view name, int32_t count) {
+void TCodeWriter::WriteDCall(std::string_view name, int32_t count) {
   Record(Op_DCall, name);
   WriteOp(Op_DCall, static_cast<uint32_t>(count));
   WriteWord(static_cast<uint32_t>(Intern(name)));
   WriteWord(0);  // inline cache
 }
 
-void TProgWriter::WriteSCall(int32_t slot, int32_t count, std::string_view name) {
+void TCodeWriter::WriteSCall(int32_t slot, int32_t count, std::string_view name) {
   Record(Op_SCall, name);
   WriteOp(Op_SCall, static_cast<uint32_t>(count));
   WriteWord(static_cast<uint32_t>(slot));
 }
 
-void TProgWriter::WriteSuperCall(const TFunction* function, int32_t count, std::string_view name) {
+void TCodeWriter::WriteSuperCall(const TFunction* function, int32_t count, std::string_view name) {
   Record(Op_SuperCall, name);
   WriteOp(Op_SuperCall, static_cast<uint32_t>(count));
   WriteWord(ToRef(function));
 }
 
-void TProgWriter::WriteNativeCall(const TFunction* function, int32_t count, std::string_view name) {
+void TCodeWriter::WriteNativeCall(const TFunction* function, int32_t count, std::string_view name) {
   Record(Op_NativeCall, name);
   WriteOp(Op_NativeCall, static_cast<uint32_t>(count));
   WriteWord(ToRef(function));
 }
 
-void TProgWriter::WriteConstructor(const TResource* cls, int32_t count) {
+void TCodeWriter::WriteConstructor(const TResource* cls, int32_t count) {
   Record(Op_Constructor, cls ? cls->FullName() : std::string());
   WriteOp(Op_Constructor, static_cast<uint32_t>(count));
   WriteWord(ToRef(cls));
 }
 
-void TProgWriter::WriteOperator(std::string_view token) {
+void TCodeWriter::WriteOperator(std::string_view token) {
   if (token.empty()) throw std::runtime_error(Msg("WriteOperator Error"));
   const bool single = token.size() == 1;
   switch (token[0]) {
@@ -130,26 +130,26 @@ void TProgWriter::WriteOperator(std::string_view token) {
   throw std::runtime_error(Msg("WriteOperator Error") + std::string(token));
 }
 
-void TProgWriter::WriteNot() { WriteOp(Op_Not); }
-void TProgWriter::WriteNeg() { WriteOp(Op_Neg); }
-void TProgWriter::WriteDeref() { WriteOp(Op_Deref); }
+void TCodeWriter::WriteNot() { WriteOp(Op_Not); }
+void TCodeWriter::WriteNeg() { WriteOp(Op_Neg); }
+void TCodeWriter::WriteDeref() { WriteOp(Op_Deref); }
 
-void TProgWriter::WriteIs(const TResource* cls) {
+void TCodeWriter::WriteIs(const TResource* cls) {
   Record(Op_Is, cls ? cls->FullName() : std::string());
   WriteOp(Op_Is, ToRef(cls));
 }
 
-void TProgWriter::WriteJump(int32_t offset) { WriteOp(Op_Jump, static_cast<uint32_t>(offset)); }
-void TProgWriter::WriteJumpZero(int32_t offset) { WriteOp(Op_JumpZero, static_cast<uint32_t>(offset)); }
-void TProgWriter::WriteJumpAnd(int32_t offset) { WriteOp(Op_Jump_And, static_cast<uint32_t>(offset)); }
-void TProgWriter::WriteJumpOr(int32_t offset) { WriteOp(Op_Jump_Or, static_cast<uint32_t>(offset)); }
-void TProgWriter::WriteDoForIn(int32_t offset) { WriteOp(Op_DoForIn, static_cast<uint32_t>(offset)); }
-void TProgWriter::WriteInitForIn() { WriteOp(Op_InitForIn); }
-void TProgWriter::WriteClearForIn() { WriteOp(Op_ClearForIn); }
-void TProgWriter::WriteRet() { WriteOp(Op_Ret); }
-void TProgWriter::WriteHalt() { WriteOp(Op_Halt); }
+void TCodeWriter::WriteJump(int32_t offset) { WriteOp(Op_Jump, static_cast<uint32_t>(offset)); }
+void TCodeWriter::WriteJumpZero(int32_t offset) { WriteOp(Op_JumpZero, static_cast<uint32_t>(offset)); }
+void TCodeWriter::WriteJumpAnd(int32_t offset) { WriteOp(Op_Jump_And, static_cast<uint32_t>(offset)); }
+void TCodeWriter::WriteJumpOr(int32_t offset) { WriteOp(Op_Jump_Or, static_cast<uint32_t>(offset)); }
+void TCodeWriter::WriteDoForIn(int32_t offset) { WriteOp(Op_DoForIn, static_cast<uint32_t>(offset)); }
+void TCodeWriter::WriteInitForIn() { WriteOp(Op_InitForIn); }
+void TCodeWriter::WriteClearForIn() { WriteOp(Op_ClearForIn); }
+void TCodeWriter::WriteRet() { WriteOp(Op_Ret); }
+void TCodeWriter::WriteHalt() { WriteOp(Op_Halt); }
 
-void TProgWriter::WritePoint(int32_t sourceOffset) { Record(Op_Point, std::to_string(sourceOffset)); }
+void TCodeWriter::WritePoint(int32_t sourceOffset) { Record(Op_Point, std::to_string(sourceOffset)); }
 
 namespace {
 // Lead bytes as the constant decoder sees them (0x80 included).

@@ -1,5 +1,5 @@
 // Script strings: instances of classes.lang.String whose field _body refers to
-// a TfString, the host object that owns the bytes (Shift-JIS, never changed in
+// a TStringBody, the host object that owns the bytes (Shift-JIS, never changed in
 // place). Every operation that produces text makes a new String object.
 #pragma once
 #include <memory>
@@ -15,36 +15,36 @@ namespace mevok {
 // share: appending to the string that ends the buffer extends the buffer in
 // place, so a loop of s = s + t costs the new bytes only. A string's own bytes
 // never change.
-class TfString : public THostObject {
+class TStringBody : public THostObject {
  public:
   static constexpr THostKind kKind = THostKind::String;
-  explicit TfString(std::string text);
-  ~TfString() override;
+  explicit TStringBody(std::string text);
+  ~TStringBody() override;
   const char* TypeName() const override { return "TfString"; }
 
   std::string_view Text() const { return {buffer_->data(), length_}; }
   // A new body holding this text followed by tail.
-  TfString* Appended(std::string_view tail) const;
+  TStringBody* Appended(std::string_view tail) const;
 
  private:
-  TfString(std::shared_ptr<std::string> buffer, std::size_t length);
+  TStringBody(std::shared_ptr<std::string> buffer, std::size_t length);
   std::shared_ptr<std::string> buffer_;
   std::size_t length_;
 };
 
 // A new String object (count 0) holding the text.
-TfObject* MakeString(std::string text);
+TScriptObject* MakeString(std::string text);
 // Stores a new String holding `text` in the slot (a native's result slot).
 void SetString(TValue* slot, std::string text);
 // A new String object (count 0) holding the text of `left` (a String) and tail.
-TfObject* MakeStringAppended(TfObject* left, std::string_view tail);
+TScriptObject* MakeStringAppended(TScriptObject* left, std::string_view tail);
 
 // True when the object's class is classes.lang.String itself.
-bool IsString(const TfObject* o);
+bool IsString(const TScriptObject* o);
 // The text of a String object (empty when its body is missing).
-std::string_view StringText(TfObject* o);
+std::string_view StringText(TScriptObject* o);
 // The String object a value holds, or nullptr.
-TfObject* StringOf(const TValue& v);
+TScriptObject* StringOf(const TValue& v);
 
 // Native _free_body of classes.lang.String: frees the body referenced by arg1.
 void NativeFreeBody(TValue* result, int32_t argc, int32_t reserved);

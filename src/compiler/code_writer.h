@@ -1,4 +1,4 @@
-// TProgWriter: assembles one code block (a function body or a class body) in a
+// TCodeWriter: assembles one code block (a function body or a class body) in a
 // growing byte buffer, patches forward jumps in place, and records beside the
 // code which instruction refers to which name and where each statement starts.
 // Those records are what make stored code re-bindable and run-time errors
@@ -16,17 +16,17 @@
 namespace mevok {
 
 class TResource;
-class TRTTI;
+class TClassRecord;
 
-class TProgWriter {
+class TCodeWriter {
  public:
   static constexpr int32_t kInitialCapacity = 256;
 
-  explicit TProgWriter(TRTTI* owner);
-  TProgWriter(const TProgWriter&) = delete;
-  TProgWriter& operator=(const TProgWriter&) = delete;
+  explicit TCodeWriter(TClassRecord* owner);
+  TCodeWriter(const TCodeWriter&) = delete;
+  TCodeWriter& operator=(const TCodeWriter&) = delete;
 
-  TRTTI* Owner() const { return owner_; }
+  TClassRecord* Owner() const { return owner_; }
   int32_t Position() const { return position_; }
   int32_t End() const { return end_; }
   int32_t Capacity() const { return static_cast<int32_t>(code_.size()); }
@@ -90,7 +90,7 @@ class TProgWriter {
     std::string text;
   };
 
-  TRTTI* owner_;
+  TClassRecord* owner_;
   std::vector<uint8_t> code_;  // size() is the capacity; zero beyond end_
   int32_t position_ = 0;
   int32_t end_ = 0;

@@ -4,7 +4,7 @@
 
 #include "markup_message.h"
 #include "runtime/msg.h"
-#include "sgml_reader.h"
+#include "markup_reader.h"
 
 namespace mevok {
 
@@ -52,7 +52,7 @@ bool ReadValue(TMarkupCursor& c, std::string& value) {
 
 // Reads the attributes and the end of the start tag. True when the start tag
 // ended with ">" (the element may have children).
-bool ReadStartTagRest(TMarkupCursor& c, TSGML& e) {
+bool ReadStartTagRest(TMarkupCursor& c, TMarkupElement& e) {
   std::string_view t = c.text;
   SkipBlanks(c);
   while (!c.AtEnd()) {
@@ -89,7 +89,7 @@ bool ReadStartTagRest(TMarkupCursor& c, TSGML& e) {
   return false;
 }
 
-std::unique_ptr<TSGML> ReadElement(TMarkupCursor& c, int depth) {
+std::unique_ptr<TMarkupElement> ReadElement(TMarkupCursor& c, int depth) {
   std::string_view t = c.text;
   size_t lt = t.find('<', c.pos);
   if (lt == std::string_view::npos || lt + 1 == t.size()) {
@@ -105,7 +105,7 @@ std::unique_ptr<TSGML> ReadElement(TMarkupCursor& c, int depth) {
     return nullptr;
   }
 
-  auto e = std::make_unique<TSGML>();
+  auto e = std::make_unique<TMarkupElement>();
   ++c.pos;
   SkipBlanks(c);
   size_t nameStart = c.pos;
@@ -124,9 +124,9 @@ std::unique_ptr<TSGML> ReadElement(TMarkupCursor& c, int depth) {
 
 }  // namespace
 
-std::unique_ptr<TSGML> ParseElement(TMarkupCursor& cursor) { return ReadElement(cursor, 1); }
+std::unique_ptr<TMarkupElement> ParseElement(TMarkupCursor& cursor) { return ReadElement(cursor, 1); }
 
-std::unique_ptr<TSGML> ParseElement(std::string_view text) {
+std::unique_ptr<TMarkupElement> ParseElement(std::string_view text) {
   TMarkupCursor cursor(text);
   return ParseElement(cursor);
 }

@@ -1,4 +1,4 @@
-#include "result_list.h"
+#include "parse_list.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,15 +8,15 @@
 
 namespace mevok {
 
-static_assert(alignof(TLexElem) > 1 && alignof(TResultList) > 1, "items keep the list mark in the lowest bit");
+static_assert(alignof(TToken) > 1 && alignof(TParseList) > 1, "items keep the list mark in the lowest bit");
 
-TResultList::~TResultList() {
+TParseList::~TParseList() {
   for (uint32_t i = 0; i < count_; ++i) delete items_[i].List();
   TListPool::Free(items_, capacity_ * sizeof(TItem));
   --live_;
 }
 
-void TResultList::Reserve(uint32_t count) {
+void TParseList::Reserve(uint32_t count) {
   if (count <= capacity_) return;
   auto* items = static_cast<TItem*>(TListPool::Allocate(count * sizeof(TItem)));
   std::copy(items_, items_ + count_, items);
@@ -25,41 +25,41 @@ void TResultList::Reserve(uint32_t count) {
   capacity_ = count;
 }
 
-void TResultList::Grow() {
+void TParseList::Grow() {
   if (capacity_ > std::numeric_limits<uint32_t>::max() / 2) throw std::length_error("result list too long");
   Reserve(capacity_ ? 2 * capacity_ : 2);
 }
 
 // Out of line on purpose: the parser's recursive frames stay small.
-void TResultList::Add(TLexElem* token) {
+void TParseList::Add(TToken* token) {
   if (count_ == capacity_) Grow();
   items_[count_++] = TItem::Of(token);
 }
 
-void TResultList::Add(std::unique_ptr<TResultList> list) {
+void TParseList::Add(std::unique_ptr<TParseList> list) {
   if (count_ == capacity_) Grow();
   items_[count_++] = TItem::Of(list.release());
 }
 
-void TResultList::RemoveAt(size_t i) {
+void TParseList::RemoveAt(size_t i) {
   std::copy(items_ + i + 1, items_ + count_, items_ + i);
   --count_;
 }
 
-void TResultList::Delete(size_t i) {
+void TParseList::Delete(size_t i) {
   if (i >= count_) return;
   delete items_[i].List();
   RemoveAt(i);
 }
 
-std::unique_ptr<TResultList> TResultList::Take(size_t i) {
+std::unique_ptr<TParseList> TParseList::Take(size_t i) {
   if (i >= count_ || !items_[i].List()) return nullptr;
-  std::unique_ptr<TResultList> taken(items_[i].List());
+  std::unique_ptr<TParseList> taken(items_[i].List());
   RemoveAt(i);
   return taken;
 }
 
-void TResultList::MoveItemsFrom(TResultList& from, size_t first) {
+void TParseList::MoveItemsFrom(TParseList& from, size_t first) {
   if (&from == this || first >= from.count_) return;
   const auto moved = static_cast<uint32_t>(from.count_ - first);
   if (!items_) {  // the parser's case: a new list, one exact allocation
@@ -74,22 +74,22 @@ void TResultList::MoveItemsFrom(TResultList& from, size_t first) {
   from.count_ = static_cast<uint32_t>(first);  // ownership went along
 }
 
-const TLexElem* TResultList::FirstToken() const {
+const TToken* TParseList::FirstToken() const {
   for (uint32_t i = 0; i < count_; ++i) {
-    if (const TLexElem* token = items_[i].Token()) return token;
-    if (const TLexElem* inner = items_[i].List() ? items_[i].List()->FirstToken() : nullptr) return inner;
+    if (const TToken* token = items_[i].Token()) return token;
+    if (const TToken* inner = items_[i].List() ? items_[i].List()->FirstToken() : nullptr) return inner;
   }
   return nullptr;
 }
 
-const TLexElem* TResultList::LastToken() const {
+const TToken* TParseList::LastToken() const {
   for (uint32_t i = count_; i-- > 0;) {
-    if (const TLexElem* token = items_[i].Token()) return token;
-    if (const TLexElem* inner = items_[i].List() ? items_[i].List()->LastToken() : nullptr) return inner;
+    if (const TToken* token = items_[i].Token()) return token;
+    if (const TToken* inner = items_[i].List() ? items_[i].List()->LastToken() : nullptr) return inner;
   }
   return nullptr;
 }
 
-std::unique_ptr<TResultList> TResultList::NewInstance() const { return std::make_unique<TResultList>(); }
+std::unique_ptr<TParseList> TParseList::NewInstance() const { return std::make_unique<TParseList>(); }
 
 }  // namespace mevok

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/bregexp.h"
+#include "host/perl_regexp.h"
 #include "runtime/sjis.h"
 
 extern char** environ;
@@ -191,7 +191,7 @@ std::vector<std::string> RunPerl(const std::vector<std::string>& inputLines) {
 // What the wrapper gives, in the oracle's format; match groups are read the
 // wrapper's way: up to the first empty one.
 std::string WrapperResult(const TCase& c, const std::string& pattern, const std::string& target) {
-  TBRegExp re;
+  TPerlRegExp re;
   std::string out;
   std::string op = c.op;
   if (op == "match") {
@@ -201,11 +201,11 @@ std::string WrapperResult(const TCase& c, const std::string& pattern, const std:
     for (int i = 0; i <= count; ++i) {
       try {
         out += "\t" + Hex(re.Strings(i));
-      } catch (const EBRegExpError&) {
+      } catch (const ERegExpError&) {
         break;  // every group matched text: there is no group `count`
       }
     }
-    EXPECT_THROW(re.Strings(count + 1), EBRegExpError);
+    EXPECT_THROW(re.Strings(count + 1), ERegExpError);
   } else if (op == "subst") {
     std::string text = target;
     int count = re.Subst(pattern, text);
@@ -253,7 +253,7 @@ TEST(BRegExpPerl, AgreesWithPerlOnEveryCase) {
     std::string ours;
     try {
       ours = WrapperResult(c, Sjis(c.pattern), Sjis(c.target));
-    } catch (const EBRegExpError& e) {
+    } catch (const ERegExpError& e) {
       ours = std::string("error: ") + e.what();
     }
     EXPECT_EQ(ours, ExpectedResult(c, fields));
