@@ -1,4 +1,5 @@
 #include "class_record.h"
+#include "native_table.h"
 
 #include <algorithm>
 
@@ -302,6 +303,11 @@ void RegisterNative(TClassRecord* cls, std::string_view nativeName, TNativeEntry
   }
   static_cast<TNativeFunction*>(f)->entry = entry;
   static_cast<TNativeFunction*>(f)->leaf = use == TNativeUse::Leaf;
+}
+
+void BindNativeTable(const TNativeTable& table) {
+  TClassRecord* cls = ClassNamed(table.className);
+  for (const TNativeBinding& native : table.natives) RegisterNative(cls, native.name, native.function, native.use);
 }
 
 }  // namespace mevok

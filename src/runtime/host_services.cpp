@@ -1,0 +1,7 @@
+#include "host_services.h"
+
+namespace mevok {
+
+THostServices gHost;
+
+}  // namespace mevok

@@ -1,0 +1,89 @@
+// Everything the script runtime and the layers above it ask of the program that
+// hosts them, in one record. app/boot.cpp (and the player, for what exists only
+// in a running player) fills it at start-up; tests fill what they need.
+//
+// Each member says who sets it and what an empty member means, so a part that
+// does not exist yet (or a test that does not need it) simply leaves it empty.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "value.h"
+
+namespace mevok {
+
+class TClassRecord;
+class TResource;
+
+struct THostServices {
+  // --- Compiler (set by boot) -------------------------------------------------
+  // Compiles a class record from its source file; may load a stored class file
+  // instead. Empty: classes stay uncompiled.
+  std::function<void(TClassRecord* cls)> compileFromSource;
+  // A class record's src attribute as written back: its source path relative
+  // to the resource base. Empty: the path as it is.
+  std::function<std::string(const std::string& src)> relativeSource;
+  // Compiles and runs a snippet of script text at once (a global's initial
+  // value, _n_split's Array, the frame loop's snippets). Empty: nothing runs.
+  std::function<void(const std::string& code)> runSnippet;
+  // Runs "$_1.onDestroy();" for a resource's script object. Empty: nothing.
+  std::function<void(TValue& scriptObject)> runOnDestroy;
+  // The cell holding the script object that stands for a resource, creating
+  // the wrapper on first use. Empty: the resource's own value cell.
+  std::function<TValue*(TResource* resource)> scriptObject;
+
+  // --- Interpreter and collector (set by the debugger, when there is one) -----
+  // Called when the step allowance is used up; returns once it is positive
+  // again. Empty: the full allowance is restored.
+  std::function<void()> debuggerWait;
+  // Called when the collector's checking pass finds a count that is too low.
+  // Empty: the lines are only recorded.
+  std::function<void()> countMismatch;
+
+  // --- Input and clock (set by the player's window, or the headless replay) ---
+  // Whether the key with the virtual-key code vk (0-255) is down now.
+  // Empty: no key is down.
+  std::function<bool(int vk)> keyDown;
+  // Whether the player's window has input focus. Empty: it has.
+  std::function<bool()> appActive;
+  // Whether the page runs in design mode. Empty: run mode.
+  std::function<bool()> designMode;
+  // The millisecond counter of getTime. Empty: the monotonic system clock.
+  std::function<int32_t()> milliseconds;
+
+  // --- Sound (set by the sound part) -------------------------------------------
+  // Fills the audio ring ahead of the device (_n_refresh and every frame).
+  // Empty: silent.
+  std::function<void()> soundRefresh;
+
+  // --- Screen, as page loading and the frame loop need it (set by the screen) --
+  // Empties the sprite list. Empty: nothing to clear.
+  std::function<void()> clearSprites;
+  // Shows or hides the busy indicator while a page loads. Empty: nothing shown.
+  std::function<void(bool busy)> loadingIndicator;
+  // Whether the player stands without a page (the white screen). Empty: nothing.
+  std::function<void(bool noPage)> noPageState;
+  // Clears the screen to its start-up state before a page runs. Empty: nothing.
+  std::function<void()> resetScreen;
+  // Cuts the page's images into patterns (usr.patterns); its result code.
+  // Empty: 0, no patterns.
+  std::function<int()> loadPatterns;
+  // Shows whether the page runs in design or run mode. Empty: nothing.
+  std::function<void()> designState;
+
+  // --- Project and identity (set by the player) --------------------------------
+  // Stores the cookie "AutoLoadPage". Empty: not remembered.
+  std::function<void(const std::string& path)> storeAutoLoadPage;
+  // The page hash sum of the project's files. Empty: 0.
+  std::function<int32_t()> enumerateFiles;
+  // The project's FileHash and the boot hash sum that enter the ranking
+  // identifier. Empty: 0.
+  std::function<uint32_t()> projectFileHash;
+  std::function<uint32_t()> bootHashSum;
+};
+
+// The one record of the running program.
+extern THostServices gHost;
+
+}  // namespace mevok
