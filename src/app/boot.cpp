@@ -30,6 +30,8 @@
 #include "runtime/report.h"
 #include "runtime/resource.h"
 #include "runtime/class_record.h"
+#include "graphics/graphics_natives.h"
+#include "graphics/pattern_resource.h"
 #include "system_natives.h"
 
 namespace mevok {
@@ -55,7 +57,7 @@ void BindKernelNatives() {
   }
   if (TClassRecord* string = ClassNamed("classes.lang.String")) BindStringNatives(string);
   if (TClassRecord* process = ClassNamed("classes.lang.Process")) BindProcessNatives(process);
-  BindSpriteStandIns(ClassNamed("classes.scr.Sprite"));
+  BindGraphicsNatives();
   BindGeneratorNatives(object, ClassNamed("classes.game.Char"), ClassNamed("classes.lang.Boot"));
   BindProjectNatives(ClassNamed("Page"), ClassNamed("ProjectManager"));
   BindResourceFileNatives(ClassNamed("ResourceReader"), ClassNamed("ResourceWriter"));
@@ -88,6 +90,7 @@ bool BootKernel(const std::string& home) {
   SetMarkupMessageSink([](std::string_view text) { ErrorReport(text, {}, true); });
   SetCompilerMessageHandler([](const std::string& text) { ErrorReport(text, {}, true); });
   RegisterResourceKinds();
+  RegisterPatternKind();
   RegisterCustomResourceKinds();
   RegisterModuleKind();
   RegisterGeneratorKind();

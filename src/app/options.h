@@ -16,6 +16,8 @@ struct TOptions {
   std::string input;           // --input FILE
   std::string recordAudio;     // --record-audio FILE.wav
   std::string script;          // --script FILE
+  int scale = 0;               // --scale N; 0: the largest that fits
+  bool scaleFill = false;      // --scale fill
   bool help = false;
   bool version = false;
   bool fullScreen = false;     // first argument FULLSCREEN

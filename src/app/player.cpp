@@ -15,6 +15,9 @@
 #include "resources/page.h"
 #include "resources/page_hash.h"
 #include "resources/project.h"
+#include "screen_wiring.h"
+#include "runtime/sjis.h"
+#include <SDL.h>
 #include "runtime/collector.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
@@ -38,6 +41,18 @@ class TVirtualClock : public TClock {
 
  private:
   double now_ = 0;
+};
+
+// The window's clock: the high-resolution counter, and real sleeps.
+class TRealClock : public TClock {
+ public:
+  double NowMs() override {
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(frequency_);
+  }
+  void SleepMs(int ms) override { SDL_Delay(ms > 0 ? static_cast<Uint32>(ms) : 0); }
+
+ private:
+  Uint64 frequency_ = SDL_GetPerformanceFrequency();
 };
 
 // How long the loader window holds the game back after start-up.
@@ -69,15 +84,24 @@ void InstallPlayerHooks() {
 
 }  // namespace
 
+int RunHeadless(const TOptions& options, const TFrameHooks& hooks, TScreenWiring& screen);
+int RunWindowed(const TOptions& options, const TFrameHooks& hooks, TScreenWiring& screen);
+
 int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter& reporter) {
   reporter.echoConsole = options.console;
   reporter.echoErrors = options.console;
-  if (!options.headless)
-    std::fputs("mevok: the game window is not available yet; running headless\n", stderr);
+  TScreenWiring screen(options);
+  std::string why;
+  if (!screen.Start(reporter, &why)) {
+    std::fprintf(stderr, "mevok: the game window cannot open (%s); --headless runs without one\n", why.c_str());
+    return 1;
+  }
   gHomeDir = home;  // the settings file lives in the program folder
   LoadCookies();
   LoadRecentPages([](const std::string& key) { return GetCookie(key); });
+  screen.BeforeBoot();
   if (!BootKernel(home)) return 1;
+  screen.AfterBoot();
   InstallPlayerHooks();
 
   // The start-up project and the first page.
@@ -110,15 +134,24 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   SetGlobal("$windowX", TValue::Int(0));
   SetGlobal("$windowY", TValue::Int(0));
   SetGlobal("$fullScreen", TValue::Int(options.fullScreen ? 1 : 0));
+  screen.SetCaption(ToUtf8(gWindowCaption));
 
-  TVirtualClock clock;
   TFrameHooks hooks;
   hooks.designMode = [] { return gDesignMode; };
   hooks.pagePending = [] { return ProjectManager().HasPendingPage(); };
   hooks.loadPendingPage = [] { ProjectManager().LoadPendingPage(); };
   hooks.evalSnippet = [](const std::string& code) { EvalReport(code); };
+  screen.Install(hooks);
+  int status = options.headless ? RunHeadless(options, hooks, screen) : RunWindowed(options, hooks, screen);
+  if (!screen.Finish() && status == 0) status = 1;
+  return status != 0 ? status : options.frames >= 0 && reporter.errorCount > 0 ? 2 : 0;
+}
+
+int RunHeadless(const TOptions& options, const TFrameHooks& hooks, TScreenWiring& screen) {
+  TVirtualClock clock;
   TFrameLoop loop(clock, hooks);
   gFrameLoop = &loop;
+  screen.Attach(&loop);
 
   const double started = clock.NowMs();
   // Each idle call after the loader's hold is one frame period; without a root
@@ -128,13 +161,36 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   while (!gExitRequested && (options.frames < 0 || (loop.framesRun < options.frames && periods < options.frames))) {
     clock.Advance(loop.framePeriod);
     if (!loop.autoRun && clock.NowMs() - started >= kLoaderHoldMs) loop.autoRun = true;
+    if (loop.autoRun) screen.DeliverEvents(loop.framesRun + 1);
     loop.Idle();
     if (loop.autoRun) ++periods;
     // Nothing will ever run: a game without a page or whose root process ended.
     if (options.frames < 0 && !gRootProcess && loop.autoRun) break;
   }
   gFrameLoop = nullptr;
-  return options.frames >= 0 && reporter.errorCount > 0 ? 2 : 0;
+  screen.Attach(nullptr);
+  return 0;
+}
+
+int RunWindowed(const TOptions& options, const TFrameHooks& hooks, TScreenWiring& screen) {
+  TRealClock clock;
+  TFrameLoop loop(clock, hooks);
+  gFrameLoop = &loop;
+  screen.Attach(&loop);
+  const double started = clock.NowMs();
+  while (!gExitRequested && !screen.QuitRequested() && (options.frames < 0 || loop.framesRun < options.frames)) {
+    double now = clock.NowMs();
+    if (!loop.autoRun && now - started >= kLoaderHoldMs) loop.autoRun = true;
+    screen.DeliverEvents(loop.autoRun ? loop.framesRun + 1 : 0);
+    loop.Idle();
+    screen.Tick(clock.NowMs());
+    // Sleep until the next frame is due; an event wakes the loop early.
+    double wait = loop.nextFrameTime + loop.framePeriod - clock.NowMs();
+    if (wait >= 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+  }
+  gFrameLoop = nullptr;
+  screen.Attach(nullptr);
+  return 0;
 }
 
 }  // namespace mevok

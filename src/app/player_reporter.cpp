@@ -75,6 +75,7 @@ void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bo
   } else if (show && headless) {
     std::fprintf(stderr, "mevok: %s\n", utf8.c_str());
   }
+  if (show && !headless && showBox) showBox(utf8);
   // A deep recursion has a frame per call: the innermost and the outermost
   // frames tell where it went wrong.
   constexpr std::size_t kHead = 12, kTail = 3;

@@ -3,6 +3,7 @@
 // and, when echoing, to standard output, with the trace on standard error,
 // one line per frame naming class, source file, line and column.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "runtime/report.h"
@@ -14,6 +15,8 @@ class TPlayerReporter : public TReporter {
   bool echoConsole = false;  // --console, and not while booting a script run
   bool echoErrors = false;   // echo error reports to standard output
   bool headless = true;      // message boxes go to standard error
+  // Shows a message box (UTF-8) while a window exists.
+  std::function<void(const std::string& utf8)> showBox;
   int errorCount = 0;
 
   void ConsolePrint(std::string_view text, const TTrace& trace) override;

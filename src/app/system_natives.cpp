@@ -39,9 +39,6 @@ void NativeSetFrameRate(TValue* result, int32_t argc, int32_t) {
   }
 }
 
-void NativeOne(TValue* result, int32_t, int32_t) { ValSetInt(result, 1); }
-void NativeZero(TValue* result, int32_t, int32_t) { ValSetInt(result, 0); }
-
 }  // namespace
 
 void BindSystemNatives(TClassRecord* system) {
@@ -53,17 +50,6 @@ void BindSystemNatives(TClassRecord* system) {
   RegisterNative(system, "_n_locale", NativeLocale);
   RegisterNative(system, "_n_setStackSize", NativeSetStackSize);
   RegisterNative(system, "_n_setFrameRate", NativeSetFrameRate);
-}
-
-void BindSpriteStandIns(TClassRecord* sprite) {
-  if (!sprite) return;
-  RegisterNative(sprite, "native_init", NativeOne);
-  for (const char* name : {"native_set", "native_setText", "_n_setFont", "native_drawLine", "native_fillRect",
-                           "_n_setPolygon", "_n_fillPolygon", "_n_drawDxSprite", "native_free", "_n_drawMapSprite",
-                           "_n_drawChip"})
-    RegisterNative(sprite, name, NativeNothing);
-  for (const char* name : {"native_textExtent", "native_getPWidth", "native_getPHeight"})
-    RegisterNative(sprite, name, NativeZero);
 }
 
 }  // namespace mevok

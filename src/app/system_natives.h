@@ -1,5 +1,4 @@
-// Natives of the System class, and no-op stand-ins for the drawing natives of
-// Sprite until the screen exists.
+// Natives of the System class.
 #pragma once
 
 namespace mevok {
@@ -9,6 +8,5 @@ class TClassRecord;
 extern bool gExitRequested;  // System.exit() was called
 
 void BindSystemNatives(TClassRecord* system);
-void BindSpriteStandIns(TClassRecord* sprite);
 
 }  // namespace mevok

@@ -52,6 +52,13 @@ struct THostServices {
   // The millisecond counter of getTime. Empty: the monotonic system clock.
   std::function<int32_t()> milliseconds;
 
+  // The frame loop's design-mode single step: one run of the root process,
+  // then a drawing pass. Empty: nothing.
+  std::function<void()> designStep;
+  // One idle call of the frame loop, from inside an input event (a drag).
+  // Empty: nothing.
+  std::function<void()> runFrameLoop;
+
   // --- Sound (set by the sound part) -------------------------------------------
   // Fills the audio ring ahead of the device (_n_refresh and every frame).
   // Empty: silent.
@@ -71,6 +78,9 @@ struct THostServices {
   std::function<int()> loadPatterns;
   // Shows whether the page runs in design or run mode. Empty: nothing.
   std::function<void()> designState;
+  // Whether the frame being computed is the one that will be drawn; drawing
+  // natives add sprites only then. Empty: never (there is no screen).
+  std::function<bool()> drawingFrame;
 
   // --- Project and identity (set by the player) --------------------------------
   // Stores the cookie "AutoLoadPage". Empty: not remembered.

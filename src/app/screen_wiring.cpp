@@ -1,0 +1,155 @@
+#include "screen_wiring.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "compiler/snippet.h"
+#include "graphics/graphics_natives.h"
+#include "graphics/image_file.h"
+#include "graphics/input_events.h"
+#include "graphics/input_replay.h"
+#include "graphics/joystick.h"
+#include "graphics/keyboard.h"
+#include "graphics/message_box.h"
+#include "graphics/pattern_resource.h"
+#include "graphics/screen.h"
+#include "graphics/sdl_window.h"
+#include "player_reporter.h"
+#include "resources/page.h"
+#include "runtime/collector.h"
+#include "runtime/host_services.h"
+#include "runtime/report.h"
+#include "runtime/interpreter.h"
+#include "runtime/natives.h"
+#include "runtime/process.h"
+#include "runtime/resource.h"
+
+namespace mevok {
+
+TScreenWiring::TScreenWiring(const TOptions& options) : options_(options) {}
+TScreenWiring::~TScreenWiring() {
+  window_.reset();
+  SDL_Quit();
+}
+
+bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+    std::fprintf(stderr, "mevok: no joysticks: %s\n", SDL_GetError());
+  if (const char* file = SDL_getenv("SDL_GAMECONTROLLERCONFIG_FILE")) SDL_GameControllerAddMappingsFromFile(file);
+  if (!options_.input.empty()) {
+    replay_ = std::make_unique<TInputReplay>();
+    std::vector<std::string> problems;
+    replay_->Load(options_.input, &problems);
+    for (const std::string& p : problems) std::fprintf(stderr, "mevok: %s: %s\n", options_.input.c_str(), p.c_str());
+  }
+  if (options_.headless) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *error = std::string("no display: ") + SDL_GetError();
+    return false;
+  }
+  TWindowOptions w;
+  w.fullScreen = options_.fullScreen;
+  w.scale = options_.scale;
+  w.fill = options_.scaleFill;
+  window_ = std::make_unique<TSdlWindow>();
+  if (!window_->Open(w, Screen().Width(), Screen().Height(), error)) {
+    window_.reset();
+    return false;
+  }
+  Screen().SetPresenter(window_.get());
+  InputEvents().toGame = [win = window_.get()](int wx, int wy, int* gx, int* gy) { win->ToGame(wx, wy, gx, gy); };
+  MessageBoxes().window = window_->Window();
+  reporter.headless = false;
+  reporter.showBox = [](const std::string& utf8) { MessageBoxes().Show(utf8); };
+  return true;
+}
+
+void TScreenWiring::BeforeBoot() {
+  // Old hooks and the host record both, until every reader uses the record.
+  gHost.keyDown = gKeyDownHook = [](int vk) { return Keyboard().IsDown(vk); };
+  gHost.appActive = gAppActiveHook = [] { return InputEvents().active; };
+  gHost.designMode = gDesignModeHook = [] { return gDesignMode; };
+  if (!gHost.runSnippet) gHost.runSnippet = [](const std::string& code) { EvalReport(code); };
+  gHost.clearSprites = gPageHooks.clearSprites = [] { Screen().Sprites().Clear(); };
+  gHost.loadPatterns = gPageHooks.loadPatterns = [] { return LoadPagePatterns(); };
+  gHost.loadingIndicator = gPageHooks.loadingIndicator = [](bool busy) {
+    if (busy) {
+      Screen().loading = true;
+      Screen().BusyIndicator(true);
+    } else {
+      Screen().loading = false;
+      Screen().EndBusy();
+    }
+  };
+  gHost.drawingFrame = [this] { return !loop_ || loop_->drawingFrame; };
+  gHost.designStep = [this] {
+    if (!loop_ || !gRootProcess) return;
+    loop_->drawingFrame = true;
+    Screen().Sprites().Clear();
+    Run(gRootProcess, kStepBudget);
+    loop_->drawingFrame = false;
+    Screen().DrawAll();
+  };
+  gHost.runFrameLoop = [this] {
+    if (loop_) loop_->Idle();
+  };
+}
+
+void TScreenWiring::AfterBoot() {
+  try {
+    NoteKernelPatterns();
+  } catch (const std::exception& e) {
+    ErrorReport(e.what(), {}, true);
+  }
+  SetGlobal("$ScreenWidth", TValue::Int(Screen().Width()));
+  SetGlobal("$ScreenHeight", TValue::Int(Screen().Height()));
+}
+
+void TScreenWiring::Install(TFrameHooks& hooks) {
+  hooks.appActive = [] { return InputEvents().active; };
+  hooks.drawingDisabled = [] { return Screen().drawingDisabled; };
+  hooks.clearSprites = [] { Screen().Sprites().Clear(); };
+  hooks.draw = [] { Screen().DrawAll(); };
+  Screen().started = true;
+}
+
+void TScreenWiring::DeliverEvents(long nextFrame) {
+  if (window_) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) InputEvents().Handle(e);
+  } else if (SDL_WasInit(SDL_INIT_JOYSTICK)) {
+    SDL_PumpEvents();  // joysticks plugged in or out
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  if (replay_)
+    for (const SDL_Event& e : replay_->Take(nextFrame)) InputEvents().Handle(e);
+}
+
+bool TScreenWiring::QuitRequested() const { return InputEvents().quitRequested; }
+
+void TScreenWiring::Tick(double nowMs) {
+  if (nowMs - lastSecond_ >= 1000) {
+    lastSecond_ = nowMs;
+    Screen().drawingDisabled = false;
+    if (window_) Screen().DrawAll();
+  }
+  if (nowMs - lastFifth_ >= 200) {
+    lastFifth_ = nowMs;
+    if (Screen().loading && window_) Screen().DrawAll();
+  }
+}
+
+void TScreenWiring::SetCaption(const std::string& caption) {
+  if (window_) window_->SetCaption(caption);
+}
+
+bool TScreenWiring::Finish() {
+  if (options_.screenshot.empty()) return true;
+  if (SavePng(Screen().Surface(), Screen().Width(), Screen().Height(), options_.screenshot)) return true;
+  std::fprintf(stderr, "mevok: the screenshot %s could not be written\n", options_.screenshot.c_str());
+  return false;
+}
+
+}  // namespace mevok

@@ -1,0 +1,63 @@
+#include "pattern_resource.h"
+
+#include "host/file_lookup.h"
+#include "host/paths.h"
+#include "patterns.h"
+#include "resources/resource_kinds.h"
+#include "runtime/markup_escape.h"
+#include "runtime/msg.h"
+#include "runtime/report.h"
+
+namespace mevok {
+
+namespace {
+int gKernelPatternCount = 0;
+}
+
+void TPatternResource::InitStep(TInitContext& context) {
+  if (!Name.empty() && Name[0] == '$') SetGlobal(Name, TValue::Int(Patterns().Total()));
+  std::string file = Src;
+  if (!FileExists(file)) {
+    ErrorReport(Src + Msg(": No such bmp/png file."), {}, true);
+    file = LookupPath(ResolvePath("Kernel/images/404.bmp", gHomeDir));
+  }
+  Patterns().Append(PatternCache().MakeSet(LookupPath(file)));
+  ++context.done;
+}
+
+void TPatternResource::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
+  std::string page = gCurrentPagePath.empty() ? gBaseDir : ParentDir(gCurrentPagePath);
+  lines.push_back(indent + "<cpattern name=\"" + EscapeAttr(Name) + "\" src=\"" + EscapeAttr(MakeRelative(Src, page)) +
+                  "\"/>");
+}
+
+void RegisterPatternKind() {
+  Tags().Register("cpattern", [](const TMarkupElement& e, const std::string& baseDir) -> std::unique_ptr<TResource> {
+    return std::make_unique<TPatternResource>(e.GetAttr("name"), ResolvePath(e.GetAttr("src"), baseDir));
+  });
+}
+
+void ReloadAllPatterns() {
+  if (!gRootResource) return;
+  TResource* page = gRootResource->Resolve("usr.patterns");
+  TResource* kernel = gRootResource->Resolve("patterns");
+  if (!page || !kernel) return;
+  Patterns().Truncate(0);
+  kernel->Initialize();
+  page->Initialize();
+}
+
+void NoteKernelPatterns() {
+  Patterns().Truncate(0);
+  if (TResource* kernel = gRootResource ? gRootResource->Resolve("patterns") : nullptr) kernel->Initialize();
+  gKernelPatternCount = Patterns().Total();
+}
+
+int LoadPagePatterns() {
+  Patterns().Truncate(gKernelPatternCount);
+  if (TResource* page = gRootResource ? gRootResource->Resolve("usr.patterns") : nullptr) page->Initialize();
+  ReloadAllPatterns();
+  return 0;
+}
+
+}  // namespace mevok
