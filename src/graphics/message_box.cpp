@@ -12,8 +12,10 @@ TMessageBoxes& MessageBoxes() {
 void TMessageBoxes::Show(const std::string& utf8) {
   int64_t now = clock ? clock() : static_cast<int64_t>(SDL_GetTicks64());
   bool repeat = utf8 == lastText_ && now - lastTime_ < 1000;
-  lastText_ = utf8;
-  lastTime_ = now;
+  if (!open_) {
+    lastText_ = utf8;
+    lastTime_ = now;
+  }
   if (open_ || repeat || (!window && !show)) {
     ++toConsole;
     std::fprintf(stderr, "mevok: %s\n", utf8.c_str());
