@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws home/kernel/images/404.bmp: the sheet shown in place of a missing one.
 
-One pattern (an outlined 40 x 20 box) reading "404" in red on white, on a
+One pattern (an outlined 39 x 20 box) reading "404" in red on white, on a
 black background, as a 24-bit BMP. Run: tools/make_404_image.py OUT.bmp
 """
 import struct
