@@ -18,6 +18,7 @@
 #include "player_reporter.h"
 #include "resources/page.h"
 #include "runtime/collector.h"
+#include "runtime/convert.h"
 #include "runtime/host_services.h"
 #include "runtime/report.h"
 #include "runtime/interpreter.h"
@@ -81,6 +82,10 @@ void TScreenWiring::BeforeBoot() {
     } else {
       Screen().loading = false;
       Screen().EndBusy();
+      // A page's own $screenWidth and $screenHeight start empty: they tell
+      // the game area's size until a script sets another.
+      for (auto [name, size] : {std::pair{"$ScreenWidth", Screen().Width()}, std::pair{"$ScreenHeight", Screen().Height()}})
+        if (TValue* cell = GlobalCell(name); cell && ToInt(*cell) == 0) SetGlobal(name, TValue::Int(size));
     }
   };
   gHost.drawingFrame = [this] { return !loop_ || loop_->drawingFrame; };
