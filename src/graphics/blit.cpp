@@ -6,20 +6,29 @@
 
 namespace mevok {
 
+namespace {
+// Pictures are opaque or fully transparent, so the top bit of alpha decides:
+// a select the compiler turns into vector blends.
+inline uint32_t Over(uint32_t src, uint32_t dst) {
+  uint32_t keep = static_cast<uint32_t>(static_cast<int32_t>(src) >> 31);
+  return (src & keep) | (dst & ~keep);
+}
+}  // namespace
+
 void BlitTransparent(TSurface& dst, const TSurface& src, int x, int y, bool mirrored) {
   const int w = src.Width(), h = src.Height();
   TRect r = ClipRect({x, y, x + w, y + h}, dst.Width(), dst.Height());
   if (r.Width() <= 0 || r.Height() <= 0) return;
   dst.Flush();
+  const int n = r.Width();
   for (int dy = r.top; dy < r.bottom; ++dy) {
-    const uint32_t* s = src.Row(dy - y);
-    uint32_t* d = dst.Row(dy);
+    uint32_t* __restrict d = dst.Row(dy) + r.left;
     if (!mirrored) {
-      for (int dx = r.left; dx < r.right; ++dx)
-        if (uint32_t p = s[dx - x]; p >> 24) d[dx] = p;
+      const uint32_t* __restrict s = src.Row(dy - y) + (r.left - x);
+      for (int i = 0; i < n; ++i) d[i] = Over(s[i], d[i]);
     } else {
-      for (int dx = r.left; dx < r.right; ++dx)
-        if (uint32_t p = s[w - 1 - (dx - x)]; p >> 24) d[dx] = p;
+      const uint32_t* s = src.Row(dy - y) + (w - 1 - (r.left - x));
+      for (int i = 0; i < n; ++i) d[i] = Over(s[-i], d[i]);
     }
   }
   dst.MarkDirty();
