@@ -95,7 +95,7 @@ void DrawText(TSurface& dst, int x, int y, const std::string& sjis, const TFontS
 }  // namespace mevok
 
 #if defined(__SANITIZE_ADDRESS__)
-// Fontconfig keeps its configuration and caches for the life of the process
-// and never frees them; that is not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Fontconfig (its configuration and caches) and D-Bus (which SDL's window
+// uses) keep allocations for the life of the process; they are not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 #endif
