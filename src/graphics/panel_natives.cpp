@@ -1,5 +1,6 @@
 // Natives of Panel: pictures a script draws into at once, copies between,
 // saves, loads and shows on the screen as map sprites.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -53,6 +54,10 @@ void NativeResize(TValue* result, int32_t argc, int32_t) {
   if (!p) return;
   int w = Int(result, 2), h = Int(result, 3);
   if (p->surface->Width() < w || p->surface->Height() < h) {
+    // Each side grows past the larger of the old and the asked size, so a
+    // 32 x 32 picture asked for 33 x 20 becomes 64 x 64.
+    w = std::max(w, p->surface->Width());
+    h = std::max(h, p->surface->Height());
     auto grown = new TPanelPicture((w + 32) / 32 * 32, (h + 32) / 32 * 32);
     CopyKeyed(*grown->surface, *p->surface, {0, 0, p->surface->Width(), p->surface->Height()}, 0, 0, std::nullopt, 255);
     delete p;
