@@ -90,14 +90,14 @@ int RunWindowed(const TOptions& options, const TFrameHooks& hooks, TScreenWiring
 int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter& reporter) {
   reporter.echoConsole = options.console;
   reporter.echoErrors = options.console;
+  gHomeDir = home;  // the settings file lives in the program folder
+  LoadCookies();
   TScreenWiring screen(options);
   std::string why;
   if (!screen.Start(reporter, &why)) {
     std::fprintf(stderr, "mevok: the game window cannot open (%s); --headless runs without one\n", why.c_str());
     return 1;
   }
-  gHomeDir = home;  // the settings file lives in the program folder
-  LoadCookies();
   LoadRecentPages([](const std::string& key) { return GetCookie(key); });
   screen.BeforeBoot();
   if (!BootKernel(home)) return 1;
@@ -128,11 +128,10 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
     RunCurrentPage();
   }
 
-  // The caption the window will show; headless, the window sits at the origin.
+  // The caption the window shows; headless, the window sits at the origin.
   gWindowCaption = pm.GetParam("title") + pm.GetParam("version");
   if (gWindowCaption.empty()) gWindowCaption = "Mevok System";
-  SetGlobal("$windowX", TValue::Int(0));
-  SetGlobal("$windowY", TValue::Int(0));
+  screen.PublishWindowPosition();
   SetGlobal("$fullScreen", TValue::Int(options.fullScreen ? 1 : 0));
   screen.SetCaption(ToUtf8(gWindowCaption));
 

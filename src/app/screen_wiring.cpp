@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "compiler/snippet.h"
+#include "host/cookies.h"
 #include "graphics/graphics_natives.h"
 #include "graphics/image_file.h"
 #include "graphics/input_events.h"
@@ -54,6 +55,7 @@ bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
   w.fullScreen = options_.fullScreen;
   w.scale = options_.scale;
   w.fill = options_.scaleFill;
+  w.statusBar = GetCookie("statusBar") != "0";
   window_ = std::make_unique<TSdlWindow>();
   if (!window_->Open(w, Screen().Width(), Screen().Height(), error)) {
     window_.reset();
@@ -144,6 +146,19 @@ void TScreenWiring::Tick(double nowMs) {
     lastFifth_ = nowMs;
     if (Screen().loading && window_) Screen().DrawAll();
   }
+}
+
+void TScreenWiring::SetStatusBar(bool visible) {
+  if (!window_) return;
+  window_->SetStatusBarVisible(visible);
+  SetCookie("statusBar", visible ? "1" : "0");
+}
+
+void TScreenWiring::PublishWindowPosition() {
+  int x = 0, y = 0;
+  if (window_) SDL_GetWindowPosition(window_->Window(), &x, &y);
+  SetGlobal("$windowX", TValue::Int(x));
+  SetGlobal("$windowY", TValue::Int(y));
 }
 
 void TScreenWiring::SetCaption(const std::string& caption) {

@@ -36,6 +36,10 @@ class TScreenWiring {
   // The timers of the window: once a second a redraw, every 200 ms while a page loads.
   void Tick(double nowMs);
   void SetCaption(const std::string& caption);
+  // Shows or hides the status bar and remembers it (cookie "statusBar").
+  void SetStatusBar(bool visible);
+  // $windowX and $windowY from the window (0, 0 headless).
+  void PublishWindowPosition();
   // Writes --screenshot, when asked for; false after reporting a failure.
   bool Finish();
 

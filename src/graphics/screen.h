@@ -1,6 +1,6 @@
 // The game screen: the game area's size, the drawing surface, the sprite list,
-// the page-loading white screen, the busy indicator, the drawing methods and
-// the status bar's state. DrawAll is one drawing pass; what shows the finished
+// the page-loading white screen, the busy indicator and the drawing methods.
+// DrawAll is one drawing pass; what shows the finished
 // frame (a window, or nothing when headless) is the presenter.
 #pragma once
 #include <array>
@@ -26,7 +26,6 @@ class TPresenter {
   virtual bool PointerPosition(int* x, int* y) { return false; }
   virtual void MovePointer(int x, int y) {}
   virtual void ShowPointer(bool visible) {}
-  virtual void StatusBarChanged() {}
 };
 
 class TScreen {
@@ -57,8 +56,6 @@ class TScreen {
   bool drawingDisabled = false; // a drawing operation failed; the loop skips drawing
   bool followScript = true;     // the window follows Window._n_setSize
   int drawMethod = 1;           // 1, 2, 3: methods A, B, C (they differ only in presentation)
-  bool statusBarVisible = true;
-  std::array<std::string, 3> statusText;  // UTF-8
 
   void SetPresenter(TPresenter* presenter) { presenter_ = presenter; }
   TPresenter* Presenter() const { return presenter_; }

@@ -9,6 +9,7 @@
 namespace mevok {
 
 TSdlWindow::~TSdlWindow() {
+  if (statusTexture_) SDL_DestroyTexture(statusTexture_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -20,6 +21,7 @@ int TSdlWindow::FitFactor(int availW, int availH) const {
 
 bool TSdlWindow::Open(const TWindowOptions& options, int width, int height, std::string* error) {
   options_ = options;
+  statusBarVisible_ = options.statusBar && !options.fullScreen;
   gameW_ = width;
   gameH_ = height;
   SDL_Rect display{0, 0, width, height};
@@ -34,7 +36,7 @@ bool TSdlWindow::Open(const TWindowOptions& options, int width, int height, std:
   if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   caption_ = options.caption;
   window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * factor_,
-                             height * factor_, flags);
+                             height * factor_ + (statusBarVisible_ ? kStatusBarPoints : 0), flags);
   if (!window_) {
     *error = SDL_GetError();
     return false;
@@ -58,8 +60,60 @@ void TSdlWindow::GameAreaResized(int width, int height) {
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
   if (texture_) SDL_SetTextureScaleMode(texture_, options_.fill ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP))
-    SDL_SetWindowSize(window_, width * factor_, height * factor_);
+  FitWindowToGame();
+}
+
+void TSdlWindow::FitWindowToGame() {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) return;
+  SDL_SetWindowSize(window_, gameW_ * factor_, gameH_ * factor_ + (statusBarVisible_ ? kStatusBarPoints : 0));
+}
+
+void TSdlWindow::SetStatusBarVisible(bool visible) {
+  if (visible == statusBarVisible_) return;
+  statusBarVisible_ = visible;
+  FitWindowToGame();
+}
+
+int TSdlWindow::StatusBarPixels(const TLayout& l) const {
+  if (!statusBarVisible_ || options_.fullScreen) return 0;
+  return static_cast<int>(kStatusBarPoints * l.pixelsPerPoint + 0.5);
+}
+
+void TSdlWindow::DrawStatusBar(const TLayout& l) {
+  const int h = StatusBarPixels(l);
+  if (h <= 0 || l.drawW <= 0) return;
+  if (!statusFrame_ || statusFrame_->Width() != l.drawW || statusFrame_->Height() != h) {
+    statusFrame_ = std::make_unique<TSurface>(l.drawW, h);
+    if (statusTexture_) SDL_DestroyTexture(statusTexture_);
+    statusTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, l.drawW, h);
+  }
+  if (!statusTexture_) return;
+  cairo_t* cr = cairo_create(statusFrame_->Cairo());
+  const double ppp = l.pixelsPerPoint;
+  cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
+  cairo_paint(cr);
+  cairo_set_line_width(cr, 1);
+  cairo_select_font_face(cr, "IPAGothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 12 * ppp);
+  // Three panels of 50 points; the last one takes the rest of the width.
+  for (int i = 0; i < 3; ++i) {
+    double left = i * 50 * ppp + 2, right = i < 2 ? (i + 1) * 50 * ppp - 2 : l.drawW - 2;
+    cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+    cairo_rectangle(cr, left + 0.5, 2.5, right - left - 1, h - 5);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, left + 1, 3, right - left - 2, h - 6);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, left + 4 * ppp, h - 6 * ppp);
+    cairo_show_text(cr, status_[i].c_str());
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  statusFrame_->Flush();
+  SDL_UpdateTexture(statusTexture_, nullptr, statusFrame_->Row(0), statusFrame_->Stride());
+  SDL_Rect at{0, l.drawH - h, l.drawW, h};
+  SDL_RenderCopy(renderer_, statusTexture_, nullptr, &at);
 }
 
 TSdlWindow::TLayout TSdlWindow::Layout() const {
@@ -68,14 +122,16 @@ TSdlWindow::TLayout TSdlWindow::Layout() const {
   int winW = 1, winH = 1;
   SDL_GetWindowSize(window_, &winW, &winH);
   l.pixelsPerPoint = winW > 0 ? static_cast<double>(l.drawW) / winW : 1;
+  const int bar = StatusBarPixels(l);
+  const int availH = std::max(l.drawH - bar, 1);
   if (options_.fill) {
-    l.dest = {0, 0, l.drawW, l.drawH};
+    l.dest = {0, 0, l.drawW, availH};
     return l;
   }
   // The largest whole factor that fits: the one the window opened with, the
   // display's pixels per point included, and a new one after a hand resize.
-  int f = FitFactor(l.drawW, l.drawH);
-  l.dest = {(l.drawW - gameW_ * f) / 2, (l.drawH - gameH_ * f) / 2, gameW_ * f, gameH_ * f};
+  int f = FitFactor(l.drawW, availH);
+  l.dest = {(l.drawW - gameW_ * f) / 2, (availH - gameH_ * f) / 2, gameW_ * f, gameH_ * f};
   return l;
 }
 
@@ -101,6 +157,7 @@ void TSdlWindow::Present(const TSurface& frame, int width, int height) {
   SDL_RenderClear(renderer_);
   TLayout l = Layout();
   SDL_RenderCopy(renderer_, texture_, nullptr, &l.dest);
+  DrawStatusBar(l);
   SDL_RenderPresent(renderer_);
 }
 
@@ -138,15 +195,11 @@ void TSdlWindow::ShowPointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE
 
 void TSdlWindow::SetCaption(const std::string& utf8) {
   caption_ = utf8;
-  SetStatusText(-1, "");
+  if (window_) SDL_SetWindowTitle(window_, caption_.c_str());
 }
 
 void TSdlWindow::SetStatusText(int panel, const std::string& utf8) {
   if (panel >= 0 && panel < 3) status_[panel] = utf8;
-  std::string title = caption_;
-  for (const std::string& s : status_)
-    if (!s.empty()) title += "  |  " + s;
-  if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
 
 }  // namespace mevok

@@ -20,6 +20,7 @@ struct TWindowOptions {
   int scale = 0;      // 0: the largest whole factor that fits the display
   bool fill = false;  // stretch over the window
   std::string caption = "Mevok System";
+  bool statusBar = true;
 };
 
 class TSdlWindow : public TPresenter {
@@ -38,8 +39,12 @@ class TSdlWindow : public TPresenter {
   // Window pixels (SDL's window coordinates) to game coordinates.
   void ToGame(int wx, int wy, int* gx, int* gy) const;
   void SetCaption(const std::string& utf8);
-  // The status bar's three panel texts (UTF-8), shown in the caption's tail.
+  // The status bar below the game area: three panels of text (UTF-8). Showing
+  // or hiding it keeps the game area and grows or shrinks the window.
   void SetStatusText(int panel, const std::string& utf8);
+  void SetStatusBarVisible(bool visible);
+  bool StatusBarVisible() const { return statusBarVisible_; }
+  static constexpr int kStatusBarPoints = 20;
 
   // Drawn with cairo over the finished game frame, at game-area size, before
   // it is presented (dialogs, menus).
@@ -56,6 +61,9 @@ class TSdlWindow : public TPresenter {
   };
   TLayout Layout() const;
   int FitFactor(int availW, int availH) const;
+  int StatusBarPixels(const TLayout& l) const;
+  void DrawStatusBar(const TLayout& l);
+  void FitWindowToGame();
 
   TWindowOptions options_;
   SDL_Window* window_ = nullptr;
@@ -66,6 +74,9 @@ class TSdlWindow : public TPresenter {
   std::unique_ptr<TSurface> overlayFrame_;
   std::string caption_;
   std::string status_[3];
+  bool statusBarVisible_ = true;
+  std::unique_ptr<TSurface> statusFrame_;
+  SDL_Texture* statusTexture_ = nullptr;
 };
 
 }  // namespace mevok

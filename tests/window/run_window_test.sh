@@ -35,7 +35,8 @@ for scale in 1 2; do
   id=$(xdotool search --sync --onlyvisible --name 'Mevok' | head -1)
   [[ -n $id ]] || fail "scale $scale: no window"
   eval "$(xdotool getwindowgeometry --shell "$id")"
-  [[ $WIDTH == $((560 * scale)) && $HEIGHT == $((400 * scale)) ]] || fail "scale $scale: window is ${WIDTH}x$HEIGHT"
+  # The game area, and the status bar of 20 below it.
+  [[ $WIDTH == $((560 * scale)) && $HEIGHT == $((400 * scale + 20)) ]] || fail "scale $scale: window is ${WIDTH}x$HEIGHT"
   sleep 0.3
   xwd -root -silent >"$work/screen.xwd" || fail "xwd"
   point() { echo "$((X + $1 * scale)),$((Y + $2 * scale))"; }

@@ -180,15 +180,18 @@ TEST(SdlWindow, ScaledWindowMapsItsPixelsBackToTheGame) {
     options.scale = 3;
     std::string error;
     ASSERT_TRUE(window.Open(options, 100, 80, &error)) << error;
-    int w, h;
-    SDL_GetWindowSize(window.Window(), &w, &h);
-    EXPECT_EQ(w, 300);
-    EXPECT_EQ(h, 240);
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{17, 23}, std::pair{99, 79}}) {
-      int gx, gy;
-      window.ToGame(3 * x + 1, 3 * y + 1, &gx, &gy);
-      EXPECT_EQ(gx, x);
-      EXPECT_EQ(gy, y);
+    for (bool bar : {true, false}) {
+      window.SetStatusBarVisible(bar);
+      int w, h;
+      SDL_GetWindowSize(window.Window(), &w, &h);
+      EXPECT_EQ(w, 300);
+      EXPECT_EQ(h, 240 + (bar ? TSdlWindow::kStatusBarPoints : 0));
+      for (auto [x, y] : {std::pair{0, 0}, std::pair{17, 23}, std::pair{99, 79}}) {
+        int gx, gy;
+        window.ToGame(3 * x + 1, 3 * y + 1, &gx, &gy);
+        EXPECT_EQ(gx, x);
+        EXPECT_EQ(gy, y);
+      }
     }
     auto frame = std::make_unique<TSurface>(150, 130);
     window.Present(*frame, 100, 80);  // a real present through the software path
