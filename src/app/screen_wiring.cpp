@@ -23,6 +23,7 @@
 #include "runtime/host_services.h"
 #include "runtime/report.h"
 #include "runtime/interpreter.h"
+#include "runtime/msg.h"
 #include "runtime/natives.h"
 #include "runtime/process.h"
 #include "runtime/resource.h"
@@ -118,7 +119,16 @@ void TScreenWiring::Install(TFrameHooks& hooks) {
   hooks.appActive = [] { return InputEvents().active; };
   hooks.drawingDisabled = [] { return Screen().drawingDisabled; };
   hooks.clearSprites = [] { Screen().Sprites().Clear(); };
-  hooks.draw = [] { Screen().DrawAll(); };
+  hooks.draw = [] {
+    // A frame that cannot be drawn (no memory for a surface) stops drawing
+    // until the once-a-second redraw tries again; the game goes on.
+    try {
+      Screen().DrawAll();
+    } catch (const std::exception& e) {
+      Screen().drawingDisabled = true;
+      ConsolePrint(Msg("Runtim Error:") + e.what());
+    }
+  };
   Screen().started = true;
 }
 
