@@ -150,7 +150,7 @@ int RunHeadless(const TOptions& options, const TFrameHooks& hooks, TScreenWiring
   TVirtualClock clock;
   TFrameLoop loop(clock, hooks);
   gFrameLoop = &loop;
-  screen.Attach(&loop);
+  screen.Attach(&loop, &clock);
 
   const double started = clock.NowMs();
   // Each idle call after the loader's hold is one frame period; without a root
@@ -167,7 +167,7 @@ int RunHeadless(const TOptions& options, const TFrameHooks& hooks, TScreenWiring
     if (options.frames < 0 && !gRootProcess && loop.autoRun) break;
   }
   gFrameLoop = nullptr;
-  screen.Attach(nullptr);
+  screen.Attach(nullptr, nullptr);
   return 0;
 }
 
@@ -175,7 +175,7 @@ int RunWindowed(const TOptions& options, const TFrameHooks& hooks, TScreenWiring
   TRealClock clock;
   TFrameLoop loop(clock, hooks);
   gFrameLoop = &loop;
-  screen.Attach(&loop);
+  screen.Attach(&loop, &clock);
   const double started = clock.NowMs();
   while (!gExitRequested && !screen.QuitRequested() && (options.frames < 0 || loop.framesRun < options.frames)) {
     double now = clock.NowMs();
@@ -188,7 +188,7 @@ int RunWindowed(const TOptions& options, const TFrameHooks& hooks, TScreenWiring
     if (wait >= 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
   }
   gFrameLoop = nullptr;
-  screen.Attach(nullptr);
+  screen.Attach(nullptr, nullptr);
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "graphics/joystick.h"
 #include "graphics/keyboard.h"
 #include "graphics/message_box.h"
+#include "graphics/mouse.h"
 #include "graphics/pattern_resource.h"
 #include "graphics/screen.h"
 #include "graphics/sdl_window.h"
@@ -142,6 +143,14 @@ void TScreenWiring::DeliverEvents(long nextFrame) {
   }
   if (replay_)
     for (const SDL_Event& e : replay_->Take(nextFrame)) InputEvents().Handle(e);
+}
+
+void TScreenWiring::Attach(TFrameLoop* loop, TClock* clock) {
+  loop_ = loop;
+  std::function<int64_t()> now;
+  if (clock) now = [clock] { return static_cast<int64_t>(clock->NowMs()); };
+  Mouse().clock = now;
+  MessageBoxes().clock = now;
 }
 
 bool TScreenWiring::QuitRequested() const { return InputEvents().quitRequested; }

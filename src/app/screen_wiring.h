@@ -28,7 +28,9 @@ class TScreenWiring {
   void AfterBoot();
   // The loop's screen hooks: drawing pass, sprite list, drawing flag, focus.
   void Install(TFrameHooks& hooks);
-  void Attach(TFrameLoop* loop) { loop_ = loop; }
+  // The loop being run and its clock, which the mouse's and the message
+  // boxes' times follow (virtual when headless).
+  void Attach(TFrameLoop* loop, TClock* clock);
 
   // Events of the window, then the replayed ones due by the frame to run next.
   void DeliverEvents(long nextFrame);
