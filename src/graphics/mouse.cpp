@@ -50,6 +50,9 @@ void TMouse::Down(int x, int y, bool left, bool right) {
     Snippet("$_tmp_cur_select=0;if ($_mouse_event) $_mouse_event.onDown (" + args);
   } else {
     for (TScriptObject* o : hit) {
+      // Owners are not counted: one that died since the frame was drawn is
+      // left alone rather than brought back.
+      if (o->refCount <= 0) continue;
       SetGlobal("$_tmp_cur_select", TValue::Object(o));
       Snippet("$_tmp_cur_select.mouseDown(" + args);
     }
