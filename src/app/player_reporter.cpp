@@ -59,6 +59,7 @@ std::string DescribeTraceEntry(const TTraceEntry& e) {
 }
 
 void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace&) {
+  if (onOutput) onOutput();
   if (!echoConsole) return;
   std::fputs(ToUtf8(text).c_str(), stdout);
   std::fputc('\n', stdout);
@@ -67,6 +68,7 @@ void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace&) {
 
 void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bool show) {
   ++errorCount;
+  if (onOutput) onOutput();
   std::string utf8 = ToUtf8(text);
   if (echoErrors) {
     std::fputs(utf8.c_str(), stdout);

@@ -17,6 +17,8 @@ class TPlayerReporter : public TReporter {
   bool headless = true;      // message boxes go to standard error
   // Shows a message box (UTF-8) while a window exists.
   std::function<void(const std::string& utf8)> showBox;
+  // Called by every print and report: keeps the busy indicator going.
+  std::function<void()> onOutput;
   int errorCount = 0;
 
   void ConsolePrint(std::string_view text, const TTrace& trace) override;

@@ -38,6 +38,7 @@ TScreenWiring::~TScreenWiring() {
 }
 
 bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
+  reporter.onOutput = [] { Screen().BusyIndicator(false); };
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     std::fprintf(stderr, "mevok: no joysticks: %s\n", SDL_GetError());
@@ -159,7 +160,8 @@ void TScreenWiring::Tick(double nowMs) {
   if (nowMs - lastSecond_ >= 1000) {
     lastSecond_ = nowMs;
     Screen().drawingDisabled = false;
-    if (window_) Screen().DrawAll();
+    TValue* seamless = GlobalCell("$_seamLessLoad");
+    if (window_ && !(seamless && Truth(*seamless))) Screen().DrawAll();
   }
   if (nowMs - lastFifth_ >= 200) {
     lastFifth_ = nowMs;

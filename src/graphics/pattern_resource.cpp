@@ -5,6 +5,7 @@
 #include "patterns.h"
 #include "resources/resource_kinds.h"
 #include "runtime/markup_escape.h"
+#include "runtime/errors.h"
 #include "runtime/msg.h"
 #include "runtime/report.h"
 
@@ -21,7 +22,14 @@ void TPatternResource::InitStep(TInitContext& context) {
     ErrorReport(Src + Msg(": No such bmp/png file."), {}, true);
     file = LookupPath(ResolvePath("Kernel/images/404.bmp", gHomeDir));
   }
-  Patterns().Append(PatternCache().MakeSet(LookupPath(file)));
+  try {
+    Patterns().Append(PatternCache().MakeSet(LookupPath(file)));
+  } catch (const ERuntimeError& e) {
+    // A damaged sheet is reported and stands in as the 404 picture, so the
+    // page still runs and its later pattern numbers stay where they belong.
+    ErrorReport(e.what(), {}, true);
+    Patterns().Append(PatternCache().MakeSet(LookupPath(ResolvePath("Kernel/images/404.bmp", gHomeDir))));
+  }
   ++context.done;
 }
 
