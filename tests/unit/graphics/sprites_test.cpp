@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/drawing_state.h"
+#include "graphics/graphics_natives.h"
 #include "graphics/patterns.h"
 #include "graphics/screen.h"
 #include "sheet_fixture.h"
@@ -191,6 +193,26 @@ TEST_F(SpriteDrawing, HitTestFindsDistinctOwnersNearTheCentre) {
   EXPECT_EQ(list_.HitTest({11, 10, 12, 11}), std::vector<TScriptObject*>{owner});
   EXPECT_TRUE(list_.HitTest({12, 10, 13, 11}).empty());  // 2 from the centre of a width of 4
   EXPECT_TRUE(list_.HitTest({11, 11, 12, 12}).empty());  // 1 from the centre of a height of 2
+}
+
+TEST_F(SpriteDrawing, PolygonFillsAndOutlinesItsPoints) {
+  auto& table = DrawingState().polygon;
+  table.fill(0);
+  const int corners[] = {0, 0, 20, 0, 0, 10};  // a right triangle
+  for (int i = 0; i < 6; ++i) table[i] = corners[i];
+  auto* p = Add<TPolygonSprite>(30, 20);
+  p->points = PolygonPoints(30, 20, 3);
+  p->color = 0xFFFFFF;
+  EXPECT_EQ(p->Bounds(), (TRect{20, 10, 40, 30}));
+  list_.DrawAll(*dst_);
+  for (auto [x, y] : {std::pair{30, 20}, std::pair{50, 20}, std::pair{30, 30}, std::pair{35, 22}})
+    EXPECT_EQ(dst_->Pixel(x, y), kWhite) << x << "," << y;
+  for (auto [x, y] : {std::pair{29, 20}, std::pair{45, 28}, std::pair{51, 20}, std::pair{30, 31}})
+    EXPECT_EQ(dst_->Pixel(x, y), kBlack) << x << "," << y;
+  // At most 99 corners are taken, whatever the count asked for.
+  EXPECT_EQ(PolygonPoints(0, 0, 150).size(), 198u);
+  EXPECT_TRUE(PolygonPoints(0, 0, 0).empty());
+  table.fill(0);
 }
 
 TEST(BusyIndicator, AlternatesItsTwoGreens) {
