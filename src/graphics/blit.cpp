@@ -17,7 +17,7 @@ inline uint32_t Over(uint32_t src, uint32_t dst) {
 
 void BlitTransparent(TSurface& dst, const TSurface& src, int x, int y, bool mirrored) {
   const int w = src.Width(), h = src.Height();
-  TRect r = ClipRect({x, y, x + w, y + h}, dst.Width(), dst.Height());
+  TRect r = ClipRect(x, y, w, h, dst.Width(), dst.Height());
   if (r.Width() <= 0 || r.Height() <= 0) return;
   dst.Flush();
   const int n = r.Width();
@@ -48,15 +48,15 @@ inline uint32_t Blend(uint32_t over, uint32_t under, int alpha) {
 void CopyKeyed(TSurface& dst, const TSurface& src, TRect from, int x, int y, std::optional<uint32_t> key, int alpha) {
   if (alpha <= 0) return;
   from = ClipRect(from, src.Width(), src.Height());
-  TRect r = ClipRect({x, y, x + from.Width(), y + from.Height()}, dst.Width(), dst.Height());
+  TRect r = ClipRect(x, y, from.Width(), from.Height(), dst.Width(), dst.Height());
   if (r.Width() <= 0 || r.Height() <= 0) return;
   src.Flush();
   dst.Flush();
   for (int dy = r.top; dy < r.bottom; ++dy) {
-    const uint32_t* s = src.Row(from.top + dy - y) + from.left - x;
+    const uint32_t* s = src.Row(from.top + dy - y) + from.left;
     uint32_t* d = dst.Row(dy);
     for (int dx = r.left; dx < r.right; ++dx) {
-      uint32_t p = s[dx];
+      uint32_t p = s[dx - x];
       if ((key && (p & 0xFFFFFFu) == (*key & 0xFFFFFFu)) || !(p >> 24)) continue;
       d[dx] = alpha >= 255 ? p : Blend(p, d[dx], alpha);
     }
@@ -87,15 +87,17 @@ void DrawTransformed(TSurface& dst, const TSurface& src, double cx, double cy, i
   cairo_destroy(cr);
 }
 
-void DrawLine(TSurface& dst, int x1, int y1, int x2, int y2, uint32_t pixel) {
-  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+void DrawLine(TSurface& dst, int ix1, int iy1, int ix2, int iy2, uint32_t pixel) {
+  int64_t x1 = ix1, y1 = iy1;
+  const int64_t x2 = ix2, y2 = iy2;
+  const int64_t dx = std::llabs(x2 - x1), dy = -std::llabs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
+  int64_t err = dx + dy;
   dst.Flush();
   // Long lines far off the picture end early once they cannot come back.
   for (long steps = 0; (x1 != x2 || y1 != y2) && steps < 1L << 20; ++steps) {
     if (x1 >= 0 && y1 >= 0 && x1 < dst.Width() && y1 < dst.Height()) dst.Row(y1)[x1] = pixel;
-    int e2 = 2 * err;
+    int64_t e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
       x1 += sx;

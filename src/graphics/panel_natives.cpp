@@ -52,13 +52,15 @@ void NativeResize(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
   TPanelPicture* p = Picture(result);
   if (!p) return;
-  int w = Int(result, 2), h = Int(result, 3);
+  int64_t w = Int(result, 2), h = Int(result, 3);
   if (p->surface->Width() < w || p->surface->Height() < h) {
     // Each side grows past the larger of the old and the asked size, so a
     // 32 x 32 picture asked for 33 x 20 becomes 64 x 64.
-    w = std::max(w, p->surface->Width());
-    h = std::max(h, p->surface->Height());
-    auto grown = new TPanelPicture((w + 32) / 32 * 32, (h + 32) / 32 * 32);
+    w = std::max<int64_t>(w, p->surface->Width());
+    h = std::max<int64_t>(h, p->surface->Height());
+    // Sizes past what a picture can have fail in the picture, with a message.
+    auto side = [](int64_t v) { return static_cast<int>(std::min<int64_t>((v + 32) / 32 * 32, 1 << 20)); };
+    auto grown = new TPanelPicture(side(w), side(h));
     CopyKeyed(*grown->surface, *p->surface, {0, 0, p->surface->Width(), p->surface->Height()}, 0, 0, std::nullopt, 255);
     delete p;
     p = grown;
@@ -153,8 +155,8 @@ void NativeFillPolygon(TValue* result, int32_t argc, int32_t) {
   TPanelPicture* p = Picture(result);
   if (!p) return;
   TPolygonSprite s;
-  s.x = Int(result, 2) - DrawingState().adjustX;
-  s.y = Int(result, 3) - DrawingState().adjustY;
+  s.x = Wrap(int64_t{Int(result, 2)} - DrawingState().adjustX);
+  s.y = Wrap(int64_t{Int(result, 3)} - DrawingState().adjustY);
   s.points = PolygonPoints(s.x, s.y, Int(result, 4));
   s.color = Int(result, 5);
   DrawNow(p, s);
@@ -181,15 +183,17 @@ void NativeCopyRect(TValue* result, int32_t argc, int32_t) {
   if (!p || !from) return;
   TRect dst{Int(result, 2), Int(result, 3), Int(result, 4), Int(result, 5)};
   TRect src{Int(result, 7), Int(result, 8), Int(result, 9), Int(result, 10)};
-  if (dst.Width() == src.Width() && dst.Height() == src.Height()) {
+  const int64_t dw = int64_t{dst.right} - dst.left, dh = int64_t{dst.bottom} - dst.top;
+  src = ClipRect(src, from->surface->Width(), from->surface->Height());
+  if (dw == src.Width() && dh == src.Height()) {
     CopyKeyed(*p->surface, *from->surface, src, dst.left, dst.top, from->colorKey, 255);
-  } else if (src.Width() > 0 && src.Height() > 0 && dst.Width() != 0 && dst.Height() != 0) {
+  } else if (src.Width() > 0 && src.Height() > 0 && dw != 0 && dh != 0) {
     // Stretched: the source part with its key made transparent, then scaled.
     TSurface part(src.Width(), src.Height());
     part.Fill({0, 0, part.Width(), part.Height()}, 0);
     CopyKeyed(part, *from->surface, src, 0, 0, from->colorKey, 255);
-    DrawTransformed(*p->surface, part, dst.left + dst.Width() / 2.0, dst.top + dst.Height() / 2.0, dst.Width(),
-                    dst.Height(), 0, 255);
+    DrawTransformed(*p->surface, part, dst.left + dw / 2.0, dst.top + dh / 2.0, static_cast<int>(std::clamp<int64_t>(dw, -65536, 65536)),
+                    static_cast<int>(std::clamp<int64_t>(dh, -65536, 65536)), 0, 255);
   }
   ValSetInt(result, 1);
 }
@@ -201,8 +205,8 @@ void NativeDraw(TValue* result, int32_t argc, int32_t) {
   auto s = std::make_unique<TMapSprite>();
   s->map = p->surface;
   s->colorKey = p->colorKey;
-  s->x = Int(result, 2) - DrawingState().adjustX;
-  s->y = Int(result, 3) - DrawingState().adjustY;
+  s->x = Wrap(int64_t{Int(result, 2)} - DrawingState().adjustX);
+  s->y = Wrap(int64_t{Int(result, 3)} - DrawingState().adjustY);
   s->mapWidth = Int(result, 4);
   s->mapHeight = Int(result, 5);
   s->scrollX = Int(result, 6);

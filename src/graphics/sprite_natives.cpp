@@ -33,8 +33,8 @@ template <class S>
 std::unique_ptr<S> Made(TValue* result, int32_t x, int32_t y, int32_t depth) {
   auto s = std::make_unique<S>();
   s->owner = Owner(result);
-  s->x = x - DrawingState().adjustX;
-  s->y = y - DrawingState().adjustY;
+  s->x = Wrap(int64_t{x} - DrawingState().adjustX);
+  s->y = Wrap(int64_t{y} - DrawingState().adjustY);
   s->depth = depth;
   return s;
 }
@@ -80,8 +80,8 @@ template <class S>
 void AddTwoPoint(TValue* result, int32_t argc) {
   if (argc < 4 || !DrawingFrame()) return;
   auto s = Made<S>(result, Int(result, 1), Int(result, 2), IntOr(result, argc, 6, 0));
-  s->x2 = Int(result, 3) - DrawingState().adjustX;
-  s->y2 = Int(result, 4) - DrawingState().adjustY;
+  s->x2 = Wrap(int64_t{Int(result, 3)} - DrawingState().adjustX);
+  s->y2 = Wrap(int64_t{Int(result, 4)} - DrawingState().adjustY);
   s->color = IntOr(result, argc, 5, 16777215);
   Screen().Sprites().Add(std::move(s));
 }
@@ -177,8 +177,8 @@ std::vector<int32_t> PolygonPoints(int32_t x, int32_t y, int32_t count) {
   if (count >= 100) count = 99;
   std::vector<int32_t> points;
   for (int32_t i = 0; i < count; ++i) {
-    points.push_back(DrawingState().polygon[2 * i] + x);
-    points.push_back(DrawingState().polygon[2 * i + 1] + y);
+    points.push_back(Wrap(int64_t{DrawingState().polygon[2 * i]} + x));
+    points.push_back(Wrap(int64_t{DrawingState().polygon[2 * i + 1]} + y));
   }
   return points;
 }

@@ -6,28 +6,33 @@
 
 #include "blit.h"
 #include "patterns.h"
+#include "runtime/convert.h"
 
 namespace mevok {
 
 namespace {
 int32_t Half(int32_t v) { return v / 2; }  // toward zero
 
-// Whole-number arithmetic of the original's float-to-int conversion.
-int32_t Trunc(double v) { return static_cast<int32_t>(std::trunc(v)); }
+int32_t Trunc(double v) { return TruncToInt(v); }
+
+TRect CentredBounds(int32_t x, int32_t y, int32_t w, int32_t h) {
+  int64_t left = static_cast<int64_t>(x) - Half(w), top = static_cast<int64_t>(y) - Half(h);
+  return {Wrap(left), Wrap(top), Wrap(left + w), Wrap(top + h)};
+}
 }  // namespace
 
 void TPatternSprite::Draw(TSurface& dst) const {
   TPatternRef ref = Patterns().Lookup(pattern);
   if (!ref) return;
   const TRect& r = ref.Elem().rect;
-  BlitTransparent(dst, ref.set->Image(ref.index), x - Half(r.Width()), y - Half(r.Height()), mirrored);
+  TRect at = CentredBounds(x, y, r.Width(), r.Height());
+  BlitTransparent(dst, ref.set->Image(ref.index), at.left, at.top, mirrored);
 }
 
 TRect TPatternSprite::Bounds() const {
   TPatternRef ref = Patterns().Lookup(pattern);
-  if (!ref) return {x, y, x + 1, y + 1};
-  int32_t w = ref.Elem().rect.Width(), h = ref.Elem().rect.Height();
-  return {x - Half(w), y - Half(h), x - Half(w) + w, y - Half(h) + h};
+  if (!ref) return CentredBounds(x, y, 1, 1);
+  return CentredBounds(x, y, ref.Elem().rect.Width(), ref.Elem().rect.Height());
 }
 
 void TTransformedSprite::Draw(TSurface& dst) const {
@@ -43,16 +48,15 @@ void TTransformedSprite::Draw(TSurface& dst) const {
 
 TRect TTransformedSprite::Bounds() const {
   TPatternRef ref = Patterns().Lookup(pattern);
-  if (!ref) return {x, y, x + 1, y + 1};
-  int32_t w = Trunc(ref.Elem().rect.Width() * scaleX), h = Trunc(ref.Elem().rect.Height() * scaleY);
-  return {x - Half(w), y - Half(h), x - Half(w) + w, y - Half(h) + h};
+  if (!ref) return CentredBounds(x, y, 1, 1);
+  return CentredBounds(x, y, Trunc(ref.Elem().rect.Width() * scaleX), Trunc(ref.Elem().rect.Height() * scaleY));
 }
 
 void TTextSprite::Draw(TSurface& dst) const { DrawText(dst, x, y, text, font, PixelOfColor(color), size); }
 
 TRect TTextSprite::Bounds() const {
   TTextSize s = MeasureText(text, font, size);
-  return {x, y, x + s.width, y + s.height};
+  return {x, y, Wrap(int64_t{x} + s.width), Wrap(int64_t{y} + s.height)};
 }
 
 void TLineSprite::Draw(TSurface& dst) const { DrawLine(dst, x, y, x2, y2, PixelOfColor(color)); }
@@ -68,7 +72,9 @@ void TPolygonSprite::Draw(TSurface& dst) const {
   FillPolygon(dst, points.data(), static_cast<int>(points.size() / 2), PixelOfColor(color));
 }
 
-TRect TPolygonSprite::Bounds() const { return {x - 10, y - 10, x + 10, y + 10}; }
+TRect TPolygonSprite::Bounds() const {
+  return {Wrap(int64_t{x} - 10), Wrap(int64_t{y} - 10), Wrap(int64_t{x} + 10), Wrap(int64_t{y} + 10)};
+}
 
 void TMapSprite::Draw(TSurface& dst) const {
   if (!map || alpha <= 0) return;
@@ -80,19 +86,25 @@ void TMapSprite::Draw(TSurface& dst) const {
     DrawTransformed(dst, keyed, x, y, viewWidth, viewHeight, TurnOfDegrees(angle), std::min(alpha, 255));
     return;
   }
-  const int32_t sx = scrollX, sy = scrollY, vw = viewWidth, vh = viewHeight;
-  const int32_t c = std::min(vw, mapWidth - sx), f = std::min(vh, mapHeight - sy);
+  const int64_t sx = scrollX, sy = scrollY, vw = viewWidth, vh = viewHeight;
+  const int64_t c = std::min(vw, mapWidth - sx), f = std::min(vh, mapHeight - sy);
   const int a = std::min(alpha, 255);
+  auto piece = [&](int64_t l, int64_t t, int64_t r, int64_t b, int64_t atX, int64_t atY) {
+    // Pieces outside the picture or the screen are empty (scrolls out of range).
+    if (r <= l || b <= t || atX > INT32_MAX || atY > INT32_MAX) return;
+    CopyKeyed(dst, *map, ClipRect(l, t, r - l, b - t, map->Width(), map->Height()), Wrap(atX), Wrap(atY), colorKey, a);
+  };
   // Four pieces, so the picture wraps around at its right and bottom edges.
-  CopyKeyed(dst, *map, {sx, sy, sx + c, sy + f}, x, y, colorKey, a);
-  if (f < vh) CopyKeyed(dst, *map, {sx, 0, sx + c, vh - f}, x, y + f, colorKey, a);
-  if (c < vw) CopyKeyed(dst, *map, {0, sy, vw - c, sy + f}, x + c, y, colorKey, a);
-  if (f < vh && c < vw) CopyKeyed(dst, *map, {0, 0, vw - c, vh - f}, x + c, y + f, colorKey, a);
+  piece(sx, sy, sx + c, sy + f, x, y);
+  if (f < vh) piece(sx, 0, sx + c, vh - f, x, y + f);
+  if (c < vw) piece(0, sy, vw - c, sy + f, x + c, y);
+  if (f < vh && c < vw) piece(0, 0, vw - c, vh - f, x + c, y + f);
 }
 
 TRect TMapSprite::Bounds() const {
-  if (!rotated) return {x, y, x + viewWidth, y + viewHeight};
-  return {x - Half(viewWidth), y - Half(viewHeight), x + Half(viewWidth), y + Half(viewHeight)};
+  if (!rotated) return {x, y, Wrap(int64_t{x} + viewWidth), Wrap(int64_t{y} + viewHeight)};
+  return {Wrap(int64_t{x} - Half(viewWidth)), Wrap(int64_t{y} - Half(viewHeight)), Wrap(int64_t{x} + Half(viewWidth)),
+          Wrap(int64_t{y} + Half(viewHeight))};
 }
 
 void TSpriteList::Clear() {
@@ -107,8 +119,10 @@ void TSpriteList::DrawAll(TSurface& dst) {
 }
 
 bool Touches(TRect q, TRect b) {
-  int32_t e = Half(q.Width()), f = Half(q.Height()), g = Half(b.Width()), l = Half(b.Height());
-  return std::abs((q.left + e) - (b.left + g)) < e + g && std::abs((q.top + f) - (b.top + l)) < f + l;
+  // In 64 bits: scripts may draw anywhere in 32.
+  auto half = [](int64_t lo, int64_t hi) { return (hi - lo) / 2; };
+  int64_t e = half(q.left, q.right), f = half(q.top, q.bottom), g = half(b.left, b.right), l = half(b.top, b.bottom);
+  return std::llabs((q.left + e) - (b.left + g)) < e + g && std::llabs((q.top + f) - (b.top + l)) < f + l;
 }
 
 std::vector<TScriptObject*> TSpriteList::HitTest(TRect query) const {

@@ -18,6 +18,10 @@ inline int32_t ColorOfPixel(uint32_t pixel) {
   return static_cast<int32_t>((pixel >> 16 & 0xFF) | (pixel & 0xFF00) | (pixel & 0xFF) << 16);
 }
 
+// Coordinate arithmetic wraps around in 32 bits, as the original's did,
+// instead of overflowing: scripts may draw anywhere.
+inline int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
 struct TRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   int32_t Width() const { return right - left; }
@@ -27,7 +31,8 @@ struct TRect {
 
 class TSurface {
  public:
-  // A width or height below 1 makes a 1 x 1 picture: cairo has no empty ones.
+  // A width or height below 1 counts as 1: cairo has no empty pictures. One
+  // too large for cairo (over 32767) throws ERuntimeError.
   TSurface(int width, int height);
   ~TSurface();
   TSurface(const TSurface&) = delete;
@@ -56,5 +61,8 @@ class TSurface {
 
 // A rectangle clipped to 0..width, 0..height; empty when it lies outside.
 TRect ClipRect(TRect r, int width, int height);
+// The same for a rectangle given by its corner and size, which may lie far
+// outside 32 bits (a script's coordinates plus a size).
+TRect ClipRect(int64_t left, int64_t top, int64_t width, int64_t height, int clipWidth, int clipHeight);
 
 }  // namespace mevok

@@ -215,6 +215,27 @@ TEST_F(SpriteDrawing, PolygonFillsAndOutlinesItsPoints) {
   table.fill(0);
 }
 
+TEST_F(SpriteDrawing, CoordinatesAtTheEndsOfTheRangeDoNotOverflow) {
+  auto map = std::shared_ptr<TSurface>(test::Picture(20, 4, kRed));
+  for (int32_t far : {INT32_MAX, INT32_MIN}) {
+    const int32_t other = far == INT32_MAX ? INT32_MIN : INT32_MAX;
+    Add<TPatternSprite>(far, far)->pattern = 1;
+    auto* t = Add<TTransformedSprite>(far, 10);
+    t->pattern = 1, t->scaleX = 1e9f, t->scaleY = -1e9f;
+    auto* r = Add<TRectSprite>(far, far);
+    r->x2 = other, r->y2 = other, r->color = 0xFF;
+    auto* l = Add<TLineSprite>(far, far);
+    l->x2 = other, l->y2 = far, l->color = 0xFF;
+    auto* m = Add<TMapSprite>(far, far);
+    m->map = map, m->mapWidth = 20, m->mapHeight = 4, m->viewWidth = far, m->viewHeight = 4, m->scrollX = far;
+    auto* poly = Add<TPolygonSprite>(far, far);
+    poly->points = {far, far, other, far, 0, other};
+  }
+  list_.DrawAll(*dst_);
+  EXPECT_TRUE(list_.HitTest({INT32_MAX - 1, INT32_MAX - 1, INT32_MAX, INT32_MAX}).empty());
+  EXPECT_TRUE(list_.HitTest({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}).empty());
+}
+
 TEST(BusyIndicator, AlternatesItsTwoGreens) {
   TScreen& screen = Screen();
   screen.BusyIndicator(false);  // nothing before a forced call
