@@ -7,6 +7,7 @@
 #include "compiler/compile_class.h"
 #include "compiler/snippet.h"
 #include "host/cookies.h"
+#include "host/dialogs/dialog_natives.h"
 #include "host/file_lookup.h"
 #include "host/ranking.h"
 #include "host/script_files.h"
@@ -64,6 +65,7 @@ void BindKernelNatives() {
   BindSystemNatives(ClassNamed("System"));
   BindFileNatives(ClassNamed("FileReader"), ClassNamed("FileWriter"));
   BindPageHashNatives(object);
+  BindDialogNatives();
 }
 
 }  // namespace

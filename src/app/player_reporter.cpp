@@ -59,6 +59,7 @@ std::string DescribeTraceEntry(const TTraceEntry& e) {
 }
 
 void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace&) {
+  if (tap) tap(text, {}, false);
   if (!echoConsole) return;
   std::fputs(ToUtf8(text).c_str(), stdout);
   std::fputc('\n', stdout);
@@ -78,13 +79,16 @@ void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bo
   // A deep recursion has a frame per call: the innermost and the outermost
   // frames tell where it went wrong.
   constexpr std::size_t kHead = 12, kTail = 3;
+  std::vector<std::string> lines;
   for (std::size_t i = 0; i < trace.size(); ++i) {
     if (trace.size() > kHead + kTail && i == kHead) {
-      std::fprintf(stderr, "  ... %zu more frames\n", trace.size() - kHead - kTail);
+      lines.push_back("  ... " + std::to_string(trace.size() - kHead - kTail) + " more frames");
       i = trace.size() - kTail;
     }
-    std::fprintf(stderr, "%s\n", ToUtf8(DescribeTraceEntry(trace[i])).c_str());
+    lines.push_back(DescribeTraceEntry(trace[i]));
   }
+  for (const std::string& line : lines) std::fprintf(stderr, "%s\n", ToUtf8(line).c_str());
+  if (tap) tap(text, lines, true);
 }
 
 }  // namespace mevok

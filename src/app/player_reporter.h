@@ -3,7 +3,9 @@
 // and, when echoing, to standard output, with the trace on standard error,
 // one line per frame naming class, source file, line and column.
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/report.h"
 
@@ -15,6 +17,9 @@ class TPlayerReporter : public TReporter {
   bool echoErrors = false;   // echo error reports to standard output
   bool headless = true;      // message boxes go to standard error
   int errorCount = 0;
+  // Sees every console print and error report (with its trace lines as they
+  // are written out), echoed or not: the console overlay. Empty: nothing.
+  std::function<void(std::string_view text, const std::vector<std::string>& trace, bool error)> tap;
 
   void ConsolePrint(std::string_view text, const TTrace& trace) override;
   void ErrorReport(std::string_view text, const TTrace& trace, bool show) override;

@@ -1,0 +1,26 @@
+#include "page_restart.h"
+
+#include "resources/page.h"
+#include "resources/project.h"
+#include "runtime/class_record.h"
+#include "runtime/report.h"
+#include "runtime/resource.h"
+
+namespace mevok {
+
+bool RestartCurrentPage() {
+  std::string page = gCurrentPagePath;
+  if (page.empty()) return false;
+  // No object of the old page may outlive its class being compiled again.
+  ForgetValues();
+  if (TResourceList* classes = ProjectManager().ClassList())
+    for (TResource* r : classes->Children())
+      if (auto* cls = dynamic_cast<TClassRecord*>(r)) {
+        cls->compiled = false;
+        cls->compileFailed = false;
+      }
+  RunPage(page);
+  return true;
+}
+
+}  // namespace mevok
