@@ -100,6 +100,8 @@ constexpr TNativeTable kDialogTables[] = {
 
 }  // namespace
 
+std::span<const TNativeTable> DialogNativeTables() { return kDialogTables; }
+
 void BindDialogNatives() {
   for (const TNativeTable& table : kDialogTables) BindNativeTable(table);
 }

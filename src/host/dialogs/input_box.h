@@ -38,11 +38,12 @@ class TInputBox : public TOverlay {
   bool WantsText() const override { return true; }
   TRect TextRect() const override { return FieldRect(); }
 
- private:
-  enum class TControl { Field, Ok, Cancel };
   TRect FieldRect() const;
   TRect OkRect() const;
   TRect CancelRect() const;
+
+ private:
+  enum class TControl { Field, Ok, Cancel };
   void Answer(int status);
 
   TOverlayStack& stack_;

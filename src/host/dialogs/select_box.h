@@ -30,6 +30,9 @@ class TSelectBox : public TOverlay {
   TRect Bounds() const override;
   bool HandleEvent(const SDL_Event& e) override;
 
+  // Where button i (from 0) is; empty when it is hidden.
+  TRect ButtonRect(int i) const { return Layout().buttons[i]; }
+
  private:
   struct TLayout {
     TRect outer;
