@@ -145,7 +145,7 @@ bool TOverlayStack::HandleEvent(const SDL_Event& event) {
     bool consumed = target->HandleEvent(e);
     // Under a modal overlay the game sees no key presses, but it does see the
     // releases, so no key stays held in its eyes.
-    if (modal && e.type != SDL_KEYUP) return true;
+    if (modal) return e.type != SDL_KEYUP;
     return consumed;
   }
 

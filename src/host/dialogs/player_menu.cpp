@@ -1,6 +1,7 @@
 #include "player_menu.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "draw_kit.h"
 #include "runtime/sjis.h"
@@ -212,12 +213,21 @@ bool TPlayerMenu::HandleEvent(const SDL_Event& e) {
         if (Selectable(selected_)) Choose(selected_);
       } else if (key > 0 && key < 128) {
         // The marked letter: an entry of the open list, else a menu of the bar.
+        // A letter that marks several entries moves between them instead.
         const auto& entries = OpenEntries();
+        std::vector<int> marked;
         for (int i = 0; i < static_cast<int>(entries.size()); ++i)
-          if (Selectable(i) && SplitMnemonic(ToUtf8(entries[i].caption)).key == static_cast<char>(key)) {
-            Choose(i);
-            return true;
-          }
+          if (Selectable(i) && SplitMnemonic(ToUtf8(entries[i].caption)).key == static_cast<char>(key))
+            marked.push_back(i);
+        if (marked.size() == 1) {
+          Choose(marked[0]);
+          return true;
+        }
+        if (!marked.empty()) {
+          auto next = std::upper_bound(marked.begin(), marked.end(), selected_);
+          selected_ = next == marked.end() ? marked[0] : *next;
+          return true;
+        }
         for (int i = 0; !popup_ && i < static_cast<int>(menus_.size()); ++i)
           if (SplitMnemonic(ToUtf8(menus_[i].caption)).key == static_cast<char>(key)) {
             open_ = i;
