@@ -1,5 +1,9 @@
 #include "page_restart.h"
 
+#include <cstdio>
+
+#include "host/file_lookup.h"
+#include "resources/generator.h"
 #include "resources/page.h"
 #include "resources/project.h"
 #include "runtime/class_record.h"
@@ -19,6 +23,9 @@ bool RestartCurrentPage() {
         cls->compiled = false;
         cls->compileFailed = false;
       }
+  // The page's objects are rebuilt from the page file as it is now.
+  std::string reconstruction = LookupPath(ReconstructionFileName(page));
+  if (FileExists(reconstruction)) std::remove(reconstruction.c_str());
   RunPage(page);
   return true;
 }
