@@ -94,10 +94,15 @@ TAboutInfo TAppCommands::About() const {
 
 TPlayerUi::TPlayerUi() : overlays(ScriptDialogs().stack, commands) {}
 
+TPlayerUi::~TPlayerUi() {
+  if (reporter_) reporter_->tap = nullptr;
+}
+
 void TPlayerUi::Start(TPlayerReporter& reporter) {
   RelabelCaptions(ScriptDialogs(), overlays.about, overlays.menu);
   commands.LoadSettings();
   TConsoleOverlay& console = overlays.console;
+  reporter_ = &reporter;
   reporter.tap = [&console](std::string_view text, const std::vector<std::string>& trace, bool error) {
     if (error)
       console.Error(text, trace);

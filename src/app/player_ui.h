@@ -58,9 +58,13 @@ struct TPlayerUi {
   TPlayerOverlays overlays;
 
   TPlayerUi();
+  ~TPlayerUi();  // the reporter stops feeding the console
   // Once at start-up, after the message table is installed: captions through
   // the table, settings from the cookies, and the console fed by the reporter.
   void Start(TPlayerReporter& reporter);
+
+ private:
+  TPlayerReporter* reporter_ = nullptr;
 };
 
 }  // namespace mevok

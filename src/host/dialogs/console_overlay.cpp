@@ -57,18 +57,23 @@ void TConsoleOverlay::Draw(cairo_t* cr) {
   for (int i = last; i >= 0 && bottom > area.y; --i) {
     const TConsoleLine& line = lines_[i];
     UseFont(cr, "monospace", kConsoleFontPx, line.utf8);
+    // Wrapped by adding up the characters' advances: one measurement each.
     std::vector<std::string> pieces;
     std::string piece;
+    double width = 0;
     for (size_t p = 0; p < line.utf8.size();) {
       size_t len = 1;
       while (p + len < line.utf8.size() && (static_cast<unsigned char>(line.utf8[p + len]) & 0xC0) == 0x80) ++len;
       std::string ch = line.utf8.substr(p, len);
       p += len;
-      if (!piece.empty() && TextWidth(cr, piece + ch) > area.w - 8) {
+      double advance = TextWidth(cr, ch);
+      if (!piece.empty() && width + advance > area.w - 8) {
         pieces.push_back(piece);
         piece.clear();
+        width = 0;
       }
       piece += ch;
+      width += advance;
     }
     pieces.push_back(piece);
     switch (line.kind) {

@@ -23,8 +23,9 @@ struct TFace {
 
 TFace MatchFamily(const std::string& family) {
   TFace f;
-  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-  if (!want) want = FcPatternCreate();
+  // The name is a family as it is: a script's font name is no pattern to parse.
+  FcPattern* want = FcPatternCreate();
+  FcPatternAddString(want, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcConfigSubstitute(nullptr, want, FcMatchPattern);
   FcDefaultSubstitute(want);
   FcResult result;

@@ -103,9 +103,7 @@ TOverlay* TOverlayStack::TopAt(int x, int y) const {
 void TOverlayStack::Draw(cairo_t* cr, int width, int height) {
   areaWidth_ = width;
   areaHeight_ = height;
-  // Drawing may close nothing, but copy anyway: overlays are few.
-  std::vector<TOverlay*> order = shown_;
-  for (TOverlay* o : order) {
+  for (TOverlay* o : shown_) {
     o->areaWidth_ = width;
     o->areaHeight_ = height;
     cairo_save(cr);

@@ -196,8 +196,13 @@ void TPlayerMenu::Draw(cairo_t* cr) {
 
 bool TPlayerMenu::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
+    case SDL_KEYUP:
+      if ((e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT) && altArmed_) Close();
+      altArmed_ = false;
+      return true;
     case SDL_KEYDOWN: {
       SDL_Keycode key = e.key.keysym.sym;
+      altArmed_ = (key == SDLK_LALT || key == SDLK_RALT) && !e.key.repeat;
       if (key == SDLK_ESCAPE || key == SDLK_F10) {
         Close();
       } else if (key == SDLK_UP) {

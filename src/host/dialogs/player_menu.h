@@ -73,6 +73,7 @@ class TPlayerMenu : public TOverlay {
   int popupX_ = 0, popupY_ = 0;
   int open_ = 0;       // the open drop-down of the bar
   int selected_ = -1;  // the highlighted entry of the open list
+  bool altArmed_ = false;  // Alt is down with no other key: its release closes the menu
 };
 
 }  // namespace mevok

@@ -119,6 +119,10 @@ TEST_F(PlayerOverlaysTest, MenuOpensWithF10OrAloneAltAndRunsTheChosenEntry) {
   Send(KeyEvent(SDLK_LALT));
   Send(KeyEvent(SDLK_LALT, false));
   EXPECT_TRUE(overlays->FreezesGame());
+  Send(KeyEvent(SDLK_LALT));
+  Send(KeyEvent(SDLK_LALT, false));
+  EXPECT_FALSE(overlays->FreezesGame());
+  Press(SDLK_F10);
   Press(SDLK_ESCAPE);
   EXPECT_FALSE(overlays->FreezesGame());
 }
