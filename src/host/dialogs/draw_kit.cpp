@@ -37,11 +37,12 @@ TFace MatchFamily(const std::string& family) {
   return f;
 }
 
-// Faces live as long as the program: there are only a few families.
+// Faces live as long as the program (there are only a few families), so the
+// cache is never destroyed: cairo may still draw with them at exit.
 const TFace& FaceOf(const std::string& family) {
-  static std::map<std::string, TFace> faces;
-  auto it = faces.find(family);
-  if (it == faces.end()) it = faces.emplace(family, MatchFamily(family)).first;
+  static auto* faces = new std::map<std::string, TFace>;
+  auto it = faces->find(family);
+  if (it == faces->end()) it = faces->emplace(family, MatchFamily(family)).first;
   return it->second;
 }
 

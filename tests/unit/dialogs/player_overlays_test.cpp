@@ -42,9 +42,10 @@ class TRecordingCommands : public TPlayerCommands {
 
 class PlayerOverlaysTest : public ::testing::Test {
  public:
-  void SetUp() override { ResetScriptDialogs(); }
+  // The overlays are made on a fresh stack (below) and go before it.
   void TearDown() override {
     SetMessageLookup({});
+    overlays.reset();
     ResetScriptDialogs();
   }
 
