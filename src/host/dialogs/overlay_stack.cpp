@@ -161,7 +161,9 @@ bool TOverlayStack::HandleEvent(const SDL_Event& event) {
       return true;
     }
     case SDL_MOUSEBUTTONUP: {
-      TOverlay* target = capture_ ? capture_ : TopAt(e.button.x, e.button.y);
+      // A release belongs to whoever had the press: the game keeps no button
+      // held because it was let go over a dialog.
+      TOverlay* target = capture_ ? capture_ : modal;
       capture_ = nullptr;
       if (!target) return false;
       target->HandleEvent(e);

@@ -136,8 +136,10 @@ TEST_F(ScriptDialogsTest, KeysStillReachTheGameButTypedTextDoesNot) {
   EXPECT_FALSE(ScriptDialogs().inputBox.Focused());
   EXPECT_FALSE(Send(TextEvent("b")));
   EXPECT_EQ(Text(Input("_n_getText")), "a");
-  // A click on the box gives it back.
+  // A press on the game released over the box is the game's release.
   TRect box = ScriptDialogs().inputBox.Bounds();
+  EXPECT_FALSE(Send(ButtonEvent(box.x + 5, box.y + 40, false)));
+  // A click on the box gives it back.
   EXPECT_TRUE(Send(ButtonEvent(box.x + 5, box.y + 40, true)));
   EXPECT_TRUE(ScriptDialogs().inputBox.Focused());
 }
