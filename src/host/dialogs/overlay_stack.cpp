@@ -35,6 +35,7 @@ void TOverlayStack::Hide(TOverlay* overlay) {
   if (it == shown_.end()) return;
   shown_.erase(it);
   if (capture_ == overlay) capture_ = nullptr;
+  if (focusBeforeLeaving_ == overlay) focusBeforeLeaving_ = nullptr;
   if (focus_ == overlay) {
     focus_ = nullptr;
     overlay->focused_ = false;
@@ -121,6 +122,18 @@ bool IsKeyboard(Uint32 type) {
 }  // namespace
 
 bool TOverlayStack::HandleEvent(const SDL_Event& event) {
+  if (event.type == SDL_WINDOWEVENT) {
+    // Another program took the focus: a dialog loses it too (the text editor
+    // closes), and gets it back when the player's window does.
+    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focus_) {
+      focusBeforeLeaving_ = focus_;
+      FocusGame();
+    } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+      if (focusBeforeLeaving_ && IsShown(focusBeforeLeaving_) && !focus_) SetFocus(focusBeforeLeaving_);
+      focusBeforeLeaving_ = nullptr;
+    }
+    return false;
+  }
   if (shown_.empty()) return false;
   SDL_Event e = event;
   auto toGame = [this](Sint32* x, Sint32* y) {

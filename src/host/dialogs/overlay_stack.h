@@ -46,6 +46,7 @@ class TOverlayStack {
   std::vector<TOverlay*> shown_;  // bottom to top
   TOverlay* focus_ = nullptr;
   TOverlay* capture_ = nullptr;   // holds the pointer from a press to its release
+  TOverlay* focusBeforeLeaving_ = nullptr;  // gets the focus back when the window does
   int areaWidth_ = 560, areaHeight_ = 400;
   int pointerX_ = -1, pointerY_ = -1;
   bool textInputOn_ = false;

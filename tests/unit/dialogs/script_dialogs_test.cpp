@@ -242,6 +242,26 @@ TEST_F(ScriptDialogsTest, TextEditorTextStaysReadableAfterItClosed) {
   EXPECT_EQ(Text(Editor("_n_getText")), "abcde");
 }
 
+TEST_F(ScriptDialogsTest, LeavingThePlayersWindowClosesTheEditorButNotTheInputBox) {
+  auto window = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  };
+  Editor("_n_edit", {TValue::Int(0), TValue::Int(0), TValue::Int(300), TValue::Int(20), h.Str("Sans"),
+                     TValue::Int(10), TValue::Int(1)});
+  Send(window(SDL_WINDOWEVENT_FOCUS_LOST));
+  Send(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_EQ(ToInt(Editor("_n_isEditing")), 0);
+  Input("_n_open");
+  Send(window(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_FALSE(ScriptDialogs().inputBox.Focused());
+  Send(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_TRUE(ScriptDialogs().inputBox.Focused());
+  EXPECT_EQ(ToInt(Input("_n_getStatus")), 0);
+}
+
 TEST_F(ScriptDialogsTest, TextEditorMemoKeepsLinesAndClosesWhenAnotherDialogOpens) {
   Editor("_n_setText", {h.Str("one\r\ntwo")});
   Editor("_n_edit", {TValue::Int(0), TValue::Int(0), TValue::Int(300), TValue::Int(120), h.Str("Sans"),
