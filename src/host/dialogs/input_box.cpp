@@ -101,6 +101,7 @@ bool TInputBox::HandleEvent(const SDL_Event& e) {
         focus_ = TControl::Cancel;
       } else if (FieldRect().Contains(e.button.x, e.button.y)) {
         focus_ = TControl::Field;
+        field_.PlaceCaret(gDialogFontFamily, kDialogFontPx, e.button.x, e.button.y);
       }
       return true;
     case SDL_MOUSEBUTTONUP: {

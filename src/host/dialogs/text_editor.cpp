@@ -59,6 +59,9 @@ bool TTextEditor::HandleEvent(const SDL_Event& e) {
       return false;
     case SDL_TEXTINPUT: field.HandleText(e.text); return true;
     case SDL_TEXTEDITING: field.HandleEditing(e.edit); return true;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) field.PlaceCaret(fontUtf8_, pixels_, e.button.x, e.button.y);
+      return true;
     default: return true;
   }
 }

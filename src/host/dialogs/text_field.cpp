@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "draw_kit.h"
@@ -195,6 +196,9 @@ void TTextField::Draw(cairo_t* cr, const TRect& box, const std::string& familyUt
     scrollX_ = std::max(0.0, caretX - (box.w - 6));
   }
   double left = box.x + 3 - scrollX_;
+  drawnLeft_ = left;
+  drawnTop_ = top;
+  drawnLineHeight_ = lineHeight;
 
   for (size_t i = 0; i < lines.size(); ++i) {
     double y = top + i * lineHeight;
@@ -221,6 +225,33 @@ void TTextField::Draw(cairo_t* cr, const TRect& box, const std::string& familyUt
     cairo_stroke(cr);
   }
   cairo_restore(cr);
+}
+
+void TTextField::PlaceCaret(const std::string& familyUtf8, double pixels, int x, int y) {
+  if (!composition_.empty()) return;
+  cairo_t* cr = MeasureContext();
+  UseFont(cr, familyUtf8, pixels, text_);
+  size_t start = 0;
+  if (multiLine_) {
+    int line = std::max(0, static_cast<int>((y - drawnTop_) / drawnLineHeight_));
+    for (int i = 0; i < line; ++i) {
+      size_t nl = text_.find('\n', start);
+      if (nl == std::string::npos) break;
+      start = nl + 1;
+    }
+  }
+  size_t end = multiLine_ ? LineEnd(start) : text_.size();
+  size_t best = start;
+  double bestDistance = 1e9;
+  for (size_t at = start;; at = NextChar(text_, at)) {
+    double distance = std::abs(drawnLeft_ + TextWidth(cr, std::string_view(text_).substr(start, at - start)) - x);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = at;
+    }
+    if (at >= end) break;
+  }
+  caret_ = best;
 }
 
 }  // namespace mevok

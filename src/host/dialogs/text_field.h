@@ -33,6 +33,10 @@ class TTextField {
   // `box`, scrolled so the caret stays visible, and the caret when `caret`.
   void Draw(cairo_t* cr, const TRect& box, const std::string& familyUtf8, double pixels, bool caret);
 
+  // Moves the caret to the character boundary nearest to the point (x, y), as
+  // the text was last drawn.
+  void PlaceCaret(const std::string& familyUtf8, double pixels, int x, int y);
+
   // Text is bounded so that a runaway paste cannot eat the memory.
   static constexpr size_t kMaxBytes = 1 << 20;
 
@@ -47,6 +51,9 @@ class TTextField {
   std::string composition_;
   double scrollX_ = 0;  // one line: how far the text is shifted left
   int firstLine_ = 0;   // a memo: the first line shown
+  // Where the last drawing put the text: its left edge, the top of its first
+  // line and the line height.
+  double drawnLeft_ = 0, drawnTop_ = 0, drawnLineHeight_ = 1;
 };
 
 // Byte offset of the character before / after `at` in UTF-8 text.

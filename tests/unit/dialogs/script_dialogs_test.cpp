@@ -120,6 +120,30 @@ TEST_F(ScriptDialogsTest, InputBoxEditsShiftJisTextTypedThroughAnInputMethod) {
   EXPECT_EQ(ToInt(Input("_n_getStatus")), 1);
 }
 
+TEST_F(ScriptDialogsTest, AClickInTheTextPlacesTheCaret) {
+  Editor("_n_setText", {h.Str("abcdef\r\nxyz")});
+  Editor("_n_edit", {TValue::Int(0), TValue::Int(0), TValue::Int(300), TValue::Int(100), h.Str("monospace"),
+                     TValue::Int(12), TValue::Int(0)});
+  TFrame frame;
+  DrawOn(frame);
+  // Left of everything: the start of the line clicked; far right: its end.
+  Click(1, 5);
+  Type("<");
+  Click(299, 5);
+  Type(">");
+  DrawOn(frame);
+  Click(1, 30);  // the second line
+  Type("^");
+  EXPECT_EQ(Text(Editor("_n_getText")), "<abcdef>\r\n^xyz");
+
+  Input("_n_open", {TValue::Null(), TValue::Null(), h.Str("12345")});
+  DrawOn(frame);
+  TRect field = ScriptDialogs().inputBox.FieldRect();
+  Click(field.x + 1, MidY(field));
+  Type("0");
+  EXPECT_EQ(Text(Input("_n_getText")), "012345");
+}
+
 TEST_F(ScriptDialogsTest, AHeldEnterDoesNotAnswerTheBoxItOpened) {
   Input("_n_open");
   Send(KeyEvent(SDLK_RETURN, true, KMOD_NONE, /*repeat=*/true));
