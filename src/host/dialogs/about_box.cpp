@@ -55,7 +55,7 @@ void TAboutBox::Open(const TAboutInfo& info) {
 }
 
 TRect TAboutBox::Bounds() const {
-  return {(AreaWidth() - kWidth) / 2, (AreaHeight() - kHeight) / 2, kWidth, kHeight};
+  return Place(kWidth, kHeight);
 }
 
 TRect TAboutBox::OkRect() const {
@@ -114,6 +114,7 @@ void TAboutBox::Draw(cairo_t* cr) {
 }
 
 bool TAboutBox::HandleEvent(const SDL_Event& e) {
+  if (HandleDrag(e)) return true;
   switch (e.type) {
     case SDL_KEYDOWN:
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_RETURN ||

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "overlay.h"
+#include "dialog_window.h"
 #include "overlay_stack.h"
 #include "player_commands.h"
 
 namespace mevok {
 
-class TAboutBox : public TOverlay {
+class TAboutBox : public TDialogWindow {
  public:
   explicit TAboutBox(TOverlayStack& stack) : stack_(stack) {}
 

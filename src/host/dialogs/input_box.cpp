@@ -21,8 +21,7 @@ void TInputBox::Answer(int status) {
 }
 
 TRect TInputBox::Bounds() const {
-  int w = kClientWidth + 2, h = kClientHeight + kTitleBarHeight + 1;
-  return {(AreaWidth() - w) / 2, (AreaHeight() - h) / 2, w, h};
+  return Place(kClientWidth + 2, kClientHeight + kTitleBarHeight + 1);
 }
 
 // Client-area layout: the label, the field below it, the buttons at the bottom right.
@@ -63,6 +62,7 @@ void TInputBox::Draw(cairo_t* cr) {
 }
 
 bool TInputBox::HandleEvent(const SDL_Event& e) {
+  if (HandleDrag(e)) return true;
   switch (e.type) {
     case SDL_KEYDOWN: {
       SDL_Keycode key = e.key.keysym.sym;

@@ -6,13 +6,13 @@
 #pragma once
 #include <string>
 
-#include "overlay.h"
+#include "dialog_window.h"
 #include "overlay_stack.h"
 #include "text_field.h"
 
 namespace mevok {
 
-class TInputBox : public TOverlay {
+class TInputBox : public TDialogWindow {
  public:
   // The client area of the box, below its title bar.
   static constexpr int kClientWidth = 295, kClientHeight = 103;

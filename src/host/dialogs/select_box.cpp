@@ -65,7 +65,7 @@ TSelectBox::TLayout TSelectBox::Layout() const {
   int clientHeight = kMargin + static_cast<int>(lines.size()) * kLineHeight + kMargin + kButtonHeight + 12;
   TLayout l;
   int w = clientWidth + 2, h = clientHeight + kTitleBarHeight + 1;
-  l.outer = {(AreaWidth() - w) / 2, (AreaHeight() - h) / 2, w, h};
+  l.outer = Place(w, h);
   int x = l.outer.x + 1 + (clientWidth - rowWidth) / 2;
   int y = l.outer.y + h - 1 - 12 - kButtonHeight;
   for (int i = 0; i < kButtons; ++i) {
@@ -100,6 +100,7 @@ void TSelectBox::Draw(cairo_t* cr) {
 }
 
 bool TSelectBox::HandleEvent(const SDL_Event& e) {
+  if (HandleDrag(e)) return true;
   switch (e.type) {
     case SDL_KEYDOWN: {
       SDL_Keycode key = e.key.keysym.sym;

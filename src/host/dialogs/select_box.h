@@ -6,12 +6,12 @@
 #include <array>
 #include <string>
 
-#include "overlay.h"
+#include "dialog_window.h"
 #include "overlay_stack.h"
 
 namespace mevok {
 
-class TSelectBox : public TOverlay {
+class TSelectBox : public TDialogWindow {
  public:
   static constexpr int kButtons = 4;
 

@@ -168,6 +168,25 @@ TEST_F(ScriptDialogsTest, KeysStillReachTheGameButTypedTextDoesNot) {
   EXPECT_TRUE(ScriptDialogs().inputBox.Focused());
 }
 
+TEST_F(ScriptDialogsTest, ADialogMovesByItsTitleBarAndStaysOnTheGameArea) {
+  Input("_n_open");
+  TRect start = ScriptDialogs().inputBox.Bounds();
+  Send(ButtonEvent(start.x + 30, start.y + 5, true));
+  Send(MotionEvent(start.x + 30 - 100, start.y + 5 + 50, SDL_BUTTON_LMASK));
+  Send(ButtonEvent(start.x + 30 - 100, start.y + 5 + 50, false));
+  TRect moved = ScriptDialogs().inputBox.Bounds();
+  EXPECT_EQ(moved.x, start.x - 100);
+  EXPECT_EQ(moved.y, start.y + 50);
+  EXPECT_EQ(ToInt(Input("_n_getStatus")), 0);
+  // Dragged far off, its title bar stays on the area.
+  Send(ButtonEvent(moved.x + 30, moved.y + 5, true));
+  Send(MotionEvent(-2000, 5000, SDL_BUTTON_LMASK));
+  Send(ButtonEvent(-2000, 5000, false));
+  TRect kept = ScriptDialogs().inputBox.Bounds();
+  EXPECT_EQ(kept.x, 0);
+  EXPECT_EQ(kept.y, TFrame::kHeight - kTitleBarHeight);
+}
+
 TEST_F(ScriptDialogsTest, InputBoxCaptionsAreDrawn) {
   TFrame frame;
   TFrame empty;
