@@ -122,22 +122,26 @@ TAbstractHashtable* TableArg(TValue* result, int32_t argc) {
   return argc >= 1 ? HostAs<TAbstractHashtable>(*NativeArg(result, 1)) : nullptr;
 }
 
+// A key can arrive as a reference (h.put(x++, v)); it is stored dereferenced,
+// so it must be hashed and compared dereferenced too.
+const TValue& KeyArg(TValue* result) { return Stored(*NativeArg(result, 2)); }
+
 void NativePut(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
-  if (auto* t = TableArg(result, argc)) t->Put(*NativeArg(result, 2), *NativeArg(result, 3));
+  if (auto* t = TableArg(result, argc)) t->Put(KeyArg(result), *NativeArg(result, 3));
 }
 
 void NativeGet(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   auto* t = TableArg(result, argc);
-  TValue* v = t ? t->Get(*NativeArg(result, 2)) : nullptr;
+  TValue* v = t ? t->Get(KeyArg(result)) : nullptr;
   Assign(*result, v ? *v : TValue::Null());
 }
 
 void NativeRemove(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   auto* t = TableArg(result, argc);
-  MoveInto(*result, t ? t->Remove(*NativeArg(result, 2)) : TValue::Null());
+  MoveInto(*result, t ? t->Remove(KeyArg(result)) : TValue::Null());
 }
 
 void NativeSize(TValue* result, int32_t argc, int32_t) {
