@@ -42,6 +42,11 @@ void AddAlias(std::string_view name, TClassRecord* cls) {
   Aliases().emplace_back(std::string(name), cls);
 }
 
+std::vector<TClassRecord*>& AllClassRecords() {
+  static std::vector<TClassRecord*> records;
+  return records;
+}
+
 void RemoveAlias(TClassRecord* cls) {
   auto& t = Aliases();
   t.erase(std::remove_if(t.begin(), t.end(), [cls](auto& e) { return e.second == cls; }), t.end());
@@ -50,6 +55,7 @@ void RemoveAlias(TClassRecord* cls) {
 TClassRecord::TClassRecord(std::string name, std::string src, std::string category)
     : TResource(std::move(name), std::move(src)), category(std::move(category)) {
   classValue = TValue::Native(this);
+  AllClassRecords().push_back(this);
   if (gAliasRegistration && !FindAlias(Name)) {
     AddAlias(Name, this);
     aliased = true;
@@ -57,6 +63,8 @@ TClassRecord::TClassRecord(std::string name, std::string src, std::string catego
 }
 
 TClassRecord::~TClassRecord() {
+  auto& all = AllClassRecords();
+  all.erase(std::find(all.begin(), all.end(), this));
   // Live instances keep references to this record; a record with live
   // instances is therefore never freed (the error is reported, the record leaks).
   for (TScriptObject* o : pool)

@@ -95,6 +95,9 @@ extern std::function<std::string(const std::string& src)> gRelativeSrc;
 TClassRecord* FindAlias(std::string_view name);
 void AddAlias(std::string_view name, TClassRecord* cls);
 void RemoveAlias(TClassRecord* cls);
+// Every class record that exists, in or outside the resource tree (the
+// class of a --script run, snippet classes).
+std::vector<TClassRecord*>& AllClassRecords();
 extern bool gAliasRegistration;
 
 // Classes the runtime itself needs, set at boot.

@@ -111,32 +111,19 @@ void NativeObjHandle(TValue* result, int32_t argc, int32_t) {
   MoveInto(*result, TValue::Int(v.tag == vtObject ? static_cast<int32_t>(v.obj()->Handle()) : 0));
 }
 
-// Finds the live object with a given handle among the pools of every class in
-// the tree, so that a made-up number is never taken for an address.
-class TObjectFinder : public TResourceIterator {
- public:
-  explicit TObjectFinder(uint32_t handle) : handle_(handle) {}
-  TScriptObject* found = nullptr;
-
-  void Visit(TResource* r) override {
-    auto* c = found ? nullptr : dynamic_cast<TClassRecord*>(r);
-    if (!c) return;
+// Finds the live object with a given handle among the pools of every class
+// record, so that a made-up number is never taken for an address.
+TScriptObject* LiveObjectWithHandle(uint32_t handle) {
+  for (TClassRecord* c : AllClassRecords())
     for (TScriptObject* o : c->pool)
-      if (o->Handle() == handle_ && o->refCount >= 0) {
-        found = o;
-        return;
-      }
-  }
-
- private:
-  uint32_t handle_;
-};
+      if (o->Handle() == handle && o->refCount >= 0) return o;
+  return nullptr;
+}
 
 void NativeRefCount(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TObjectFinder finder(static_cast<uint32_t>(ToInt(*NativeArg(result, 1))));
-  if (gRootResource) gRootResource->Accept(finder);
-  MoveInto(*result, TValue::Int(finder.found ? finder.found->refCount : -1));
+  TScriptObject* o = LiveObjectWithHandle(static_cast<uint32_t>(ToInt(*NativeArg(result, 1))));
+  MoveInto(*result, TValue::Int(o ? o->refCount : -1));
 }
 
 void NativeGcMark(TValue* result, int32_t argc, int32_t) {
