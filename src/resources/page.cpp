@@ -77,6 +77,8 @@ int LoadPage(const std::string& given) {
     return 0;
   }
   Call(gPageHooks.storeAutoLoadPage, path);
+  // A warning the previous page showed is shown again on this one.
+  gLastWarning.clear();
   gCurrentPagePath = path;
   gBaseDir = ParentDir(path);
   if (chdir(gBaseDir.c_str()) != 0) {
