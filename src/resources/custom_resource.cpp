@@ -27,12 +27,14 @@ bool IsPlainTagName(std::string_view tag) {
 
 TClassRecord* CustomClassOfTag(const std::string& tag) { return ClassNamed("classes.customres." + tag); }
 
-// The class whose instance stands for a custom tag: the tag at the root (a
-// top-level name or a short class name), else its class in classes.customres.
+// The class whose instance stands for a custom tag: its class in
+// classes.customres, else the tag at the root (a top-level name or a short
+// class name, as Ranking is). The full name comes first: short names compare
+// ignoring case, so "page" would otherwise find classes.sys.Page.
 TClassRecord* ObjectClassOfTag(const std::string& tag) {
   if (!IsPlainTagName(tag)) return nullptr;
-  if (TClassRecord* c = ClassNamed(tag)) return c;
-  return CustomClassOfTag(tag);
+  if (TClassRecord* c = CustomClassOfTag(tag)) return c;
+  return ClassNamed(tag);
 }
 
 // The field of `name` in an instance of o's class, or nullptr.
@@ -125,7 +127,7 @@ void TCustomResource::ClearValues() {
 }
 
 std::unique_ptr<TResource> CreateCustomResource(const TMarkupElement& element, const std::string& baseDir) {
-  if (!IsPlainTagName(element.TagName) || !CustomClassOfTag(element.TagName)) return nullptr;
+  if (!ObjectClassOfTag(element.TagName)) return nullptr;
   return std::make_unique<TCustomResource>(element, baseDir);
 }
 
