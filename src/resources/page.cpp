@@ -118,7 +118,12 @@ int LoadPage(const std::string& given) {
   gCompiledOk = false;
   if (TResourceList* project = pm.ClassList()) gCompiledOk = project->Initialize();
 
-  int result = gPageHooks.loadPatterns ? gPageHooks.loadPatterns() : 0;
+  // The pattern list goes back to the kernel's (the screen's part), then the
+  // page's patterns folder is initialized: its pattern sheets and the custom
+  // resources placed there.
+  if (gPageHooks.loadPatterns) gPageHooks.loadPatterns();
+  int result = 0;
+  if (TResource* patterns = gRootResource->Resolve("usr.patterns")) result = patterns->Initialize() ? 1 : 0;
 
   if (auto* usr = dynamic_cast<TResourceList*>(gRootResource->Resolve("usr"))) {
     auto* global = dynamic_cast<TResourceList*>(usr->FindChild("global"));

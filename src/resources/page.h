@@ -31,7 +31,7 @@ struct TPageHooks {
   std::function<void(bool)> noPageState;
   std::function<void()> resetScreen;
   std::function<void(const std::string&)> storeAutoLoadPage;  // the cookie "AutoLoadPage"
-  std::function<int()> loadPatterns;  // initializes usr.patterns; its result
+  std::function<int()> loadPatterns;  // cuts the pattern list back to the kernel's, before usr.patterns is initialized
   std::function<void()> designState;
 };
 extern TPageHooks gPageHooks;
