@@ -374,7 +374,7 @@ bool LoadClassFile(TClassRecord* cls, const std::string& path) {
 }
 
 std::string ClassFileName(std::string_view src, std::string_view homeDir) {
-  return TempBaseName(src, "c127_", homeDir);
+  return UniqueTempBaseName(src, "c127_", homeDir);
 }
 
 int32_t PackFileTime(int64_t unixSeconds) { return PackFileDate(unixSeconds); }

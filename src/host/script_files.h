@@ -45,6 +45,11 @@ std::string KnownTempDir();
 std::string TempFileName(std::string_view path, std::string_view prefix);
 // Just the name (prefix included), with `path` taken relative to `homeDir`.
 std::string TempBaseName(std::string_view path, std::string_view prefix, std::string_view homeDir);
+// TempBaseName, then "_" and eight hex digits hashed from the whole relative
+// path (letter case and every character count): the player's own caches, whose
+// sources the rule above would otherwise let share one file (a/bc and ab/c,
+// Dup and dup).
+std::string UniqueTempBaseName(std::string_view path, std::string_view prefix, std::string_view homeDir);
 
 // The natives of FileReader (_n_FileReader, _n_close, _n_eof, _n_read,
 // _n_readLn) and FileWriter (_n_FileWriter, _n_close, _n_write, _n_writeLn).

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string_view>
 
@@ -224,9 +225,33 @@ void TGenIterator::SetUpObject(TGenerator* g) {
   }
 }
 
-std::string ReconstructionFileName(const std::string& pagePath) { return TempFileName(pagePath, "i127_") + ".mevok"; }
+std::string ReconstructionFileName(const std::string& pagePath) {
+  return ResolvePath(UniqueTempBaseName(pagePath, "i127_", gHomeDir), TempDir()) + ".mevok";
+}
 
 namespace {
+
+const std::string kHashLine = "$_hashCode=getPageHashCode()-(";
+
+// The page hash as the signed value getPageHashCode gives; the literal
+// 2147483648 does not exist, so the lowest value is spelled as a sum.
+std::string CurrentPageHashLiteral() {
+  int32_t hash = static_cast<int32_t>(PageHash(gCurrentPagePath));
+  return hash == INT32_MIN ? std::string("-2147483647-1") : std::to_string(hash);
+}
+
+// Whether `file` was built from the page as it is now: the hash it holds is
+// the page's hash. A page edited since (an inst_ value, a global) is rebuilt.
+bool BuiltFromCurrentPage(const std::string& file) {
+  std::ifstream in(LookupPath(file), std::ios::binary);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(kHashLine, 0) == 0) {
+      std::size_t end = line.find(')', kHashLine.size());
+      return end != std::string::npos && line.substr(kHashLine.size(), end - kHashLine.size()) == CurrentPageHashLiteral();
+    }
+  return false;
+}
 
 // The statement list of the current page, stored as `file`; false (after a
 // report) when the file cannot be written.
@@ -234,11 +259,7 @@ bool WriteReconstructionFile(const std::string& file) {
   ConsolePrint(Msg("Page Reconstruction"));
   TMultiEvaluator statements;
   // $_hashCode is 0 at run time exactly while the page is unchanged since now.
-  // The hash is written as the signed value getPageHashCode gives; the
-  // literal 2147483648 does not exist, so the lowest value is spelled as a sum.
-  int32_t hash = static_cast<int32_t>(PageHash(gCurrentPagePath));
-  std::string literal = hash == INT32_MIN ? std::string("-2147483647-1") : std::to_string(hash);
-  statements.Add("$_hashCode=getPageHashCode()-(" + literal + ");");
+  statements.Add(kHashLine + CurrentPageHashLiteral() + ");");
   statements.Add("if (!$_design_mode) { for (p in $procs) p.kill();} $chars.clear();");
   if (TResource* usr = gRootResource ? gRootResource->Resolve("usr") : nullptr) {
     TGenIterator create(0, statements);
@@ -257,7 +278,8 @@ bool WriteReconstructionFile(const std::string& file) {
 
 void ReconstructPage() {
   std::string file = ReconstructionFileName(gCurrentPagePath);
-  if (!FileExists(file) && !WriteReconstructionFile(file)) return;
+  bool current = FileExists(file) && BuiltFromCurrentPage(file);
+  if (!current && !WriteReconstructionFile(file)) return;
   std::string text;
   try {
     text = ReadTextFile(file);

@@ -13,7 +13,7 @@ if(EXISTS ${HOME}/tones.wdt)
   file(COPY ${HOME}/tones.wdt DESTINATION ${WORK}/home)
 endif()
 file(COPY ${CASE}/ DESTINATION ${WORK}/project PATTERN test.cmake EXCLUDE PATTERN expected.out EXCLUDE
-     PATTERN kernel_extra EXCLUDE)
+     PATTERN kernel_extra EXCLUDE PATTERN edited EXCLUDE)
 # Kernel classes a case adds (custom resource classes, for example).
 # (file(COPY) would skip a file whose time stamp equals the one it replaces.)
 if(EXISTS ${CASE}/kernel_extra)
@@ -34,6 +34,25 @@ execute_process(
   ERROR_VARIABLE err
   RESULT_VARIABLE status
   TIMEOUT 100)
+
+# A case with a folder `edited/` is played a second time after its files have
+# replaced those of the project (the cache in Temp is kept); the output of both
+# runs is checked.
+if(EXISTS ${CASE}/edited)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E copy_directory ${CASE}/edited ${WORK}/project)
+  execute_process(
+    COMMAND ${MEVOK} --home ${WORK}/home --headless --frames ${FRAMES} --console ${ARGS} ${page_arg}
+    WORKING_DIRECTORY ${WORK}
+    OUTPUT_VARIABLE out2
+    ERROR_VARIABLE err2
+    RESULT_VARIABLE status2
+    TIMEOUT 100)
+  string(APPEND out "--- edited\n${out2}")
+  string(APPEND err "${err2}")
+  if(NOT status2 STREQUAL status)
+    set(status "${status} then ${status2}")
+  endif()
+endif()
 
 # The player's own progress lines depend on paths and the cache; the game's
 # lines are what the test checks.

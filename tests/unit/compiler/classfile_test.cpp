@@ -663,7 +663,29 @@ TEST(ClassFileName, MadeFromThePathBelowTheProgramFolder) {
       {"/game/Usr/\x83\x56\x83\x87\x83\x62\x83\x67-1.mevok", "/game", "c127_Usr1mevok"},
       {"/game/a..b/C.mevok", "/game", "c127_a@bCmevok"},
   };
-  for (const Row& row : rows) EXPECT_EQ(ClassFileName(row.src, row.home), row.name) << row.src;
+  // The documented name, then "_" and eight hex digits of a hash of the path.
+  for (const Row& row : rows) {
+    std::string name = ClassFileName(row.src, row.home);
+    EXPECT_EQ(name.substr(0, name.size() - 9), row.name) << row.src;
+    EXPECT_EQ(name[name.size() - 9], '_') << row.src;
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef", name.size() - 8), std::string::npos) << name;
+  }
+}
+
+TEST(ClassFileName, DifferentSourcesNeverShareOne) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } rows[] = {
+      {"/game/a/bc.mevok", "/game/ab/c.mevok", false},
+      {"/game/Usr/Dup.mevok", "/game/Usr/dup.mevok", false},
+      {"/game/Usr/caf\x82\xa0.mevok", "/game/Usr/caf\x82\xa2.mevok", false},
+      {"/game/Usr/Shot.mevok", "\\game\\Usr\\Shot.mevok", true},
+      {"/game/Usr/Shot.mevok", "/game/Usr/Shot.mevok", true},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(ClassFileName(row.a, "/game") == ClassFileName(row.b, "/game"), row.same) << row.a << " " << row.b;
 }
 
 TEST(SourceFileAge, PackedLocalTimeOrMinusOne) {

@@ -143,7 +143,9 @@ class GeneratorTest : public KernelTest {
     if (g) gRootResource->Resolve("usr.gen")->Add(r.release());
     return g;
   }
-  std::string ReconstructionFile() const { return home.File("Temp/i127_Usrtitlecmml.mevok"); }
+  std::string ReconstructionFile() const { return ReconstructionFileName(home.File("Usr/title.cmml")); }
+  // The same, relative to the program folder.
+  std::string ReconstructionRel() const { return ReconstructionFile().substr(home.path.size() + 1); }
   // generate() runs in a Boot of its own, as the page's boot object would.
   void Generate(int designMode = 0) {
     EvalReport("extends classes.lang.Boot; $_design_mode=" + std::to_string(designMode) +
@@ -341,10 +343,24 @@ TEST_F(GeneratorTest, DestructionCutsTheObjectsLinkBack) {
 }
 
 TEST_F(GeneratorTest, ReconstructionFileIsNamedAfterThePageInTemp) {
-  EXPECT_EQ(ReconstructionFileName(home.File("Usr/title.cmml")), ReconstructionFile());
-  EXPECT_EQ(ReconstructionFileName(home.File("Usr/my page-2.cmml")), home.File("Temp/i127_Usrmypage2cmml.mevok"));
-  EXPECT_EQ(ReconstructionFileName(home.path + "/../other/a.cmml"),
-            home.File("Temp/i127_@otheracmml.mevok"));
+  // The documented name, then a hash of the whole path, in Temp.
+  const struct {
+    std::string page, documented;
+  } rows[] = {
+      {home.File("Usr/title.cmml"), "Temp/i127_Usrtitlecmml_"},
+      {home.File("Usr/my page-2.cmml"), "Temp/i127_Usrmypage2cmml_"},
+      {home.path + "/../other/a.cmml", "Temp/i127_@otheracmml_"},
+  };
+  for (const auto& row : rows) {
+    std::string name = ReconstructionFileName(row.page);
+    EXPECT_EQ(name.rfind(home.File(row.documented), 0), 0u) << name;
+    EXPECT_EQ(name.size(), home.File(row.documented).size() + 8 + std::string(".mevok").size()) << name;
+    EXPECT_EQ(name.substr(name.size() - 6), ".mevok");
+  }
+  // Pages whose documented names are equal keep files of their own.
+  EXPECT_NE(ReconstructionFileName(home.File("Usr/Dup.cmml")), ReconstructionFileName(home.File("Usr/dup.cmml")));
+  EXPECT_NE(ReconstructionFileName(home.File("Usr/a/bc.cmml")), ReconstructionFileName(home.File("Usr/ab/c.cmml")));
+  EXPECT_EQ(ReconstructionFileName(home.File("Usr/title.cmml")), ReconstructionFileName(home.path + "\\Usr\\title.cmml"));
 }
 
 TEST_F(GeneratorTest, ReconstructionWritesEveryCreationStatementOfThePage) {
@@ -368,7 +384,7 @@ TEST_F(GeneratorTest, ReconstructionWritesEveryCreationStatementOfThePage) {
       "$hidden.x=7;\r\n$_exec_checkPoint=12;\r\n"
       "$hidden.setGenerator( getResource(\"usr.gen.sub.$hidden\").getTObject() );\r\n$_exec_checkPoint=13;\r\n"
       "$hidden.onGenerate();\r\n$_exec_checkPoint=14;\r\n";
-  EXPECT_EQ(home.Read("Temp/i127_Usrtitlecmml.mevok"), expected);
+  EXPECT_EQ(home.Read(ReconstructionRel()), expected);
 
   EXPECT_EQ(IntOf("$_exec_checkPoint"), 14);
   EXPECT_EQ(IntOf("$_hashCode"), 0);
@@ -402,23 +418,26 @@ TEST_F(GeneratorTest, InDesignModeObjectsJoinCharsWithoutProcesses) {
   EXPECT_EQ(IntOf("$procs.size()"), 0);
 }
 
-TEST_F(GeneratorTest, ReconstructionFileIsReusedAndHashCodeTellsThePageChanged) {
+TEST_F(GeneratorTest, ReconstructionFileIsReusedWhileThePageIsUnchanged) {
   Generate();
-  const std::string written = home.Read("Temp/i127_Usrtitlecmml.mevok");
+  const std::string written = home.Read(ReconstructionRel());
   // Proof that the stored file is what runs: a statement added by hand.
-  home.Write("Temp/i127_Usrtitlecmml.mevok", written + "$_tmp_marker=42;\r\n");
+  home.Write(ReconstructionRel(), written + "$_tmp_marker=42;\r\n");
   log.console.clear();
   Generate();
   EXPECT_FALSE(log.Printed("Page Reconstruction"));
   EXPECT_EQ(IntOf("$_tmp_marker"), 42);
   EXPECT_EQ(IntOf("$_hashCode"), 0);
 
-  uint32_t before = PageHash(gCurrentPagePath);
+  // An edited page is rebuilt: the file holds what the page says now.
   std::ofstream(gCurrentPagePath, std::ios::app | std::ios::binary) << " ";
+  log.console.clear();
+  SetGlobal("$_tmp_marker", TValue::Int(0));
   Generate();
-  EXPECT_EQ(home.Read("Temp/i127_Usrtitlecmml.mevok"), written + "$_tmp_marker=42;\r\n");
-  EXPECT_EQ(IntOf("$_hashCode"), static_cast<int32_t>(PageHash(gCurrentPagePath) - before));
-  EXPECT_NE(IntOf("$_hashCode"), 0);
+  EXPECT_TRUE(log.Printed("Page Reconstruction"));
+  EXPECT_EQ(IntOf("$_tmp_marker"), 0);
+  EXPECT_EQ(home.Read(ReconstructionRel()).find("$_tmp_marker"), std::string::npos);
+  EXPECT_EQ(IntOf("$_hashCode"), 0);
 }
 
 TEST_F(GeneratorTest, ReconstructionSkipsObjectsItCannotCreate) {
@@ -428,7 +447,7 @@ TEST_F(GeneratorTest, ReconstructionSkipsObjectsItCannotCreate) {
   Generate();
   EXPECT_TRUE(log.Reported("$ghost: ClassNope does not exist. Cannot create."));
   EXPECT_TRUE(log.Printed("Raw has not compiled yet. Cannot create Object."));
-  const std::string file = home.Read("Temp/i127_Usrtitlecmml.mevok");
+  const std::string file = home.Read(ReconstructionRel());
   EXPECT_EQ(file.find("$ghost"), std::string::npos);
   EXPECT_EQ(file.find("$raw"), std::string::npos);
   EXPECT_EQ(IntOf("$chars.size()"), 1);
@@ -436,7 +455,7 @@ TEST_F(GeneratorTest, ReconstructionSkipsObjectsItCannotCreate) {
 
 TEST_F(GeneratorTest, ReconstructionFileThatDoesNotCompileIsWrittenAnew) {
   Generate();
-  home.Write("Temp/i127_Usrtitlecmml.mevok", "extends Object; $x = ;\r\n");
+  home.Write(ReconstructionRel(), home.Read(ReconstructionRel()) + "$x = ;\r\n");
   Generate();
   EXPECT_TRUE(log.Reported("Page Reconstruction failed to compile"));
   EXPECT_FALSE(fs::exists(ReconstructionFile()));
