@@ -3,6 +3,8 @@
 
 #include "boot.h"
 #include "compiler/compile_class.h"
+#include "compiler/grammar.h"
+#include "compiler/lexer.h"
 #include "host/file_lookup.h"
 #include "host/paths.h"
 #include "player_reporter.h"
@@ -16,7 +18,28 @@ namespace mevok {
 
 namespace {
 constexpr int32_t kScriptStackSize = 256 << 10;
+
+// Byte offset of the class's extends clause (0 without one).
+int32_t ExtendsOffset(const std::string& text) {
+  std::unique_ptr<TTokenList> tokens = Grammar().Lex(std::string_view(text));
+  tokens->RemoveKind("COMM");
+  const TToken* first = tokens->Item(0);
+  return first && first->Kind() == "extends" ? static_cast<int32_t>(first->Start() - tokens->SourceStart()) : 0;
 }
+
+// A page's classes get further passes; the script's class has none, so a base
+// class that is still not compiled never will be: a cycle of extends clauses
+// (the class extends itself) or a base that failed.
+void ReportUncompiledBase(TClassRecord* cls, const std::string& text) {
+  bool cycle = false;
+  int depth = 0;  // a chain that loops without cls is a cycle too
+  for (TClassRecord* c = cls->superclass; c && !cycle; c = c->superclass) cycle = c == cls || ++depth > 10000;
+  std::string message = cycle || !cls->superclass ? Msg("Recursive Inheritance")
+                                                  : cls->superclass->Name + Msg(" has not compiled yet. Cannot create Object.");
+  ErrorReport(message, {{cls->Src, std::to_string(ExtendsOffset(text)), cls->FullName()}}, true);
+}
+
+}  // namespace
 
 int RunScript(const std::string& file, const std::string& home, bool console, TPlayerReporter& reporter) {
   reporter.echoErrors = true;
@@ -37,7 +60,11 @@ int RunScript(const std::string& file, const std::string& home, bool console, TP
   reporter.echoConsole = false;
   bool failed = CompileClass(cls, text, true);
   reporter.echoConsole = console;
-  if (failed || !cls->compiled) return 1;
+  if (!failed && !cls->compiled) {
+    ReportUncompiledBase(cls, text);
+    return 1;
+  }
+  if (failed) return 1;
 
   TScriptObject* self = cls->NewInstance();
   // The script's own process gets room for deep recursion; processes it
