@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "classfile.h"
 #include "context.h"
@@ -36,6 +37,57 @@ namespace {
 
 void Report(const TClassRecord* cls, const std::string& text, int32_t offset) {
   ErrorReport(text, {{cls->Src, std::to_string(offset), cls->FullName()}}, true);
+}
+
+// A token kind as an author reads it: names, numbers and strings by what they
+// are, every other kind as its own text in quotes.
+std::string KindText(const std::string& kind) {
+  if (kind == "SYMBOL") return "<name>";
+  if (kind == "NUM") return "<number>";
+  if (kind == "STRING") return "<string>";
+  return "'" + kind + "'";
+}
+
+// The token text shown after "near": short, and on one line.
+std::string NearText(const TToken* token) {
+  if (!token) return "<eof>";
+  std::string text = token->Text();
+  constexpr std::size_t kShown = 24;
+  if (text.size() > kShown) text = text.substr(0, kShown) + "...";
+  return "'" + text + "'";
+}
+
+// "')' expected near ';'": what the grammar would have taken where the parse
+// got furthest, and what stands there. Sets *offset to that place.
+std::string SyntaxErrorDetail(TGrammar& grammar, TTokenList& tokens, int32_t* offset) {
+  const int32_t index = tokens.FailureIndex();
+  const TToken* at = index >= 0 ? tokens.Item(static_cast<size_t>(index)) : nullptr;
+  if (at) {
+    *offset = static_cast<int32_t>(at->Start() - tokens.SourceStart());
+  } else if (tokens.Count() > 0) {
+    *offset = static_cast<int32_t>(tokens.Item(tokens.Count() - 1)->End() - tokens.SourceStart());
+  }
+  // Closing marks first: a missing one is the usual mistake. Comments never
+  // reach the parser, although the grammar mentions them.
+  std::vector<std::string> kinds;
+  const TGrammarNode& lex = grammar.LexRoot();
+  for (const char* closer : {")", "}", ";", ","})
+    if (const TGrammarNode* rule = grammar.LexRule(closer); rule && rule->rule_index >= 0 && rule->rule_index < 256 &&
+                                                            tokens.FailureExpected().Has(static_cast<uint8_t>(rule->rule_index)))
+      kinds.push_back(KindText(closer));
+  for (int k = 0; k < 256 && k < lex.Count(); ++k) {
+    const std::string& name = lex.children[k].name;
+    if (!tokens.FailureExpected().Has(static_cast<uint8_t>(k)) || name == "COMM") continue;
+    if (name == ")" || name == "}" || name == ";" || name == ",") continue;
+    kinds.push_back(KindText(name));
+  }
+  std::string expected;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (i > 0) expected += i + 1 == kinds.size() ? Msg(" or ") : ", ";
+    expected += kinds[i];
+  }
+  if (expected.empty()) return Msg("unexpected ") + NearText(at);
+  return expected + Msg(" expected near ") + NearText(at);
 }
 
 // The contents of the open file fd, at most `size` bytes (its length by fstat).
@@ -124,11 +176,21 @@ bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& rea
   std::unique_ptr<TParseList> tree = yup.Parse(*tokens);
   // Text after a NUL byte would be dropped without a word: it is a syntax error there.
   bool nul = tokens->EndedAtNul();
-  if (!tree || nul) {
+  if (!tree || nul || tokens->UnterminatedStringOffset() >= 0) {
     cls->compileFailed = true;
     if (report) {
-      int32_t at = nul ? static_cast<int32_t>(text.find('\0')) : tokens->LastStartOffset();
-      Report(cls, Msg("Syntax Error") + cls->Src, at);
+      int32_t at = 0;
+      std::string detail;
+      if (tokens->UnterminatedStringOffset() >= 0) {
+        at = tokens->UnterminatedStringOffset();
+        detail = Msg("unterminated string");
+      } else if (nul) {
+        at = static_cast<int32_t>(text.find('\0'));
+        detail = Msg("NUL byte in the text");
+      } else {
+        detail = SyntaxErrorDetail(yup, *tokens, &at);
+      }
+      Report(cls, Msg("Syntax Error") + " " + detail + (cls->Src.empty() ? "" : Msg(" in ") + FileNameOf(cls->Src)), at);
     }
     return true;
   }

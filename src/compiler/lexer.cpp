@@ -211,7 +211,11 @@ std::unique_ptr<TTokenList> LexText(const TTokenStarts& rules, const char* begin
       list->Append(best, p, best_end);
       p = best_end;
     } else {
-      ++p;  // starts no token: skipped silently
+      // Starts no token: skipped. A quote that starts no string is noted: the
+      // rest of the would-be string must not pass for code.
+      if (*p == '"' && list->UnterminatedStringOffset() < 0)
+        list->SetUnterminatedStringOffset(static_cast<int32_t>(p - begin));
+      ++p;
     }
     lexer.Settle(p);
   }

@@ -100,6 +100,18 @@ class TTokenList {
   // True when the last Parse gave up because the text nests too deeply.
   bool NestingTooDeep() const { return nesting_too_deep_; }
   void SetNestingTooDeep(bool v) { nesting_too_deep_ = v; }
+  // Where the last failed Parse got furthest: the index of the first token no
+  // attempt could get past (Count() at the end of the text), and the token
+  // kinds (lexical rule indexes) the grammar would have taken there.
+  int32_t FailureIndex() const { return failure_index_; }
+  const TFirst& FailureExpected() const { return failure_expected_; }
+  void SetFailure(int32_t index, const TFirst& expected) {
+    failure_index_ = index;
+    failure_expected_ = expected;
+  }
+  // Byte offset of the first '"' that starts no complete string; -1 when none.
+  int32_t UnterminatedStringOffset() const { return unterminated_string_; }
+  void SetUnterminatedStringOffset(int32_t offset) { unterminated_string_ = offset; }
 
  private:
   std::vector<TToken> items_;
@@ -110,6 +122,9 @@ class TTokenList {
   uint64_t consumed_ = 0;
   bool ended_at_nul_ = false;
   bool nesting_too_deep_ = false;
+  int32_t failure_index_ = -1;
+  TFirst failure_expected_;
+  int32_t unterminated_string_ = -1;
 };
 
 // The token rules of a lexical tree (the first `token_rules` children of its

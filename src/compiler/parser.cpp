@@ -52,7 +52,10 @@ class TParser {
       tokens_.SetNestingTooDeep(true);
       return nullptr;
     }
-    if (!matched || static_cast<size_t>(tokens_.Position()) < tokens_.Count()) return nullptr;
+    if (!matched || static_cast<size_t>(tokens_.Position()) < tokens_.Count()) {
+      tokens_.SetFailure(furthest_, expected_);
+      return nullptr;
+    }
     return stack_.Take(0);
   }
 
@@ -123,8 +126,23 @@ class TParser {
     return CannotStart(first.Target(), depth_ + 1);
   }
 
+  // Notes that the grammar would take a token of these kinds at the position:
+  // a syntax error is reported at the furthest such position, with what was
+  // expected there.
+  [[gnu::noinline]] void Expect(const TFirst* kinds, int32_t kind) {
+    const int32_t at = tokens_.Position();
+    if (at < furthest_) return;
+    if (at > furthest_) {
+      furthest_ = at;
+      expected_ = TFirst();
+    }
+    if (kinds) expected_.Union(*kinds);
+    if (kind >= 0 && kind < 256) expected_.Add(static_cast<uint8_t>(kind));
+  }
+
   // The outcome of an attempt not made: failed, with nothing consumed.
   [[gnu::noinline]] bool Skip(const TGrammarNode& node) {
+    if (tokens_.Position() >= furthest_) Expect(node.first.get(), -1);
     if (Memoised(node) && FindMemo(node, tokens_.Position()) < 0) AddMemo(node, tokens_.Position(), TMemo::kFailed);
     return false;
   }
@@ -133,7 +151,10 @@ class TParser {
   // matches nothing, as its attempt would.
   [[gnu::noinline]] bool MatchNothing(const TGrammarNode& node) {
     const TGrammarNode& first = node.children[0];
-    if (first.kind != TGrammarNodeKind::Literal) Skip(first.Target());
+    if (first.kind != TGrammarNodeKind::Literal)
+      Skip(first.Target());
+    else
+      Expect(nullptr, first.Target().rule_index);
     PushList(node, tokens_.Position(), -1, stack_.Count());
     return true;
   }
@@ -141,7 +162,10 @@ class TParser {
   // A grammar Literal consumes one token of the lexical rule it is linked to.
   bool MatchToken(const TGrammarNode& literal) {
     TToken* token = tokens_.Match(&literal.Target());
-    if (!token) return false;
+    if (!token) {
+      if (tokens_.Position() >= furthest_) Expect(nullptr, literal.Target().rule_index);
+      return false;
+    }
     stack_.Add(token);
     return true;
   }
@@ -264,6 +288,8 @@ class TParser {
   TParseList stack_;  // items of the matches in progress, innermost last
   int depth_ = 0;
   bool too_deep_ = false;
+  int32_t furthest_ = 0;  // see Expect
+  TFirst expected_;
 };
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST_F(CompileClassTest, ANulByteIsASyntaxErrorAtItsPosition) {
   EXPECT_TRUE(c->compileFailed);
   EXPECT_FALSE(c->compiled);
   ASSERT_EQ(k.reporter.errors.size(), 1u);
-  EXPECT_EQ(k.reporter.errors[0].text, "Syntax Error");
+  EXPECT_EQ(k.reporter.errors[0].text, "Syntax Error NUL byte in the text");
   ASSERT_EQ(k.reporter.errors[0].trace.size(), 1u);
   EXPECT_EQ(k.reporter.errors[0].trace[0].position, std::to_string(text.find('\0')));
 }
@@ -53,11 +53,50 @@ TEST_F(CompileClassTest, BadSourcesFailCleanly) {
     TClassRecord* c = Fresh("Bad");
     k.reporter.errors.clear();
     bool failed = CompileClass(c, text, true);
-    // Either a clean failure with a report, or (for the unterminated string,
-    // which the lexer reads as code) a class that compiles; never a crash.
+    // Either a clean failure with a report, or a class that compiles; never a crash.
     if (failed) {
       EXPECT_EQ(k.reporter.errors.size(), 1u);
     }
+  }
+}
+
+// A syntax error is reported where the parse got furthest, with what the
+// grammar would have taken there and what stands there.
+TEST_F(CompileClassTest, SyntaxErrorsSayWhatWasExpectedWhere) {
+  struct Row {
+    const char* text;
+    const char* at;  // the text from where the error is reported; "" for the end
+    const char* message;
+  };
+  const Row rows[] = {
+      // a ')' missing inside a for body: at the ';', not at the 'for'
+      {"extends Object;\nfor (i = 0; i < 3; i++) {\n  print(i;\n}\n", ";\n}",
+       "Syntax Error ')', ',', 'is', '++', '--', '+=', '-=', '!=', '==', '>=', '<=', '||', '&&', '>', '<', '=', "
+       "'+', '-', '*', '/', '%', '(' or '.' expected near ';'"},
+      {"x = 1\ny = 2;", "y = 2",
+       "Syntax Error ';', 'is', '!=', '==', '>=', '<=', '||', '&&', '>', '<', '+', '-', '*', '/' or '%' expected "
+       "near 'y'"},
+      {"function f(a,) { }", ") {", "Syntax Error <name> expected near ')'"},
+      {"x = 1; }", "}",
+       "Syntax Error 'while', 'break', 'if', 'null', 'for', 'function', 'constructor', 'destructor', 'native', "
+       "'new', 'return', '-', '!', '(', '{', <number>, <string> or <name> expected near '}'"},
+      {"while (1) { x = 1;", "",
+       "Syntax Error '}', 'while', 'break', 'if', 'null', 'for', 'constructor', 'new', 'return', '-', '!', '(', '{', "
+       "<number>, <string> or <name> expected near <eof>"},
+      {"x = \"abc);\n", "\"abc", "Syntax Error unterminated string"},
+      {"x = 1; y = \"a\" + \"b;", "\"b;", "Syntax Error unterminated string"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    TClassRecord* c = Fresh("Bad");
+    k.reporter.errors.clear();
+    EXPECT_TRUE(CompileClass(c, row.text, true));
+    ASSERT_EQ(k.reporter.errors.size(), 1u);
+    EXPECT_EQ(k.reporter.errors[0].text, row.message);
+    std::string text = row.text;
+    std::size_t at = *row.at ? text.find(row.at) : text.find_last_not_of("\n") + 1;
+    ASSERT_EQ(k.reporter.errors[0].trace.size(), 1u);
+    EXPECT_EQ(k.reporter.errors[0].trace[0].position, std::to_string(at));
   }
 }
 
@@ -84,7 +123,7 @@ TEST_F(CompileClassTest, SnippetsRunInThrowAwayClasses) {
   EXPECT_EQ(EvalReport("$_tmp_valueOf = ;"), 1);
   EXPECT_EQ(ToInt(*GlobalCell("$_tmp_valueOf")), 7);
   ASSERT_FALSE(k.reporter.errors.empty());
-  EXPECT_EQ(k.reporter.errors.back().text, "Syntax Error");
+  EXPECT_EQ(k.reporter.errors.back().text.rfind("Syntax Error ", 0), 0u);
   // A runtime error gives status 2.
   EXPECT_EQ(EvalReport("extends Object; x = 1 / 0;"), 2);
 }
