@@ -255,12 +255,14 @@ void CompileShortCircuit(Level* node, TContext& c, void (TCodeWriter::*jump)(int
   for (int32_t at : jumps) PatchJump(c, at, end, jump);
 }
 
-// a op b op c evaluated left to right.
+// a op b op c evaluated left to right. An arithmetic operator that can fail
+// (a division by zero) is a position of its own, so an error names its column.
 template <class Level>
-void CompileOperators(Level* node, TContext& c) {
+void CompileOperators(Level* node, TContext& c, bool markOperators = false) {
   node->Operand(0)->Compile(c);
   for (std::size_t k = 1; k < node->OperandCount(); ++k) {
     node->Operand(k)->Compile(c);
+    if (markOperators) c.Writer->WritePoint(SourceOffset(node->Operator(k), c.SourceStart));
     c.Writer->WriteOperator(node->Operator(k)->View());
   }
 }
@@ -287,7 +289,7 @@ int32_t G_AddExpr::Compile(TContext& c) {
 }
 
 int32_t G_MulExpr::Compile(TContext& c) {
-  CompileOperators(this, c);
+  CompileOperators(this, c, true);
   return 0;
 }
 
@@ -379,7 +381,11 @@ int32_t G_LValueElement::Compile(TContext& c) {
   if (!HasArgs()) {
     switch (c.ChainState) {
       case TChainState::csValue:
-        if (n != "this") w.WriteDMember(n);
+        if (n != "this") {
+          // A member of something that is no object warns from here.
+          w.WritePoint(SourceOffset(Name(), c.SourceStart));
+          w.WriteDMember(n);
+        }
         break;
       case TChainState::csStart: {
         int index;
@@ -426,7 +432,7 @@ int32_t G_LValueElement::Compile(TContext& c) {
   switch (c.ChainState) {
     case TChainState::csValue: {
       int32_t count = Args()->Compile(c);
-      w.WritePoint(c.StmtPos);
+      w.WritePoint(SourceOffset(Name(), c.SourceStart));
       w.WriteDCall(n, count);
       break;
     }
@@ -440,7 +446,7 @@ int32_t G_LValueElement::Compile(TContext& c) {
         if (!ctor) Fail(c, Msg("Method super.") + "constructor" + Msg(" is undefined."));
         w.WritePushThis();
         int32_t count = Args()->Compile(c);
-        w.WritePoint(c.StmtPos);
+        w.WritePoint(SourceOffset(Name(), c.SourceStart));
         w.WriteSuperCall(ctor, count, "constructor");
         break;
       }
@@ -450,7 +456,7 @@ int32_t G_LValueElement::Compile(TContext& c) {
       TFunction* f = c.CurClass->MethodAt(slot);
       if (pushThis) w.WritePushThis();
       int32_t count = Args()->Compile(c);
-      w.WritePoint(c.StmtPos);
+      w.WritePoint(SourceOffset(Name(), c.SourceStart));
       if (f->IsScript())
         w.WriteSCall(slot, count, n);
       else
@@ -464,7 +470,7 @@ int32_t G_LValueElement::Compile(TContext& c) {
       if (!f->IsScript()) Fail(c, Msg("Method super.") + n + Msg(" is native method. Cannot invoke."));
       w.WritePushThis();
       int32_t count = Args()->Compile(c);
-      w.WritePoint(c.StmtPos);
+      w.WritePoint(SourceOffset(Name(), c.SourceStart));
       w.WriteSuperCall(f, count, n);
       break;
     }
@@ -563,6 +569,9 @@ int32_t G_Break::Compile(TContext& c) {
 }
 
 int32_t G_Return::Compile(TContext& c) {
+  // An error in the returned expression belongs to this function's frame.
+  c.StmtPos = FirstOffset(this, c);
+  c.Writer->WritePoint(c.StmtPos);
   if (G_Expr* v = Value())
     v->Compile(c);
   else

@@ -63,7 +63,9 @@ void Halt(TProcess* p) {
 
 TTrace Trace(TProcess* p) {
   TTrace trace;
-  const uint8_t* address = p->pc;
+  // The innermost frame stands at the instruction being executed, whose own
+  // position (a call, a division) is recorded at its very address.
+  const uint8_t* address = p->pc ? p->pc + 1 : nullptr;
   for (TFrame* f = p->framePtr; f; f = f->Saved()) {
     const TCompiledInfo* code = nullptr;
     if (TFunction* fn = f->Func()) {

@@ -422,8 +422,9 @@ TEST(RuntimeErrors, TraceListsEveryFrameFromTheInnermost) {
   ASSERT_EQ(k.reporter.errors.size(), 1u);
   const TTrace& t = k.reporter.errors[0].trace;
   ASSERT_EQ(t.size(), 2u);
-  // The point at the failing instruction itself does not count: only those before it.
-  EXPECT_EQ(t[0].position, "20");
+  // The innermost frame names the failing instruction's own point; a caller
+  // the point of its call.
+  EXPECT_EQ(t[0].position, "25");
   EXPECT_EQ(t[1].position, "10");
   EXPECT_EQ(t[1].className, "classes.Tr");
 }
