@@ -108,6 +108,16 @@ bool Before(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
+// When the player program itself last changed: a class file written before
+// that holds code of an older compiler. Zero when it cannot be told.
+const timespec& ProgramChanged() {
+  static const timespec changed = [] {
+    struct stat self;
+    return stat("/proc/self/exe", &self) == 0 ? self.st_mtim : timespec{};
+  }();
+  return changed;
+}
+
 // Tries the stored class file; true when the class is compiled from it. At
 // start-up this runs for every kernel class, and file-system calls are most
 // of its cost: one stat of the source and one open of the class file.
@@ -130,6 +140,7 @@ bool TryClassFile(TClassRecord* cls) {
   // A source found only by the case-insensitive lookup is dated by that file.
   bool dated = sourceAsNamed || stat(LookupPath(cls->Src).c_str(), &source) == 0;
   if (dated && !Before(source.st_mtim, cache.st_mtim)) return false;
+  if (Before(cache.st_mtim, ProgramChanged())) return false;
   try {
     if (LoadClassFileBytes(cls, bytes, sourceAge)) return true;
   } catch (const std::exception&) {

@@ -1,7 +1,14 @@
 // The compile driver and snippets, on the hand-built kernel.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "compiler/classfile.h"
 #include "compiler/compile_class.h"
+#include "host/script_files.h"
 #include "compiler/snippet.h"
 #include "mini_kernel.h"
 #include "runtime/convert.h"
@@ -98,6 +105,45 @@ TEST_F(CompileClassTest, SyntaxErrorsSayWhatWasExpectedWhere) {
     ASSERT_EQ(k.reporter.errors[0].trace.size(), 1u);
     EXPECT_EQ(k.reporter.errors[0].trace[0].position, std::to_string(at));
   }
+}
+
+// A class file written before the player program last changed holds code of
+// an older compiler: the class is compiled from its source again.
+TEST_F(CompileClassTest, AClassFileOlderThanThePlayerIsNotUsed) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("mevok_stale_" + std::to_string(getpid()));
+  fs::create_directories(home);
+  const std::string savedHome = gHomeDir;
+  gHomeDir = home.string();
+  const std::string src = (home / "Cached.mevok").string();
+  std::ofstream(src) << "extends Object; x = 1;";
+  const std::string text = "extends Object; x = 1;";
+  const fs::path cache = fs::path(TempDir()) / ClassFileName(src, gHomeDir);
+
+  struct stat self;
+  ASSERT_EQ(stat("/proc/self/exe", &self), 0);
+  const auto program = fs::file_time_type::clock::from_sys(std::chrono::system_clock::from_time_t(self.st_mtime));
+  auto compileAgain = [&] {
+    cls.reset(new TClassRecord("Cached", src));
+    EXPECT_FALSE(CompileClass(cls.get(), text, true));
+    EXPECT_TRUE(cls->compiled);
+  };
+  fs::last_write_time(src, program - std::chrono::hours(2));
+  compileAgain();
+  ASSERT_TRUE(fs::exists(cache));
+
+  // Newer than the program and the source: loaded, not written again.
+  fs::last_write_time(cache, program + std::chrono::hours(1));
+  compileAgain();
+  EXPECT_EQ(fs::last_write_time(cache), program + std::chrono::hours(1));
+
+  // Older than the program: compiled from source and written anew.
+  fs::last_write_time(cache, program - std::chrono::hours(1));
+  compileAgain();
+  EXPECT_GT(fs::last_write_time(cache), program - std::chrono::hours(1));
+
+  gHomeDir = savedHome;
+  fs::remove_all(home);
 }
 
 TEST_F(CompileClassTest, AClassWaitsForItsSuperclass) {
