@@ -103,7 +103,7 @@ bool BootKernel(const std::string& home) {
   ConsolePrint("TVType=" + std::to_string(sizeof(TVType)));
   ConsolePrint("TfObject=20");
   ConsolePrint("Extended=10");
-  ConsolePrint("Loading Enviroment Values");
+  ConsolePrint(Msg("Loading Enviroment Values"));
   gBaseDir = home;
   ConsolePrint("Loading Modules..");
   ConsolePrint("Loading Kernel Resources..");

@@ -269,7 +269,7 @@ bool Install(TClassRecord* cls, TClassImage& image) {
   cls->superclass = nullptr;
   if (!image.superName.empty()) {
     TClassRecord* super = ClassNamed(image.superName);
-    if (!super) throw std::runtime_error(Msg("SuperClass") + image.superName + Sjis("はありません。"));
+    if (!super) throw std::runtime_error(Msg("SuperClass") + image.superName + Msg(Sjis("はありません。")));
     // A damaged name can name the class itself or one of its subclasses.
     if (super == cls || super->IsSubclassOf(cls)) return false;
     cls->superclass = super;

@@ -11,10 +11,7 @@ namespace mevok {
 
 namespace {
 
-const std::string& BugPrefix() {
-  static const std::string prefix = Sjis("バグ発生:");
-  return prefix;
-}
+std::string BugPrefix() { return Msg(Sjis("バグ発生:")); }
 
 size_t DepthOf(const std::string& line) {
   size_t depth = 0;

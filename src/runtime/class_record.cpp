@@ -212,7 +212,7 @@ TScriptObject* TClassRecord::TakeBlock() {
 TScriptObject* TClassRecord::NewInstance() {
   if (!compiled)
     throw ERuntimeError(Msg("Class") + HandleText() +
-                        Sjis("はコンパイルが完了していないため、インスタンスを生成できません"));
+                        Msg(Sjis("はコンパイルが完了していないため、インスタンスを生成できません")));
   if (instanceSize < 0) FixInstanceSize();
   TScriptObject* o = TakeBlock();
   o->refCount = 0;

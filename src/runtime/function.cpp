@@ -127,7 +127,7 @@ TNativeFunction::TNativeFunction(TClassRecord* owner, int32_t nameId)
 void NativeNotImplemented(TValue*, int32_t, int32_t) { throw ERuntimeError(Msg("native Method is not implemented.")); }
 
 void CannotInvoke(const TFunction* f) {
-  throw ERuntimeError(Sjis("Native関数") + f->GetName() + Msg(" cannot be invoked."));
+  throw ERuntimeError(Msg(Sjis("Native関数")) + f->GetName() + Msg(" cannot be invoked."));
 }
 
 }  // namespace mevok

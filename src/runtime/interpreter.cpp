@@ -99,7 +99,10 @@ const std::string& NotInitializedOrNotObject(const TValue& v) {
 
 // The text of a warning about a member of a non-object.
 std::string NonObjectText(const TValue& v, const char* what, const std::string& name, const char* action) {
-  return TextOf(v) + Msg(NotInitializedOrNotObject(v)) + Msg(what) + name + Msg(action);
+  // An unset field is named the way the other messages name a variable (its
+  // text form as a value keeps its own shape).
+  std::string subject = v.tag == vtUnset ? Msg("Variable") + NameOf(v.i) : TextOf(v);
+  return subject + Msg(NotInitializedOrNotObject(v)) + Msg(what) + name + Msg(action);
 }
 
 // Name of the field that an index-addressed access means, for messages.

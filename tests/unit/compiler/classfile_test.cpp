@@ -360,7 +360,7 @@ TEST_F(ClassFile, FailuresThatRaiseTheirMessages) {
 
   // A superclass that no longer exists.
   base_->Name = "Gone";
-  EXPECT_EQ(message(bytes), "<SuperClass>classes.Base" + Sjis("はありません。"));
+  EXPECT_EQ(message(bytes), "<SuperClass>classes.Base<" + Sjis("はありません。") + ">");
   base_->Name = "Base";
 
   // A stored global that no longer resolves: the load fails, the class recompiles.
