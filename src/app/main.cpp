@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   TPlayerReporter reporter;
   reporter.headless = true;
   SetReporter(&reporter);
+  reporter.echoPlayerLines = options->verbose;
   if (!options->script.empty()) return RunScript(options->script, home, options->console, reporter);
 
   return RunPlayer(*options, home, reporter);

@@ -23,6 +23,8 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       o.headless = true;
     } else if (a == "--console") {
       o.console = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--help") {
       o.help = true;
     } else if (a == "--version") {
@@ -74,7 +76,9 @@ std::string UsageText() {
          "  --home DIR              the program folder (kernel, tones.wdt, Usr, Temp)\n"
          "  --headless              no window and no sound device; time is virtual\n"
          "  --frames N              stop after N frames (exit 2 when an error was reported)\n"
-         "  --console               echo console prints and error reports to standard output\n"
+         "  --console               echo the game's prints and error reports to standard output\n"
+         "  --verbose               with --console, also the player's own lines (start-up,\n"
+         "                          compiling, loading)\n"
          "  --screenshot FILE.png   write the last drawn frame on exit\n"
          "  --input FILE            replay input lines: FRAME key VK down|up,\n"
          "                          FRAME mouse X Y move|down|up [left|right]\n"

@@ -71,6 +71,7 @@ void InstallPlayerHooks() {
 
 int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter& reporter) {
   reporter.echoConsole = options.console;
+  reporter.echoPlayerLines = options.verbose;
   reporter.echoErrors = options.console;
   if (!options.headless)
     std::fputs("mevok: the game window is not available yet; running headless\n", stderr);
@@ -85,10 +86,14 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   pm.CloseProject();
   pm.LoadProject(ResolvePath("Usr/default.mevokprj", home));
   std::string page;
-  if (!options.pageFile.empty() && FileExists(options.pageFile))
+  if (!options.pageFile.empty() && FileExists(options.pageFile)) {
     page = LookupAbsolute(options.pageFile);
-  else
+  } else {
+    // A page that is not there is passed over, as the start-up rules say; the
+    // user is told why the start-up page plays instead.
+    if (!options.pageFile.empty()) std::fprintf(stderr, "mevok: no such page file: %s\n", options.pageFile.c_str());
     page = pm.StartupPage(home);
+  }
   std::string help = pm.GetParam("helpfile");
   gHelpTarget = help.empty() || help.find("http://") != std::string::npos ? help : ResolvePath(help, home);
   SetGlobal("$_emChar", TValue::Int(1));
@@ -134,7 +139,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
     if (options.frames < 0 && !gRootProcess && loop.autoRun) break;
   }
   gFrameLoop = nullptr;
-  return options.frames >= 0 && reporter.errorCount > 0 ? 2 : 0;
+  return reporter.errorCount > 0 ? 2 : 0;
 }
 
 }  // namespace mevok

@@ -58,8 +58,10 @@ std::string DescribeTraceEntry(const TTraceEntry& e) {
   return "  at " + (e.className.empty() ? std::string("?") : e.className) + " (" + where + ")";
 }
 
-void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace&) {
+void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace& trace) {
   if (!echoConsole) return;
+  // A script's print carries the trace of the process that made it.
+  if (trace.empty() && !echoPlayerLines) return;
   std::fputs(ToUtf8(text).c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);

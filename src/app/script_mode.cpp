@@ -43,23 +43,23 @@ void ReportUncompiledBase(TClassRecord* cls, const std::string& text) {
 
 int RunScript(const std::string& file, const std::string& home, bool console, TPlayerReporter& reporter) {
   reporter.echoErrors = true;
-  reporter.echoConsole = false;  // boot prints are not echoed
-  if (!BootKernel(home)) return 1;
   reporter.echoConsole = console;
-
   std::string path = LookupAbsolute(file);
+  // Said once, and before the kernel is booted for nothing.
+  if (!FileExists(path)) {
+    ErrorReport(path + Msg(" is not found."), {}, true);
+    return 1;
+  }
+  if (!BootKernel(home)) return 1;
+
   std::string text;
   try {
     text = ReadTextFile(path);
-  } catch (const std::exception& e) {
-    ErrorReport(e.what(), {}, true);
-    return 1;
+  } catch (const std::exception&) {
+    return 1;  // the reader has said why
   }
   auto* cls = new TClassRecord(BaseNameNoExt(path), path);
-  // The compile line of the script's own class is part of the boot noise.
-  reporter.echoConsole = false;
   bool failed = CompileClass(cls, text, true);
-  reporter.echoConsole = console;
   if (!failed && !cls->compiled) {
     ReportUncompiledBase(cls, text);
     return 1;

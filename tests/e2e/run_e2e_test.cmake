@@ -27,8 +27,13 @@ set(page_arg "")
 if(PAGE)
   set(page_arg ${WORK}/project/${PAGE})
 endif()
+# FRAMES set empty runs until the player ends by itself.
+set(frames_arg "")
+if(NOT FRAMES STREQUAL "")
+  set(frames_arg --frames ${FRAMES})
+endif()
 execute_process(
-  COMMAND ${MEVOK} --home ${WORK}/home --headless --frames ${FRAMES} --console ${ARGS} ${page_arg}
+  COMMAND ${MEVOK} --home ${WORK}/home --headless ${frames_arg} --console ${ARGS} ${page_arg}
   WORKING_DIRECTORY ${WORK}
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
@@ -41,7 +46,7 @@ execute_process(
 if(EXISTS ${CASE}/edited)
   execute_process(COMMAND ${CMAKE_COMMAND} -E copy_directory ${CASE}/edited ${WORK}/project)
   execute_process(
-    COMMAND ${MEVOK} --home ${WORK}/home --headless --frames ${FRAMES} --console ${ARGS} ${page_arg}
+    COMMAND ${MEVOK} --home ${WORK}/home --headless ${frames_arg} --console ${ARGS} ${page_arg}
     WORKING_DIRECTORY ${WORK}
     OUTPUT_VARIABLE out2
     ERROR_VARIABLE err2
@@ -54,19 +59,17 @@ if(EXISTS ${CASE}/edited)
   endif()
 endif()
 
-# The player's own progress lines depend on paths and the cache; the game's
-# lines are what the test checks.
+# Without --verbose standard output holds the game's prints and the error
+# reports only: nothing is filtered out.
 string(REPLACE "${WORK}" "<work>" out "${out}")
-string(REGEX REPLACE "\n$" "" out "${out}")
-string(REPLACE ";" "\\;" out "${out}")
-string(REPLACE "\n" ";" lines "${out}")
-set(kept "")
-foreach(line IN LISTS lines)
-  if(line MATCHES "^(Welcome to Mevok|Starting System|TValue=|TVType=|TfObject=|Extended=|Loading |Compiling |Setting Native|Ready$|hashCode |---LoadPage--|--/LoadPage--|Page Reconstruction|sweeping )" OR line STREQUAL "")
-    continue()
+set(kept "${out}")
+string(REPLACE "${WORK}" "<work>" err "${err}")
+if(DEFINED ERR_CONTAINS)
+  string(FIND "${err}" "${ERR_CONTAINS}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "standard error lacks: ${ERR_CONTAINS}\n--- stderr\n${err}")
   endif()
-  string(APPEND kept "${line}\n")
-endforeach()
+endif()
 
 file(READ ${CASE}/expected.out want)
 if(NOT kept STREQUAL want)
