@@ -4,19 +4,24 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
+#include "host/source_encoding.h"
 #include "runtime/sjis.h"
 
 namespace mevok {
 
 namespace {
 
-// The text as the compiler saw it: every line ends with CR LF, whatever the
-// file's own line ends are, so offsets match.
+// The text as the compiler saw it: in Shift-JIS (a UTF-8 file converted), and
+// every line ending with CR LF, whatever the file's own line ends are, so
+// offsets match.
 std::string CompiledText(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
+  std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream lines(DecodeText(raw).sjis);
   std::string text, line;
-  while (std::getline(in, line)) {
+  while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     text += line + "\r\n";
   }

@@ -282,7 +282,7 @@ void ReconstructPage() {
   if (!current && !WriteReconstructionFile(file)) return;
   std::string text;
   try {
-    text = ReadTextFile(file);
+    text = ReadTextFile(file, {}, false);  // written in Shift-JIS by WriteReconstructionFile
   } catch (const std::exception&) {
     return;  // ReadTextFile has shown why
   }

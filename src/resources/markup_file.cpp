@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "markup_error.h"
 #include "markup_message.h"
 #include "markup_path.h"
 #include "host/file_lookup.h"
+#include "host/source_encoding.h"
 #include "runtime/msg.h"
 
 namespace mevok {
@@ -26,9 +28,23 @@ bool IsRegularFile(const std::string& path) {
   return fs::is_regular_file(path, ec);
 }
 
+// The encoding each file was read in, so that writing it back keeps it.
+std::map<std::string, TTextEncoding>& ReadEncodings() {
+  static std::map<std::string, TTextEncoding> encodings;
+  return encodings;
+}
+
+// The message for a UTF-8 file that cannot become Shift-JIS text.
+std::string UnconvertibleMessage(const std::string& file, const TDecodedText& d) {
+  std::string where = file + ":" + std::to_string(d.line) + ":" + std::to_string(d.column);
+  if (d.invalidByte)
+    return where + Msg(": a byte that is not UTF-8 in a file that starts as UTF-8: ") + CodePointName(d.codePoint);
+  return where + Msg(": the character ") + CodePointName(d.codePoint) + Msg(" has no Shift-JIS (CP932) form.");
+}
+
 }  // namespace
 
-std::string ReadTextFile(std::string_view path, std::string_view baseDir) {
+std::string ReadTextFile(std::string_view path, std::string_view baseDir, bool detectUtf8) {
   std::string file = OnDisk(path, baseDir);
   std::ifstream in;
   if (IsRegularFile(file)) in.open(file, std::ios::binary);
@@ -38,6 +54,16 @@ std::string ReadTextFile(std::string_view path, std::string_view baseDir) {
     std::string message = file + Msg(" is not found.");
     ShowMarkupMessage(message);
     throw EInOutError(message);
+  }
+  if (detectUtf8) {
+    TDecodedText decoded = DecodeText(raw);
+    if (decoded.unconvertible) {
+      std::string message = UnconvertibleMessage(file, decoded);
+      ShowMarkupMessage(message);
+      throw EInOutError(message);
+    }
+    ReadEncodings()[file] = decoded.encoding;
+    raw = std::move(decoded.sjis);
   }
 
   std::string text;
@@ -60,11 +86,13 @@ std::string ReadTextFile(std::string_view path, std::string_view baseDir) {
 
 bool WriteTextLines(std::string_view path, const std::vector<std::string>& lines, std::string_view baseDir) {
   std::string file = OnDisk(path, baseDir);
+  auto known = ReadEncodings().find(file);
+  const TTextEncoding encoding = known == ReadEncodings().end() ? TTextEncoding::ShiftJis : known->second;
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) return false;
-  for (const std::string& line : lines) {
-    out << line << "\r\n";
-  }
+  out << EncodeText(text, encoding);
   out.close();
   return !out.fail();
 }

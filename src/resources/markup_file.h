@@ -9,11 +9,15 @@
 namespace mevok {
 
 // The file's lines, each followed by CR LF (CR LF, LF and a lone CR all end a
-// line). A file that cannot be read shows path + " is not found." and raises
-// EInOutError with the same text.
-std::string ReadTextFile(std::string_view path, std::string_view baseDir = {});
+// line), in Shift-JIS: a file saved as UTF-8 (see host/source_encoding.h) is
+// converted, unless `detectUtf8` is false (the player's own files in Temp). A
+// file that cannot be read shows path + " is not found." and raises
+// EInOutError with the same text; so does a UTF-8 file holding a character
+// that Shift-JIS cannot hold, naming it and its line and column.
+std::string ReadTextFile(std::string_view path, std::string_view baseDir = {}, bool detectUtf8 = true);
 
-// Stores the lines, each followed by CR LF. An entry may hold several lines
+// Stores the lines, each followed by CR LF, in the encoding the file was read
+// in (Shift-JIS for a file never read). An entry may hold several lines
 // already joined with CR LF. False when the file cannot be written.
 bool WriteTextLines(std::string_view path, const std::vector<std::string>& lines, std::string_view baseDir = {});
 

@@ -1,6 +1,6 @@
 # Runs one script test: compares standard output with NAME.out, the exit
 # status with NAME.status (default 0) and, when NAME.err exists, standard error
-# with it (the script's folder written as <dir>).
+# with it (in both, the script's folder is written as <dir>).
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 set(expected_out "${dir}/${name}.out")
@@ -19,6 +19,7 @@ if(NOT EXISTS "${expected_out}")
   message(FATAL_ERROR "missing ${expected_out}; the script printed:\n${out}")
 endif()
 file(READ "${expected_out}" want)
+string(REPLACE "${dir}" "<dir>" out "${out}")
 if(NOT out STREQUAL want)
   message(FATAL_ERROR "output differs from ${name}.out\n--- expected\n${want}--- got\n${out}--- stderr\n${err}")
 endif()
