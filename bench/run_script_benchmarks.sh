@@ -123,13 +123,13 @@ echo "timing compile ..." >&2
 "$python" "$scripts/gen_compile_input.py" mevok 5000 >"$work/gen/compile5000.mevok"
 "$python" "$scripts/gen_compile_input.py" lua 5000 >"$work/gen/compile5000.lua"
 "$python" "$scripts/gen_compile_input.py" nested 20 >"$work/gen/nested20.mevok"
-uncache="find $(q "$work/home/Temp") -name 'c127_*compile5000mevok' -o -name 'c127_*emptymevok' -o -name 'c127_*nested20mevok' | xargs -r rm -f"
+uncache="find $(q "$work/home/Temp") -name 'c127_*compile5000mevok_*' -o -name 'c127_*emptymevok_*' -o -name 'c127_*nested20mevok_*' | xargs -r rm -f"
 mout=$(eval "$uncache"; run_once "$(mevok_cmd "$work/gen/compile5000.mevok")") || mout=FAIL
 if [[ $mout == FAIL || -n $mout ]]; then
   row "compile 5000 lines" "FAIL" "-" "-" "-" "-" "MISSED"
   notes+=("compile: mevok failed on the generated class (kept in $work/gen, removed on exit)")
 else
-  compgen -G "$work/home/Temp/c127_*compile5000mevok" >/dev/null ||
+  compgen -G "$work/home/Temp/c127_*compile5000mevok_*" >/dev/null ||
     notes+=("compile: no class file was stored, so removing it may not force a compile")
   me=$(mean_seconds "$(mevok_cmd "$work/gen/empty.mevok")" "$uncache")
   mc=$(mean_seconds "$(mevok_cmd "$work/gen/compile5000.mevok")" "$uncache")
