@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "classfile.h"
+#include "compile_stack.h"
 #include "context.h"
 #include "host/file_lookup.h"
 #include "host/paths.h"
 #include "host/script_files.h"
 #include "node_factory.h"
+#include "parser.h"
 #include "runtime/msg.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
@@ -162,6 +164,76 @@ void StoreClassFile(TClassRecord* cls) {
   }
 }
 
+// The first check of the token list that the text fails, as a syntax error
+// message with its offset; empty when the text can be parsed.
+std::string SyntaxErrorBeforeParsing(const TTokenList& tokens, const std::string& text, int32_t* at) {
+  if (tokens.UnterminatedStringOffset() >= 0) {
+    *at = tokens.UnterminatedStringOffset();
+    return Msg("unterminated string");
+  }
+  // Text after a NUL byte would be dropped without a word: it is a syntax error there.
+  if (tokens.EndedAtNul()) {
+    *at = static_cast<int32_t>(text.find('\0'));
+    return Msg("NUL byte in the text");
+  }
+  for (size_t i = 0; i < tokens.Count(); ++i) {
+    const TToken* t = tokens.Item(i);
+    if (t->Kind() == "STRING" && t->View().size() > kMaxStringBytes + 2) {
+      *at = static_cast<int32_t>(t->Start() - tokens.SourceStart());
+      return Msg("string constant too long: the limit is ") + std::to_string(kMaxStringBytes) + Msg(" bytes");
+    }
+  }
+  return {};
+}
+
+struct TCompileOutcome {
+  bool failed = false;
+  std::string message;  // what to report when failed
+  int32_t offset = 0;
+};
+
+// Lexes, parses and compiles the class text; the tree and tokens are gone
+// when it returns.
+TCompileOutcome CompileText(TClassRecord* cls, const std::string& text) {
+  TCompileOutcome outcome;
+  TGrammar& yup = Grammar();
+  std::unique_ptr<TTokenList> tokens = yup.Lex(std::string_view(text));
+  tokens->RemoveKind("COMM");
+  std::string detail = SyntaxErrorBeforeParsing(*tokens, text, &outcome.offset);
+  std::unique_ptr<TParseList> tree = detail.empty() ? yup.Parse(*tokens) : nullptr;
+  if (!tree) {
+    cls->compileFailed = true;
+    outcome.failed = true;
+    if (detail.empty() && tokens->NestingTooDeep()) {
+      outcome.offset = tokens->LastStartOffset();
+      detail = Msg("nested too deeply: the limit is ") + std::to_string(kMaxNestingLevels) +
+               Msg(" levels of parentheses, calls, blocks or statements");
+    } else if (detail.empty() && tokens->ListTooLong()) {
+      outcome.offset = tokens->LastStartOffset();
+      detail = Msg("too many statements or list items: the limit is ") + std::to_string(kMaxRepetitions) +
+               Msg(" in one list");
+    } else if (detail.empty()) {
+      detail = SyntaxErrorDetail(yup, *tokens, &outcome.offset);
+    }
+    outcome.message = Msg("Syntax Error") + " " + detail + (cls->Src.empty() ? "" : Msg(" in ") + FileNameOf(cls->Src));
+    return outcome;
+  }
+  TContext context;
+  context.RootResource = gRootResource;
+  context.CurClass = cls;
+  context.SourceStart = tokens->SourceStart();
+  cls->compileFailed = false;
+  try {
+    if (auto* program = dynamic_cast<TSyntaxNodeBase*>(tree.get())) program->Compile(context);
+  } catch (const std::exception& e) {
+    cls->compileFailed = true;
+    outcome.failed = true;
+    outcome.message = e.what();
+    outcome.offset = context.StmtPos;
+  }
+  return outcome;
+}
+
 }  // namespace
 
 bool CompileClass(TClassRecord* cls, const std::string& text, bool report) {
@@ -181,47 +253,13 @@ bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& rea
     cls->compileFailed = true;
     return true;
   }
-  TGrammar& yup = Grammar();
-  std::unique_ptr<TTokenList> tokens = yup.Lex(std::string_view(text));
-  tokens->RemoveKind("COMM");
-  std::unique_ptr<TParseList> tree = yup.Parse(*tokens);
-  // Text after a NUL byte would be dropped without a word: it is a syntax error there.
-  bool nul = tokens->EndedAtNul();
-  if (!tree || nul || tokens->UnterminatedStringOffset() >= 0) {
-    cls->compileFailed = true;
-    if (report) {
-      int32_t at = 0;
-      std::string detail;
-      if (tokens->UnterminatedStringOffset() >= 0) {
-        at = tokens->UnterminatedStringOffset();
-        detail = Msg("unterminated string");
-      } else if (nul) {
-        at = static_cast<int32_t>(text.find('\0'));
-        detail = Msg("NUL byte in the text");
-      } else {
-        detail = SyntaxErrorDetail(yup, *tokens, &at);
-      }
-      Report(cls, Msg("Syntax Error") + " " + detail + (cls->Src.empty() ? "" : Msg(" in ") + FileNameOf(cls->Src)), at);
-    }
-    return true;
-  }
-  TContext context;
-  context.RootResource = gRootResource;
-  context.CurClass = cls;
-  context.SourceStart = tokens->SourceStart();
-  cls->compileFailed = false;
-  bool failed = false;
-  try {
-    if (auto* program = dynamic_cast<TSyntaxNodeBase*>(tree.get())) program->Compile(context);
-  } catch (const std::exception& e) {
-    cls->compileFailed = true;
-    failed = true;
-    if (report) Report(cls, e.what(), context.StmtPos);
-  }
-  tree.reset();
-  tokens.reset();
-  if (!failed && !cls->Src.empty() && cls->compiled) StoreClassFile(cls);
-  return failed;
+  // Lexing, parsing, compiling and freeing the tree recurse as deep as the
+  // text nests: they run on a stack sized for the deepest nesting allowed.
+  TCompileOutcome outcome;
+  RunOnCompileStack([&] { outcome = CompileText(cls, text); });
+  if (outcome.failed && report) Report(cls, outcome.message, outcome.offset);
+  if (!outcome.failed && !cls->Src.empty() && cls->compiled) StoreClassFile(cls);
+  return outcome.failed;
 }
 
 }  // namespace mevok

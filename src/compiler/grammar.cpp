@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "compile_stack.h"
 #include "grammar_reader.h"
 #include "grammar_texts.h"
 #include "parser.h"
@@ -75,7 +76,10 @@ std::unique_ptr<TTokenList> TGrammar::Lex(std::string_view source) {
 
 std::unique_ptr<TParseList> TGrammar::Parse(TTokenList& tokens) {
   RequireBuilt();
-  return ParseTokens(gram_root_, tokens);
+  // The parse recurses as deep as the text nests.
+  std::unique_ptr<TParseList> tree;
+  RunOnCompileStack([&] { tree = ParseTokens(gram_root_, tokens); });
+  return tree;
 }
 
 const TGrammarNode* TGrammar::LexRule(std::string_view name) const {

@@ -113,10 +113,11 @@ class TLexer {
     const char* cursor = p;
     int32_t steps = 0;
     bool step_failed = false;
-    while (steps < node.max) {
+    const int32_t bound = RepeatBound(node);
+    while (steps < bound) {
       if (walks) {
         const TStop& stop = walks->at[cursor - begin_];
-        if (stop.offset >= 0 && steps + stop.steps <= node.max) {
+        if (stop.offset >= 0 && steps + stop.steps <= bound) {
           cursor = begin_ + stop.offset;
           steps += stop.steps;
           step_failed = true;

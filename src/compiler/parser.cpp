@@ -38,18 +38,26 @@ struct TMemo {
 // kMaxParseDepth on a default stack too.
 class TParser {
  public:
-  TParser(const TGrammarNode& root, TTokenList& tokens)
-      : root_(root), tokens_(tokens), rules_(static_cast<size_t>(root.Count())), heads_(tokens.Count() + 1, -1) {
+  TParser(const TGrammarNode& root, TTokenList& tokens, const TParseLimits& limits)
+      : root_(root),
+        tokens_(tokens),
+        limits_(limits),
+        rules_(static_cast<size_t>(root.Count())),
+        heads_(tokens.Count() + 1, -1) {
     memos_.reserve(tokens.Count());  // typically fewer
   }
 
   std::unique_ptr<TParseList> Run() {
     tokens_.SetPosition(0);
     tokens_.SetNestingTooDeep(false);
+    tokens_.SetListTooLong(false);
     if (root_.children.empty()) return nullptr;
     const bool matched = MatchChild(root_.children[0]);
     if (too_deep_) {
-      tokens_.SetNestingTooDeep(true);
+      if (too_long_)
+        tokens_.SetListTooLong(true);
+      else
+        tokens_.SetNestingTooDeep(true);
       return nullptr;
     }
     if (!matched || static_cast<size_t>(tokens_.Position()) < tokens_.Count()) {
@@ -66,7 +74,7 @@ class TParser {
   [[gnu::noinline]] bool MatchChild(const TGrammarNode& child) {
     if (too_deep_) return false;
     if (child.kind == TGrammarNodeKind::Literal) return MatchToken(child);
-    if (depth_ >= kMaxParseDepth) return GiveUp();
+    if (depth_ >= limits_.depth) return GiveUp();
     const TGrammarNode& node = child.Target();
     if (CannotStart(node, depth_)) return Skip(node);
     if (node.min == 0 && node.kind == TGrammarNodeKind::Sequence && FirstChildCannotStart(node) && !Memoised(node))
@@ -111,7 +119,7 @@ class TParser {
   // True when an attempt at `node`, entered at `depth`, must fail without
   // consuming anything, and could not reach the nesting limit on its way.
   bool CannotStart(const TGrammarNode& node, int depth) const {
-    if (!node.first_rules_out || depth + node.empty_depth >= kMaxParseDepth) return false;
+    if (!node.first_rules_out || depth + node.empty_depth >= limits_.depth) return false;
     const TGrammarNode* next = tokens_.NextRule();
     if (!next) return true;
     const int32_t kind = next->rule_index;
@@ -181,7 +189,8 @@ class TParser {
     const uint64_t consumed = tokens_.ConsumedCount();
     const size_t base = stack_.Count();
     int32_t reps = 0;
-    while (reps < node.max) {
+    const int32_t bound = RepeatBound(node);
+    while (reps < bound) {
       const size_t items = stack_.Count();
       const int32_t position = tokens_.Position();
       bool ok = true;
@@ -196,7 +205,10 @@ class TParser {
         DropFrom(stack_, items);
         break;
       }
-      ++reps;
+      if (++reps > limits_.repetitions) {
+        too_long_ = true;
+        return GiveUp();
+      }
     }
     const int32_t last = tokens_.ConsumedCount() > consumed ? tokens_.LastIndex() : -1;
     if (reps >= node.min) {
@@ -282,20 +294,23 @@ class TParser {
 
   const TGrammarNode& root_;
   TTokenList& tokens_;
+  const TParseLimits limits_;
   const size_t rules_;
   std::vector<int32_t> heads_;  // first memo per position, -1 for none
   std::vector<TMemo> memos_;
   TParseList stack_;  // items of the matches in progress, innermost last
   int depth_ = 0;
-  bool too_deep_ = false;
+  bool too_deep_ = false;  // a limit was hit: every attempt fails from then on
+  bool too_long_ = false;  // the limit was the length of a list, not the depth
   int32_t furthest_ = 0;  // see Expect
   TFirst expected_;
 };
 
 }  // namespace
 
-std::unique_ptr<TParseList> ParseTokens(const TGrammarNode& grammar_root, TTokenList& tokens) {
-  return TParser(grammar_root, tokens).Run();
+std::unique_ptr<TParseList> ParseTokens(const TGrammarNode& grammar_root, TTokenList& tokens,
+                                        const TParseLimits& limits) {
+  return TParser(grammar_root, tokens, limits).Run();
 }
 
 }  // namespace mevok

@@ -8,6 +8,7 @@
 
 #include "compiler/classfile.h"
 #include "compiler/compile_class.h"
+#include "compiler/lexer.h"
 #include "host/script_files.h"
 #include "compiler/snippet.h"
 #include "mini_kernel.h"
@@ -144,6 +145,50 @@ TEST_F(CompileClassTest, AClassFileOlderThanThePlayerIsNotUsed) {
 
   gHomeDir = savedHome;
   fs::remove_all(home);
+}
+
+std::string Nested(int levels, const std::string& open, const std::string& inner, const std::string& close) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += open;
+  text += inner;
+  for (int i = 0; i < levels; ++i) text += close;
+  return text;
+}
+
+// Generated code nests deeply and holds long strings: up to the documented
+// limits it compiles; beyond them each limit has its own message.
+TEST_F(CompileClassTest, LimitsAreGenerousAndNamedWhenPassed) {
+  const struct {
+    std::string text;
+    const char* message;  // nullptr: compiles
+  } rows[] = {
+      {"x = " + Nested(1000, "(", "1", ")") + ";", nullptr},
+      {"x = " + Nested(1000, "f(", "1", ")") + ";\nfunction f(a) { return a; }", nullptr},
+      {Nested(1000, "{", "x = 1;", "}"), nullptr},
+      {Nested(1000, "if (1) ", "x = 1;", ""), nullptr},
+      {Nested(1000, "while (0) { ", "x = 1;", "}"), nullptr},
+      {"s = \"" + std::string(kMaxStringBytes, 'a') + "\";", nullptr},
+      {"x = " + Nested(20000, "(", "1", ")") + ";",
+       "Syntax Error nested too deeply: the limit is 1000 levels of parentheses, calls, blocks or statements"},
+      {Nested(20000, "{", "x = 1;", "}"),
+       "Syntax Error nested too deeply: the limit is 1000 levels of parentheses, calls, blocks or statements"},
+      {"s = \"" + std::string(kMaxStringBytes + 1, 'a') + "\";",
+       "Syntax Error string constant too long: the limit is 1048576 bytes"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text.substr(0, 40));
+    TClassRecord* c = Fresh("Deep");
+    k.reporter.errors.clear();
+    bool failed = CompileClass(c, row.text, true);
+    if (!row.message) {
+      EXPECT_FALSE(failed);
+      EXPECT_TRUE(k.reporter.errors.empty());
+    } else {
+      EXPECT_TRUE(failed);
+      ASSERT_EQ(k.reporter.errors.size(), 1u);
+      EXPECT_EQ(k.reporter.errors[0].text, row.message);
+    }
+  }
 }
 
 TEST_F(CompileClassTest, AClassWaitsForItsSuperclass) {

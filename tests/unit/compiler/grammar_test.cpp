@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "compiler/parser.h"
+
 #include <string>
 #include <vector>
 
@@ -129,18 +131,24 @@ TEST_F(CustomGrammar, PartsThatMatchEmptyKeepTheirFollowersInPlay) {
   EXPECT_EQ(bad->LastStartOffset(), 0);
 }
 
-TEST_F(CustomGrammar, ParserRepetitionStopsAtItsBound) {
-  // "{}" repeats at most 123456 times; what is left over is a syntax error.
+TEST_F(CustomGrammar, ParserRepetitionStopsAtItsLimit) {
+  // "{}" repeats up to the repetition limit; one more stops the parse as too long.
   Use({"Lexical", " X", "  'x", " *Stop", "@"}, AnyOf({"X"}));
-  const std::string fits(123456, 'x');
-  const std::string too_long = fits + "x";
+  TParseLimits limits;
+  limits.repetitions = 1000;
+  const std::string fits(1000, 'x');
   auto tokens = yup_.Lex(fits);
-  auto tree = yup_.Parse(*tokens);
+  auto tree = ParseTokens(yup_.GramRoot(), *tokens, limits);
   ASSERT_NE(tree, nullptr);
-  EXPECT_EQ(tree->List(0)->Count(), 123456u);
-  auto more = yup_.Lex(too_long);
-  EXPECT_EQ(yup_.Parse(*more), nullptr);
-  EXPECT_EQ(more->LastStartOffset(), 123455);
+  EXPECT_EQ(tree->List(0)->Count(), 1000u);
+  EXPECT_FALSE(tokens->ListTooLong());
+  auto more = yup_.Lex(fits + "x");
+  EXPECT_EQ(ParseTokens(yup_.GramRoot(), *more, limits), nullptr);
+  EXPECT_TRUE(more->ListTooLong());
+  EXPECT_FALSE(more->NestingTooDeep());
+  // The notation's "unbounded" (123456) is no bound of its own.
+  auto longer = yup_.Lex(std::string(130000, 'x'));
+  ASSERT_NE(yup_.Parse(*longer), nullptr);
 }
 
 TEST_F(CustomGrammar, InvertedRangeMatchesNothing) {
