@@ -143,6 +143,25 @@ else
   notes+=("compile: mevok $mc s less empty $me s; luac -p $lc s less empty $le_ s")
 fi
 
+# Peak memory of the same compile: the maximum resident set of the run (with
+# /usr/bin/time), beside luac -p of the Lua version; also each less the run of
+# an empty file, which is what the compile itself adds.
+peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+if [[ -x /usr/bin/time && $mout != FAIL ]]; then
+  eval "$uncache"
+  pm=$(peak_kb "$mevok" --home "$work/home" --script "$work/gen/compile5000.mevok")
+  eval "$uncache"
+  pe=$(peak_kb "$mevok" --home "$work/home" --script "$work/gen/empty.mevok")
+  pl=$(peak_kb luac5.4 -p "$work/gen/compile5000.lua")
+  ple=$(peak_kb luac5.4 -p "$work/gen/empty.lua")
+  r=$(ratio "$pm" "$pl")
+  if le "$pm" "$(awk -v l="$pl" 'BEGIN { print 5 * l }')"; then verdict=met; else verdict=MISSED; fi
+  row "compile peak KB" "$pm" "$pl" "-" "$r" "-" "$verdict (5x luac)"
+  notes+=("compile memory: mevok peak $pm KB (empty file $pe KB, so the compile adds $((pm - pe)) KB); luac -p $pl KB (empty $ple KB, adds $((pl - ple)) KB)")
+else
+  notes+=("compile memory: /usr/bin/time is missing, not measured")
+fi
+
 # Twenty nested calls f(f(...)) in one expression must compile well under a second.
 nout=$(eval "$uncache"; run_once "$(mevok_cmd "$work/gen/nested20.mevok")") || nout=FAIL
 if [[ $nout == 21 ]]; then
