@@ -8,10 +8,10 @@
 
 namespace mevok {
 
-static_assert(alignof(TToken) > 1 && alignof(TParseList) > 1, "items keep the list mark in the lowest bit");
+static_assert(alignof(TToken) > 1 && alignof(TParseList) > 3, "items keep their marks in the lowest two bits");
 
 TParseList::~TParseList() {
-  for (uint32_t i = 0; i < count_; ++i) delete items_[i].List();
+  for (uint32_t i = 0; i < count_; ++i) delete items_[i].Owned();
   TListPool::Free(items_, capacity_ * sizeof(TItem));
   --live_;
 }
@@ -41,6 +41,11 @@ void TParseList::Add(std::unique_ptr<TParseList> list) {
   items_[count_++] = TItem::Of(list.release());
 }
 
+void TParseList::AddShared(TParseList* empty) {
+  if (count_ == capacity_) Grow();
+  items_[count_++] = TItem::Shared(empty);
+}
+
 void TParseList::RemoveAt(size_t i) {
   std::copy(items_ + i + 1, items_ + count_, items_ + i);
   --count_;
@@ -48,12 +53,16 @@ void TParseList::RemoveAt(size_t i) {
 
 void TParseList::Delete(size_t i) {
   if (i >= count_) return;
-  delete items_[i].List();
+  delete items_[i].Owned();
   RemoveAt(i);
 }
 
 std::unique_ptr<TParseList> TParseList::Take(size_t i) {
   if (i >= count_ || !items_[i].List()) return nullptr;
+  if (items_[i].IsShared()) {
+    RemoveAt(i);
+    return nullptr;
+  }
   std::unique_ptr<TParseList> taken(items_[i].List());
   RemoveAt(i);
   return taken;

@@ -41,6 +41,10 @@ class TParseList {
 
   void Add(TToken* token);
   void Add(std::unique_ptr<TParseList> list);
+  // Adds an empty list that this list does not own: many items of a tree are
+  // empty optional or repeated parts, which all stand for one unchanging list
+  // (their grammar node's prototype). Take gives nullptr for it.
+  void AddShared(TParseList* empty);
   // Removes item i, destroying it when it is a sub-list.
   void Delete(size_t i);
   // Removes item i and hands it over; null (and nothing removed) for a token.
@@ -84,11 +88,18 @@ class TParseList {
    public:
     static TItem Of(TToken* token) { return TItem(reinterpret_cast<uintptr_t>(token)); }
     static TItem Of(TParseList* list) { return TItem(reinterpret_cast<uintptr_t>(list) | kListBit); }
+    static TItem Shared(TParseList* list) { return TItem(reinterpret_cast<uintptr_t>(list) | kListBit | kSharedBit); }
     TToken* Token() const { return bits_ & kListBit ? nullptr : reinterpret_cast<TToken*>(bits_); }
-    TParseList* List() const { return bits_ & kListBit ? reinterpret_cast<TParseList*>(bits_ & ~kListBit) : nullptr; }
+    TParseList* List() const {
+      return bits_ & kListBit ? reinterpret_cast<TParseList*>(bits_ & ~(kListBit | kSharedBit)) : nullptr;
+    }
+    // The list this item owns, or nullptr (a token, or a shared list).
+    TParseList* Owned() const { return (bits_ & (kListBit | kSharedBit)) == kListBit ? List() : nullptr; }
+    bool IsShared() const { return bits_ & kSharedBit; }
 
    private:
     static constexpr uintptr_t kListBit = 1;
+    static constexpr uintptr_t kSharedBit = 2;
     explicit TItem(uintptr_t bits) : bits_(bits) {}
     uintptr_t bits_;
   };

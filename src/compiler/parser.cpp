@@ -223,6 +223,13 @@ class TParser {
 
   // Replaces the stack's items from `base` on by the list they make.
   [[gnu::noinline]] void PushList(const TGrammarNode& node, int32_t start, int32_t last, size_t base) {
+    // An empty optional or repeated part is its node's (empty) prototype: half
+    // the lists of a tree are such parts. Rules keep lists of their own, which
+    // the memos park by their origin.
+    if (base == stack_.Count() && node.prototype && !Memoised(node)) {
+      stack_.AddShared(node.prototype.get());
+      return;
+    }
     std::unique_ptr<TParseList> list =
         node.prototype ? node.prototype->NewInstance() : std::make_unique<TParseList>();
     list->SetOrigin(&node, start, last);
@@ -277,6 +284,7 @@ class TParser {
   // A list that backtracking gave up: parked under its rule and start when that
   // slot is free, otherwise destroyed after parking what it holds.
   void Discard(std::unique_ptr<TParseList> list) {
+    if (!list) return;  // a shared empty list
     const TGrammarNode* rule = list->Rule();
     if (rule && Memoised(*rule)) {
       const int32_t memo = FindMemo(*rule, list->StartIndex());
