@@ -16,8 +16,11 @@ TParseList::~TParseList() {
   --live_;
 }
 
+static_assert(sizeof(TParseList) <= 32, "a tree holds one list per matched rule");
+
 void TParseList::Reserve(uint32_t count) {
   if (count <= capacity_) return;
+  if (count > kMaxCapacity) throw std::length_error("result list too long");
   auto* items = static_cast<TItem*>(TListPool::Allocate(count * sizeof(TItem)));
   std::copy(items_, items_ + count_, items);
   TListPool::Free(items_, capacity_ * sizeof(TItem));
@@ -26,8 +29,8 @@ void TParseList::Reserve(uint32_t count) {
 }
 
 void TParseList::Grow() {
-  if (capacity_ > std::numeric_limits<uint32_t>::max() / 2) throw std::length_error("result list too long");
-  Reserve(capacity_ ? 2 * capacity_ : 2);
+  if (capacity_ == kMaxCapacity) throw std::length_error("result list too long");
+  Reserve(capacity_ ? std::min<uint32_t>(2 * capacity_, kMaxCapacity) : 2);
 }
 
 // Out of line on purpose: the parser's recursive frames stay small.
@@ -72,6 +75,7 @@ void TParseList::MoveItemsFrom(TParseList& from, size_t first) {
   if (&from == this || first >= from.count_) return;
   const auto moved = static_cast<uint32_t>(from.count_ - first);
   if (!items_) {  // the parser's case: a new list, one exact allocation
+    if (moved > kMaxCapacity) throw std::length_error("result list too long");
     items_ = static_cast<TItem*>(TListPool::Allocate(moved * sizeof(TItem)));
     capacity_ = moved;
   } else if (count_ + moved > capacity_) {

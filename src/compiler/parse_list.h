@@ -63,15 +63,16 @@ class TParseList {
   virtual std::unique_ptr<TParseList> NewInstance() const;
   virtual const char* ClassName() const { return "TResultList"; }
 
-  // Where the parser made this list: the grammar node, the index of the first
-  // token it was matched at, and the index of the last token its attempt
-  // consumed (-1 for none), which can lie past the match's end when the
-  // attempt gave back a branch it had tried.
-  const TGrammarNode* Rule() const { return rule_; }
+  // Where the parser made this list: the top-level grammar rule (its index
+  // among the root's rules, -1 for another node; rules past the 254th are not
+  // recorded), the index of the first token it was matched at, and the index
+  // of the last token its attempt consumed (-1 for none), which can lie past
+  // the match's end when the attempt gave back a branch it had tried.
+  int32_t RuleIndex() const { return rule_index_ == kNoRule ? -1 : static_cast<int32_t>(rule_index_); }
   int32_t StartIndex() const { return start_index_; }
   int32_t LastConsumed() const { return last_consumed_; }
-  void SetOrigin(const TGrammarNode* rule, int32_t start_index, int32_t last_consumed = -1) {
-    rule_ = rule;
+  void SetOrigin(int32_t rule_index, int32_t start_index, int32_t last_consumed = -1) {
+    rule_index_ = rule_index >= 0 && rule_index < static_cast<int32_t>(kNoRule) ? static_cast<uint32_t>(rule_index) : kNoRule;
     start_index_ = start_index;
     last_consumed_ = last_consumed;
   }
@@ -114,8 +115,12 @@ class TParseList {
   // items, so most lists allocate them once and exactly.
   TItem* items_ = nullptr;
   uint32_t count_ = 0;
-  uint32_t capacity_ = 0;
-  const TGrammarNode* rule_ = nullptr;
+  // A tree holds a list per matched rule: 32 bytes each, so capacity and rule
+  // share a word.
+  static constexpr uint32_t kNoRule = 255;
+  static constexpr uint32_t kMaxCapacity = (1u << 24) - 1;
+  uint32_t capacity_ : 24 = 0;
+  uint32_t rule_index_ : 8 = kNoRule;
   int32_t start_index_ = -1;
   int32_t last_consumed_ = -1;
 };

@@ -232,7 +232,7 @@ class TParser {
     }
     std::unique_ptr<TParseList> list =
         node.prototype ? node.prototype->NewInstance() : std::make_unique<TParseList>();
-    list->SetOrigin(&node, start, last);
+    list->SetOrigin(Memoised(node) ? node.rule_index : -1, start, last);
     list->MoveItemsFrom(stack_, base);
     stack_.Add(std::move(list));
   }
@@ -285,7 +285,8 @@ class TParser {
   // slot is free, otherwise destroyed after parking what it holds.
   void Discard(std::unique_ptr<TParseList> list) {
     if (!list) return;  // a shared empty list
-    const TGrammarNode* rule = list->Rule();
+    const int32_t index = list->RuleIndex();
+    const TGrammarNode* rule = index >= 0 && static_cast<size_t>(index) < rules_ ? &root_.children[index] : nullptr;
     if (rule && Memoised(*rule)) {
       const int32_t memo = FindMemo(*rule, list->StartIndex());
       if (memo < 0) {
