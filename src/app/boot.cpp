@@ -30,6 +30,7 @@
 #include "runtime/report.h"
 #include "runtime/resource.h"
 #include "runtime/class_record.h"
+#include "sound/sound_natives.h"
 #include "system_natives.h"
 
 namespace mevok {
@@ -59,6 +60,7 @@ void BindKernelNatives() {
   BindGeneratorNatives(object, ClassNamed("classes.game.Char"), ClassNamed("classes.lang.Boot"));
   BindProjectNatives(ClassNamed("Page"), ClassNamed("ProjectManager"));
   BindResourceFileNatives(ClassNamed("ResourceReader"), ClassNamed("ResourceWriter"));
+  BindSoundNatives();
   BindHashTableNatives(ClassNamed("AbstractHashTable"), ClassNamed("HashTable"), ClassNamed("LightHashTable"));
   BindRankingNatives(ClassNamed("Ranking"));
   BindSystemNatives(ClassNamed("System"));

@@ -23,6 +23,8 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       o.headless = true;
     } else if (a == "--console") {
       o.console = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--help") {
       o.help = true;
     } else if (a == "--version") {
@@ -75,6 +77,7 @@ std::string UsageText() {
          "  --headless              no window and no sound device; time is virtual\n"
          "  --frames N              stop after N frames (exit 2 when an error was reported)\n"
          "  --console               echo console prints and error reports to standard output\n"
+         "  --verbose               also report the player's own counters (audio underruns) at exit\n"
          "  --screenshot FILE.png   write the last drawn frame on exit\n"
          "  --input FILE            replay input lines: FRAME key VK down|up,\n"
          "                          FRAME mouse X Y move|down|up [left|right]\n"

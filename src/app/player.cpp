@@ -11,6 +11,7 @@
 #include "host/ranking.h"
 #include "host/paths.h"
 #include "player_reporter.h"
+#include "sound_wiring.h"
 #include "resources/markup_file.h"
 #include "resources/page.h"
 #include "resources/page_hash.h"
@@ -79,6 +80,8 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   LoadRecentPages([](const std::string& key) { return GetCookie(key); });
   if (!BootKernel(home)) return 1;
   InstallPlayerHooks();
+  TVirtualClock clock;
+  if (!StartSound(options, home, [&clock] { return clock.NowMs(); })) return 1;
 
   // The start-up project and the first page.
   TProjectManager& pm = ProjectManager();
@@ -111,8 +114,8 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   SetGlobal("$windowY", TValue::Int(0));
   SetGlobal("$fullScreen", TValue::Int(options.fullScreen ? 1 : 0));
 
-  TVirtualClock clock;
   TFrameHooks hooks;
+  hooks.mixSound = MixSound;
   hooks.designMode = [] { return gDesignMode; };
   hooks.pagePending = [] { return ProjectManager().HasPendingPage(); };
   hooks.loadPendingPage = [] { ProjectManager().LoadPendingPage(); };
@@ -134,6 +137,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
     if (options.frames < 0 && !gRootProcess && loop.autoRun) break;
   }
   gFrameLoop = nullptr;
+  StopSound(options.verbose);
   return options.frames >= 0 && reporter.errorCount > 0 ? 2 : 0;
 }
 
