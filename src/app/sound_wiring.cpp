@@ -82,7 +82,7 @@ bool StartSound(const TOptions& options, const std::string& home, std::function<
       ErrorReport(e.what(), {}, true);
     }
   }
-  gSound->midi.Start(MidiPlayerProgram(home), LookupPath(home + "/kernel/sig"));
+  gSound->midi.Start(MidiPlayerProgram(home), LookupPath(home + "/kernel/sig"), options.headless);
 
   // The device stays closed until a script starts sound.
   stream.StartStreaming();

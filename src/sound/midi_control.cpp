@@ -10,12 +10,12 @@ extern char** environ;
 
 namespace mevok {
 
-bool TMidiControl::Start(const std::string& program, const std::string& signalFile) {
+bool TMidiControl::Start(const std::string& program, const std::string& signalFile, bool silent) {
   signalFile_ = signalFile;
   if (program.empty() || access(program.c_str(), X_OK) != 0) return false;
   std::string parent = std::to_string(getpid());
   char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(signalFile.c_str()),
-                  const_cast<char*>(parent.c_str()), nullptr};
+                  const_cast<char*>(parent.c_str()), const_cast<char*>(silent ? "silent" : nullptr), nullptr};
   return posix_spawn(&child_, program.c_str(), nullptr, nullptr, argv, environ) == 0;
 }
 

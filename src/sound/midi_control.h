@@ -10,8 +10,9 @@ namespace mevok {
 class TMidiControl {
  public:
   // Starts `program` with the signal file and our process id as arguments
-  // (an argument vector, never a shell). False when it could not be started.
-  bool Start(const std::string& program, const std::string& signalFile);
+  // (an argument vector, never a shell); a silent one plays nothing. False
+  // when it could not be started.
+  bool Start(const std::string& program, const std::string& signalFile, bool silent);
   // Rewrites the signal file; failures are ignored.
   void Send(char command, const std::string& argument) const;
   const std::string& signalFile() const { return signalFile_; }
