@@ -36,7 +36,7 @@ bool TWavRecorder::Open(const std::string& path) {
 }
 
 void TWavRecorder::Append(const int16_t* samples, size_t count) {
-  if (!file_) return;
+  if (!file_ || count == 0) return;
   std::vector<uint8_t> bytes(count * 2);
   for (size_t i = 0; i < count; ++i) Put16(&bytes[2 * i], static_cast<uint16_t>(samples[i]));
   std::fwrite(bytes.data(), 1, bytes.size(), file_);
