@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "runtime/host_services.h"
 #include "runtime/sjis.h"
 
 namespace mevok {
@@ -59,6 +60,8 @@ std::string DescribeTraceEntry(const TTraceEntry& e) {
 }
 
 void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace&) {
+  // A game that prints in a long loop keeps its sound going.
+  if (gHost.soundRefresh) gHost.soundRefresh();
   if (!echoConsole) return;
   std::fputs(ToUtf8(text).c_str(), stdout);
   std::fputc('\n', stdout);
@@ -66,6 +69,7 @@ void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace&) {
 }
 
 void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bool show) {
+  if (gHost.soundRefresh) gHost.soundRefresh();
   ++errorCount;
   std::string utf8 = ToUtf8(text);
   if (echoErrors) {
