@@ -66,6 +66,14 @@ class MmlTest(unittest.TestCase):
             self.assertFalse(os.path.exists(out))
 
 
+class SampleGameTest(unittest.TestCase):
+    def test_committed_music_is_its_compiled_source(self):
+        with open(os.path.join(TOOLS, 'examples', 'sample_game.mml'), encoding='utf-8') as f:
+            made = mml2wbr.compile_mml(f.read())
+        with open(os.path.join(HOME, 'Usr', 'music.wbr'), 'rb') as f:
+            self.assertEqual(made, f.read(), 'run tools/make_sample_sounds.py and commit home/Usr')
+
+
 class WaveTableTest(unittest.TestCase):
     def test_committed_table_is_the_made_one(self):
         with tempfile.TemporaryDirectory() as d:
