@@ -61,6 +61,10 @@ void TWavLoader::Parse(const std::vector<uint8_t>& file) {
   bool eightBit = bitsPerSample == 8;
   // A 16-bit frame needs two bytes; a block alignment of 1 would read past the end.
   if (!eightBit && frameBytes < 2) frames = 0;
+  if (repeat && frames > kMaxWavSamples / repeat) {
+    tooLong = true;
+    return;
+  }
   samples_.reserve(frames * repeat);
   for (size_t f = 0; f < frames; ++f) {
     size_t at = start + f * frameBytes;

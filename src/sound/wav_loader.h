@@ -9,6 +9,10 @@
 
 namespace mevok {
 
+// The longest converted sound, about 25 minutes: a tiny sample rate in a
+// damaged header must not make a small file fill the memory.
+constexpr size_t kMaxWavSamples = size_t{1} << 26;
+
 class TWavLoader {
  public:
   // Reads and converts the file; check usable() afterwards.
@@ -19,7 +23,8 @@ class TWavLoader {
   bool cannotOpen = false;
   bool noFormat = false;
   bool noData = false;
-  bool usable() const { return !cannotOpen && !noFormat && !noData; }
+  bool tooLong = false;  // would convert to more than kMaxWavSamples
+  bool usable() const { return !cannotOpen && !noFormat && !noData && !tooLong; }
 
   uint32_t formatSize = 0;
   uint16_t formatTag = 0, channels = 0;

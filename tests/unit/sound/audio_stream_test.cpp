@@ -170,6 +170,8 @@ TEST(WavLoader, DamagedFilesAreNotUsable) {
   TWavLoader cutInData(std::vector<uint8_t>(wav.begin(), wav.begin() + 51));
   EXPECT_TRUE(cutInData.usable());
   EXPECT_EQ(cutInData.samples().size(), 3u);  // only whole frames
+  std::vector<uint8_t> slow = WavBytes(8, 1, 2000);  // 1 Hz: each frame would last a second
+  EXPECT_TRUE(TWavLoader(slow).tooLong);
   TWavLoader missing(std::string("/nonexistent/x.wav"));
   EXPECT_TRUE(missing.cannotOpen);
   TAudioStream stream(nullptr);
