@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 struct TRecordedRun {
   int status = -1;
   std::string output;
+  std::string errors;
   std::vector<int16_t> samples;
 };
 
@@ -35,8 +36,10 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-// Runs page a.cmml of a fresh project made of `files` for `frames` frames.
-TRecordedRun RunPage(const std::string& name, const std::map<std::string, std::string>& files, int frames) {
+// Runs page a.cmml of a fresh project made of `files` for `frames` frames;
+// `mode` is --headless or, for a run on the sound device, the environment it needs.
+TRecordedRun RunPage(const std::string& name, const std::map<std::string, std::string>& files, int frames,
+                     const std::string& mode = "--headless") {
   fs::path work = fs::path(MEVOK_WORK) / name;
   fs::remove_all(work);
   fs::create_directories(work / "home");
@@ -44,7 +47,9 @@ TRecordedRun RunPage(const std::string& name, const std::map<std::string, std::s
   fs::copy(fs::path(MEVOK_HOME) / "kernel", work / "home" / "kernel", fs::copy_options::recursive);
   fs::copy(fs::path(MEVOK_HOME) / "tones.wdt", work / "home" / "tones.wdt");
   for (const auto& [file, bytes] : files) WriteFile(work / "project" / file, bytes);
-  std::string command = Quote(MEVOK_BINARY) + " --home " + Quote((work / "home").string()) + " --headless --frames " +
+  bool headless = mode == "--headless";
+  std::string command = (headless ? "" : mode + " ") + Quote(MEVOK_BINARY) + " --home " + Quote((work / "home").string()) +
+                        (headless ? " --headless" : "") + " --frames " +
                         std::to_string(frames) + " --console --record-audio " + Quote((work / "out.wav").string()) +
                         " " + Quote((work / "project" / "a.cmml").string()) + " > " + Quote((work / "stdout").string()) +
                         " 2> " + Quote((work / "stderr").string());
@@ -52,6 +57,7 @@ TRecordedRun RunPage(const std::string& name, const std::map<std::string, std::s
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.output = ReadFile(work / "stdout");
+  run.errors = ReadFile(work / "stderr");
   std::string wav = ReadFile(work / "out.wav");
   if (wav.size() >= 44) {
     run.samples.resize((wav.size() - 44) / 2);
@@ -210,6 +216,34 @@ TEST(RecordedAudio, MmlScaleRoundTrips) {
     double want = NoteHz(periods[k]);
     EXPECT_NEAR(PeakFrequency(run.samples, from, 18000, want), want, 1.0) << "note " << k;
   }
+}
+
+TEST(RecordedAudio, MmlSongPlaysAndLoops) {
+  fs::path work = fs::path(MEVOK_WORK) / "mml_song";
+  fs::create_directories(work);
+  std::string compile = Quote(MEVOK_PYTHON) + " " + Quote(std::string(MEVOK_TOOLS) + "/mml2wbr.py") + " " +
+                        Quote(std::string(MEVOK_TOOLS) + "/examples/song.mml") + " " + Quote((work / "song.wbr").string());
+  ASSERT_EQ(std::system(compile.c_str()), 0);
+  auto files = Page("b = new BGM();\nb.play(\"song.wbr\");\nwhile (1) update();\n");
+  files["song.wbr"] = ReadFile(work / "song.wbr");
+  TRecordedRun run = RunPage("mml_song", files, 900);  // 15 s: several rounds of both loops
+  ASSERT_EQ(run.status, 0) << run.output;
+  size_t onset = FirstLoud(run.samples, 300);
+  ASSERT_LT(onset + 12 * 44100, run.samples.size());
+  // The bass never rests: every tenth of a second has sound, through the loop.
+  for (size_t at = onset; at + 4410 < onset + 12 * 44100; at += 4410)
+    ASSERT_LT(FirstLoud(run.samples, 300, at), at + 4410) << "silent at sample " << at;
+}
+
+TEST(RecordedAudio, NoSoundDeviceRunsSilentAndSaysSoOnce) {
+  auto files = Page("se = new SoundEffect(\"x.wav\");\nse.play();\nprint(\"played\");\nwhile (1) update();\n");
+  files["x.wav"] = Wav8(200, 1000);
+  TRecordedRun run = RunPage("no_device", files, 10, "SDL_AUDIODRIVER=no-such-driver");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find("played"), std::string::npos) << run.output;
+  size_t first = run.errors.find("running silent");
+  ASSERT_NE(first, std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("running silent", first + 1), std::string::npos) << run.errors;
 }
 
 }  // namespace
