@@ -102,8 +102,10 @@ void StopSound(bool verbose) {
   gSound->stream.FinishRecording();
   if (gRecorder) gRecorder->Close();
   gSound->midi.Send('X', "");
-  if (verbose) std::fprintf(stderr, "mevok: audio underruns: %llu\n",
-                            static_cast<unsigned long long>(gSound->device->Underruns()));
+  if (verbose)
+    std::fprintf(stderr, "mevok: audio underruns: %llu (%llu after the first second)\n",
+                 static_cast<unsigned long long>(gSound->device->Underruns()),
+                 static_cast<unsigned long long>(gSound->device->UnderrunsAfterFirstSecond()));
   gHost.soundRefresh = nullptr;
   gSoundRefreshHook = nullptr;
   gSound = nullptr;

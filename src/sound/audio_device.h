@@ -22,8 +22,10 @@ class TAudioDevice {
   virtual uint32_t Position() = 0;
   // Samples the device has put out since it was made, silence included.
   virtual uint64_t SamplesOut() = 0;
-  // How often the device found no sound ready while playing.
+  // How often the device found no sound ready while playing; and how often
+  // after the first second of the ring (start-up excluded).
   virtual uint64_t Underruns() { return 0; }
+  virtual uint64_t UnderrunsAfterFirstSecond() { return 0; }
   // The absolute position (counted like Position) up to which the ring holds
   // computed sound; playing past it is an underrun.
   virtual void SetComputedUpTo(uint32_t) {}

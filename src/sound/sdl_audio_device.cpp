@@ -66,8 +66,10 @@ void TSdlAudioDevice::Play(int16_t* out, uint32_t count) {
   // Playing past what the main thread computed is an underrun (computed
   // positions run ahead once the first fill happened).
   uint32_t computed = computedUpTo_.load(std::memory_order_acquire);
-  if (computed != 0 && static_cast<int32_t>(computed - (position + count)) < 0)
+  if (computed != 0 && static_cast<int32_t>(computed - (position + count)) < 0) {
     underruns_.fetch_add(1, std::memory_order_relaxed);
+    if (position >= 44100) lateUnderruns_.fetch_add(1, std::memory_order_relaxed);
+  }
   uint32_t index = position % length_;
   for (uint32_t i = 0; i < count; ++i) {
     out[i] = ring_[index];

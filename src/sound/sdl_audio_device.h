@@ -24,6 +24,7 @@ class TSdlAudioDevice : public TAudioDevice {
   uint32_t Position() override { return position_.load(std::memory_order_acquire); }
   uint64_t SamplesOut() override { return samplesOut_.load(std::memory_order_acquire); }
   uint64_t Underruns() override { return underruns_.load(std::memory_order_relaxed); }
+  uint64_t UnderrunsAfterFirstSecond() override { return lateUnderruns_.load(std::memory_order_relaxed); }
   void SetComputedUpTo(uint32_t position) override { computedUpTo_.store(position, std::memory_order_release); }
 
  private:
@@ -40,6 +41,7 @@ class TSdlAudioDevice : public TAudioDevice {
   std::atomic<uint32_t> computedUpTo_{0};
   std::atomic<uint64_t> samplesOut_{0};
   std::atomic<uint64_t> underruns_{0};
+  std::atomic<uint64_t> lateUnderruns_{0};
 };
 
 }  // namespace mevok
