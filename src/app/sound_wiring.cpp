@@ -92,6 +92,12 @@ bool StartSound(const TOptions& options, const std::string& home, std::function<
 
   gHost.soundRefresh = Refresh;
   gSoundRefreshHook = Refresh;
+  gHost.setSoundOn = [](bool on) { gSound->SetSoundOn(on); };
+  gHost.soundOn = [] { return gSound->soundOn; };
+  gHost.calibrateSound = [](int32_t width, int32_t offset) {
+    gSound->stream.StartSynth();
+    gSound->stream.Calibrate(width, offset);
+  };
   return true;
 }
 
@@ -108,6 +114,9 @@ void StopSound(bool verbose) {
                  static_cast<unsigned long long>(gSound->device->UnderrunsAfterFirstSecond()));
   gHost.soundRefresh = nullptr;
   gSoundRefreshHook = nullptr;
+  gHost.setSoundOn = nullptr;
+  gHost.soundOn = nullptr;
+  gHost.calibrateSound = nullptr;
   gSound = nullptr;
   gSoundSystem.reset();
   gRecorder.reset();

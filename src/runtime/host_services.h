@@ -56,6 +56,14 @@ struct THostServices {
   // Fills the audio ring ahead of the device (_n_refresh and every frame).
   // Empty: silent.
   std::function<void()> soundRefresh;
+  // The menu's sound switch: off stops all music and keeps effects and music
+  // from starting; and its current state. Empty: no sound to switch, on.
+  std::function<void(bool on)> setSoundOn;
+  std::function<bool()> soundOn;
+  // The calibration window: starts the synthesizer and plays test pulses of
+  // `width` (0 ends them) at `offset`, the correction of the play position.
+  // Empty: nothing.
+  std::function<void(int32_t width, int32_t offset)> calibrateSound;
 
   // --- Screen, as page loading and the frame loop need it (set by the screen) --
   // Empties the sprite list. Empty: nothing to clear.
