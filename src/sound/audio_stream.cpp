@@ -124,7 +124,8 @@ void TAudioStream::Fill() {
   int32_t eventClock = static_cast<int32_t>(p);
   synth_.BeginBatch();
   while (write != stop) {
-    synth_.ComputeSample(write, eventClock++);
+    synth_.ComputeSample(write, eventClock);
+    eventClock = TimeAfter(eventClock, 1);
     write = write + 1 == n ? 0 : write + 1;
   }
   synth_.EndBatch();

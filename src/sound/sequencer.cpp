@@ -43,11 +43,11 @@ void TSynthesizer::PlayNote(TChannel& ch, int opcode, int32_t length) {
   }
   if (!tied) ch.vibratoDelayLeft = ch.vibratoDelay;
   ch.tie = false;
-  ch.nextTime = tickCounter_ + 2 * length;
+  ch.nextTime = TimeAfter(tickCounter_, 2 * static_cast<int64_t>(length));
 }
 
 void TSynthesizer::Slide(TChannel& ch, int a, int b, int32_t length) {
-  ch.nextTime = tickCounter_ + 2 * length;
+  ch.nextTime = TimeAfter(tickCounter_, 2 * static_cast<int64_t>(length));
   if (a >= kNoteCount || b >= kNoteCount) return;
   const auto& inc = NoteIncrements();
   ch.rest = false;

@@ -29,20 +29,20 @@ void TSynthesizer::DropChannelData(int channel) {
 
 void TSynthesizer::SyncWait(TChannel& ch) {
   ch.state = TChannelState::Waiting;
-  ch.nextTime = tickCounter_ + 1;
+  ch.nextTime = TimeAfter(tickCounter_, 1);
   for (const TChannel& other : channels_)
     if (other.state == TChannelState::Playing) return;
   for (TChannel& other : channels_)
     if (other.state == TChannelState::Waiting) {
       other.state = TChannelState::Playing;
-      other.nextTime = tickCounter_ + 1;
+      other.nextTime = TimeAfter(tickCounter_, 1);
     }
 }
 
 void TSynthesizer::Stop(TChannel& ch) {
   SyncWait(ch);
   ch.state = TChannelState::Stopped;
-  ch.nextTime = tickCounter_ + 1;
+  ch.nextTime = TimeAfter(tickCounter_, 1);
 }
 
 void TSynthesizer::StopChannel(int channel) {
@@ -52,7 +52,7 @@ void TSynthesizer::StopChannel(int channel) {
 void TSynthesizer::ResumeChannel(int channel) {
   if (channel < 0 || channel >= kChannels || channels_[channel].state != TChannelState::Waiting) return;
   channels_[channel].state = TChannelState::Playing;
-  channels_[channel].nextTime = tickCounter_ + 1;
+  channels_[channel].nextTime = TimeAfter(tickCounter_, 1);
 }
 
 void TSynthesizer::QueueEvent(int channel, int32_t time, int32_t kind, int32_t value) {
@@ -73,7 +73,7 @@ void TSynthesizer::ClearEvents() {
 void TSynthesizer::ApplyEvents(TChannel& ch, int32_t eventClock) {
   while (ch.eventRead != ch.eventWrite) {
     const TChannelEvent& e = ch.events[ch.eventRead];
-    if (e.time > eventClock) return;
+    if (TimeBetween(eventClock, e.time) > 0) return;
     if (e.kind == 1) ch.increment = e.value;
     if (e.kind == 2) ch.volume = static_cast<uint16_t>(e.value);
     ch.eventRead = (ch.eventRead + 1) % kEventQueueSize;
@@ -116,14 +116,14 @@ int32_t TSynthesizer::MixOnce(int32_t eventClock) {
     if (alternate_ && ch.envelopePosition + ch.envelopeSpeed < 65536) ch.envelopePosition += ch.envelopeSpeed;
     if (ch.slideDuration > 0) {
       int32_t d = ch.slideDuration;
-      int32_t r = ch.nextTime - tickCounter_;
+      int32_t r = TimeBetween(tickCounter_, ch.nextTime);
       ch.increment = static_cast<int32_t>(static_cast<int64_t>(ch.slideEnd / d) * (d - r) +
                                           static_cast<int64_t>(ch.slideStart / d) * r);
     }
-    while (ch.nextTime <= tickCounter_) RunCommand(ch);
+    while (TimeBetween(tickCounter_, ch.nextTime) <= 0) RunCommand(ch);
   }
   int64_t a = tempoRemainder_;
-  tickCounter_ += static_cast<int32_t>((a + tempo_) / 120 - a / 120);
+  tickCounter_ = TimeAfter(tickCounter_, (a + tempo_) / 120 - a / 120);
   tempoRemainder_ = a + tempo_;
 
   for (TEffectVoice& v : voices_) {

@@ -21,6 +21,16 @@ constexpr int kSampleWaveSlots = 16;
 
 enum class TChannelState : uint8_t { Playing = 0, Stopped = 1, Waiting = 2 };
 
+// Music time and play positions are 32-bit counters that run for ever: they
+// wrap, and are compared by their difference, so music goes on past the wrap
+// (after 13.5 hours at tempo 120, or 90 seconds at the highest tempo).
+inline int32_t TimeAfter(int32_t time, int64_t ticks) {
+  return static_cast<int32_t>(static_cast<uint32_t>(time) + static_cast<uint32_t>(ticks));
+}
+inline int32_t TimeBetween(int32_t from, int32_t to) {
+  return static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
+}
+
 // An event scripts queue for a channel: at `time` (event clock), kind 1 sets
 // the increment to value, kind 2 the volume; other kinds only take the channel
 // over.

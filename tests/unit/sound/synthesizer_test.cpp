@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "sound/synth_tables.h"
 #include "sound_fixture.h"
 
@@ -195,6 +197,29 @@ TEST_F(SynthTest, MusicEndingInsideACommandStopsTheChannel) {
     s.MixOnce(0);
     EXPECT_EQ(s.channel(0).state, TChannelState::Stopped);
   }
+}
+
+TEST_F(SynthTest, MusicGoesOnWhenTheTickCounterWraps) {
+  // At the highest tempo 546 ticks pass per sample: the counter wraps after about 3.9 million samples.
+  TCommands music;
+  music.Tempo(65535).Volume(10);
+  music.Note(45, 30000).Note(47, 30000).Jump(-6);
+  Start(0, music);
+  bool wrapped = false;
+  synth.BeginBatch();
+  for (int i = 0; i < 4200000; ++i) {
+    int32_t before = synth.tickCounter();
+    synth.MixOnce(i);
+    wrapped |= synth.tickCounter() < before;
+  }
+  ASSERT_TRUE(wrapped);
+  std::set<size_t> positions;
+  for (int i = 0; i < 1000; ++i) {
+    synth.MixOnce(i);
+    positions.insert(synth.channel(0).position);
+  }
+  EXPECT_EQ(synth.channel(0).state, TChannelState::Playing);
+  EXPECT_GE(positions.size(), 2u);
 }
 
 TEST(EffectVoices, TenPlaysUseVoicesOneToNineThenReplaceNine) {
