@@ -81,15 +81,17 @@ void TSynthesizer::ApplyEvents(TChannel& ch, int32_t eventClock) {
 }
 
 int32_t TSynthesizer::VolumeProduct(const TChannel& ch) const {
-  int32_t f;
+  int64_t f;
   if (ch.external)
     f = ch.volume;
   else if (ch.rest)
     f = 0;
   else
-    f = ch.envelopeShape[ch.envelopePosition / 2048] * ch.volume * ch.velocity;
-  if (masterVolume_ < 256) f = static_cast<int32_t>(static_cast<int64_t>(f) * masterVolume_ / 256);
-  return f;
+    f = static_cast<int64_t>(ch.envelopeShape[ch.envelopePosition / 2048]) * ch.volume * ch.velocity;
+  // Out-of-range levels (a volume set by an event, shapes from a file) wrap as 32-bit products do.
+  f = static_cast<int32_t>(f);
+  if (masterVolume_ < 256) f = f * masterVolume_ / 256;
+  return static_cast<int32_t>(f);
 }
 
 int32_t TSynthesizer::MixOnce(int32_t eventClock) {
