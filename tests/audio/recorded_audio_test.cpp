@@ -235,6 +235,17 @@ TEST(RecordedAudio, MmlSongPlaysAndLoops) {
     ASSERT_LT(FirstLoud(run.samples, 300, at), at + 4410) << "silent at sample " << at;
 }
 
+TEST(RecordedAudio, UnwritableRecordingEndsTheRunWithAReason) {
+  fs::path err = fs::path(MEVOK_WORK) / "unwritable.err";
+  fs::create_directories(err.parent_path());
+  std::string command = Quote(MEVOK_BINARY) + " --home " + Quote(MEVOK_HOME) +
+                        " --headless --frames 1 --record-audio /nonexistent-folder/x.wav > /dev/null 2> " + Quote(err.string());
+  int raw = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  EXPECT_NE(ReadFile(err).find("cannot write the audio recording /nonexistent-folder/x.wav"), std::string::npos)
+      << ReadFile(err);
+}
+
 TEST(RecordedAudio, NoSoundDeviceRunsSilentAndSaysSoOnce) {
   auto files = Page("se = new SoundEffect(\"x.wav\");\nse.play();\nprint(\"played\");\nwhile (1) update();\n");
   files["x.wav"] = Wav8(200, 1000);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "sound/synth_tables.h"
@@ -220,6 +223,72 @@ TEST_F(SynthTest, MusicGoesOnWhenTheTickCounterWraps) {
   }
   EXPECT_EQ(synth.channel(0).state, TChannelState::Playing);
   EXPECT_GE(positions.size(), 2u);
+}
+
+TEST_F(SynthTest, WaveAndShapeCommandsRewriteTheTables) {
+  TCommands music;
+  music.Byte({'q', 3});
+  for (int i = 0; i < 32; ++i) music.Byte({i * 8});
+  music.Byte({'r', 2});
+  for (int i = 0; i < 32; ++i) music.Byte({i});
+  music.Byte({'f', 3, 'k', 2}).Volume(1).Note(45, 100);
+  Start(0, music);
+  Run(1);
+  EXPECT_EQ(synth.waveTable().waves[3][31], 248);
+  EXPECT_EQ(synth.waveTable().shapes[2][10], 10);
+  EXPECT_EQ(synth.waveTable().shapes[2][31], 15);  // levels above 15 are 15
+  EXPECT_EQ(synth.channel(0).waveform, synth.waveTable().waves[3]);
+  EXPECT_EQ(synth.channel(0).envelopeShape, synth.waveTable().shapes[2]);
+}
+
+TEST_F(SynthTest, MasterVolumeScalesAndFullVolumeLeavesAlone) {
+  Start(0, TCommands().Volume(100).Note(45, 1000));
+  std::vector<int32_t> full = Run(100);
+  for (int32_t master : {256, 1000, 128}) {
+    TSynthesizer s(&device);
+    s.SetMasterVolume(master);
+    std::vector<uint8_t> music = TCommands().Volume(100).Note(45, 1000).bytes;
+    s.StartChannel(0, music);
+    s.BeginBatch();
+    std::vector<int32_t> out;
+    for (int i = 0; i < 100; ++i) out.push_back(s.MixOnce(i));
+    if (master >= 256) EXPECT_EQ(out, full) << master;
+    else EXPECT_NEAR(out[50], full[50] / 2, 2);
+  }
+}
+
+TEST_F(SynthTest, VibratoWaitsItsDelayThenSwingsThePhase) {
+  // Vibrato depth 100, speed 20, held off for 1 x 44100 / tempo 120 = 367 samples.
+  std::vector<uint8_t> plain = TCommands().Volume(10).Note(45, 5000).bytes;
+  Start(0, TCommands().Volume(10).Byte({'s', 1, 20, 100, 'v', 1}).Note(45, 5000));
+  synth.StartChannel(1, plain);
+  Run(300);
+  EXPECT_EQ(synth.channel(0).phase, synth.channel(1).phase);
+  Run(200);
+  EXPECT_NE(synth.channel(0).phase, synth.channel(1).phase);
+}
+
+TEST(SampleWaves, WavBecomesAPowerOfTwoOneShotWave) {
+  std::string path = (std::filesystem::temp_directory_path() / "mevok_sample_wave.wav").string();
+  std::vector<uint8_t> wav = test::WavBytes(8, 44100, 1000);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+  TManualDevice device;
+  TSynthesizer synth(&device);
+  std::string command = "u" + path;
+  std::vector<uint8_t> music(command.begin(), command.end());
+  music.insert(music.end(), {0, 97, 'f', 97, 'd', 10, 36, 100, 0, 255});
+  synth.StartChannel(2, music);
+  synth.BeginBatch();
+  synth.MixOnce(0);
+  const TSampleWave& slot = synth.sampleWave(1);
+  ASSERT_EQ(slot.data.size(), 1024u);
+  EXPECT_EQ(slot.indexBits, 10);
+  EXPECT_EQ(slot.data[998], 128 + 98);  // the ramp's bytes ...
+  EXPECT_EQ(slot.data[999], 128);       // ... except the last, then padding
+  EXPECT_EQ(synth.channel(2).waveform, slot.data.data());
+  EXPECT_TRUE(synth.channel(2).oneShot);
+  EXPECT_EQ(synth.channel(2).increment, NoteIncrement(synth.channel(2), 36, 0));
+  std::remove(path.c_str());
 }
 
 TEST(EffectVoices, TenPlaysUseVoicesOneToNineThenReplaceNine) {
