@@ -1,6 +1,7 @@
 #include "sound_natives.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "host/file_lookup.h"

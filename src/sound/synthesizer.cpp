@@ -49,12 +49,6 @@ void TSynthesizer::StopChannel(int channel) {
   if (channel >= 0 && channel < kChannels) Stop(channels_[channel]);
 }
 
-void TSynthesizer::ResumeChannel(int channel) {
-  if (channel < 0 || channel >= kChannels || channels_[channel].state != TChannelState::Waiting) return;
-  channels_[channel].state = TChannelState::Playing;
-  channels_[channel].nextTime = TimeAfter(tickCounter_, 1);
-}
-
 void TSynthesizer::QueueEvent(int channel, int32_t time, int32_t kind, int32_t value) {
   if (channel < 0 || channel >= kChannels) return;
   TChannel& ch = channels_[channel];

@@ -94,7 +94,6 @@ class TSynthesizer : public TToneGenerator {
   // --- Sequencer ---
   void StartChannel(int channel, std::span<const uint8_t> data);
   void StopChannel(int channel);
-  void ResumeChannel(int channel);
   // Forgets a channel's data (the music that held it is being released).
   void DropChannelData(int channel);
   void QueueEvent(int channel, int32_t time, int32_t kind, int32_t value);

@@ -14,7 +14,6 @@ void TToneGenerator::Open() {
   if (opened_) return;
   ringLength_ = requestedLength_;
   ring_.fill(128);
-  writeIndex_ = 0;
   int32_t code = device_ ? device_->Start(ring_.data(), ringLength_) : kDeviceNoDriver;
   SetError(code);
   failed_ = code != kDeviceOk;

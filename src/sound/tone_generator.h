@@ -58,7 +58,6 @@ class TToneGenerator {
 
   // Samples played since the open.
   uint32_t PlayPosition() { return device_ ? device_->Position() : 0; }
-  TAudioDevice* device() { return device_; }
 
   int16_t* ring() { return ring_.data(); }
   uint32_t ringLength() const { return ringLength_; }
@@ -67,7 +66,6 @@ class TToneGenerator {
  protected:
   std::array<int16_t, kMaxRing> ring_;
   uint32_t ringLength_ = 22050;
-  uint32_t writeIndex_ = 0;
   TWaveTable waveTable_;
 
  private:
