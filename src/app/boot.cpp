@@ -19,11 +19,13 @@
 #include "resources/markup_file.h"
 #include "resources/markup_message.h"
 #include "compiler/compiler_message.h"
+#include "resources/page.h"
 #include "resources/page_hash.h"
 #include "resources/project.h"
 #include "resources/resource_kinds.h"
 #include "runtime/collector.h"
 #include "runtime/hashtable.h"
+#include "runtime/host_services.h"
 #include "runtime/msg.h"
 #include "runtime/natives.h"
 #include "runtime/process.h"
@@ -40,6 +42,18 @@ namespace {
 // Reads a class record's source and compiles it with error reporting on.
 void CompileFromSource(TClassRecord* cls) {
   CompileClassFrom(cls, [cls] { return ReadTextFile(cls->Src); }, true);
+}
+
+// Everything the runtime asks of the host that boot can answer; the player
+// adds what only a running player has (player.cpp), the screen and sound
+// what is theirs.
+void FillHostServices() {
+  gHost.compileFromSource = CompileFromSource;
+  gHost.relativeSource = [](const std::string& src) { return MakeRelative(src, gBaseDir); };
+  gHost.runSnippet = RunSnippet;
+  gHost.runOnDestroy = RunOnDestroy;
+  gHost.scriptObject = GetScriptObject;
+  gHost.designMode = [] { return gDesignMode; };
 }
 
 // Natives are bound class by class in the kernel's fixed order.
@@ -91,10 +105,7 @@ bool BootKernel(const std::string& home) {
   RegisterCustomResourceKinds();
   RegisterModuleKind();
   RegisterGeneratorKind();
-  InstallSnippetHooks();
-  InstallScriptObjectHook();
-  gCompileFromSource = CompileFromSource;
-  gRelativeSrc = [](const std::string& src) { return MakeRelative(src, gBaseDir); };
+  FillHostServices();
 
   ConsolePrint("Welcome to Mevok System Ver 1.27");
   ConsolePrint("");

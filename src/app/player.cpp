@@ -16,6 +16,7 @@
 #include "resources/page_hash.h"
 #include "resources/project.h"
 #include "runtime/collector.h"
+#include "runtime/host_services.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
 #include "runtime/class_record.h"
@@ -56,15 +57,16 @@ uint32_t HashSumOf(TResource* tree) {
   return files.HashSum();
 }
 
-// Connects the parts that report to each other through hooks.
-void InstallPlayerHooks() {
+// The host services that only a running player has: the hash sums of the
+// boot tree and the project, and the cookies. (boot.cpp fills the rest.)
+void FillPlayerServices() {
   static uint32_t bootHashSum = HashSumOf(gRootResource);
-  gBootHashSumHook = [] { return bootHashSum; };
-  gProjectFileHashHook = [] { return static_cast<uint32_t>(ProjectManager().FileHash); };
-  gEnumerateFilesHook = [] {
+  gHost.bootHashSum = [] { return bootHashSum; };
+  gHost.projectFileHash = [] { return static_cast<uint32_t>(ProjectManager().FileHash); };
+  gHost.enumerateFiles = [] {
     return static_cast<int32_t>(HashSumOf(gRootResource ? gRootResource->Resolve("project") : nullptr));
   };
-  gPageHooks.storeAutoLoadPage = [](const std::string& path) { SetCookie("AutoLoadPage", path); };
+  gHost.storeAutoLoadPage = [](const std::string& path) { SetCookie("AutoLoadPage", path); };
 }
 
 }  // namespace
@@ -78,7 +80,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   LoadCookies();
   LoadRecentPages([](const std::string& key) { return GetCookie(key); });
   if (!BootKernel(home)) return 1;
-  InstallPlayerHooks();
+  FillPlayerServices();
 
   // The start-up project and the first page.
   TProjectManager& pm = ProjectManager();
@@ -112,12 +114,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   SetGlobal("$fullScreen", TValue::Int(options.fullScreen ? 1 : 0));
 
   TVirtualClock clock;
-  TFrameHooks hooks;
-  hooks.designMode = [] { return gDesignMode; };
-  hooks.pagePending = [] { return ProjectManager().HasPendingPage(); };
-  hooks.loadPendingPage = [] { ProjectManager().LoadPendingPage(); };
-  hooks.evalSnippet = [](const std::string& code) { EvalReport(code); };
-  TFrameLoop loop(clock, hooks);
+  TFrameLoop loop(clock);
   gFrameLoop = &loop;
 
   const double started = clock.NowMs();

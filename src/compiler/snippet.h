@@ -42,8 +42,10 @@ class TMultiEvaluator {
   std::vector<std::string> entries_;
 };
 
-// Installs the snippet hooks the runtime uses (global initial values,
-// onDestroy of resource script objects).
-void InstallSnippetHooks();
+// The snippet services the runtime asks of the host (gHost.runSnippet and
+// gHost.runOnDestroy): run a snippet with error reporting, and run
+// "$_1.onDestroy();" for a resource's script object.
+void RunSnippet(const std::string& code);
+void RunOnDestroy(TValue& scriptObject);
 
 }  // namespace mevok

@@ -1,4 +1,5 @@
 #include "host/ranking.h"
+#include "runtime/host_services.h"
 #include "runtime/natives.h"
 
 #include <chrono>
@@ -14,8 +15,6 @@
 
 namespace mevok {
 
-std::function<uint32_t()> gProjectFileHashHook;
-std::function<uint32_t()> gBootHashSumHook;
 
 namespace {
 
@@ -40,8 +39,8 @@ void PercentByte(std::string& out, unsigned char c) {
 }  // namespace
 
 uint32_t RankingKey() {
-  uint32_t fileHash = gProjectFileHashHook ? gProjectFileHashHook() : 0;
-  uint32_t bootHash = gBootHashSumHook ? gBootHashSumHook() : 0;
+  uint32_t fileHash = gHost.projectFileHash ? gHost.projectFileHash() : 0;
+  uint32_t bootHash = gHost.bootHashSum ? gHost.bootHashSum() : 0;
   return fileHash ^ bootHash ^ kRankingKeyConstant;
 }
 

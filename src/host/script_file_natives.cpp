@@ -44,7 +44,7 @@ void SetHandleOrZero(TValue* result, TBufferedStream* stream) {
     MoveInto(*result, TValue::Int(0));
 }
 
-void Print(const std::string& text) { ConsolePrint(text, gCurrentProcess ? Trace(gCurrentProcess) : TTrace{}); }
+void Print(const std::string& text) { ConsolePrint(text, gInterpreter.currentProcess ? Trace(gInterpreter.currentProcess) : TTrace{}); }
 
 // The name of argument 2 of the constructors; "untitled" when empty.
 std::string FileNameArg(TValue* result) {
@@ -133,7 +133,7 @@ void NativeWriteLn(TValue* result, int32_t argc, int32_t) {
 // failed evaluation cannot hand over the previous file.
 std::string ResourceFileOf(const char* holder) {
   if (TValue* out = GlobalCell("$_tmp_valueOf")) Assign(*out, TValue::Null());
-  if (gRunSnippet) gRunSnippet(std::string("extends Object; $_tmp_valueOf=") + holder + ".getURL();");
+  if (gHost.runSnippet) gHost.runSnippet(std::string("extends Object; $_tmp_valueOf=") + holder + ".getURL();");
   TValue* out = GlobalCell("$_tmp_valueOf");
   std::string url = out && StringOf(*out) ? TextOf(*out) : std::string();
   if (url.empty()) throw ERuntimeError(std::string(holder) + ".getURL()" + Msg(" does not exist."));

@@ -4,6 +4,7 @@
 #include "compiler/snippet.h"
 #include "custom_resource.h"
 #include "runtime/elementlist.h"
+#include "runtime/host_services.h"
 #include "runtime/natives.h"
 #include "runtime/class_record.h"
 
@@ -21,8 +22,6 @@ TValue* GetScriptObject(TResource* resource) {
   }
   return &resource->ScriptObj;
 }
-
-void InstallScriptObjectHook() { gScriptObjectHook = GetScriptObject; }
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "project.h"
 #include "resource_kinds.h"
 #include "runtime/collector.h"
+#include "runtime/host_services.h"
 #include "runtime/interpreter.h"
 #include "runtime/msg.h"
 #include "runtime/object.h"
@@ -23,7 +24,6 @@ bool gCompiledOk = false;
 bool gDesignMode = true;
 TScriptObject* gBootObject = nullptr;
 std::vector<std::string> gRecentPages;
-TPageHooks gPageHooks;
 
 namespace {
 
@@ -56,7 +56,7 @@ bool StartBoot(const char* method) {
 }  // namespace
 
 void StopPage() {
-  Call(gPageHooks.clearSprites);
+  Call(gHost.clearSprites);
   if (gRootProcess) DestroyProcess(gRootProcess);
   gRootProcess = nullptr;
   DropBootObject();
@@ -69,14 +69,14 @@ void ForgetValues() {
 }
 
 int LoadPage(const std::string& given) {
-  Call(gPageHooks.loadingIndicator, true);
+  Call(gHost.loadingIndicator, true);
   std::string path = LookupPath(ResolvePath(given, gBaseDir.empty() ? std::string(".") : gBaseDir));
   if (!FileExists(path)) {
     ShowMarkupMessage(path + Msg(" does not exist."));
-    Call(gPageHooks.noPageState, true);
+    Call(gHost.noPageState, true);
     return 0;
   }
-  Call(gPageHooks.storeAutoLoadPage, path);
+  Call(gHost.storeAutoLoadPage, path);
   gCurrentPagePath = path;
   gBaseDir = ParentDir(path);
   if (chdir(gBaseDir.c_str()) != 0) {
@@ -116,7 +116,7 @@ int LoadPage(const std::string& given) {
   gCompiledOk = false;
   if (TResourceList* project = pm.ClassList()) gCompiledOk = project->Initialize();
 
-  int result = gPageHooks.loadPatterns ? gPageHooks.loadPatterns() : 0;
+  int result = gHost.loadPatterns ? gHost.loadPatterns() : 0;
 
   if (auto* usr = dynamic_cast<TResourceList*>(gRootResource->Resolve("usr"))) {
     auto* global = dynamic_cast<TResourceList*>(usr->FindChild("global"));
@@ -127,13 +127,13 @@ int LoadPage(const std::string& given) {
     for (const char* name : {"$screenWidth", "$screenHeight"})
       if (!global->FindChild(name)) global->Add(new TGlobalValue(name, ""));
   }
-  if (gCompiledOk) Call(gPageHooks.noPageState, false);
+  if (gCompiledOk) Call(gHost.noPageState, false);
   return result;
 }
 
 void RunPage(const std::string& path) {
   try {
-    Call(gPageHooks.resetScreen);
+    Call(gHost.resetScreen);
     ConsolePrint("---LoadPage--");
     LoadPage(path);
     ConsolePrint("--/LoadPage--");
@@ -141,16 +141,16 @@ void RunPage(const std::string& path) {
   } catch (const std::exception& e) {
     ErrorReport(e.what(), {}, false);
   }
-  Call(gPageHooks.loadingIndicator, false);
+  Call(gHost.loadingIndicator, false);
 }
 
 void StartDesign() {
-  Call(gPageHooks.loadingIndicator, false);
+  Call(gHost.loadingIndicator, false);
   StopPage();
   try {
     if (StartBoot("design")) {
       gDesignMode = true;
-      Call(gPageHooks.designState);
+      Call(gHost.designState);
     }
   } catch (const std::exception& e) {
     ErrorReport(e.what(), {}, false);

@@ -24,16 +24,5 @@ void RunCurrentPage();
 void NoteRecentPage(const std::string& path);
 void LoadRecentPages(const std::function<std::string(const std::string& key)>& cookie);
 
-// Screen and sound hooks of page loading (filled by the screen and sound parts).
-struct TPageHooks {
-  std::function<void()> clearSprites;
-  std::function<void(bool)> loadingIndicator;
-  std::function<void(bool)> noPageState;
-  std::function<void()> resetScreen;
-  std::function<void(const std::string&)> storeAutoLoadPage;  // the cookie "AutoLoadPage"
-  std::function<int()> loadPatterns;  // initializes usr.patterns; its result
-  std::function<void()> designState;
-};
-extern TPageHooks gPageHooks;
 
 }  // namespace mevok

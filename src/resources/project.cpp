@@ -9,6 +9,7 @@
 #include "markup_file.h"
 #include "markup_message.h"
 #include "page.h"
+#include "runtime/host_services.h"
 #include "tree_ops.h"
 #include "resource_kinds.h"
 #include "runtime/convert.h"
@@ -24,7 +25,6 @@
 namespace mevok {
 
 TPlayerSwitches gSwitches;
-std::function<int32_t()> gEnumerateFilesHook;
 
 TProjectManager& ProjectManager() {
   static TProjectManager manager;
@@ -200,7 +200,7 @@ TResourceList* TProjectManager::PagesFolder() const {
 }
 
 int32_t TProjectManager::EnumerateFiles() {
-  FileHash = gEnumerateFilesHook ? gEnumerateFilesHook() : 0;
+  FileHash = gHost.enumerateFiles ? gHost.enumerateFiles() : 0;
   return FileHash;
 }
 

@@ -62,7 +62,4 @@ std::string ProjectFileFor(const std::string& pagePath);
 // Binds Page._n_open and the ProjectManager natives.
 void BindProjectNatives(TClassRecord* page, TClassRecord* projectManager);
 
-// Hooks filled in by the parts that own them.
-extern std::function<int32_t()> gEnumerateFilesHook;  // page hash sum of the project's files
-
 }  // namespace mevok

@@ -1,4 +1,5 @@
 #include "class_record.h"
+#include "host_services.h"
 #include "native_table.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@
 namespace mevok {
 
 TCoreClasses gCore;
-std::function<void(TClassRecord*)> gCompileFromSource;
-std::function<std::string(const std::string&)> gRelativeSrc;
 bool gAliasRegistration = true;
 
 namespace {
@@ -251,7 +250,7 @@ void TClassRecord::Uncompile() {
 void TClassRecord::InitStep(TInitContext& context) {
   if (!compiled) {
     Uncompile();
-    if (gCompileFromSource) gCompileFromSource(this);
+    if (gHost.compileFromSource) gHost.compileFromSource(this);
   }
   if (compileFailed)
     ++context.failed;
@@ -262,7 +261,7 @@ void TClassRecord::InitStep(TInitContext& context) {
 }
 
 void TClassRecord::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
-  std::string src = gRelativeSrc ? gRelativeSrc(Src) : Src;
+  std::string src = gHost.relativeSource ? gHost.relativeSource(Src) : Src;
   lines.push_back(indent + "<class name=\"" + EscapeAttr(Name) + "\" src=\"" + EscapeAttr(src) + "\" category=\"" + EscapeAttr(category) + "\"/>");
 }
 

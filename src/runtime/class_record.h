@@ -85,12 +85,6 @@ class TClassRecord : public TResource {
   int32_t instanceFields_ = 0;
 };
 
-// Compiles a class record from its source file (installed by the compiler's
-// user; reads Src, may load a stored class file instead).
-extern std::function<void(TClassRecord* cls)> gCompileFromSource;
-// Writes a class record's src attribute: Src relative to the resource base.
-extern std::function<std::string(const std::string& src)> gRelativeSrc;
-
 // The alias table: short class names -> class records, compared ignoring case.
 TClassRecord* FindAlias(std::string_view name);
 void AddAlias(std::string_view name, TClassRecord* cls);

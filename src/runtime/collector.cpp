@@ -1,5 +1,6 @@
 #include "collector.h"
 
+#include "host_services.h"
 #include "interpreter.h"
 #include "object.h"
 #include "process.h"
@@ -11,7 +12,6 @@ namespace mevok {
 bool gCheckingMode = false;
 TProcess* gRootProcess = nullptr;
 std::vector<std::string> gCheckLines;
-std::function<void()> gOnCountMismatch;
 
 void MarkValue(const TValue& v) {
   if (v.tag == vtObject) MarkObject(v.obj());
@@ -27,9 +27,10 @@ void MarkObject(TScriptObject* o) {
   int32_t cache = -1;
   if (TFunction* hook = c->LookupMethod(kNameGcMark, &cache); hook && hook->IsScript()) {
     TProcess* p = CreateProcessFor(o, hook);
-    int32_t allowance = gStepAllowance;
-    Run(p, kStepBudget);
-    gStepAllowance = allowance;
+    {
+      TKeepStepAllowance keep;
+      Run(p, kStepBudget);
+    }
     DestroyProcess(p);
   }
   int n = c->InstanceFieldCount();
@@ -39,7 +40,7 @@ void MarkObject(TScriptObject* o) {
 void SweepObject(TScriptObject* o) {
   if (gCheckingMode) {
     if (o->refCount < o->markCount - 1) {
-      if (gOnCountMismatch) gOnCountMismatch();
+      if (gHost.countMismatch) gHost.countMismatch();
       gCheckLines.push_back(o->Class()->HandleText() + ":r=" + std::to_string(o->markCount - 1) +
                             ",f=" + std::to_string(o->refCount) + "," + std::to_string(o->Handle()));
     }

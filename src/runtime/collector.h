@@ -29,7 +29,5 @@ void RunPass(bool checking);
 
 // Lines of the checking pass: class HandleText ":r=" found ",f=" count "," handle.
 extern std::vector<std::string> gCheckLines;
-// Called when the checking pass finds a count that is too low (shows the debugging window).
-extern std::function<void()> gOnCountMismatch;
 
 }  // namespace mevok

@@ -18,7 +18,6 @@
 namespace mevok {
 
 uint32_t gRandomState = kRandomSeed;
-std::function<int32_t()> gMillisecondsHook;
 
 namespace {
 
@@ -171,8 +170,8 @@ void NativeValueOf(TValue* result, int32_t argc, int32_t) {
 
 void NativeGetTime(TValue* result, int32_t, int32_t) {
   int32_t ms;
-  if (gMillisecondsHook) {
-    ms = gMillisecondsHook();
+  if (gHost.milliseconds) {
+    ms = gHost.milliseconds();
   } else {
     auto since = std::chrono::steady_clock::now().time_since_epoch();
     auto count = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();

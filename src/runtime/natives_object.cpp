@@ -18,11 +18,6 @@
 
 namespace mevok {
 
-std::function<bool(int vk)> gKeyDownHook;
-std::function<bool()> gAppActiveHook;
-std::function<bool()> gDesignModeHook;
-std::function<void()> gSoundRefreshHook;
-std::function<TValue*(TResource* resource)> gScriptObjectHook;
 
 namespace {
 
@@ -37,19 +32,19 @@ TScriptObject* Self(TValue* result) { return result->tag == vtObject ? result->o
 
 void NativePrint(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  ConsolePrint(TextOf(*NativeArg(result, 1)), gCurrentProcess ? Trace(gCurrentProcess) : TTrace{});
+  ConsolePrint(TextOf(*NativeArg(result, 1)), gInterpreter.currentProcess ? Trace(gInterpreter.currentProcess) : TTrace{});
 }
 
 void NativeSuspend(TValue*, int32_t, int32_t) {
-  if (gCurrentProcess) Suspend(gCurrentProcess);
+  if (gInterpreter.currentProcess) Suspend(gInterpreter.currentProcess);
 }
 
 void NativeCurrentProcess(TValue* result, int32_t, int32_t) {
-  if (gCurrentProcess) MoveInto(*result, TValue::Native(gCurrentProcess));
+  if (gInterpreter.currentProcess) MoveInto(*result, TValue::Native(gInterpreter.currentProcess));
 }
 
 void NativeCurrentFunc(TValue* result, int32_t, int32_t) {
-  TProcess* p = gCurrentProcess;
+  TProcess* p = gInterpreter.currentProcess;
   if (!p || !p->framePtr) return;
   if (TFunction* f = p->framePtr->Func()) SetString(result, f->GetName());
 }
@@ -58,8 +53,8 @@ void NativeCurrentFunc(TValue* result, int32_t, int32_t) {
 // allowance. Unlike a suspend the process goes on in the same run once the
 // debugger grants steps again.
 void NativeBreakExec(TValue*, int32_t, int32_t) {
-  gStepAllowance = 0;
-  if (TProcess* p = gCurrentProcess) EndSlice(p);
+  gInterpreter.stepAllowance = 0;
+  if (TProcess* p = gInterpreter.currentProcess) EndSlice(p);
 }
 
 // --- Globals -----------------------------------------------------------------
@@ -233,7 +228,7 @@ void NativeGetResource(TValue* result, int32_t argc, int32_t) {
     MoveInto(*result, TValue::Int(0));
     return;
   }
-  TValue* cell = gScriptObjectHook ? gScriptObjectHook(r) : &r->ScriptObj;
+  TValue* cell = gHost.scriptObject ? gHost.scriptObject(r) : &r->ScriptObj;
   Assign(*result, cell ? *cell : TValue::Null());
 }
 
@@ -252,14 +247,14 @@ void NativeGetKey(TValue* result, int32_t argc, int32_t) {
     gKeys.polled.fill(false);
     return;
   }
-  if (gAppActiveHook && !gAppActiveHook()) {
+  if (gHost.appActive && !gHost.appActive()) {
     MoveInto(*result, TValue::Int(0));
     return;
   }
   int32_t code = TruncToInt(ToFloat(*NativeArg(result, 1)));
   int key = code < 0 || code > 255 ? 0 : code;
-  if (!gKeys.polled[key] || (gDesignModeHook && gDesignModeHook())) {
-    bool down = gKeyDownHook && gKeyDownHook(key);
+  if (!gKeys.polled[key] || (gHost.designMode && gHost.designMode())) {
+    bool down = gHost.keyDown && gHost.keyDown(key);
     gKeys.held[key] = down ? gKeys.held[key] + 1 : 0;
     gKeys.polled[key] = true;
   }
@@ -267,7 +262,7 @@ void NativeGetKey(TValue* result, int32_t argc, int32_t) {
 }
 
 void NativeRefresh(TValue*, int32_t, int32_t) {
-  if (gSoundRefreshHook) gSoundRefreshHook();
+  if (gHost.soundRefresh) gHost.soundRefresh();
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 
 namespace mevok {
 
-std::function<void(const std::string& code)> gEvalSnippetHook;
 
 namespace {
 
@@ -83,12 +82,12 @@ std::vector<std::string> SplitLiteral(std::string_view s, std::string_view sep, 
 // A new Array holding the list: through the kernel's own code when snippets can
 // be run, else made here with the list in its field _x.
 void ArrayOfList(TValue* result, TElementList* list) {
-  if (gEvalSnippetHook && gRootResource) {
+  if (gHost.runSnippet && gRootResource) {
     // $_2 is cleared first so that a snippet that failed is not mistaken for
     // one that made an Array; the list is then still ours.
     SetGlobal("$_2", TValue::Null());
     SetGlobal("$_1", TValue::Native(list));
-    gEvalSnippetHook("$_2=new Array();$_2._setBody($_1);");
+    gHost.runSnippet("$_2=new Array();$_2._setBody($_1);");
     TValue* made = GlobalCell("$_2");
     if (made && made->tag == vtObject) {
       Assign(*result, *made);

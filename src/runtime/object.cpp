@@ -34,9 +34,10 @@ void DestroyObject(TScriptObject* o) {
   TClassRecord* c = o->Class();
   if (TFunction* d = c->DestructorOf()) {
     TProcess* p = CreateProcessFor(o, d);
-    int32_t allowance = gStepAllowance;
-    Run(p, kStepBudget);
-    gStepAllowance = allowance;
+    {
+      TKeepStepAllowance keep;
+      Run(p, kStepBudget);
+    }
     DestroyProcess(p);
   }
   int n = c->InstanceFieldCount();

@@ -5,6 +5,7 @@
 #include "collector.h"
 #include "convert.h"
 #include "errors.h"
+#include "host_services.h"
 #include "markup_escape.h"
 #include "msg.h"
 #include "names.h"
@@ -19,15 +20,13 @@ TResourceList* gUserGlobals = nullptr;
 std::string gBaseDir;
 std::string gHomeDir;
 std::string gCurrentPagePath;
-std::function<void(const std::string&)> gRunSnippet;
-std::function<void(TValue&)> gRunOnDestroy;
 
 TResource::TResource(std::string name, std::string src)
     : THostObject(kKind), Src(std::move(src)), Name(std::move(name)) {}
 
 TResource::~TResource() {
   if (ScriptObj.tag == vtObject) {
-    if (gRunOnDestroy) gRunOnDestroy(ScriptObj);
+    if (gHost.runOnDestroy) gHost.runOnDestroy(ScriptObj);
     TValue old = ScriptObj;
     ScriptObj = TValue::Int(0);
     ReleaseQuietly(old);
@@ -158,7 +157,7 @@ TGlobalValue::~TGlobalValue() {
 
 void TGlobalValue::InitStep(TInitContext& context) {
   ++context.done;
-  if (!ValueText.empty() && gRunSnippet) gRunSnippet(Name + "=" + ValueText + ";");
+  if (!ValueText.empty() && gHost.runSnippet) gHost.runSnippet(Name + "=" + ValueText + ";");
 }
 
 std::string GlobalValueText(const TValue& v) {

@@ -113,11 +113,6 @@ extern std::string gHomeDir;
 // Absolute path of the page file being played; empty before the first page.
 extern std::string gCurrentPagePath;
 
-// Hooks the compiler installs: run a snippet of script text (a global's initial
-// value), and run "$_1.onDestroy();" for a resource's script object.
-extern std::function<void(const std::string& code)> gRunSnippet;
-extern std::function<void(TValue& scriptObj)> gRunOnDestroy;
-
 // Text of a markup attribute value for a global: see TGlobalValue::WriteTo.
 std::string GlobalValueText(const TValue& v);
 

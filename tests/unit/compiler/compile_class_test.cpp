@@ -14,7 +14,8 @@ class CompileClassTest : public ::testing::Test {
  protected:
   void SetUp() override {
     BindObjectNatives(k.object);  // the mini kernel declares few of them: their reports go
-    InstallSnippetHooks();
+    gHost.runSnippet = RunSnippet;
+    gHost.runOnDestroy = RunOnDestroy;
     k.reporter.errors.clear();
   }
   // A class record outside the tree, without a source file (never cached).

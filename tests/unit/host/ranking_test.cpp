@@ -35,12 +35,12 @@ class RankingTest : public ::testing::Test {
  protected:
   RankingTest() : ranking([this] { return now; }, [this](const std::string& url) { opened.push_back(url); }) {
     SetReporter(&reporter);
-    gProjectFileHashHook = [] { return 0x12345678u; };
-    gBootHashSumHook = [] { return 0x0F0F0F0Fu; };
+    gHost.projectFileHash = [] { return 0x12345678u; };
+    gHost.bootHashSum = [] { return 0x0F0F0F0Fu; };
   }
   ~RankingTest() override {
-    gProjectFileHashHook = nullptr;
-    gBootHashSumHook = nullptr;
+    gHost.projectFileHash = nullptr;
+    gHost.bootHashSum = nullptr;
     SetReporter(nullptr);
   }
   std::string Id(const std::vector<std::string>& entries) {

@@ -52,7 +52,7 @@ class ScriptFiles : public ::testing::Test, public TNativeHarness {
     files = page / "files";
     savedBase = gBaseDir;
     savedHome = gHomeDir;
-    savedSnippet = gRunSnippet;
+    savedSnippet = gHost.runSnippet;
     gBaseDir = page.string();
 
     reader = DeclareClass("FileReader", {"_n_FileReader", "_n_close", "_n_eof", "_n_read", "_n_readLn"});
@@ -64,7 +64,7 @@ class ScriptFiles : public ::testing::Test, public TNativeHarness {
     BindResourceFileNatives(rreader, rwriter);
     BindFileObjectNatives(k.object);
     // getURL of the reader or writer object answers the file set in `url`.
-    gRunSnippet = [this](const std::string& code) {
+    gHost.runSnippet = [this](const std::string& code) {
       EXPECT_NE(code.find(".getURL()"), std::string::npos) << code;
       Assign(*GlobalCell("$_tmp_valueOf"), TValue::Object(MakeString(url)));
     };
@@ -72,7 +72,7 @@ class ScriptFiles : public ::testing::Test, public TNativeHarness {
   ~ScriptFiles() override {
     gBaseDir = savedBase;
     gHomeDir = savedHome;
-    gRunSnippet = savedSnippet;
+    gHost.runSnippet = savedSnippet;
     fs::remove_all(root);
   }
 
@@ -411,7 +411,7 @@ TEST_F(ScriptFiles, ResourceFilesMissingOrOutsideThePageAreRuntimeErrors) {
   url = "ok.map";
   TValue r = Call(rreader, "_n_init", {});
   Call(rreader, "_n_close", {r});
-  gRunSnippet = [](const std::string&) {};
+  gHost.runSnippet = [](const std::string&) {};
   EXPECT_THROW(Call(rreader, "_n_init", {}), ERuntimeError);
 }
 

@@ -84,7 +84,7 @@ class KernelTest : public ::testing::Test {
   void SetUp() override {
     namespace fs = std::filesystem;
     SetReporter(&log);
-    gStepAllowance = kStepBudget;
+    gInterpreter.stepAllowance = kStepBudget;
     const fs::path source = fs::path(MEVOK_TEST_DATA).parent_path().parent_path() / "home" / "kernel" / "classes";
     fs::create_directories(home.File("kernel/classes"));
     fs::copy(source, home.File("kernel/classes"), fs::copy_options::recursive);
@@ -93,9 +93,10 @@ class KernelTest : public ::testing::Test {
     gHomeDir = home.path;
     gBaseDir = home.path;
     RegisterKinds();
-    InstallSnippetHooks();
-    InstallScriptObjectHook();
-    gCompileFromSource = [](TClassRecord* cls) { CompileClass(cls, ReadTextFile(cls->Src), true); };
+    gHost.runSnippet = RunSnippet;
+    gHost.runOnDestroy = RunOnDestroy;
+    gHost.scriptObject = GetScriptObject;
+    gHost.compileFromSource = [](TClassRecord* cls) { CompileClass(cls, ReadTextFile(cls->Src), true); };
 
     gRootResource = LoadResourceFile(home.File("kernel/resource.mevokres"), home.path).release();
     ASSERT_NE(gRootResource, nullptr);
@@ -125,7 +126,7 @@ class KernelTest : public ::testing::Test {
     gRootResource = nullptr;
     gUserGlobals = nullptr;
     gCore = {};
-    gScriptObjectHook = nullptr;
+    gHost.scriptObject = nullptr;
     Tags().SetFallback(nullptr);
     Tags().Unregister("module");
     SetReporter(nullptr);

@@ -175,10 +175,10 @@ TEST_F(CollectorTest, CheckingPassListsCountsThatAreTooLow) {
   Assign(*GlobalCell("$high"), TValue::Object(high));
   ++high->refCount;
   int mismatches = 0;
-  gOnCountMismatch = [&] { ++mismatches; };
+  gHost.countMismatch = [&] { ++mismatches; };
   StartRoot();
   Collect();
-  gOnCountMismatch = nullptr;
+  gHost.countMismatch = nullptr;
   EXPECT_EQ(gCheckLines, std::vector<std::string>{thing->HandleText() + ":r=2,f=1," + std::to_string(low->Handle())});
   EXPECT_EQ(mismatches, 1);
   // Nothing reachable was destroyed, and the pass left every mark at 0.

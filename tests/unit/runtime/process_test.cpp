@@ -23,7 +23,7 @@ TClassRecord* DeclareProcessClass(TMiniKernel& k) {
 }
 
 std::vector<TProcess*> gWhoLog;
-void WhoAmINative(TValue*, int32_t, int32_t) { gWhoLog.push_back(gCurrentProcess); }
+void WhoAmINative(TValue*, int32_t, int32_t) { gWhoLog.push_back(gInterpreter.currentProcess); }
 
 // ---------------------------------------------------------------------------
 // CreateProcess
@@ -128,7 +128,7 @@ TEST(Kill, ReleasesEveryFrameAndKeepsTheRecord) {
   TMiniKernel k;
   TClassRecord* c = k.NewClass("Victim", k.object);
   TClassRecord* thing = k.NewClass("Thing", k.object);
-  TNativeFunction* yield = k.AddNative(c, "suspend", [](TValue*, int32_t, int32_t) { Suspend(gCurrentProcess); });
+  TNativeFunction* yield = k.AddNative(c, "suspend", [](TValue*, int32_t, int32_t) { Suspend(gInterpreter.currentProcess); });
   // inner(b) { var t = b; this; suspend(); }
   TAsm inner;
   inner.Local(0).ArgValue(0).Op(Op_Subst).Op(Op_Pop).Op(Op_PushThis).PushNull().NativeCall(0, yield);
@@ -282,7 +282,7 @@ TEST(ProcessNatives, ExecRunsTheChildWithABudgetOfItsOwnAndTheParentGoesOn) {
     ASSERT_NE(cp, nullptr);
     EXPECT_EQ(cp->exitStatus, row.exitStatus);
     EXPECT_EQ(gWhoLog, (std::vector<TProcess*>{pp, cp, pp}));
-    EXPECT_EQ(gCurrentProcess, nullptr);
+    EXPECT_EQ(gInterpreter.currentProcess, nullptr);
     DestroyProcess(cp);
   }
 }
@@ -348,7 +348,7 @@ TEST(ProcessNatives, AChildFreeingItsRunningParentEndsTheParentAfterItsRun) {
   EXPECT_EQ(TextOf(w.child->Field(1)), "1");
   EXPECT_EQ(TextOf(w.parent->Field(4)), "Variabledone");
   EXPECT_EQ(w.parent->refCount, 0);
-  EXPECT_EQ(gCurrentProcess, nullptr);
+  EXPECT_EQ(gInterpreter.currentProcess, nullptr);
   TProcess* cp = w.ChildProcess();
   ASSERT_NE(cp, nullptr);
   EXPECT_TRUE(cp->halted);
