@@ -32,12 +32,12 @@
 #include "runtime/report.h"
 #include "runtime/resource.h"
 #include "runtime/class_record.h"
+#include "native_tables.h"
 #include "system_natives.h"
 
 namespace mevok {
 
 namespace {
-
 
 // Reads a class record's source and compiles it with error reporting on.
 void CompileFromSource(TClassRecord* cls) {
@@ -54,30 +54,6 @@ void FillHostServices() {
   gHost.runOnDestroy = RunOnDestroy;
   gHost.scriptObject = GetScriptObject;
   gHost.designMode = [] { return gDesignMode; };
-}
-
-// Natives are bound class by class in the kernel's fixed order.
-void BindKernelNatives() {
-  TClassRecord* object = ClassNamed("classes.lang.Object");
-  if (TClassRecord* array = ClassNamed("classes.lang.Array")) {
-    BindArrayNatives(array);
-    gCore.arrayListField = array->fieldNames.Find(Intern("_x"));
-  }
-  if (object) {
-    BindObjectNatives(object);
-    BindFileObjectNatives(object);
-  }
-  if (TClassRecord* string = ClassNamed("classes.lang.String")) BindStringNatives(string);
-  if (TClassRecord* process = ClassNamed("classes.lang.Process")) BindProcessNatives(process);
-  BindSpriteStandIns(ClassNamed("classes.scr.Sprite"));
-  BindGeneratorNatives(object, ClassNamed("classes.game.Char"), ClassNamed("classes.lang.Boot"));
-  BindProjectNatives(ClassNamed("Page"), ClassNamed("ProjectManager"));
-  BindResourceFileNatives(ClassNamed("ResourceReader"), ClassNamed("ResourceWriter"));
-  BindHashTableNatives(ClassNamed("AbstractHashTable"), ClassNamed("HashTable"), ClassNamed("LightHashTable"));
-  BindRankingNatives(ClassNamed("Ranking"));
-  BindSystemNatives(ClassNamed("System"));
-  BindFileNatives(ClassNamed("FileReader"), ClassNamed("FileWriter"));
-  BindPageHashNatives(object);
 }
 
 }  // namespace
@@ -138,7 +114,6 @@ bool BootKernel(const std::string& home) {
   }
   ConsolePrint("Setting Native Interfaces..");
   BindKernelNatives();
-  BindResourceObjectNatives();
   gRootProcess = nullptr;
   try {
     LoadModules();

@@ -15,7 +15,6 @@
 
 namespace mevok {
 
-
 namespace {
 
 int64_t SteadyMs() {
@@ -133,32 +132,6 @@ bool TRanking::OpenBrowser(std::string_view address) {
 TRanking& TheRanking() {
   static TRanking ranking;
   return ranking;
-}
-
-namespace {
-
-
-void NativeSetParam(TValue* result, int32_t argc, int32_t) {
-  if (argc < 3) return;
-  TheRanking().SetParam(TextOf(*NativeArg(result, 2)), TextOf(*NativeArg(result, 3)));
-}
-
-void NativeClearParam(TValue*, int32_t argc, int32_t) {
-  if (argc < 1) return;
-  TheRanking().ClearParams();
-}
-
-void NativeOpenBrowser(TValue* result, int32_t argc, int32_t) {
-  if (argc < 2) return;
-  TheRanking().OpenBrowser(TextOf(*NativeArg(result, 2)));
-}
-
-}  // namespace
-
-void BindRankingNatives(TClassRecord* rankingClass) {
-  RegisterNative(rankingClass, "_n_setParam", NativeSetParam);
-  RegisterNative(rankingClass, "_n_clearParam", NativeClearParam);
-  RegisterNative(rankingClass, "_n_openBrowser", NativeOpenBrowser);
 }
 
 }  // namespace mevok

@@ -59,7 +59,4 @@ class TRanking {
 // The process-wide ranking behind the natives.
 TRanking& TheRanking();
 
-// _n_setParam, _n_clearParam and _n_openBrowser of the kernel class Ranking.
-void BindRankingNatives(TClassRecord* rankingClass);
-
 }  // namespace mevok

@@ -131,36 +131,4 @@ std::unique_ptr<TResource> CreateCustomResource(const TMarkupElement& element, c
 
 void RegisterCustomResourceKinds() { Tags().SetFallback(CreateCustomResource); }
 
-namespace {
-
-
-TResource* ResourceArg(TValue* result, int32_t argc) { return argc >= 1 ? HostAs<TResource>(*NativeArg(result, 1)) : nullptr; }
-
-// Name, Src or FullName of the resource in argument 1; 0 when it is no resource.
-template <std::string (*Text)(const TResource&)>
-void ResourceText(TValue* result, int32_t argc, int32_t) {
-  if (TResource* r = ResourceArg(result, argc))
-    SetString(result, Text(*r));
-  else
-    MoveInto(*result, TValue::Int(0));
-}
-
-std::string NameText(const TResource& r) { return r.Name; }
-std::string SrcText(const TResource& r) { return r.Src; }
-std::string FullNameText(const TResource& r) { return r.FullName(); }
-
-void NativeGetFullPath(TValue* result, int32_t argc, int32_t reserved) {
-  if (argc < 1) return;
-  ResourceText<FullNameText>(result, argc, reserved);
-}
-
-}  // namespace
-
-void BindCustomResourceNatives(TClassRecord* cls) {
-  if (!cls) return;
-  RegisterNative(cls, "_n_getName", ResourceText<NameText>);
-  RegisterNative(cls, "_n_getURL", ResourceText<SrcText>);
-  RegisterNative(cls, "_n_getFullPath", NativeGetFullPath);
-}
-
 }  // namespace mevok

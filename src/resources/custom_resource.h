@@ -49,8 +49,4 @@ std::unique_ptr<TResource> CreateCustomResource(const TMarkupElement& element, c
 // RegisterResourceKinds.
 void RegisterCustomResourceKinds();
 
-// The natives of classes.customres.CustomResource (_n_getName, _n_getURL,
-// _n_getFullPath).
-void BindCustomResourceNatives(TClassRecord* customResourceClass);
-
 }  // namespace mevok

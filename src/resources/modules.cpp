@@ -16,6 +16,7 @@
 #include "resource_kinds.h"
 #include "runtime/msg.h"
 #include "runtime/class_record.h"
+#include "runtime/native_table.h"
 #include "runtime/valhelpers.h"
 
 namespace mevok {
@@ -44,11 +45,12 @@ void* OpenLibrary(const std::string& src) {
 }
 
 // Entry point 1. Called from module code, which may be C: nothing unwinds out.
-void ModuleRegisterNative(const char* className, const char* nativeName, TModuleNative entry) {
+void ModuleBindNative(const char* className, const char* nativeName, TModuleNative entry) {
   // A "$" name would create a global on the way.
   if (!className || !nativeName || !entry || !gRootResource || className[0] == '$') return;
   try {
-    if (TClassRecord* cls = ClassNamed(className)) RegisterNative(cls, nativeName, entry);
+    const TNativeBinding binding{nativeName, entry};
+    BindNativeTable({className, {&binding, 1}});
   } catch (...) {
   }
 }
@@ -79,7 +81,7 @@ std::string ModulesFolder() {
 const TModuleInterface& ModuleInterface() {
   // The order is the interface's: register, then the seven value helpers.
   static const TModuleInterface table = {
-      ModuleRegisterNative, ValSelf, ValArg, ValType, ValToInt, ValToText, ValAssign, ValSetInt,
+      ModuleBindNative, ValSelf, ValArg, ValType, ValToInt, ValToText, ValAssign, ValSetInt,
   };
   return table;
 }

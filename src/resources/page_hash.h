@@ -29,7 +29,4 @@ class TPageFileEnum : public TResourceIterator {
   std::vector<std::string> files_;
 };
 
-// Binds getPageHashCode on classes.lang.Object: PageHash of the current page.
-void BindPageHashNatives(TClassRecord* objectClass);
-
 }  // namespace mevok

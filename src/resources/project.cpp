@@ -236,36 +236,4 @@ std::string TProjectManager::StartupPage(const std::string& homeDir) {
   return ResolvePath(entry->Src, ResolvePath("Usr", homeDir));
 }
 
-namespace {
-
-void NativeOpen(TValue* result, int32_t argc, int32_t) {
-  if (argc < 1) return;
-  ProjectManager().RequestPage(TextOf(*ValArg(result, 1)), gDesignMode);
-}
-
-void NativeCurrentPageName(TValue* result, int32_t, int32_t) {
-  ValSetString(result, ProjectManager().CurrentPageName.c_str());
-}
-
-void NativeOnSet(TValue* result, int32_t argc, int32_t) {
-  if (argc < 2) return;
-  ProjectManager().SetParam(TextOf(*ValArg(result, 1)), TextOf(*ValArg(result, 2)));
-}
-
-void NativeOnGet(TValue* result, int32_t argc, int32_t) {
-  if (argc < 1) return;
-  ValSetString(result, ProjectManager().GetParam(TextOf(*ValArg(result, 1))).c_str());
-}
-
-}  // namespace
-
-void BindProjectNatives(TClassRecord* page, TClassRecord* projectManager) {
-  if (page) RegisterNative(page, "_n_open", NativeOpen);
-  if (projectManager) {
-    RegisterNative(projectManager, "_n_currentPageName", NativeCurrentPageName);
-    RegisterNative(projectManager, "_n_onSet", NativeOnSet);
-    RegisterNative(projectManager, "_n_onGet", NativeOnGet);
-  }
-}
-
 }  // namespace mevok

@@ -59,7 +59,4 @@ TProjectManager& ProjectManager();
 // The folder of a project file's "default.mevokprj".
 std::string ProjectFileFor(const std::string& pagePath);
 
-// Binds Page._n_open and the ProjectManager natives.
-void BindProjectNatives(TClassRecord* page, TClassRecord* projectManager);
-
 }  // namespace mevok

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host_services.h"
+#include "native_table.h"
 #include "value.h"
 
 namespace mevok {
@@ -25,12 +26,15 @@ class TResource;
 // Argument i (from 1) of a native: the slot i below its result slot.
 inline TValue* NativeArg(TValue* result, int i) { return result - i; }
 
-// Each registers every native of its table on the class's native declarations.
-void BindObjectNatives(TClassRecord* objectClass);  // includes BindMathNatives
-void BindStringNatives(TClassRecord* stringClass);
-void BindArrayNatives(TClassRecord* arrayClass);
-// The mathematical and conversion natives of classes.lang.Object.
-void BindMathNatives(TClassRecord* objectClass);
+// The runtime's binding tables (native_table.h), one per script class and file:
+extern const TNativeTable kObjectNatives;           // object_natives.cpp
+extern const TNativeTable kObjectMathNatives;       // math_natives.cpp: Object's mathematics
+extern const TNativeTable kStringNatives;           // string_natives.cpp
+extern const TNativeTable kArrayNatives;            // array_natives.cpp
+extern const TNativeTable kProcessNatives;          // process_natives.cpp
+extern const TNativeTable kAbstractHashTableNatives;  // hashtable_natives.cpp
+extern const TNativeTable kHashTableNatives;
+extern const TNativeTable kLightHashTableNatives;
 
 // State of the random generator (rnd, _n_randomize).
 constexpr uint32_t kRandomSeed = 123459876;

@@ -87,8 +87,4 @@ void Kill(TProcess* p);
 void MarkStack(TProcess* p);
 void DestroyProcess(TProcess* p);
 
-// Binds the natives of classes.lang.Process.
-class TClassRecord;
-void BindProcessNatives(TClassRecord* processClass);
-
 }  // namespace mevok

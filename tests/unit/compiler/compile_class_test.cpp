@@ -13,7 +13,8 @@ namespace {
 class CompileClassTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BindObjectNatives(k.object);  // the mini kernel declares few of them: their reports go
+    BindNativeTable(kObjectNatives, k.object);  // the mini kernel declares few of them: their reports go
+    BindNativeTable(kObjectMathNatives, k.object);
     gHost.runSnippet = RunSnippet;
     gHost.runOnDestroy = RunOnDestroy;
     k.reporter.errors.clear();

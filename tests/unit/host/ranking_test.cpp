@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/host_natives.h"
 #include "host/url_opener.h"
 #include "native_harness.h"
 #include "runtime/sjis.h"
@@ -131,7 +132,7 @@ class RankingOpener : public ::testing::Test, public TNativeHarness {
     savedOpener = old ? old : "";
     setenv("MEVOK_URL_OPENER", recorder.c_str(), 1);
     cls = DeclareClass("Ranking", {"_n_setParam", "_n_clearParam", "_n_openBrowser"});
-    BindRankingNatives(cls);
+    BindNativeTable(kRankingNatives, cls);
   }
   ~RankingOpener() override {
     if (savedOpener.empty())

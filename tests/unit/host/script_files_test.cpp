@@ -14,6 +14,7 @@
 
 #include "host/buffered_stream.h"
 #include "host/file_header.h"
+#include "host/host_natives.h"
 #include "native_harness.h"
 #include "runtime/errors.h"
 #include "runtime/resource.h"
@@ -60,9 +61,11 @@ class ScriptFiles : public ::testing::Test, public TNativeHarness {
     rreader = DeclareClass("ResourceReader", {"_n_init", "_n_read", "_n_readInt", "_n_close"});
     rwriter = DeclareClass("ResourceWriter", {"_n_init", "_n_write", "_n_writeInt", "_n_close"});
     for (const char* n : {"fileExists", "moveFile", "deleteFile"}) k.AddNative(k.object, n, NativeNotImplemented);
-    BindFileNatives(reader, writer);
-    BindResourceFileNatives(rreader, rwriter);
-    BindFileObjectNatives(k.object);
+    BindNativeTable(kFileReaderNatives, reader);
+    BindNativeTable(kFileWriterNatives, writer);
+    BindNativeTable(kResourceReaderNatives, rreader);
+    BindNativeTable(kResourceWriterNatives, rwriter);
+    BindNativeTable(kFileObjectNatives, k.object);
     // getURL of the reader or writer object answers the file set in `url`.
     gHost.runSnippet = [this](const std::string& code) {
       EXPECT_NE(code.find(".getURL()"), std::string::npos) << code;

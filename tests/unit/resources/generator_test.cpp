@@ -16,7 +16,9 @@
 #include "resources/generator.h"
 #include "resources/markup_file.h"
 #include "resources/page_hash.h"
+#include "resources/page_reconstruction.h"
 #include "resources/resource_kinds.h"
+#include "resources/resource_natives.h"
 #include "runtime/collector.h"
 #include "runtime/convert.h"
 #include "runtime/errors.h"
@@ -100,8 +102,10 @@ class GeneratorTest : public KernelTest {
     RegisterGeneratorKind();
   }
   void BindMoreNatives() override {
-    BindGeneratorNatives(gCore.object, ClassAt("classes.game.Char"), ClassAt("classes.lang.Boot"));
-    BindPageHashNatives(gCore.object);
+    BindNativeTable(kGeneratorObjectNatives, gCore.object);
+    BindNativeTable(kCharNatives, ClassAt("classes.game.Char"));
+    BindNativeTable(kBootNatives, ClassAt("classes.lang.Boot"));
+    BindNativeTable(kPageHashObjectNatives, gCore.object);
   }
 
   void SetUp() override {

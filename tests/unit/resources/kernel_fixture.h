@@ -18,6 +18,7 @@
 #include "resources/markup_file.h"
 #include "resources/modules.h"
 #include "resources/resource_kinds.h"
+#include "resources/resource_natives.h"
 #include "runtime/convert.h"
 #include "runtime/errors.h"
 #include "runtime/interpreter.h"
@@ -79,7 +80,9 @@ class KernelTest : public ::testing::Test {
     RegisterCustomResourceKinds();
     RegisterModuleKind();
   }
-  virtual void BindMoreNatives() { BindResourceObjectNatives(); }
+  virtual void BindMoreNatives() {
+    for (const TNativeTable* t : {&kCustomResourceNatives, &kBuiltInResourceNatives, &kCMMLNatives}) BindNativeTable(*t);
+  }
 
   void SetUp() override {
     namespace fs = std::filesystem;
@@ -109,11 +112,12 @@ class KernelTest : public ::testing::Test {
     } catch (const ERuntimeError& e) {
       FAIL() << e.what() << ": " << (log.errors.empty() ? "" : log.errors.front());
     }
-    BindArrayNatives(gCore.array);
+    BindNativeTable(kArrayNatives, gCore.array);
     gCore.arrayListField = gCore.array->fieldNames.Find(Intern("_x"));
-    BindObjectNatives(gCore.object);
-    BindStringNatives(gCore.string);
-    BindProcessNatives(ClassAt("classes.lang.Process"));
+    BindNativeTable(kObjectNatives, gCore.object);
+    BindNativeTable(kObjectMathNatives, gCore.object);
+    BindNativeTable(kStringNatives, gCore.string);
+    BindNativeTable(kProcessNatives, ClassAt("classes.lang.Process"));
     BindMoreNatives();
     ASSERT_TRUE(log.errors.empty()) << log.errors.front();
   }

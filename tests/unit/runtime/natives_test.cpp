@@ -21,17 +21,17 @@ namespace mevok::test {
 namespace {
 
 // clang-format off
-const char* const kObjectNatives[] = {
+const char* const kObjectNativeNames[] = {
     "print", "suspend", "currentProcess", "currentFunc", "getGlobal", "setGlobal", "_getClassName",
     "_getParentClassName", "_newInstance", "native_is", "_n_objhandle", "_n_refcount", "native_gc_mark",
     "_n_clearAllValues", "_n_errorValue", "TObject", "breakExec", "_n_refresh", "_inspect", "_dynamicInspect",
     "isInt", "isFloat", "valueOf", "getTime", "_n_randomize", "rnd", "sin", "cos", "angle", "dist", "sqrt", "trunc",
     "floor", "_n_getValueCount", "_n_getValueName", "_n_getValueIndex", "_n_getValueByIndex", "_n_setValueByIndex",
     "_n_initResource", "_n_getResource", "setMapPat", "getkey"};
-const char* const kStringNatives[] = {
+const char* const kStringNativeNames[] = {
     "native_init", "native_length", "native_strcat", "_n_wlength", "native_charAt", "native_substring",
     "_n_wsubstring", "_n_split", "_free_body"};
-const char* const kArrayNatives[] = {
+const char* const kArrayNativeNames[] = {
     "native_init", "native_add", "_n_insert", "native_get", "native_set", "native_delete", "native_size",
     "native_indexof", "native_lightindexof", "_n_pack", "native_free"};
 // clang-format on
@@ -42,12 +42,13 @@ const char* const kArrayNatives[] = {
 class NativesTest : public ::testing::Test, public TNativeHarness {
  protected:
   NativesTest() {
-    Declare(k.object, kObjectNatives);
-    Declare(k.string, kStringNatives);
-    Declare(k.array, kArrayNatives);
-    BindObjectNatives(k.object);
-    BindStringNatives(k.string);
-    BindArrayNatives(k.array);
+    Declare(k.object, kObjectNativeNames);
+    Declare(k.string, kStringNativeNames);
+    Declare(k.array, kArrayNativeNames);
+    BindNativeTable(kObjectNatives, k.object);
+    BindNativeTable(kObjectMathNatives, k.object);
+    BindNativeTable(kStringNatives, k.string);
+    BindNativeTable(kArrayNatives, k.array);
     foo = k.NewClass("Foo", k.object, {"a", "b"});
   }
   ~NativesTest() override {

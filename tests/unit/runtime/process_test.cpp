@@ -6,19 +6,20 @@
 #include "mini_kernel.h"
 #include "runtime/convert.h"
 #include "runtime/errors.h"
+#include "runtime/natives.h"
 #include "runtime/stats.h"
 
 namespace mevok::test {
 namespace {
 
-const char* const kProcessNatives[] = {"native_init", "native_exec", "native_suspend",  "native_halted",
+const char* const kProcessNativeNames[] = {"native_init", "native_exec", "native_suspend",  "native_halted",
                                        "native_kill", "native_free", "native_proc_mark"};
 
 // classes.lang.Process as the kernel declares it: natives only, bound by name.
 TClassRecord* DeclareProcessClass(TMiniKernel& k) {
   TClassRecord* proc = k.NewClass("Process", k.object);
-  for (const char* name : kProcessNatives) k.AddNative(proc, name, NativeNotImplemented);
-  BindProcessNatives(proc);
+  for (const char* name : kProcessNativeNames) k.AddNative(proc, name, NativeNotImplemented);
+  BindNativeTable(kProcessNatives, proc);
   return proc;
 }
 
@@ -381,7 +382,7 @@ TEST(ProcessNatives, BadArgumentsAreHarmless) {
       {"natives without arguments leave their slot",
        [](ProcWorld& w, TAsm& a) {
          a.OwnField(1).PushInt(3).NativeCall(0, w.N("native_init")).Op(Op_Subst).Op(Op_Pop);
-         for (const char* n : kProcessNatives) a.PushNull().NativeCall(0, w.N(n)).Op(Op_Pop);
+         for (const char* n : kProcessNativeNames) a.PushNull().NativeCall(0, w.N(n)).Op(Op_Pop);
        },
        "3",
        "1",
@@ -445,11 +446,11 @@ TEST(ProcessNatives, BindingReportsNativesTheClassDoesNotDeclare) {
   script.PushNull().Op(Op_Ret);
   TNormalFunction* exec = k.AddMethod(c, "native_exec", script);  // a script function, not a native
   const uint8_t* execCode = exec->CodeStart();
-  BindProcessNatives(c);
+  BindNativeTable(kProcessNatives, c);
   EXPECT_NE(init->entry, &NativeNotImplemented);
   EXPECT_EQ(exec->CodeStart(), execCode);
   std::vector<std::string> expected;
-  for (const char* name : kProcessNatives)
+  for (const char* name : kProcessNativeNames)
     if (std::string(name) != "native_init")
       expected.push_back(std::string("ClassProc2: native function") + name + " is undefined.");
   EXPECT_EQ(k.reporter.ErrorTexts(), expected);

@@ -17,9 +17,7 @@
 
 namespace mevok {
 
-
 namespace {
-
 
 // The receiver when it is a String (or of a subclass), else nullptr.
 TScriptObject* SelfString(TValue* result) {
@@ -27,7 +25,6 @@ TScriptObject* SelfString(TValue* result) {
   TScriptObject* o = result->obj();
   return o->Class()->IsSubclassOf(gCore.string) ? o : nullptr;
 }
-
 
 // The (to - from) bytes from `from`, a start below 0 read as 0 without
 // shortening the count, the count cut to the bytes available.
@@ -206,16 +203,11 @@ void NativeSplit(TValue* result, int32_t argc, int32_t) {
 
 }  // namespace
 
-void BindStringNatives(TClassRecord* cls) {
-  RegisterNative(cls, "native_init", NativeInit);
-  RegisterNative(cls, "native_strcat", NativeStrcat);
-  RegisterNative(cls, "native_length", NativeLength);
-  RegisterNative(cls, "_n_wlength", NativeWLength);
-  RegisterNative(cls, "native_charAt", NativeCharAt);
-  RegisterNative(cls, "native_substring", NativeSubstring);
-  RegisterNative(cls, "_n_wsubstring", NativeWSubstring);
-  RegisterNative(cls, "_n_split", NativeSplit);
-  RegisterNative(cls, "_free_body", NativeFreeBody);
-}
+constexpr TNativeBinding kStringBindings[] = {
+    {"native_init", NativeInit}, {"native_strcat", NativeStrcat}, {"native_length", NativeLength},
+    {"_n_wlength", NativeWLength}, {"native_charAt", NativeCharAt}, {"native_substring", NativeSubstring},
+    {"_n_wsubstring", NativeWSubstring}, {"_n_split", NativeSplit}, {"_free_body", NativeFreeBody}};
+
+const TNativeTable kStringNatives = {"classes.lang.String", kStringBindings};
 
 }  // namespace mevok

@@ -1,7 +1,7 @@
 // The natives of classes.lang.Object that every object inherits: console
 // output, process control, globals, reflection over classes and fields,
 // reference counts, resources and key polling. The mathematical ones are in
-// natives_math.cpp.
+// math_natives.cpp.
 #include <array>
 #include <string>
 
@@ -18,13 +18,10 @@
 
 namespace mevok {
 
-
 namespace {
-
 
 // The receiver object, or nullptr when the receiver is not an object.
 TScriptObject* Self(TValue* result) { return result->tag == vtObject ? result->obj() : nullptr; }
-
 
 // The class record a dotted name (or alias) resolves to, or nullptr.
 
@@ -267,37 +264,20 @@ void NativeRefresh(TValue*, int32_t, int32_t) {
 
 }  // namespace
 
-void BindObjectNatives(TClassRecord* cls) {
-  RegisterNative(cls, "print", NativePrint);
-  RegisterNative(cls, "suspend", NativeSuspend);
-  RegisterNative(cls, "currentProcess", NativeCurrentProcess);
-  RegisterNative(cls, "currentFunc", NativeCurrentFunc);
-  RegisterNative(cls, "getGlobal", NativeGetGlobal);
-  RegisterNative(cls, "setGlobal", NativeSetGlobal);
-  RegisterNative(cls, "_getClassName", NativeGetClassName);
-  RegisterNative(cls, "_getParentClassName", NativeGetParentClassName);
-  RegisterNative(cls, "_newInstance", NativeNewInstance);
-  RegisterNative(cls, "native_is", NativeIs);
-  RegisterNative(cls, "_n_objhandle", NativeObjHandle);
-  RegisterNative(cls, "_n_refcount", NativeRefCount);
-  RegisterNative(cls, "native_gc_mark", NativeGcMark);
-  RegisterNative(cls, "_n_clearAllValues", NativeClearAllValues);
-  RegisterNative(cls, "_n_errorValue", NativeErrorValue);
-  RegisterNative(cls, "TObject", NativeTObject);
-  RegisterNative(cls, "breakExec", NativeBreakExec);
-  RegisterNative(cls, "_n_refresh", NativeRefresh);
-  RegisterNative(cls, "_inspect", NativeNothing);
-  RegisterNative(cls, "_dynamicInspect", NativeNothing);
-  RegisterNative(cls, "_n_getValueCount", NativeGetValueCount);
-  RegisterNative(cls, "_n_getValueName", NativeGetValueName);
-  RegisterNative(cls, "_n_getValueIndex", NativeGetValueIndex);
-  RegisterNative(cls, "_n_getValueByIndex", NativeGetValueByIndex);
-  RegisterNative(cls, "_n_setValueByIndex", NativeSetValueByIndex);
-  RegisterNative(cls, "_n_initResource", NativeInitResource);
-  RegisterNative(cls, "_n_getResource", NativeGetResource);
-  RegisterNative(cls, "setMapPat", NativeNothing);
-  RegisterNative(cls, "getkey", NativeGetKey);
-  BindMathNatives(cls);
-}
+constexpr TNativeBinding kObjectBindings[] = {
+    {"print", NativePrint}, {"suspend", NativeSuspend}, {"currentProcess", NativeCurrentProcess},
+    {"currentFunc", NativeCurrentFunc}, {"getGlobal", NativeGetGlobal}, {"setGlobal", NativeSetGlobal},
+    {"_getClassName", NativeGetClassName}, {"_getParentClassName", NativeGetParentClassName},
+    {"_newInstance", NativeNewInstance}, {"native_is", NativeIs}, {"_n_objhandle", NativeObjHandle},
+    {"_n_refcount", NativeRefCount}, {"native_gc_mark", NativeGcMark},
+    {"_n_clearAllValues", NativeClearAllValues}, {"_n_errorValue", NativeErrorValue},
+    {"TObject", NativeTObject}, {"breakExec", NativeBreakExec}, {"_n_refresh", NativeRefresh},
+    {"_inspect", NativeNothing}, {"_dynamicInspect", NativeNothing},
+    {"_n_getValueCount", NativeGetValueCount}, {"_n_getValueName", NativeGetValueName},
+    {"_n_getValueIndex", NativeGetValueIndex}, {"_n_getValueByIndex", NativeGetValueByIndex},
+    {"_n_setValueByIndex", NativeSetValueByIndex}, {"_n_initResource", NativeInitResource},
+    {"_n_getResource", NativeGetResource}, {"setMapPat", NativeNothing}, {"getkey", NativeGetKey}};
+
+const TNativeTable kObjectNatives = {"classes.lang.Object", kObjectBindings};
 
 }  // namespace mevok

@@ -21,7 +21,6 @@ uint32_t gRandomState = kRandomSeed;
 
 namespace {
 
-
 // --- Random generator -------------------------------------------------------
 
 constexpr uint32_t kRandomMultiplier = 48828125;
@@ -234,20 +233,12 @@ void NativeFloor(TValue* result, int32_t argc, int32_t) {
 
 }  // namespace
 
-void BindMathNatives(TClassRecord* cls) {
-  RegisterNative(cls, "isInt", NativeIsInt);
-  RegisterNative(cls, "isFloat", NativeIsFloat);
-  RegisterNative(cls, "valueOf", NativeValueOf);
-  RegisterNative(cls, "getTime", NativeGetTime);
-  RegisterNative(cls, "_n_randomize", NativeRandomize);
-  RegisterNative(cls, "rnd", NativeRnd);
-  RegisterNative(cls, "sin", NativeSin);
-  RegisterNative(cls, "cos", NativeCos);
-  RegisterNative(cls, "angle", NativeAngle);
-  RegisterNative(cls, "dist", NativeDist);
-  RegisterNative(cls, "sqrt", NativeSqrt);
-  RegisterNative(cls, "trunc", NativeTrunc);
-  RegisterNative(cls, "floor", NativeFloor);
-}
+constexpr TNativeBinding kObjectMathBindings[] = {
+    {"isInt", NativeIsInt}, {"isFloat", NativeIsFloat}, {"valueOf", NativeValueOf},
+    {"getTime", NativeGetTime}, {"_n_randomize", NativeRandomize}, {"rnd", NativeRnd}, {"sin", NativeSin},
+    {"cos", NativeCos}, {"angle", NativeAngle}, {"dist", NativeDist}, {"sqrt", NativeSqrt},
+    {"trunc", NativeTrunc}, {"floor", NativeFloor}};
+
+const TNativeTable kObjectMathNatives = {"classes.lang.Object", kObjectMathBindings};
 
 }  // namespace mevok
