@@ -41,7 +41,7 @@ namespace {
 
 // Reads a class record's source and compiles it with error reporting on.
 void CompileFromSource(TClassRecord* cls) {
-  CompileClassFrom(cls, [cls] { return ReadTextFile(cls->Src); }, true);
+  CompileClassSource(cls, [cls] { return ReadTextFile(cls->Src); }, true);
 }
 
 // Everything the runtime asks of the host that boot can answer; the player

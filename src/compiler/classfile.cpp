@@ -1,5 +1,6 @@
 #include "classfile.h"
 
+#include "compile_error.h"
 #include "host/file_lookup.h"
 #include "host/script_files.h"
 
@@ -178,7 +179,7 @@ bool ReadCode(TIn& in, TCodeImage* code) {
 }
 
 [[noreturn]] void Broken(const TClassRecord* cls) {
-  throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" is broken"));
+  throw ECompileError(Msg("Class File") + cls->Name + Msg(" is broken"));
 }
 
 bool KindOf(const std::string& name, TFunctionKind* kind) {
@@ -269,7 +270,7 @@ bool Install(TClassRecord* cls, TClassImage& image) {
   cls->superclass = nullptr;
   if (!image.superName.empty()) {
     TClassRecord* super = ClassNamed(image.superName);
-    if (!super) throw std::runtime_error(Msg("SuperClass") + image.superName + Sjis("はありません。"));
+    if (!super) throw ECompileError(Msg("SuperClass") + image.superName + Sjis("はありません。"));
     // A damaged name can name the class itself or one of its subclasses.
     if (super == cls || super->IsSubclassOf(cls)) return false;
     cls->superclass = super;
@@ -325,7 +326,7 @@ void SaveClassFile(TClassRecord* cls, std::ostream& out) {
   o.Code(cls->bodyCode.get());
   out.write(o.bytes.data(), static_cast<std::streamsize>(o.bytes.size()));
   out.flush();
-  if (!out) throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
+  if (!out) throw ECompileError(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
 }
 
 bool LoadClassFile(TClassRecord* cls, std::istream& in) {
@@ -354,17 +355,17 @@ void SaveClassFile(TClassRecord* cls, const std::string& path) {
   std::string partial = path + ".part" + std::to_string(getpid());
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
+    if (!out) throw ECompileError(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
     SaveClassFile(cls, out);
     out.close();
     if (!out) {
       std::remove(partial.c_str());
-      throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
+      throw ECompileError(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
     }
   }
   if (std::rename(partial.c_str(), path.c_str()) != 0) {
     std::remove(partial.c_str());
-    throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
+    throw ECompileError(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
   }
 }
 

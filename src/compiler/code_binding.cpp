@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "compile_error.h"
 #include "runtime/msg.h"
 #include "runtime/names.h"
 #include "runtime/opcodes.h"
@@ -14,7 +15,7 @@ namespace mevok {
 namespace {
 
 [[noreturn]] void NotFound(const char* what, const std::string& name) {
-  throw std::runtime_error(Msg(what) + name + Msg(" is not found."));
+  throw ECompileError(Msg(what) + name + Msg(" is not found."));
 }
 
 TResource* ResolveFromRoot(const std::string& name) {
@@ -46,7 +47,7 @@ void Bind(TCompiledInfo& code, TClassRecord* cls) {
   auto put = [&](int32_t at, int32_t word, uint32_t value) {
     int64_t where = static_cast<int64_t>(at) + 4 * word;
     if (at < 0 || at % 4 != 0 || where + 4 > code.Length())
-      throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" is broken"));
+      throw ECompileError(Msg("Class File") + cls->Name + Msg(" is broken"));
     std::memcpy(base + where, &value, 4);
   };
   for (const TCInfoElem& e : code.symbols) {

@@ -101,14 +101,14 @@ void StoreClassFile(TClassRecord* cls) {
 
 }  // namespace
 
-bool CompileClass(TClassRecord* cls, const std::string& text, bool report) {
-  return CompileClassFrom(cls, [&text] { return text; }, report);
+bool CompileClassText(TClassRecord* cls, const std::string& text, bool report) {
+  return CompileClassSource(cls, [&text] { return text; }, report);
 }
 
-bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& readText, bool report) {
+bool CompileClassSource(TClassRecord* cls, const std::function<std::string()>& readText, bool report) {
   if (!cls->Src.empty()) {
     ConsolePrint("Compiling " + MakeRelative(cls->Src, gBaseDir));
-    if (TryClassFile(cls)) return false;
+    if (TryClassFile(cls)) return true;
   }
   std::string text;
   try {
@@ -116,7 +116,7 @@ bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& rea
   } catch (const std::exception&) {
     // The source cannot be read (its reader has said why): the class fails.
     cls->compileFailed = true;
-    return true;
+    return false;
   }
   TGrammar& yup = Grammar();
   std::unique_ptr<TTokenList> tokens = yup.Lex(std::string_view(text));
@@ -130,7 +130,7 @@ bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& rea
       int32_t at = nul ? static_cast<int32_t>(text.find('\0')) : tokens->LastStartOffset();
       Report(cls, Msg("Syntax Error") + cls->Src, at);
     }
-    return true;
+    return false;
   }
   TContext context;
   context.RootResource = gRootResource;
@@ -148,7 +148,7 @@ bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& rea
   tree.reset();
   tokens.reset();
   if (!failed && !cls->Src.empty() && cls->compiled) StoreClassFile(cls);
-  return failed;
+  return !failed;
 }
 
 }  // namespace mevok

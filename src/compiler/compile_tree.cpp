@@ -71,7 +71,7 @@ int32_t DecimalInt(const std::string& text) {
   char* end = nullptr;
   long long v = std::strtoll(text.c_str(), &end, 10);
   if (text.empty() || *end || errno || v > INT32_MAX || v < INT32_MIN)
-    throw std::runtime_error("'" + text + "' is not a valid integer value");
+    throw ECompileError("'" + text + "' is not a valid integer value");
   return static_cast<int32_t>(v);
 }
 

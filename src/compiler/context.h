@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "compile_error.h"
+
 namespace mevok {
 
 class TCodeWriter;
@@ -32,10 +34,5 @@ class TContext {
   std::vector<int32_t>* BreakList = nullptr;
 };
 
-// A compile error: "<class name>:<message>".
-class ECompileError : public std::runtime_error {
- public:
-  ECompileError(const std::string& message, const TContext& context);
-};
 
 }  // namespace mevok

@@ -22,6 +22,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "compile_error.h"
 #include <vector>
 
 #include "lexer.h"
@@ -40,9 +42,9 @@ using PResListGetter = TSyntaxNodeGetter*;
 using TCrLst = std::function<void(PResListGetter p)>;
 
 // A grammar text that cannot be read (a bad "$" number, no node-class hook).
-class EGrammarError : public std::runtime_error {
+class EGrammarError : public ECompileError {
  public:
-  using std::runtime_error::runtime_error;
+  using ECompileError::ECompileError;
 };
 
 class TGrammar {

@@ -28,10 +28,10 @@ int Eval(const std::string& text, bool report) {
   auto* cls = new TClassRecord("eval" + std::to_string(counter++), "");
   gAliasRegistration = aliasing;
 
-  bool failed = CompileClass(cls, text, report);
-  if (failed || !cls->compiled) {
+  bool ok = CompileClassText(cls, text, report);
+  if (!ok || !cls->compiled) {
     delete cls;
-    return 1;
+    return kSnippetDidNotCompile;
   }
   int status = RunBodyToEnd(cls, text);
   delete cls;

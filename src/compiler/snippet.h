@@ -9,8 +9,14 @@
 
 namespace mevok {
 
-// 1 when the text did not compile; else the exit status of its process
-// (0 normal end, 2 runtime error).
+// How a snippet run ended: the exit status of its process, or that it never
+// ran. 0 means it went well, as true does for CompileClassText and BootKernel.
+enum TSnippetStatus : int {
+  kSnippetRan = 0,            // the process ended normally
+  kSnippetDidNotCompile = 1,  // reported when asked to
+  kSnippetFailed = 2,         // a runtime error ended it (reported)
+};
+
 int Eval(const std::string& text, bool report);
 inline int EvalReport(const std::string& text) { return Eval(text, true); }
 

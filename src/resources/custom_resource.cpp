@@ -77,7 +77,7 @@ void TCustomResource::InitStep(TInitContext& context) {
   SetGlobal("$_tmp_val2", TValue::Null());
   int status = EvalReport("$_tmp_val2=$_tmp_val1.onInit();");
   SetGlobal("$_tmp_val1", TValue::Int(0));
-  if (status != 0) {
+  if (status != kSnippetRan) {
     // onInit ended with an error (already reported): it cannot become ready.
     ++context.failed;
     return;

@@ -139,7 +139,7 @@ void TGenerator::InitStep(TInitContext& context) {
     } else {
       State = kStatementFailed;
       std::string code = kSnippetHead + Name + "=new " + ClassName + "(" + ConstructorArguments(cls) + ");" + kCrLf;
-      if (EvalReport(code) == 0) State = kCreated;
+      if (EvalReport(code) == kSnippetRan) State = kCreated;
     }
   } else if (State == kCreated) {
     SetGlobal("$_tmp_gen", TValue::Native(this));
@@ -148,7 +148,7 @@ void TGenerator::InitStep(TInitContext& context) {
       for (const std::string& s : FieldAssignments(cls)) code += s + kCrLf;
       code += Name + ".setGenerator($_tmp_gen);" + kCrLf;
       code += Name + ".onGenerate();" + kCrLf;
-      State = EvalReport(code) == 0 ? kIdle : kStatementFailed;
+      State = EvalReport(code) == kSnippetRan ? kIdle : kStatementFailed;
     }
   }
   switch (State) {

@@ -101,9 +101,9 @@ void ReconstructPage() {
   gAliasRegistration = false;
   auto cls = std::make_unique<TClassRecord>("eval", "");
   gAliasRegistration = aliasing;
-  bool failed = CompileClass(cls.get(), text, false);
+  bool ok = CompileClassText(cls.get(), text, false);
   cls->Src = file;
-  if (failed || !cls->compiled) {
+  if (!ok || !cls->compiled) {
     // A file that does not compile would be reused on every later call; the
     // next call writes it anew instead.
     ErrorReport(file + Msg(": Page Reconstruction failed to compile"), {}, false);

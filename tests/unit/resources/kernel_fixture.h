@@ -99,7 +99,7 @@ class KernelTest : public ::testing::Test {
     gHost.runSnippet = RunSnippet;
     gHost.runOnDestroy = RunOnDestroy;
     gHost.scriptObject = GetScriptObject;
-    gHost.compileFromSource = [](TClassRecord* cls) { CompileClass(cls, ReadTextFile(cls->Src), true); };
+    gHost.compileFromSource = [](TClassRecord* cls) { CompileClassText(cls, ReadTextFile(cls->Src), true); };
 
     gRootResource = LoadResourceFile(home.File("kernel/resource.mevokres"), home.path).release();
     ASSERT_NE(gRootResource, nullptr);
@@ -140,7 +140,7 @@ class KernelTest : public ::testing::Test {
   TClassRecord* AddClass(const std::string& folder, const std::string& name, const std::string& text) {
     auto* cls = new TClassRecord(name, "");
     gRootResource->Resolve(folder)->Add(cls);
-    CompileClass(cls, text, true);
+    CompileClassText(cls, text, true);
     EXPECT_TRUE(cls->compiled) << name << ": " << (log.errors.empty() ? "" : log.errors.back());
     return cls;
   }
