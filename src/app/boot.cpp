@@ -33,6 +33,7 @@
 #include "runtime/resource.h"
 #include "runtime/class_record.h"
 #include "native_tables.h"
+#include "runtime/version.h"
 #include "system_natives.h"
 
 namespace mevok {
@@ -83,7 +84,7 @@ bool BootKernel(const std::string& home) {
   RegisterGeneratorKind();
   FillHostServices();
 
-  ConsolePrint("Welcome to Mevok System Ver 1.27");
+  ConsolePrint(std::string("Welcome to Mevok System Ver ") + kVersionText);
   ConsolePrint("");
   ConsolePrint("Starting System..");
   ConsolePrint("TValue=" + std::to_string(sizeof(TValue)));

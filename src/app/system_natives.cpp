@@ -6,6 +6,7 @@
 #include "runtime/process.h"
 #include "runtime/class_record.h"
 #include "runtime/valhelpers.h"
+#include "runtime/version.h"
 
 namespace mevok {
 
@@ -20,7 +21,7 @@ void NativeOpenIDE(TValue*, int32_t, int32_t) { gExitRequested = true; }
 
 void NativeNothing(TValue*, int32_t, int32_t) {}
 
-void NativeVersion(TValue* result, int32_t, int32_t) { ValSetInt(result, 1270); }
+void NativeVersion(TValue* result, int32_t, int32_t) { ValSetInt(result, kVersionNumber); }
 
 void NativeLocale(TValue* result, int32_t, int32_t) { ValSetString(result, Msg("locale").c_str()); }
 

@@ -10,6 +10,7 @@
 #include "markup_message.h"
 #include "page.h"
 #include "runtime/host_services.h"
+#include "runtime/version.h"
 #include "tree_ops.h"
 #include "resource_kinds.h"
 #include "runtime/convert.h"
@@ -94,7 +95,7 @@ void TProjectManager::LoadProject(const std::string& file) {
   if (TResourceList* params = Folder("project.params"))
     for (TResource* r : params->Children())
       if (auto* p = dynamic_cast<TParamResource*>(r)) ApplySwitch(p->Name, p->ValueText);
-  SetParam("savedVersion", "1270");
+  SetParam("savedVersion", std::to_string(kVersionNumber));
 }
 
 bool TProjectManager::IsOtherProject(const std::string& pagePath) const {
