@@ -54,7 +54,7 @@ void FillHostServices() {
   gHost.runSnippet = RunSnippet;
   gHost.runOnDestroy = RunOnDestroy;
   gHost.scriptObject = GetScriptObject;
-  gHost.designMode = [] { return gDesignMode; };
+  gHost.designMode = [] { return gPage.designMode; };
 }
 
 }  // namespace

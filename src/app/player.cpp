@@ -24,8 +24,7 @@
 
 namespace mevok {
 
-std::string gWindowCaption;
-std::string gHelpTarget;
+TPlayerState gPlayer;
 
 namespace {
 
@@ -92,7 +91,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   else
     page = pm.StartupPage(home);
   std::string help = pm.GetParam("helpfile");
-  gHelpTarget = help.empty() || help.find("http://") != std::string::npos ? help : ResolvePath(help, home);
+  gPlayer.helpTarget = help.empty() || help.find("http://") != std::string::npos ? help : ResolvePath(help, home);
   SetGlobal("$_emChar", TValue::Int(1));
   SetGlobal("$_editMode", TValue::Int(1));
   if (!page.empty()) {
@@ -107,8 +106,8 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   }
 
   // The caption the window will show; headless, the window sits at the origin.
-  gWindowCaption = pm.GetParam("title") + pm.GetParam("version");
-  if (gWindowCaption.empty()) gWindowCaption = "Mevok System";
+  gPlayer.windowCaption = pm.GetParam("title") + pm.GetParam("version");
+  if (gPlayer.windowCaption.empty()) gPlayer.windowCaption = "Mevok System";
   SetGlobal("$windowX", TValue::Int(0));
   SetGlobal("$windowY", TValue::Int(0));
   SetGlobal("$fullScreen", TValue::Int(options.fullScreen ? 1 : 0));
@@ -122,7 +121,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   // process it runs no frame, so periods are counted too, or a page that never
   // started would keep a --frames run going forever.
   long periods = 0;
-  while (!gExitRequested && (options.frames < 0 || (loop.framesRun < options.frames && periods < options.frames))) {
+  while (!gPlayer.exitRequested && (options.frames < 0 || (loop.framesRun < options.frames && periods < options.frames))) {
     clock.Advance(loop.framePeriod);
     if (!loop.autoRun && clock.NowMs() - started >= kLoaderHoldMs) loop.autoRun = true;
     loop.Idle();

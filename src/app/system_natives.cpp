@@ -1,6 +1,7 @@
 #include "system_natives.h"
 
 #include "frame_loop.h"
+#include "player.h"
 #include "runtime/convert.h"
 #include "runtime/msg.h"
 #include "runtime/process.h"
@@ -10,14 +11,12 @@
 
 namespace mevok {
 
-bool gExitRequested = false;
-
 namespace {
 
-void NativeExit(TValue*, int32_t, int32_t) { gExitRequested = true; }
+void NativeExit(TValue*, int32_t, int32_t) { gPlayer.exitRequested = true; }
 
 // There is no development environment on this platform: the player just closes.
-void NativeOpenIDE(TValue*, int32_t, int32_t) { gExitRequested = true; }
+void NativeOpenIDE(TValue*, int32_t, int32_t) { gPlayer.exitRequested = true; }
 
 void NativeNothing(TValue*, int32_t, int32_t) {}
 

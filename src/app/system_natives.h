@@ -5,9 +5,6 @@
 
 namespace mevok {
 
-// System.exit() was called: the player's loop ends after this frame.
-extern bool gExitRequested;
-
 extern const TNativeTable kSystemNatives;
 extern const TNativeTable kSpriteStandInNatives;
 

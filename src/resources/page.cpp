@@ -20,10 +20,7 @@
 
 namespace mevok {
 
-bool gCompiledOk = false;
-bool gDesignMode = true;
-TScriptObject* gBootObject = nullptr;
-std::vector<std::string> gRecentPages;
+TPageState gPage;
 
 namespace {
 
@@ -35,19 +32,19 @@ void Call(const F& hook, A... args) {
 }
 
 void DropBootObject() {
-  if (!gBootObject) return;
-  TValue v = TValue::Object(gBootObject);
-  gBootObject = nullptr;
+  if (!gPage.bootObject) return;
+  TValue v = TValue::Object(gPage.bootObject);
+  gPage.bootObject = nullptr;
   ReleaseQuietly(v);
 }
 
 // Creates the Boot object and the root process running `method` on it.
 bool StartBoot(const char* method) {
   TClassRecord* boot = ClassNamed("Boot");
-  if (!gCompiledOk || !boot) return false;
+  if (!gPage.compiledOk || !boot) return false;
   TScriptObject* o = boot->NewInstance();
   ++o->refCount;
-  gBootObject = o;
+  gPage.bootObject = o;
   std::string name = method;
   gRootProcess = CreateProcess(o, {}, &name);
   return true;
@@ -113,8 +110,8 @@ int LoadPage(const std::string& given) {
   if (auto* sounds = dynamic_cast<TResourceList*>(gRootResource->Resolve("usr.sounds")))
     if (TResourceList* project = pm.SoundList(); project && MergeMissing(project, sounds))
       SetGlobal("$_soundAdded", TValue::Int(1));
-  gCompiledOk = false;
-  if (TResourceList* project = pm.ClassList()) gCompiledOk = project->Initialize();
+  gPage.compiledOk = false;
+  if (TResourceList* project = pm.ClassList()) gPage.compiledOk = project->Initialize();
 
   int result = gHost.loadPatterns ? gHost.loadPatterns() : 0;
 
@@ -127,7 +124,7 @@ int LoadPage(const std::string& given) {
     for (const char* name : {"$screenWidth", "$screenHeight"})
       if (!global->FindChild(name)) global->Add(new TGlobalValue(name, ""));
   }
-  if (gCompiledOk) Call(gHost.noPageState, false);
+  if (gPage.compiledOk) Call(gHost.noPageState, false);
   return result;
 }
 
@@ -137,7 +134,7 @@ void RunPage(const std::string& path) {
     ConsolePrint("---LoadPage--");
     LoadPage(path);
     ConsolePrint("--/LoadPage--");
-    if (StartBoot("execute")) gDesignMode = false;
+    if (StartBoot("execute")) gPage.designMode = false;
   } catch (const std::exception& e) {
     ErrorReport(e.what(), {}, false);
   }
@@ -149,7 +146,7 @@ void StartDesign() {
   StopPage();
   try {
     if (StartBoot("design")) {
-      gDesignMode = true;
+      gPage.designMode = true;
       Call(gHost.designState);
     }
   } catch (const std::exception& e) {
@@ -166,22 +163,22 @@ void RunCurrentPage() {
 void NoteRecentPage(const std::string& path) {
   std::string folder = ParentDir(path);
   if (SamePath(folder, ResolvePath("Usr", gHomeDir))) return;
-  for (auto it = gRecentPages.begin(); it != gRecentPages.end(); ++it)
+  for (auto it = gPage.recentPages.begin(); it != gPage.recentPages.end(); ++it)
     if (SamePath(ParentDir(*it), folder)) {
-      gRecentPages.erase(it);
+      gPage.recentPages.erase(it);
       break;
     }
-  gRecentPages.insert(gRecentPages.begin(), path);
-  if (gRecentPages.size() > 9) gRecentPages.resize(9);
+  gPage.recentPages.insert(gPage.recentPages.begin(), path);
+  if (gPage.recentPages.size() > 9) gPage.recentPages.resize(9);
 }
 
 void LoadRecentPages(const std::function<std::string(const std::string&)>& cookie) {
-  gRecentPages.clear();
+  gPage.recentPages.clear();
   for (int n = 0; n <= 9; ++n) {
     std::string value = cookie("RecentPage" + std::to_string(n));
     if (value.empty()) continue;
     std::string path = LookupPath(ResolvePath(value, gHomeDir));
-    if (FileExists(path)) gRecentPages.push_back(path);
+    if (FileExists(path)) gPage.recentPages.push_back(path);
   }
 }
 

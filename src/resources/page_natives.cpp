@@ -15,7 +15,7 @@ namespace {
 
 void NativeOpen(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  ProjectManager().RequestPage(TextOf(*ValArg(result, 1)), gDesignMode);
+  ProjectManager().RequestPage(TextOf(*ValArg(result, 1)), gPage.designMode);
 }
 
 void NativeCurrentPageName(TValue* result, int32_t, int32_t) {

@@ -105,7 +105,7 @@ bool TProjectManager::IsOtherProject(const std::string& pagePath) const {
 void TProjectManager::OpenProjectFor(const std::string& pagePath) {
   if (!ProjectFile.empty() && !SamePath(FileNameOf(ProjectFile), kProjectFileName)) return;
   ProjectFile = ProjectFileFor(pagePath);
-  gCompiledOk = false;
+  gPage.compiledOk = false;
   if (!FileExists(ProjectFile))
     WriteTextLines(ProjectFile, {"<resourcelist name=\"project\">", " <resourcelist name=\"pages\">", " </resourcelist>",
                              "</resourcelist>"});

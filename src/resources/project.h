@@ -18,6 +18,8 @@ struct TPlayerSwitches {
   bool disablePause = false;          // "disable_pause"
   bool disableKeysWhenInactive = true;  // "deactivation_disablekey"
 };
+// Set from the project's params when a project is loaded; read by the frame
+// loop and the natives.
 extern TPlayerSwitches gSwitches;
 
 class TProjectManager {

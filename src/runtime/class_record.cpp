@@ -273,7 +273,7 @@ void TClassRecord::ClearValues() {
 
 void TClassRecord::MarkValues() {
   TResource::MarkValues();
-  if (gCheckingMode)
+  if (gCollector.checking)
     for (std::size_t i = 0; i < pool.size(); ++i)
       if (pool[i]->refCount >= 0) MarkObject(pool[i]);
 }

@@ -89,6 +89,8 @@ class TClassRecord : public TResource {
 TClassRecord* FindAlias(std::string_view name);
 void AddAlias(std::string_view name, TClassRecord* cls);
 void RemoveAlias(TClassRecord* cls);
+// Whether new class records enter the alias table (true); snippet and
+// reconstruction classes turn it off around their creation.
 extern bool gAliasRegistration;
 
 // Classes the runtime itself needs, set at boot.
@@ -99,6 +101,7 @@ struct TCoreClasses {
   int32_t arrayListField = -1;
   int32_t stringBodyField = -1;
 };
+// Set by boot once the kernel's tree is loaded; tests set their own.
 extern TCoreClasses gCore;
 
 // The class record a dotted name resolves to from the root (aliases and short

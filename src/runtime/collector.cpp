@@ -9,9 +9,8 @@
 
 namespace mevok {
 
-bool gCheckingMode = false;
 TProcess* gRootProcess = nullptr;
-std::vector<std::string> gCheckLines;
+TCollectorState gCollector;
 
 void MarkValue(const TValue& v) {
   if (v.tag == vtObject) MarkObject(v.obj());
@@ -38,10 +37,10 @@ void MarkObject(TScriptObject* o) {
 }
 
 void SweepObject(TScriptObject* o) {
-  if (gCheckingMode) {
+  if (gCollector.checking) {
     if (o->refCount < o->markCount - 1) {
       if (gHost.countMismatch) gHost.countMismatch();
-      gCheckLines.push_back(o->Class()->HandleText() + ":r=" + std::to_string(o->markCount - 1) +
+      gCollector.checkLines.push_back(o->Class()->HandleText() + ":r=" + std::to_string(o->markCount - 1) +
                             ",f=" + std::to_string(o->refCount) + "," + std::to_string(o->Handle()));
     }
   } else if (o->markCount == 0) {
@@ -74,7 +73,7 @@ class TUnmarkedDetacher : public TResourceIterator {
 }  // namespace
 
 void RunPass(bool checking) {
-  gCheckingMode = checking;
+  gCollector.checking = checking;
   if (gRootResource) gRootResource->MarkValues();
   if (gRootProcess) MarkStack(gRootProcess);
   if (!checking && gRootResource) {
@@ -82,12 +81,12 @@ void RunPass(bool checking) {
     gRootResource->Accept(detacher);
   }
   if (gRootResource) gRootResource->SweepValues();
-  gCheckingMode = false;
+  gCollector.checking = false;
 }
 
 void Collect() {
   if (!gRootProcess) return;
-  gCheckLines.clear();
+  gCollector.checkLines.clear();
   RunPass(true);
   RunPass(false);
 }

@@ -101,7 +101,8 @@ struct THostServices {
   std::function<uint32_t()> bootHashSum;
 };
 
-// The one record of the running program.
+// The one record of the running program: filled by app/boot.cpp and
+// app/player.cpp (and by tests); read everywhere below.
 extern THostServices gHost;
 
 }  // namespace mevok

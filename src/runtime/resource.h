@@ -104,7 +104,8 @@ class TGlobalValue : public TResource {
   void MarkValues() override;
 };
 
-// Process-wide state of the tree.
+// Process-wide state of the tree, set by boot and page loading: the root of
+// the resource tree (the kernel's resource file, usr below it).
 extern TResource* gRootResource;
 extern TResourceList* gUserGlobals;  // where $ globals used before being declared are created
 // The folder relative src paths are resolved against, and the program's own folder.
