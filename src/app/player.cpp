@@ -51,7 +51,7 @@ const std::vector<std::string> kEmptyPage = {
 
 uint32_t HashSumOf(TResource* tree) {
   if (!tree) return 0;
-  TPageFileEnum files;
+  TPageFileList files;
   tree->Accept(files);
   return files.HashSum();
 }

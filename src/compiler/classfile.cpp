@@ -57,7 +57,7 @@ class TOut {
     Int(static_cast<int32_t>(list.size()));
     for (const auto& s : list) Str(s);
   }
-  void Code(const TCompiledInfo* code) {
+  void Code(const TCodeBlock* code) {
     if (!code) {  // nothing compiled: an empty record, which no load accepts
       Int(0);
       Int(0);
@@ -132,12 +132,12 @@ class TIn {
 };
 
 struct TCodeImage {
-  std::vector<TCInfoElem> symbols;
+  std::vector<TCodeSymbol> symbols;
   std::vector<TPointEntry> points;
   std::vector<uint8_t> code;
 
-  std::unique_ptr<TCompiledInfo> Make() {
-    auto info = std::make_unique<TCompiledInfo>(code.data(), static_cast<int32_t>(code.size()));
+  std::unique_ptr<TCodeBlock> Make() {
+    auto info = std::make_unique<TCodeBlock>(code.data(), static_cast<int32_t>(code.size()));
     info->symbols = std::move(symbols);
     info->points = std::move(points);
     return info;
@@ -291,7 +291,7 @@ bool Install(TClassRecord* cls, TClassImage& image) {
   cls->bodyCode = image.body.Make();
   for (TFunction* f : cls->methods)
     if (f->owner == cls && f->IsScript())
-      if (TCompiledInfo* code = static_cast<TNormalFunction*>(f)->Code()) Bind(*code, cls);
+      if (TCodeBlock* code = static_cast<TNormalFunction*>(f)->Code()) Bind(*code, cls);
   Bind(*cls->bodyCode, cls);
   cls->compiled = true;
   guard.Keep();

@@ -40,7 +40,7 @@ TFunction* SuperTarget(TClassRecord* cls, const std::string& name) {
 
 }  // namespace
 
-void Bind(TCompiledInfo& code, TClassRecord* cls) {
+void Bind(TCodeBlock& code, TClassRecord* cls) {
   if (!cls) throw std::invalid_argument("Bind without a class");
   code.owner = cls;
   auto* base = reinterpret_cast<uint8_t*>(code.Code());
@@ -50,7 +50,7 @@ void Bind(TCompiledInfo& code, TClassRecord* cls) {
       throw ECompileError(Msg("Class File") + cls->Name + Msg(" is broken"));
     std::memcpy(base + where, &value, 4);
   };
-  for (const TCInfoElem& e : code.symbols) {
+  for (const TCodeSymbol& e : code.symbols) {
     if (e.op == Op_Push && e.text.empty()) continue;  // constants
     for (int32_t at : e.offsets) {
       switch (e.op) {
@@ -91,9 +91,9 @@ void Bind(TCompiledInfo& code, TClassRecord* cls) {
   }
 }
 
-std::vector<std::string> Listing(const TCompiledInfo& code) {
+std::vector<std::string> Listing(const TCodeBlock& code) {
   std::vector<std::string> lines;
-  for (const TCInfoElem& e : code.symbols)
+  for (const TCodeSymbol& e : code.symbols)
     for (int32_t at : e.offsets)
       lines.push_back(std::string("op=") + OpcodeName(e.op) + " ,addr=" + std::to_string(at) + " ,info=" + e.text);
   return lines;

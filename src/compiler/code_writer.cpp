@@ -33,8 +33,8 @@ void TCodeWriter::WriteWord(uint32_t w) {
   for (int i = 0; i < 4; ++i) WriteByte(static_cast<uint8_t>(w >> (8 * i)));
 }
 
-std::unique_ptr<TCompiledInfo> TCodeWriter::Finish() {
-  auto info = std::make_unique<TCompiledInfo>(code_.data(), end_);
+std::unique_ptr<TCodeBlock> TCodeWriter::Finish() {
+  auto info = std::make_unique<TCodeBlock>(code_.data(), end_);
   info->owner = owner_;
   for (const auto& r : records_) info->AddSymbol(r.op, r.offset, r.text);
   records_.clear();

@@ -60,8 +60,8 @@ void WithBreaks(TContext& c, Body&& body) {
 }
 
 // A function's code block from a finished writer.
-std::unique_ptr<TCompiledInfo> FinishBlock(TCodeWriter& writer) {
-  std::unique_ptr<TCompiledInfo> info = writer.Finish();
+std::unique_ptr<TCodeBlock> FinishBlock(TCodeWriter& writer) {
+  std::unique_ptr<TCodeBlock> info = writer.Finish();
   Optimize(*info);
   return info;
 }

@@ -88,6 +88,6 @@ void Optimize(uint32_t* code, int32_t length) {
   }
 }
 
-void Optimize(TCompiledInfo& code) { Optimize(code.Code(), code.Length()); }
+void Optimize(TCodeBlock& code) { Optimize(code.Code(), code.Length()); }
 
 }  // namespace mevok

@@ -57,12 +57,12 @@ void ModuleBindNative(const char* className, const char* nativeName, TModuleNati
 
 }  // namespace
 
-TModuleRes::TModuleRes(std::string name, std::string src) : TResource(std::move(name), std::move(src)) {
+TModuleResource::TModuleResource(std::string name, std::string src) : TResource(std::move(name), std::move(src)) {
   Library = OpenLibrary(Src);
 }
 
 void TModuleInitializer::Visit(TResource* resource) {
-  auto* module = dynamic_cast<TModuleRes*>(resource);
+  auto* module = dynamic_cast<TModuleResource*>(resource);
   if (!module || !module->Library || module->Started) return;
   module->Started = true;
   auto init = reinterpret_cast<TModuleInit>(dlsym(module->Library, "initModule"));
@@ -88,7 +88,7 @@ const TModuleInterface& ModuleInterface() {
 
 void RegisterModuleKind() {
   Tags().Register("module", [](const TMarkupElement& e, const std::string& baseDir) -> std::unique_ptr<TResource> {
-    return std::make_unique<TModuleRes>(e.GetAttr("name"), markup_detail::ResolvePath(e.GetAttr("src"), baseDir));
+    return std::make_unique<TModuleResource>(e.GetAttr("name"), markup_detail::ResolvePath(e.GetAttr("src"), baseDir));
   });
 }
 

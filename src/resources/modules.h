@@ -13,11 +13,11 @@ namespace mevok {
 
 // A `module` element: a native library, opened when the element is read.
 // Libraries are never closed.
-class TModuleRes : public TResource {
+class TModuleResource : public TResource {
  public:
   // src is the library's file, already resolved against the folder of the
   // resource file holding the element.
-  TModuleRes(std::string name, std::string src);
+  TModuleResource(std::string name, std::string src);
   const char* TypeName() const override { return "TModuleRes"; }
 
   void* Library = nullptr;  // dlopen handle; nullptr when loading failed

@@ -28,14 +28,14 @@ uint32_t PageHash(const std::string& path) {
   return static_cast<uint32_t>(crc);
 }
 
-void TPageFileEnum::Visit(TResource* resource) {
+void TPageFileList::Visit(TResource* resource) {
   if (resource->Src.empty()) return;
   for (const std::string& f : files_)
     if (SamePath(f, resource->Src)) return;
   files_.push_back(resource->Src);
 }
 
-uint32_t TPageFileEnum::HashSum() const {
+uint32_t TPageFileList::HashSum() const {
   uint32_t sum = 0;
   for (const std::string& f : files_) sum += PageHash(f);
   return sum;

@@ -17,7 +17,7 @@
 
 namespace mevok {
 
-void TGenIterator::Visit(TResource* resource) {
+void TReconstructionPass::Visit(TResource* resource) {
   if (auto* g = dynamic_cast<TGenerator*>(resource)) {
     if (pass_ == 0)
       CreateObject(g);
@@ -28,7 +28,7 @@ void TGenIterator::Visit(TResource* resource) {
   }
 }
 
-void TGenIterator::CreateObject(TGenerator* g) {
+void TReconstructionPass::CreateObject(TGenerator* g) {
   TClassRecord* cls = g->ResolveClass();
   if (!cls) {
     ErrorReport(g->Name + Msg(": Class") + g->ClassName + Msg(" does not exist. Cannot create."), {}, false);
@@ -40,7 +40,7 @@ void TGenIterator::CreateObject(TGenerator* g) {
   }
 }
 
-void TGenIterator::SetUpObject(TGenerator* g) {
+void TReconstructionPass::SetUpObject(TGenerator* g) {
   // Only the objects that pass 0 created: the others were reported there.
   TClassRecord* cls = g->ResolveClass();
   if (!cls || !cls->compiled) return;
@@ -72,9 +72,9 @@ bool WriteReconstructionFile(const std::string& file) {
   statements.Add("$_hashCode=getPageHashCode()-(" + literal + ");");
   statements.Add("if (!$_design_mode) { for (p in $procs) p.kill();} $chars.clear();");
   if (TResource* usr = gRootResource ? gRootResource->Resolve("usr") : nullptr) {
-    TGenIterator create(0, statements);
+    TReconstructionPass create(0, statements);
     usr->Accept(create);
-    TGenIterator setUp(1, statements);
+    TReconstructionPass setUp(1, statements);
     usr->Accept(setUp);
   }
   statements.SaveToFile(file);

@@ -13,9 +13,9 @@ class TGenerator;
 
 // Walks usr for page reconstruction: pass 0 creates the objects and sets the
 // globals, pass 1 sets fields, links generators and shows the objects.
-class TGenIterator : public TResourceIterator {
+class TReconstructionPass : public TResourceIterator {
  public:
-  TGenIterator(int pass, TMultiEvaluator& statements) : pass_(pass), statements_(statements) {}
+  TReconstructionPass(int pass, TMultiEvaluator& statements) : pass_(pass), statements_(statements) {}
   void Visit(TResource* resource) override;
 
  private:

@@ -27,7 +27,7 @@ class TClassRecord : public TResource {
   int32_t instanceSize = -1;  // 12 + 8 x fields once the first instance exists
   TNameList fieldNames;
   std::vector<TFunction*> methods;
-  std::unique_ptr<TCompiledInfo> bodyCode;
+  std::unique_ptr<TCodeBlock> bodyCode;
   TValue classValue;
   std::vector<TScriptObject*> pool;
   bool compiled = false;

@@ -62,7 +62,7 @@ TTrace Trace(TProcess* p) {
   TTrace trace;
   const uint8_t* address = p->pc;
   for (TFrame* f = p->framePtr; f; f = f->Saved()) {
-    const TCompiledInfo* code = nullptr;
+    const TCodeBlock* code = nullptr;
     if (TFunction* fn = f->Func()) {
       if (fn->IsScript()) code = static_cast<TNormalFunction*>(fn)->Code();
     } else if (f->ThisSlot()->tag == vtObject) {

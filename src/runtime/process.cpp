@@ -78,7 +78,7 @@ TProcess* CreateProcessFor(TScriptObject* o, TFunction* func, const std::vector<
   p->framePtr = F;
   if (!fn) {
     p->sp = &F->local0 + 1;
-    const TCompiledInfo* body = o->Class()->bodyCode.get();
+    const TCodeBlock* body = o->Class()->bodyCode.get();
     p->pc = body ? body->Start() : nullptr;
     // A class without body code has nothing to run.
     if (!body) p->halted = 1;

@@ -81,7 +81,7 @@ inline std::string Compact(const TParseList& list) {
 }
 
 // The words of a compiled block.
-inline std::vector<uint32_t> Words(const TCompiledInfo& info) {
+inline std::vector<uint32_t> Words(const TCodeBlock& info) {
   return {info.Code(), info.Code() + info.Length() / 4};
 }
 

@@ -50,8 +50,8 @@ class ModulesTest : public KernelTest {
                "<resourcelist name=\"" + name + "\">\r\n <module name=\"lib\" src=\"" + src +
                    "\"/>\r\n</resourcelist>\r\n");
   }
-  TModuleRes* Module(const std::string& dotted) { return dynamic_cast<TModuleRes*>(gRootResource->Resolve(dotted)); }
-  static int Starts(TModuleRes* m) {
+  TModuleResource* Module(const std::string& dotted) { return dynamic_cast<TModuleResource*>(gRootResource->Resolve(dotted)); }
+  static int Starts(TModuleResource* m) {
     auto* count = m && m->Library ? static_cast<int*>(dlsym(m->Library, "testmodStarts")) : nullptr;
     return count ? *count : -1;
   }
@@ -62,7 +62,7 @@ TEST_F(ModulesTest, ModuleLibraryBindsNativesThatScriptsCall) {
   LoadModules();
   EXPECT_NE(gRootResource->Resolve("modules.testmod.TestMod"), nullptr);
   EXPECT_EQ(gRootResource->Resolve("modules.bar"), nullptr);
-  TModuleRes* lib = Module("modules.testmod.lib");
+  TModuleResource* lib = Module("modules.testmod.lib");
   ASSERT_NE(lib, nullptr);
   EXPECT_EQ(lib->Src, ModuleFile("testmod/lib/testmod.so")) << "resolved against the module's own folder";
   EXPECT_TRUE(lib->Started);
@@ -134,7 +134,7 @@ TEST_F(ModulesTest, ModuleElementOutsideTheModulesFolderIsNeverStarted) {
   gRootResource->Add(usr);
   std::unique_ptr<TResource> page =
       ParseResourceText("<module name=\"m\" src=\"lib/copy.so\"/>", ModuleFile("testmod"));
-  auto* pageModule = dynamic_cast<TModuleRes*>(page.get());
+  auto* pageModule = dynamic_cast<TModuleResource*>(page.get());
   ASSERT_NE(pageModule, nullptr);
   usr->Add(page.release());
   ASSERT_NE(pageModule->Library, nullptr);
