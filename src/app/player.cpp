@@ -11,7 +11,7 @@
 #include "host/ranking.h"
 #include "host/paths.h"
 #include "player_reporter.h"
-#include "resources/markup_file.h"
+#include "resources/markup/markup_file.h"
 #include "resources/page.h"
 #include "resources/page_hash.h"
 #include "resources/project.h"

@@ -6,7 +6,7 @@
 #include "host/file_lookup.h"
 #include "host/paths.h"
 #include "player_reporter.h"
-#include "resources/markup_file.h"
+#include "resources/markup/markup_file.h"
 #include "runtime/interpreter.h"
 #include "runtime/msg.h"
 #include "runtime/process.h"

@@ -8,7 +8,7 @@
 #include "runtime/resource.h"
 #include "runtime/class_record.h"
 #include "runtime/string_body.h"
-#include "markup_reader.h"
+#include "markup/markup_reader.h"
 
 namespace mevok {
 

@@ -10,7 +10,7 @@
 
 #include "runtime/hostobject.h"
 #include "runtime/value.h"
-#include "markup_element.h"
+#include "markup/markup_element.h"
 
 namespace mevok {
 

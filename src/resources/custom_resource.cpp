@@ -5,8 +5,8 @@
 
 #include "compiler/snippet.h"
 #include "host/paths.h"
-#include "markup_message.h"
-#include "markup_path.h"
+#include "markup/markup_message.h"
+#include "markup/markup_path.h"
 #include "resource_kinds.h"
 #include "runtime/convert.h"
 #include "runtime/msg.h"

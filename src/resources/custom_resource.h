@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "runtime/resource.h"
-#include "markup_element.h"
+#include "markup/markup_element.h"
 
 namespace mevok {
 

@@ -9,8 +9,8 @@
 #include "host/file_lookup.h"
 #include "host/paths.h"
 #include "host/script_files.h"
-#include "markup_file.h"
-#include "markup_path.h"
+#include "markup/markup_file.h"
+#include "markup/markup_path.h"
 #include "page_hash.h"
 #include "resource_kinds.h"
 #include "runtime/convert.h"
@@ -24,7 +24,7 @@
 #include "runtime/process.h"
 #include "runtime/report.h"
 #include "runtime/class_record.h"
-#include "markup_element.h"
+#include "markup/markup_element.h"
 
 namespace mevok {
 

@@ -4,7 +4,7 @@
 
 #include "host/file_lookup.h"
 #include "host/paths.h"
-#include "markup_message.h"
+#include "markup/markup_message.h"
 #include "project.h"
 #include "resource_kinds.h"
 #include "runtime/collector.h"
@@ -16,7 +16,7 @@
 #include "runtime/report.h"
 #include "runtime/resource.h"
 #include "runtime/class_record.h"
-#include "tree_ops.h"
+#include "markup/tree_ops.h"
 
 namespace mevok {
 

@@ -8,7 +8,7 @@
 #include "generator.h"
 #include "host/file_lookup.h"
 #include "host/script_files.h"
-#include "markup_file.h"
+#include "markup/markup_file.h"
 #include "page_hash.h"
 #include "runtime/msg.h"
 #include "runtime/report.h"

@@ -1,7 +1,7 @@
 #include "resource_kinds.h"
 
-#include "markup_path.h"
-#include "markup_tree.h"
+#include "markup/markup_path.h"
+#include "markup/markup_tree.h"
 #include "runtime/markup_escape.h"
 #include "runtime/class_record.h"
 

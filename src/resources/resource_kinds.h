@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "markup_dispatch.h"
+#include "markup/markup_dispatch.h"
 #include "runtime/resource.h"
 
 namespace mevok {

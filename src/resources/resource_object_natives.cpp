@@ -5,7 +5,7 @@
 #include "cmml.h"
 #include "compiler/snippet.h"
 #include "custom_resource.h"
-#include "markup_reader.h"
+#include "markup/markup_reader.h"
 #include "resource_natives.h"
 #include "runtime/convert.h"
 #include "runtime/elementlist.h"

@@ -4,7 +4,7 @@
 
 #include "kernel_fixture.h"
 #include "resources/cmml.h"
-#include "resources/markup_reader.h"
+#include "resources/markup/markup_reader.h"
 
 namespace mevok::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "resources/markup_dispatch.h"
-#include "resources/markup_path.h"
-#include "resources/markup_tree.h"
-#include "resources/markup_element.h"
+#include "resources/markup/markup_dispatch.h"
+#include "resources/markup/markup_path.h"
+#include "resources/markup/markup_tree.h"
+#include "resources/markup/markup_element.h"
 
 namespace mevok::test {
 

@@ -14,7 +14,7 @@
 #include "markup_test_util.h"
 #include "resources/builtin_resource.h"
 #include "resources/generator.h"
-#include "resources/markup_file.h"
+#include "resources/markup/markup_file.h"
 #include "resources/page_hash.h"
 #include "resources/page_reconstruction.h"
 #include "resources/resource_kinds.h"

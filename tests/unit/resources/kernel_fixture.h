@@ -15,7 +15,7 @@
 #include "markup_test_util.h"
 #include "resources/builtin_resource.h"
 #include "resources/custom_resource.h"
-#include "resources/markup_file.h"
+#include "resources/markup/markup_file.h"
 #include "resources/modules.h"
 #include "resources/resource_kinds.h"
 #include "resources/resource_natives.h"

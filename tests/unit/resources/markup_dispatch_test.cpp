@@ -3,8 +3,8 @@
 
 #include "fake_resource.h"
 #include "markup_test_util.h"
-#include "resources/markup_dispatch.h"
-#include "resources/markup_reader.h"
+#include "resources/markup/markup_dispatch.h"
+#include "resources/markup/markup_reader.h"
 
 namespace mevok {
 namespace {

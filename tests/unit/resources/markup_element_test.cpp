@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "markup_test_util.h"
-#include "resources/markup_element.h"
+#include "resources/markup/markup_element.h"
 
 namespace mevok {
 namespace {

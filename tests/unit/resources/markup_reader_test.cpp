@@ -6,8 +6,8 @@
 #include <random>
 
 #include "markup_test_util.h"
-#include "resources/markup_error.h"
-#include "resources/markup_reader.h"
+#include "resources/markup/markup_error.h"
+#include "resources/markup/markup_reader.h"
 
 namespace mevok {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "resources/markup_message.h"
-#include "resources/markup_element.h"
+#include "resources/markup/markup_message.h"
+#include "resources/markup/markup_element.h"
 
 namespace mevok::test {
 

@@ -4,8 +4,8 @@
 
 #include "fake_resource.h"
 #include "markup_test_util.h"
-#include "resources/markup_error.h"
-#include "resources/markup_tree.h"
+#include "resources/markup/markup_error.h"
+#include "resources/markup/markup_tree.h"
 
 namespace mevok {
 namespace {

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "markup_error.h"
-#include "markup_message.h"
+#include "markup/markup_error.h"
+#include "markup/markup_message.h"
 #include "runtime/msg.h"
-#include "markup_reader.h"
+#include "markup/markup_reader.h"
 
 namespace mevok {
 

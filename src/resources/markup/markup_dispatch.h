@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "markup_message.h"
+#include "markup/markup_message.h"
 #include "runtime/msg.h"
-#include "markup_element.h"
+#include "markup/markup_element.h"
 
 namespace mevok {
 

@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "markup_dispatch.h"
-#include "markup_file.h"
-#include "markup_message.h"
-#include "markup_path.h"
+#include "markup/markup_dispatch.h"
+#include "markup/markup_file.h"
+#include "markup/markup_message.h"
+#include "markup/markup_path.h"
 #include "runtime/msg.h"
-#include "markup_element.h"
-#include "markup_reader.h"
+#include "markup/markup_element.h"
+#include "markup/markup_reader.h"
 
 namespace mevok {
 

@@ -1,4 +1,4 @@
-#include "tree_ops.h"
+#include "markup/tree_ops.h"
 
 #include <cstdlib>
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <string>
 
-#include "markup_message.h"
+#include "markup/markup_message.h"
 #include "runtime/msg.h"
-#include "markup_reader.h"
+#include "markup/markup_reader.h"
 
 namespace mevok {
 

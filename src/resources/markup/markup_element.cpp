@@ -1,4 +1,4 @@
-#include "markup_element.h"
+#include "markup/markup_element.h"
 
 #include <array>
 

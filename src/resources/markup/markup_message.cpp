@@ -1,4 +1,4 @@
-#include "markup_message.h"
+#include "markup/markup_message.h"
 
 #include <cstdio>
 #include <string>
