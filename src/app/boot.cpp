@@ -49,6 +49,9 @@ void CompileFromSource(TClassRecord* cls) {
 // adds what only a running player has (player.cpp), the screen and sound
 // what is theirs.
 void FillHostServices() {
+  // Messages of the markup and grammar layers are message boxes like any report.
+  gHost.showMarkupMessage = [](std::string_view text) { ErrorReport(text, {}, true); };
+  gHost.showCompilerMessage = [](const std::string& text) { ErrorReport(text, {}, true); };
   gHost.compileFromSource = CompileFromSource;
   gHost.relativeSource = [](const std::string& src) { return MakeRelative(src, gBaseDir); };
   gHost.runSnippet = RunSnippet;
@@ -75,14 +78,11 @@ std::string FindHome(const std::string& option, const char* argv0) {
 bool BootKernel(const std::string& home) {
   gHomeDir = home;
   InstallMessageTable(home);
-  // Messages of the markup and grammar layers are message boxes like any report.
-  SetMarkupMessageSink([](std::string_view text) { ErrorReport(text, {}, true); });
-  SetCompilerMessageHandler([](const std::string& text) { ErrorReport(text, {}, true); });
+  FillHostServices();
   RegisterResourceKinds();
   RegisterCustomResourceKinds();
   RegisterModuleKind();
   RegisterGeneratorKind();
-  FillHostServices();
 
   ConsolePrint(std::string("Welcome to Mevok System Ver ") + kVersionText);
   ConsolePrint("");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "value.h"
 
@@ -17,6 +18,16 @@ class TClassRecord;
 class TResource;
 
 struct THostServices {
+  // --- Messages (set by boot; tests capture them) --------------------------------
+  // Translates a message key through the message table (Msg; set by
+  // InstallMessageTable). Empty: a key is its own text.
+  std::function<std::string(std::string_view key)> messageLookup;
+  // Shows a message of the markup code (a missing file, an unknown tag) or of
+  // the compiler's grammar component, for the user to acknowledge. Empty: the
+  // text goes to standard error.
+  std::function<void(std::string_view text)> showMarkupMessage;
+  std::function<void(const std::string& text)> showCompilerMessage;
+
   // --- Compiler (set by boot) -------------------------------------------------
   // Compiles a class record from its source file; may load a stored class file
   // instead. Empty: classes stay uncompiled.
