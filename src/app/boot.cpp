@@ -42,7 +42,7 @@ namespace {
 
 // Reads a class record's source and compiles it with error reporting on.
 void CompileFromSource(TClassRecord* cls) {
-  CompileClassSource(cls, [cls] { return ReadTextFile(cls->Src); }, true);
+  CompileClassSource(cls, [cls] { return ReadTextFile(cls->src); }, true);
 }
 
 // Everything the runtime asks of the host that boot can answer; the player

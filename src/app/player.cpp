@@ -61,7 +61,7 @@ uint32_t HashSumOf(TResource* tree) {
 void FillPlayerServices() {
   static uint32_t bootHashSum = HashSumOf(gRootResource);
   gHost.bootHashSum = [] { return bootHashSum; };
-  gHost.projectFileHash = [] { return static_cast<uint32_t>(ProjectManager().FileHash); };
+  gHost.projectFileHash = [] { return static_cast<uint32_t>(ProjectManager().fileHash); };
   gHost.enumerateFiles = [] {
     return static_cast<int32_t>(HashSumOf(gRootResource ? gRootResource->Resolve("project") : nullptr));
   };

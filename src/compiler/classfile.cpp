@@ -179,7 +179,7 @@ bool ReadCode(TIn& in, TCodeImage* code) {
 }
 
 [[noreturn]] void Broken(const TClassRecord* cls) {
-  throw ECompileError(Msg("Class File") + cls->Name + Msg(" is broken"));
+  throw ECompileError(Msg("Class File") + cls->name + Msg(" is broken"));
 }
 
 bool KindOf(const std::string& name, TFunctionKind* kind) {
@@ -303,7 +303,7 @@ bool Install(TClassRecord* cls, TClassImage& image) {
 void SaveClassFile(TClassRecord* cls, std::ostream& out) {
   TOut o;
   o.Int(kClassFileFormat);
-  o.Int(SourceFileAge(cls->Src));
+  o.Int(SourceFileAge(cls->src));
   TClassRecord* super = cls->superclass;
   o.Str(super ? super->FullName() : std::string());
   std::vector<std::string> own;
@@ -326,13 +326,13 @@ void SaveClassFile(TClassRecord* cls, std::ostream& out) {
   o.Code(cls->bodyCode.get());
   out.write(o.bytes.data(), static_cast<std::streamsize>(o.bytes.size()));
   out.flush();
-  if (!out) throw ECompileError(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
+  if (!out) throw ECompileError(Msg("Class File") + cls->name + Msg(" Cannot be saved."));
 }
 
 bool LoadClassFile(TClassRecord* cls, std::istream& in) {
   std::string bytes;
   if (!ReadAll(in, &bytes)) return false;
-  return LoadClassFileBytes(cls, bytes, SourceFileAge(cls->Src));
+  return LoadClassFileBytes(cls, bytes, SourceFileAge(cls->src));
 }
 
 bool LoadClassFileBytes(TClassRecord* cls, std::string_view bytes, int32_t sourceAge) {
@@ -355,17 +355,17 @@ void SaveClassFile(TClassRecord* cls, const std::string& path) {
   std::string partial = path + ".part" + std::to_string(getpid());
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) throw ECompileError(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
+    if (!out) throw ECompileError(Msg("Class File") + cls->name + Msg(" Cannot be saved."));
     SaveClassFile(cls, out);
     out.close();
     if (!out) {
       std::remove(partial.c_str());
-      throw ECompileError(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
+      throw ECompileError(Msg("Class File") + cls->name + Msg(" Cannot be saved."));
     }
   }
   if (std::rename(partial.c_str(), path.c_str()) != 0) {
     std::remove(partial.c_str());
-    throw ECompileError(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
+    throw ECompileError(Msg("Class File") + cls->name + Msg(" Cannot be saved."));
   }
 }
 

@@ -47,7 +47,7 @@ void Bind(TCodeBlock& code, TClassRecord* cls) {
   auto put = [&](int32_t at, int32_t word, uint32_t value) {
     int64_t where = static_cast<int64_t>(at) + 4 * word;
     if (at < 0 || at % 4 != 0 || where + 4 > code.Length())
-      throw ECompileError(Msg("Class File") + cls->Name + Msg(" is broken"));
+      throw ECompileError(Msg("Class File") + cls->name + Msg(" is broken"));
     std::memcpy(base + where, &value, 4);
   };
   for (const TCodeSymbol& e : code.symbols) {

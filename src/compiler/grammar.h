@@ -63,7 +63,7 @@ class TGrammar {
 
   // Called once for every grammar node while the grammar is read; the program's
   // handler is the node-class factory (NodeClassFactory).
-  TNodeFactory OnCreateList;
+  TNodeFactory onCreateList;
 
   // Tokens of a NUL-terminated text; builds the trees on the first call. The
   // text must outlive the tokens.

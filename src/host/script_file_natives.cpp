@@ -162,7 +162,7 @@ bool IsMapFile(const std::string& path) { return ExtensionOf(path) == ".map"; }
 
 // Reads and checks the header; warns on the console when it is not valid.
 bool HeaderValid(TFileReader& reader) {
-  if (TScriptFileHeader::ReadFrom(reader).Valid) return true;
+  if (TScriptFileHeader::ReadFrom(reader).valid) return true;
   Print(Msg("warning: not a mevok accessible"));
   return false;
 }

@@ -11,16 +11,16 @@
 namespace mevok {
 
 TValue* GetScriptObject(TResource* resource) {
-  if (resource->ScriptObj.tag != vtObject) {
+  if (resource->scriptObj.tag != vtObject) {
     // $_2 is cleared first: a snippet that failed must not hand over the
     // wrapper of the resource asked for before.
     SetGlobal("$_2", TValue::Null());
     SetGlobal("$_1", TValue::Native(resource));
     EvalReport("$_2=new BuiltInResource($_1);");
     TValue* made = GlobalCell("$_2");
-    if (made && made->tag == vtObject) Assign(resource->ScriptObj, *made);
+    if (made && made->tag == vtObject) Assign(resource->scriptObj, *made);
   }
-  return &resource->ScriptObj;
+  return &resource->scriptObj;
 }
 
 }  // namespace mevok

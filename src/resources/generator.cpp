@@ -67,7 +67,7 @@ TGenerator* GeneratorOf(const TValue& v) { return dynamic_cast<TGenerator*>(Host
 
 TGenerator::TGenerator(const TMarkupElement& e, const std::string& baseDir)
     : TResource(e.GetAttr("name"), markup_detail::ResolvePath(e.GetAttr("src"), baseDir)),
-      ClassName(e.GetAttr("classname")) {
+      className(e.GetAttr("classname")) {
   for (int i = 0; i < e.AttrCount(); ++i) {
     std::string name = e.AttrName(i);
     std::string value = e.AttrValue(i);
@@ -75,14 +75,14 @@ TGenerator::TGenerator(const TMarkupElement& e, const std::string& baseDir)
     // the writers drop empty attributes anyway.
     if (value.empty()) continue;
     if (name.starts_with(kConstPrefix))
-      Consts.push_back(name.substr(kConstPrefix.size()) + "=" + value);
+      consts.push_back(name.substr(kConstPrefix.size()) + "=" + value);
     else if (name.starts_with(kInstPrefix))
-      Insts.push_back(name.substr(kInstPrefix.size()) + "=" + value);
+      insts.push_back(name.substr(kInstPrefix.size()) + "=" + value);
   }
 }
 
 TGenerator::~TGenerator() {
-  if (TValue* cell = ExistingGlobalCell(Name); cell && cell->tag == vtObject) {
+  if (TValue* cell = ExistingGlobalCell(name); cell && cell->tag == vtObject) {
     TScriptObject* o = cell->obj();
     TClassRecord* cls = o->Class();
     int field = cls->fieldNames.Find(kNameGenerator);
@@ -90,9 +90,9 @@ TGenerator::~TGenerator() {
       TValue& link = o->Field(field);
       if (GeneratorOf(link) == this) {
         Assign(link, TValue::Null());
-        ConsolePrint(Msg("TGenerator.Destroy :") + Name + Msg(" matched."));
+        ConsolePrint(Msg("TGenerator.Destroy :") + name + Msg(" matched."));
       } else {
-        ConsolePrint(Msg("TGenerator.Destroy : ") + Name + Msg(" UNmatched."));
+        ConsolePrint(Msg("TGenerator.Destroy : ") + name + Msg(" UNmatched."));
       }
     }
   }
@@ -102,8 +102,8 @@ TGenerator::~TGenerator() {
 
 TClassRecord* TGenerator::ResolveClass() const {
   // An empty name would resolve to the root, a $ name to a global.
-  if (ClassName.empty() || ClassName[0] == '$') return nullptr;
-  return ClassNamed(ClassName);
+  if (className.empty() || className[0] == '$') return nullptr;
+  return ClassNamed(className);
 }
 
 std::string TGenerator::ConstructorArguments(TClassRecord* cls) const {
@@ -111,8 +111,8 @@ std::string TGenerator::ConstructorArguments(TClassRecord* cls) const {
   if (!ctor) return {};
   std::string args;
   for (std::size_t i = 0; i < ctor->argNames.size(); ++i) {
-    auto it = FindEntry(Consts, ctor->argNames[i]);
-    std::string value = it == Consts.end() ? std::string() : EntryValue(*it);
+    auto it = FindEntry(consts, ctor->argNames[i]);
+    std::string value = it == consts.end() ? std::string() : EntryValue(*it);
     if (i) args += ",";
     args += value.empty() ? "null" : value;
   }
@@ -121,37 +121,37 @@ std::string TGenerator::ConstructorArguments(TClassRecord* cls) const {
 
 std::vector<std::string> TGenerator::FieldAssignments(TClassRecord* cls) const {
   std::vector<std::string> statements;
-  for (const std::string& e : Insts) {
+  for (const std::string& e : insts) {
     std::string field = EntryName(e);
-    if (cls->HasField(Intern(field))) statements.push_back(Name + "." + field + "=" + EntryValue(e) + ";");
+    if (cls->HasField(Intern(field))) statements.push_back(name + "." + field + "=" + EntryValue(e) + ";");
   }
   return statements;
 }
 
 void TGenerator::InitStep(TInitContext& context) {
-  if (State == kIdle) {
+  if (state == kIdle) {
     TClassRecord* cls = ResolveClass();
     if (!cls) {
-      State = kClassMissing;
-      ErrorReport(Msg("Class") + ClassName + Msg(" does not exist. Cannot create."), {}, false);
+      state = kClassMissing;
+      ErrorReport(Msg("Class") + className + Msg(" does not exist. Cannot create."), {}, false);
     } else if (!cls->compiled) {
-      throw ERuntimeError(cls->Name + Msg(" has not compiled yet. Cannot create Object."));
+      throw ERuntimeError(cls->name + Msg(" has not compiled yet. Cannot create Object."));
     } else {
-      State = kStatementFailed;
-      std::string code = kSnippetHead + Name + "=new " + ClassName + "(" + ConstructorArguments(cls) + ");" + kCrLf;
-      if (EvalReport(code) == kSnippetRan) State = kCreated;
+      state = kStatementFailed;
+      std::string code = kSnippetHead + name + "=new " + className + "(" + ConstructorArguments(cls) + ");" + kCrLf;
+      if (EvalReport(code) == kSnippetRan) state = kCreated;
     }
-  } else if (State == kCreated) {
+  } else if (state == kCreated) {
     SetGlobal("$_tmp_gen", TValue::Native(this));
     if (TClassRecord* cls = ResolveClass()) {
       std::string code = kSnippetHead;
       for (const std::string& s : FieldAssignments(cls)) code += s + kCrLf;
-      code += Name + ".setGenerator($_tmp_gen);" + kCrLf;
-      code += Name + ".onGenerate();" + kCrLf;
-      State = EvalReport(code) == kSnippetRan ? kIdle : kStatementFailed;
+      code += name + ".setGenerator($_tmp_gen);" + kCrLf;
+      code += name + ".onGenerate();" + kCrLf;
+      state = EvalReport(code) == kSnippetRan ? kIdle : kStatementFailed;
     }
   }
-  switch (State) {
+  switch (state) {
     case kIdle: ++context.done; break;
     case kCreated: ++context.pending; break;
     default: ++context.failed; break;
@@ -160,12 +160,12 @@ void TGenerator::InitStep(TInitContext& context) {
 
 void TGenerator::WriteTo(std::vector<std::string>& lines, const std::string&, int) {
   // The object may first store its current state into the generator.
-  if (!Name.empty()) EvalReport("if (" + Name + ") " + Name + ".onSaveToGen();");
-  std::string line = "<generator className=\"" + EscapeAttr(ClassName) + "\" name=\"" + EscapeAttr(Name) + "\"";
-  if (!Src.empty()) line += " src=\"" + EscapeAttr(MakeRelative(Src, gBaseDir)) + "\"";
-  for (const std::string& e : Insts)
+  if (!name.empty()) EvalReport("if (" + name + ") " + name + ".onSaveToGen();");
+  std::string line = "<generator className=\"" + EscapeAttr(className) + "\" name=\"" + EscapeAttr(name) + "\"";
+  if (!src.empty()) line += " src=\"" + EscapeAttr(MakeRelative(src, gBaseDir)) + "\"";
+  for (const std::string& e : insts)
     line += " " + std::string(kInstPrefix) + EntryName(e) + "=\"" + EscapeAttr(EntryValue(e)) + "\"";
-  for (const std::string& e : Consts)
+  for (const std::string& e : consts)
     line += " " + std::string(kConstPrefix) + EntryName(e) + "=\"" + EscapeAttr(EntryValue(e)) + "\"";
   lines.push_back(line + "/>");
 }
@@ -173,8 +173,8 @@ void TGenerator::WriteTo(std::vector<std::string>& lines, const std::string&, in
 void TGenerator::SetInst(const std::string& name, const std::string& value) {
   // Matched ignoring case, like every attribute name: an entry written
   // inst_MSG is the one that msg replaces, so no second spelling piles up.
-  if (auto it = FindEntry(Insts, name); it != Insts.end()) Insts.erase(it);
-  if (!value.empty()) Insts.push_back(name + "=" + value);
+  if (auto it = FindEntry(insts, name); it != insts.end()) insts.erase(it);
+  if (!value.empty()) insts.push_back(name + "=" + value);
 }
 
 void RegisterGeneratorKind() {

@@ -31,10 +31,10 @@ class TGenerator : public TResource {
   ~TGenerator() override;
   const char* TypeName() const override { return "TGenerator"; }
 
-  uint8_t State = kIdle;
-  std::string ClassName;
-  std::vector<std::string> Consts;  // "X=V" of each const_X attribute
-  std::vector<std::string> Insts;   // "X=V" of each inst_X attribute
+  uint8_t state = kIdle;
+  std::string className;
+  std::vector<std::string> consts;  // "X=V" of each const_X attribute
+  std::vector<std::string> insts;   // "X=V" of each inst_X attribute
 
   void InitStep(TInitContext& context) override;
   void WriteTo(std::vector<std::string>& lines, const std::string& indent, int flag) override;

@@ -58,16 +58,16 @@ void ModuleBindNative(const char* className, const char* nativeName, TModuleNati
 }  // namespace
 
 TModuleResource::TModuleResource(std::string name, std::string src) : TResource(std::move(name), std::move(src)) {
-  Library = OpenLibrary(Src);
+  library = OpenLibrary(this->src);
 }
 
 void TModuleInitializer::Visit(TResource* resource) {
   auto* module = dynamic_cast<TModuleResource*>(resource);
-  if (!module || !module->Library || module->Started) return;
-  module->Started = true;
-  auto init = reinterpret_cast<TModuleInit>(dlsym(module->Library, "initModule"));
+  if (!module || !module->library || module->started) return;
+  module->started = true;
+  auto init = reinterpret_cast<TModuleInit>(dlsym(module->library, "initModule"));
   if (!init) {
-    ShowMarkupMessage(module->Src + Msg(" has no initModule."));
+    ShowMarkupMessage(module->src + Msg(" has no initModule."));
     return;
   }
   init(&ModuleInterface());
@@ -95,7 +95,7 @@ void RegisterModuleKind() {
 void LoadModules() {
   std::string folder = ModulesFolder();
   if (!gRootResource || folder.empty() || !DirExists(folder)) return;
-  std::vector<std::string> names = TDirectory(folder + "/*").Dirs;
+  std::vector<std::string> names = TDirectory(folder + "/*").dirs;
   std::sort(names.begin(), names.end());
   for (const std::string& x : names) {
     std::string file = LookupPath(folder + "/" + x + "/" + x + ".mevokres");

@@ -20,8 +20,8 @@ class TModuleResource : public TResource {
   TModuleResource(std::string name, std::string src);
   const char* TypeName() const override { return "TModuleRes"; }
 
-  void* Library = nullptr;  // dlopen handle; nullptr when loading failed
-  bool Started = false;     // initModule has been called
+  void* library = nullptr;  // dlopen handle; nullptr when loading failed
+  bool started = false;     // initModule has been called
 };
 
 // Starts every module library it visits (once each).

@@ -98,8 +98,8 @@ int LoadPage(const std::string& given) {
       ShowMarkupMessage(e.what());
     }
     if (usr) {
-      usr->Name = "usr";
-      usr->Src = path;
+      usr->name = "usr";
+      usr->src = path;
       root->Add(usr.release());
     }
   }
@@ -157,7 +157,7 @@ void StartDesign() {
 void RunCurrentPage() {
   if (!gRootResource) return;
   if (TResource* usr = gRootResource->AsList() ? gRootResource->AsList()->FindChild("usr") : nullptr)
-    RunPage(usr->Src);
+    RunPage(usr->src);
 }
 
 void NoteRecentPage(const std::string& path) {

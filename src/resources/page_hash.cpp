@@ -29,10 +29,10 @@ uint32_t PageHash(const std::string& path) {
 }
 
 void TPageFileList::Visit(TResource* resource) {
-  if (resource->Src.empty()) return;
+  if (resource->src.empty()) return;
   for (const std::string& f : files_)
-    if (SamePath(f, resource->Src)) return;
-  files_.push_back(resource->Src);
+    if (SamePath(f, resource->src)) return;
+  files_.push_back(resource->src);
 }
 
 uint32_t TPageFileList::HashSum() const {

@@ -19,7 +19,7 @@ void NativeOpen(TValue* result, int32_t argc, int32_t) {
 }
 
 void NativeCurrentPageName(TValue* result, int32_t, int32_t) {
-  ValSetString(result, ProjectManager().CurrentPageName.c_str());
+  ValSetString(result, ProjectManager().currentPageName.c_str());
 }
 
 void NativeOnSet(TValue* result, int32_t argc, int32_t) {

@@ -24,19 +24,19 @@ void TReconstructionPass::Visit(TResource* resource) {
     else
       SetUpObject(g);
   } else if (auto* global = dynamic_cast<TGlobalValue*>(resource)) {
-    if (pass_ == 0 && !global->ValueText.empty()) statements_.Add(global->Name + "=" + global->ValueText + ";");
+    if (pass_ == 0 && !global->valueText.empty()) statements_.Add(global->name + "=" + global->valueText + ";");
   }
 }
 
 void TReconstructionPass::CreateObject(TGenerator* g) {
   TClassRecord* cls = g->ResolveClass();
   if (!cls) {
-    ErrorReport(g->Name + Msg(": Class") + g->ClassName + Msg(" does not exist. Cannot create."), {}, false);
+    ErrorReport(g->name + Msg(": Class") + g->className + Msg(" does not exist. Cannot create."), {}, false);
   } else if (!cls->compiled) {
-    ConsolePrint(cls->Name + Msg(" has not compiled yet. Cannot create Object."));
+    ConsolePrint(cls->name + Msg(" has not compiled yet. Cannot create Object."));
   } else {
     // Constructor arguments are not passed here.
-    statements_.Add(g->Name + "=new " + g->ClassName + "();");
+    statements_.Add(g->name + "=new " + g->className + "();");
   }
 }
 
@@ -44,12 +44,12 @@ void TReconstructionPass::SetUpObject(TGenerator* g) {
   // Only the objects that pass 0 created: the others were reported there.
   TClassRecord* cls = g->ResolveClass();
   if (!cls || !cls->compiled) return;
-  const std::string& n = g->Name;
+  const std::string& n = g->name;
   for (const std::string& s : g->FieldAssignments(cls)) statements_.Add(s);
   statements_.Add(n + ".setGenerator( getResource(\"" + g->FullName() + "\").getTObject() );");
   statements_.Add(n + ".onGenerate();");
   // Objects in sub-folders of usr.gen are made but not shown.
-  if (g->Parent && g->Parent->FullName() == "usr.gen") {
+  if (g->parent && g->parent->FullName() == "usr.gen") {
     statements_.Add("if ($_design_mode==0) { appear(" + n + "); }else $chars.add(" + n + ");");
     statements_.Add("_n_refresh();");
   }
@@ -102,7 +102,7 @@ void ReconstructPage() {
   auto cls = std::make_unique<TClassRecord>("eval", "");
   gAliasRegistration = aliasing;
   bool ok = CompileClassText(cls.get(), text, false);
-  cls->Src = file;
+  cls->src = file;
   if (!ok || !cls->compiled) {
     // A file that does not compile would be reused on every later call; the
     // next call writes it anew instead.
@@ -110,7 +110,7 @@ void ReconstructPage() {
     std::remove(LookupPath(file).c_str());
     return;
   }
-  RunBodyToEnd(cls.get(), cls->Src);
+  RunBodyToEnd(cls.get(), cls->src);
 }
 
 }  // namespace mevok

@@ -24,11 +24,11 @@ extern TPlayerSwitches gSwitches;
 
 class TProjectManager {
  public:
-  std::string ProjectFile;
-  std::string CurrentPageName;
-  std::string PendingPage;
-  bool PendingDesign = false;
-  int32_t FileHash = 0;
+  std::string projectFile;
+  std::string currentPageName;
+  std::string pendingPage;
+  bool pendingDesign = false;
+  int32_t fileHash = 0;
 
   void LoadProject(const std::string& file);
   void OpenProjectFor(const std::string& pagePath);
@@ -45,7 +45,7 @@ class TProjectManager {
   TResourceList* PagesFolder() const;
   int32_t EnumerateFiles();
   void RequestPage(const std::string& path, bool design);
-  bool HasPendingPage() const { return !PendingPage.empty(); }
+  bool HasPendingPage() const { return !pendingPage.empty(); }
   void LoadPendingPage();
 
   // The first page to open at start-up ("mainPage", else the first entry); empty for none.

@@ -73,8 +73,8 @@ void ResourceText(TValue* result, int32_t argc, int32_t) {
     MoveInto(*result, TValue::Int(0));
 }
 
-std::string NameText(const TResource& r) { return r.Name; }
-std::string SrcText(const TResource& r) { return r.Src; }
+std::string NameText(const TResource& r) { return r.name; }
+std::string SrcText(const TResource& r) { return r.src; }
 std::string FullNameText(const TResource& r) { return r.FullName(); }
 
 void NativeGetFullPath(TValue* result, int32_t argc, int32_t reserved) {
@@ -91,7 +91,7 @@ std::string TextArg(TValue* result, int i) { return TextOf(*(result - i)); }
 void NativeGetTagName(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   if (TCMMLHandle* h = HandleArg(result, 1))
-    SetString(result, h->element->TagName);
+    SetString(result, h->element->tagName);
   else
     MoveInto(*result, TValue::Null());
 }
@@ -137,8 +137,8 @@ void NativeGetSubItems(TValue* result, int32_t argc, int32_t) {
   SetGlobal("$_tmp_cmml_list", TValue::Null());
   EvalReport("$_tmp_cmml_list=new Array();");
   // By index: the snippets run script code while we walk.
-  for (size_t i = 0; i < h->element->Children.size(); ++i) {
-    MakeCMMLObject(*h->document, h->element->Children[i].get());
+  for (size_t i = 0; i < h->element->children.size(); ++i) {
+    MakeCMMLObject(*h->document, h->element->children[i].get());
     EvalReport("$_tmp_cmml_list.add($_tmp_cmml);");
   }
   TValue* list = GlobalCell("$_tmp_cmml_list");

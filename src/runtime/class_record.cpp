@@ -49,8 +49,8 @@ void RemoveAlias(TClassRecord* cls) {
 TClassRecord::TClassRecord(std::string name, std::string src, std::string category)
     : TResource(std::move(name), std::move(src)), category(std::move(category)) {
   classValue = TValue::Native(this);
-  if (gAliasRegistration && !FindAlias(Name)) {
-    AddAlias(Name, this);
+  if (gAliasRegistration && !FindAlias(this->name)) {
+    AddAlias(this->name, this);
     aliased = true;
   }
 }
@@ -70,7 +70,7 @@ TClassRecord::~TClassRecord() {
   if (gCore.array == this) gCore.array = nullptr;
 }
 
-std::string TClassRecord::HandleText() const { return Name + "@" + std::to_string(Handle()); }
+std::string TClassRecord::HandleText() const { return name + "@" + std::to_string(Handle()); }
 
 TFunction* TClassRecord::LookupMethod(int32_t nameId, int32_t* cache) const {
   int32_t n = static_cast<int32_t>(methods.size());
@@ -261,8 +261,8 @@ void TClassRecord::InitStep(TInitContext& context) {
 }
 
 void TClassRecord::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
-  std::string src = gHost.relativeSource ? gHost.relativeSource(Src) : Src;
-  lines.push_back(indent + "<class name=\"" + EscapeAttr(Name) + "\" src=\"" + EscapeAttr(src) + "\" category=\"" + EscapeAttr(category) + "\"/>");
+  std::string src = gHost.relativeSource ? gHost.relativeSource(this->src) : this->src;
+  lines.push_back(indent + "<class name=\"" + EscapeAttr(name) + "\" src=\"" + EscapeAttr(src) + "\" category=\"" + EscapeAttr(category) + "\"/>");
 }
 
 void TClassRecord::ClearValues() {
@@ -279,7 +279,7 @@ void TClassRecord::MarkValues() {
 }
 
 void TClassRecord::SweepValues() {
-  ConsolePrint("sweeping " + Name);
+  ConsolePrint("sweeping " + name);
   for (std::size_t i = 0; i < pool.size(); ++i)
     if (pool[i]->refCount >= 0) SweepObject(pool[i]);
 }
@@ -295,7 +295,7 @@ void RegisterNative(TClassRecord* cls, std::string_view nativeName, TNativeEntry
   if (!f || f->kind != TFunctionKind::Native) {
     // Binding a script function would replace script code by a host entry; it is
     // reported like a missing declaration.
-    ErrorReport(Msg("Class") + cls->Name + Msg(": native function") + std::string(nativeName) +
+    ErrorReport(Msg("Class") + cls->name + Msg(": native function") + std::string(nativeName) +
                     Msg(" is undefined."),
                 {}, true);
     return;

@@ -71,7 +71,7 @@ TTrace Trace(TProcess* p) {
     std::string position;
     if (code && code->PointBefore(address, &position)) {
       TClassRecord* owner = code->owner;
-      trace.push_back({owner ? owner->Src : std::string(), position, owner ? owner->FullName() : std::string()});
+      trace.push_back({owner ? owner->src : std::string(), position, owner ? owner->FullName() : std::string()});
     }
     address = FromRef<const uint8_t>(f->returnPc);
   }
@@ -257,7 +257,7 @@ void Run(TProcess* p, int32_t budget) {
     if (d <= 0 && gInterpreter.preemptReporting) {
       gInterpreter.preempted = true;
       TValue* self = p->thisSlot;
-      if (self && self->tag == vtObject) gInterpreter.preemptedClass = self->obj()->Class()->Name;
+      if (self && self->tag == vtObject) gInterpreter.preemptedClass = self->obj()->Class()->name;
     }
   } catch (const std::exception& e) {
     // The error ends this process only; the caller never sees it.

@@ -47,7 +47,7 @@ void DestroyObject(TScriptObject* o) {
       o->Field(i) = TValue::Null();
       Release(old);
     } catch (const ERuntimeError&) {
-      ConsolePrint("Decref failed at " + c->Name + "." + c->fieldNames.NameAt(i));
+      ConsolePrint("Decref failed at " + c->name + "." + c->fieldNames.NameAt(i));
       break;
     }
   }

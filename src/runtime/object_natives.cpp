@@ -70,13 +70,13 @@ void NativeSetGlobal(TValue* result, int32_t argc, int32_t) {
 // --- Classes and objects -----------------------------------------------------
 
 void NativeGetClassName(TValue* result, int32_t, int32_t) {
-  if (TScriptObject* o = Self(result)) SetString(result, o->Class()->Name);
+  if (TScriptObject* o = Self(result)) SetString(result, o->Class()->name);
 }
 
 void NativeGetParentClassName(TValue* result, int32_t, int32_t) {
   if (TScriptObject* o = Self(result)) {
     TClassRecord* super = o->Class()->superclass;
-    SetString(result, super ? super->Name : std::string());
+    SetString(result, super ? super->name : std::string());
   }
 }
 
@@ -225,7 +225,7 @@ void NativeGetResource(TValue* result, int32_t argc, int32_t) {
     MoveInto(*result, TValue::Int(0));
     return;
   }
-  TValue* cell = gHost.scriptObject ? gHost.scriptObject(r) : &r->ScriptObj;
+  TValue* cell = gHost.scriptObject ? gHost.scriptObject(r) : &r->scriptObj;
   Assign(*result, cell ? *cell : TValue::Null());
 }
 

@@ -38,10 +38,10 @@ class TResource : public THostObject {
   ~TResource() override;
   const char* TypeName() const override { return "TResource"; }
 
-  std::string Src;   // absolute path of the resource's own file, or empty
-  std::string Name;  // one segment, matched ignoring case
-  TResourceList* Parent = nullptr;
-  TValue ScriptObj = TValue::Null();
+  std::string src;   // absolute path of the resource's own file, or empty
+  std::string name;  // one segment, matched ignoring case
+  TResourceList* parent = nullptr;
+  TValue scriptObj = TValue::Null();
 
   virtual void Add(TResource* child) { delete child; }
   virtual TResource* FindChild(std::string_view name) { return nullptr; }
@@ -94,10 +94,10 @@ class TGlobalValue : public TResource {
   ~TGlobalValue() override;
   const char* TypeName() const override { return "TGlobalValue"; }
 
-  TValue Value;
-  std::string ValueText;
+  TValue value;
+  std::string valueText;
 
-  TValue* GetValueCell() override { return &Value; }
+  TValue* GetValueCell() override { return &value; }
   void InitStep(TInitContext& context) override;
   void WriteTo(std::vector<std::string>& lines, const std::string& indent, int flag) override;
   void ClearValues() override;

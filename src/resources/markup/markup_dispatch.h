@@ -39,11 +39,11 @@ class TTagRegistry {
   // The tag dispatch: the resource for one element, or nullptr after the message
   // T + ": Invalid Tag Name" for a tag nobody knows.
   TResourcePtr CreateResource(const TMarkupElement& element, const std::string& baseDir) const {
-    if (auto it = kinds_.find(element.TagName); it != kinds_.end()) return it->second(element, baseDir);
+    if (auto it = kinds_.find(element.tagName); it != kinds_.end()) return it->second(element, baseDir);
     if (fallback_) {
       if (TResourcePtr r = fallback_(element, baseDir)) return r;
     }
-    ShowMarkupMessage(element.TagName + Msg(": Invalid Tag Name"));
+    ShowMarkupMessage(element.tagName + Msg(": Invalid Tag Name"));
     return nullptr;
   }
 

@@ -359,16 +359,16 @@ TEST_F(ClassFile, FailuresThatRaiseTheirMessages) {
   EXPECT_EQ(message(kind), "<Class File>Shot< is broken>");
 
   // A superclass that no longer exists.
-  base_->Name = "Gone";
+  base_->name = "Gone";
   EXPECT_EQ(message(bytes), "<SuperClass>classes.Base" + Sjis("はありません。"));
-  base_->Name = "Base";
+  base_->name = "Base";
 
   // A stored global that no longer resolves: the load fails, the class recompiles.
   auto* global = new TGlobalValue("gone", "");
   k_.root->Add(global);
   TClassRecord* user = FreshShot();
-  user->Name = "User";
-  user->Src = src_;
+  user->name = "User";
+  user->src = src_;
   user->superclass = k_.object;
   user->InheritMethods();
   user->InheritFields();

@@ -21,7 +21,7 @@ namespace mevok::test {
 inline TGrammar& Grammar() {
   static TGrammar yup;
   static const bool ready = [] {
-    yup.OnCreateList = NodeClassFactory;
+    yup.onCreateList = NodeClassFactory;
     yup.Build();
     return true;
   }();

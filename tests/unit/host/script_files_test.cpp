@@ -340,7 +340,7 @@ TEST_F(ScriptFiles, StandardHeaderIsNinetySixBytesOfPaddedWords) {
     WriteAll(files / "h.dat", c.content);
     auto in = TFileReader::Open((files / "h.dat").string());
     ASSERT_TRUE(in);
-    EXPECT_EQ(TScriptFileHeader::ReadFrom(*in).Valid, c.valid) << c.content;
+    EXPECT_EQ(TScriptFileHeader::ReadFrom(*in).valid, c.valid) << c.content;
   }
 }
 

@@ -99,7 +99,7 @@ class KernelTest : public ::testing::Test {
     gHost.runSnippet = RunSnippet;
     gHost.runOnDestroy = RunOnDestroy;
     gHost.scriptObject = GetScriptObject;
-    gHost.compileFromSource = [](TClassRecord* cls) { CompileClassText(cls, ReadTextFile(cls->Src), true); };
+    gHost.compileFromSource = [](TClassRecord* cls) { CompileClassText(cls, ReadTextFile(cls->src), true); };
 
     gRootResource = LoadResourceFile(home.File("kernel/resource.mevokres"), home.path).release();
     ASSERT_NE(gRootResource, nullptr);

@@ -52,7 +52,7 @@ class ModulesTest : public KernelTest {
   }
   TModuleResource* Module(const std::string& dotted) { return dynamic_cast<TModuleResource*>(gRootResource->Resolve(dotted)); }
   static int Starts(TModuleResource* m) {
-    auto* count = m && m->Library ? static_cast<int*>(dlsym(m->Library, "testmodStarts")) : nullptr;
+    auto* count = m && m->library ? static_cast<int*>(dlsym(m->library, "testmodStarts")) : nullptr;
     return count ? *count : -1;
   }
 };
@@ -64,8 +64,8 @@ TEST_F(ModulesTest, ModuleLibraryBindsNativesThatScriptsCall) {
   EXPECT_EQ(gRootResource->Resolve("modules.bar"), nullptr);
   TModuleResource* lib = Module("modules.testmod.lib");
   ASSERT_NE(lib, nullptr);
-  EXPECT_EQ(lib->Src, ModuleFile("testmod/lib/testmod.so")) << "resolved against the module's own folder";
-  EXPECT_TRUE(lib->Started);
+  EXPECT_EQ(lib->src, ModuleFile("testmod/lib/testmod.so")) << "resolved against the module's own folder";
+  EXPECT_TRUE(lib->started);
   EXPECT_EQ(Starts(lib), 1);
 
   ASSERT_EQ(Run("m = new TestMod(); $_a = m.callTwice(21); $_e = m.callEcho(\"hi\"); $_t = m.callType(1.5);"
@@ -121,7 +121,7 @@ TEST_F(ModulesTest, LibrariesThatCannotBeStartedAreReportedAndTheOthersGoOn) {
   for (size_t i = 0; i < std::size(expected); ++i)
     EXPECT_EQ(messages.messages[i].rfind(expected[i].second, 0), 0u)
         << expected[i].first << ": " << messages.messages[i];
-  EXPECT_EQ(Module("modules.broken.lib")->Library, nullptr);
+  EXPECT_EQ(Module("modules.broken.lib")->library, nullptr);
   EXPECT_EQ(Starts(Module("modules.testmod.lib")), 1);
   ASSERT_EQ(Run("m = new TestMod(); $_a = m.callTwice(4);"), 0);
   EXPECT_EQ(IntOf("$_a"), 8);
@@ -137,10 +137,10 @@ TEST_F(ModulesTest, ModuleElementOutsideTheModulesFolderIsNeverStarted) {
   auto* pageModule = dynamic_cast<TModuleResource*>(page.get());
   ASSERT_NE(pageModule, nullptr);
   usr->Add(page.release());
-  ASSERT_NE(pageModule->Library, nullptr);
+  ASSERT_NE(pageModule->library, nullptr);
 
   LoadModules();
-  EXPECT_FALSE(pageModule->Started);
+  EXPECT_FALSE(pageModule->started);
   EXPECT_EQ(Starts(pageModule), 0);
   EXPECT_EQ(Starts(Module("modules.testmod.lib")), 1);
 }

@@ -550,7 +550,7 @@ TEST(CallByName, AnOverrideTakesTheInheritedSlotSoSCallReachesIt) {
   EXPECT_EQ(derived->methods.size(), base->methods.size());
 
   for (auto [cls, expected] : {std::pair{base, "1"}, std::pair{derived, "2"}}) {
-    SCOPED_TRACE(cls->Name);
+    SCOPED_TRACE(cls->name);
     TProcess* p = k.Spawn(cls->NewInstance(), runFn);
     mevok::Run(p, kStepBudget);
     ASSERT_TRUE(p->halted);

@@ -125,7 +125,7 @@ TEST_F(NativesTest, BindingSetsEveryDeclaredNativeByItsName) {
   for (TClassRecord* c : {k.object, k.string, k.array})
     for (TFunction* f : c->methods) {
       if (f->kind != TFunctionKind::Native) continue;
-      EXPECT_NE(static_cast<TNativeFunction*>(f)->entry, NativeNotImplemented) << c->Name << "." << f->GetName();
+      EXPECT_NE(static_cast<TNativeFunction*>(f)->entry, NativeNotImplemented) << c->name << "." << f->GetName();
     }
 }
 
@@ -674,13 +674,13 @@ TEST_F(NativesTest, ResourcesByName) {
   std::vector<TResource*> asked;
   gHost.scriptObject = [&](TResource* r) {
     asked.push_back(r);
-    Assign(r->ScriptObj, wrapper);
-    return &r->ScriptObj;
+    Assign(r->scriptObj, wrapper);
+    return &r->scriptObj;
   };
   EXPECT_TRUE(CallObj("_n_getResource", {Str("classes.Foo")}).SameBits(wrapper));
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], foo);
-  MoveInto(foo->ScriptObj, TValue::Null());
+  MoveInto(foo->scriptObj, TValue::Null());
 
   // A failing initialization answers 0 and is not passed on.
   k.NewClass("Broken", k.object)->compileFailed = true;

@@ -65,7 +65,7 @@ TEST(CreateProcess, ChoosesTheFunctionByName) {
       {bare, "constructor", nullptr, "1"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(row.cls->Name) + " " + (row.name ? row.name : "(none)"));
+    SCOPED_TRACE(std::string(row.cls->name) + " " + (row.name ? row.name : "(none)"));
     TScriptObject* o = row.cls->NewInstance();
     int64_t processes = gStats.processes, stacks = gStats.stacks;
     std::string name = row.name ? row.name : "";
