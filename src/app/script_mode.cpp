@@ -6,7 +6,7 @@
 #include "host/file_lookup.h"
 #include "host/paths.h"
 #include "player_reporter.h"
-#include "resources/markup_file.h"
+#include "resources/markup/markup_file.h"
 #include "runtime/interpreter.h"
 #include "runtime/msg.h"
 #include "runtime/process.h"
@@ -35,9 +35,9 @@ int RunScript(const std::string& file, const std::string& home, bool console, TP
   auto* cls = new TClassRecord(BaseNameNoExt(path), path);
   // The compile line of the script's own class is part of the boot noise.
   reporter.echoConsole = false;
-  bool failed = CompileClass(cls, text, true);
+  bool ok = CompileClassText(cls, text, true);
   reporter.echoConsole = console;
-  if (failed || !cls->compiled) return 1;
+  if (!ok || !cls->compiled) return 1;
 
   TScriptObject* self = cls->NewInstance();
   // The script's own process gets room for deep recursion; processes it

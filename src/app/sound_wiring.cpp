@@ -91,7 +91,7 @@ bool StartSound(const TOptions& options, const std::string& home, std::function<
   if (delay > 0) stream.SetDelay(delay);
 
   gHost.soundRefresh = Refresh;
-  gSoundRefreshHook = Refresh;
+  gHost.soundRefresh = Refresh;
   gHost.setSoundOn = [](bool on) { gSound->SetSoundOn(on); };
   gHost.soundOn = [] { return gSound->soundOn; };
   gHost.calibrateSound = [](int32_t width, int32_t offset) {
@@ -113,7 +113,7 @@ void StopSound(bool verbose) {
                  static_cast<unsigned long long>(gSound->device->Underruns()),
                  static_cast<unsigned long long>(gSound->device->UnderrunsAfterFirstSecond()));
   gHost.soundRefresh = nullptr;
-  gSoundRefreshHook = nullptr;
+  gHost.soundRefresh = nullptr;
   gHost.setSoundOn = nullptr;
   gHost.soundOn = nullptr;
   gHost.calibrateSound = nullptr;

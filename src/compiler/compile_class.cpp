@@ -26,7 +26,7 @@ namespace mevok {
 TGrammar& Grammar() {
   static TGrammar* yup = [] {
     auto* y = new TGrammar();
-    y->OnCreateList = NodeClassFactory;
+    y->onCreateList = NodeClassFactory;
     return y;
   }();
   return *yup;
@@ -35,7 +35,7 @@ TGrammar& Grammar() {
 namespace {
 
 void Report(const TClassRecord* cls, const std::string& text, int32_t offset) {
-  ErrorReport(text, {{cls->Src, std::to_string(offset), cls->FullName()}}, true);
+  ErrorReport(text, {{cls->src, std::to_string(offset), cls->FullName()}}, true);
 }
 
 // The contents of the open file fd, at most `size` bytes (its length by fstat).
@@ -60,7 +60,7 @@ bool Before(const timespec& a, const timespec& b) {
 // start-up this runs for every kernel class, and file-system calls are most
 // of its cost: one stat of the source and one open of the class file.
 bool TryClassFile(TClassRecord* cls) {
-  std::string file = KnownTempDir() + "/" + ClassFileName(cls->Src, gHomeDir);
+  std::string file = KnownTempDir() + "/" + ClassFileName(cls->src, gHomeDir);
   int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat cache;
@@ -73,10 +73,10 @@ bool TryClassFile(TClassRecord* cls) {
   // again within that time would still match. A source not older than its
   // class file is compiled again.
   struct stat source;
-  bool sourceAsNamed = stat(cls->Src.c_str(), &source) == 0 && !S_ISDIR(source.st_mode);
+  bool sourceAsNamed = stat(cls->src.c_str(), &source) == 0 && !S_ISDIR(source.st_mode);
   int32_t sourceAge = sourceAsNamed ? PackFileTime(static_cast<int64_t>(source.st_mtime)) : -1;
   // A source found only by the case-insensitive lookup is dated by that file.
-  bool dated = sourceAsNamed || stat(LookupPath(cls->Src).c_str(), &source) == 0;
+  bool dated = sourceAsNamed || stat(LookupPath(cls->src).c_str(), &source) == 0;
   if (dated && !Before(source.st_mtim, cache.st_mtim)) return false;
   try {
     if (LoadClassFileBytes(cls, bytes, sourceAge)) return true;
@@ -90,7 +90,7 @@ bool TryClassFile(TClassRecord* cls) {
 }
 
 void StoreClassFile(TClassRecord* cls) {
-  std::string file = TempDir() + "/" + ClassFileName(cls->Src, gHomeDir);
+  std::string file = TempDir() + "/" + ClassFileName(cls->src, gHomeDir);
   try {
     SaveClassFile(cls, file);
   } catch (const std::exception& e) {
@@ -101,14 +101,14 @@ void StoreClassFile(TClassRecord* cls) {
 
 }  // namespace
 
-bool CompileClass(TClassRecord* cls, const std::string& text, bool report) {
-  return CompileClassFrom(cls, [&text] { return text; }, report);
+bool CompileClassText(TClassRecord* cls, const std::string& text, bool report) {
+  return CompileClassSource(cls, [&text] { return text; }, report);
 }
 
-bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& readText, bool report) {
-  if (!cls->Src.empty()) {
-    ConsolePrint("Compiling " + MakeRelative(cls->Src, gBaseDir));
-    if (TryClassFile(cls)) return false;
+bool CompileClassSource(TClassRecord* cls, const std::function<std::string()>& readText, bool report) {
+  if (!cls->src.empty()) {
+    ConsolePrint("Compiling " + MakeRelative(cls->src, gBaseDir));
+    if (TryClassFile(cls)) return true;
   }
   std::string text;
   try {
@@ -116,7 +116,7 @@ bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& rea
   } catch (const std::exception&) {
     // The source cannot be read (its reader has said why): the class fails.
     cls->compileFailed = true;
-    return true;
+    return false;
   }
   TGrammar& yup = Grammar();
   std::unique_ptr<TTokenList> tokens = yup.Lex(std::string_view(text));
@@ -128,14 +128,14 @@ bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& rea
     cls->compileFailed = true;
     if (report) {
       int32_t at = nul ? static_cast<int32_t>(text.find('\0')) : tokens->LastStartOffset();
-      Report(cls, Msg("Syntax Error") + cls->Src, at);
+      Report(cls, Msg("Syntax Error") + cls->src, at);
     }
-    return true;
+    return false;
   }
   TContext context;
-  context.RootResource = gRootResource;
-  context.CurClass = cls;
-  context.SourceStart = tokens->SourceStart();
+  context.rootResource = gRootResource;
+  context.curClass = cls;
+  context.sourceStart = tokens->SourceStart();
   cls->compileFailed = false;
   bool failed = false;
   try {
@@ -143,12 +143,12 @@ bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& rea
   } catch (const std::exception& e) {
     cls->compileFailed = true;
     failed = true;
-    if (report) Report(cls, e.what(), context.StmtPos);
+    if (report) Report(cls, e.what(), context.stmtPos);
   }
   tree.reset();
   tokens.reset();
-  if (!failed && !cls->Src.empty() && cls->compiled) StoreClassFile(cls);
-  return failed;
+  if (!failed && !cls->src.empty() && cls->compiled) StoreClassFile(cls);
+  return !failed;
 }
 
 }  // namespace mevok

@@ -142,10 +142,5 @@ const TNativeTable kSoundEffectNatives{"SoundEffect", kSoundEffect};
 const TNativeTable kBgmNatives{"BGM", kBgm};
 const TNativeTable kMediaPlayerNatives{"MediaPlayer", kMediaPlayer};
 
-void BindSoundNatives() {
-  BindNativeTable(kSoundEffectNatives);
-  BindNativeTable(kBgmNatives);
-  BindNativeTable(kMediaPlayerNatives);
-}
 
 }  // namespace mevok

@@ -8,7 +8,4 @@ extern const TNativeTable kSoundEffectNatives;
 extern const TNativeTable kBgmNatives;
 extern const TNativeTable kMediaPlayerNatives;
 
-// Binds the three tables.
-void BindSoundNatives();
-
 }  // namespace mevok

@@ -13,8 +13,10 @@ namespace {
 class CompileClassTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BindObjectNatives(k.object);  // the mini kernel declares few of them: their reports go
-    InstallSnippetHooks();
+    BindNativeTable(kObjectNatives, k.object);  // the mini kernel declares few of them: their reports go
+    BindNativeTable(kObjectMathNatives, k.object);
+    gHost.runSnippet = RunSnippet;
+    gHost.runOnDestroy = RunOnDestroy;
     k.reporter.errors.clear();
   }
   // A class record outside the tree, without a source file (never cached).
@@ -31,7 +33,7 @@ TEST_F(CompileClassTest, ANulByteIsASyntaxErrorAtItsPosition) {
   std::string text = "extends Object;\nx = 1;\n";
   text += '\0';
   text += "y = 2;\n";
-  EXPECT_TRUE(CompileClass(c, text, true));
+  EXPECT_FALSE(CompileClassText(c, text, true));
   EXPECT_TRUE(c->compileFailed);
   EXPECT_FALSE(c->compiled);
   ASSERT_EQ(k.reporter.errors.size(), 1u);
@@ -52,10 +54,10 @@ TEST_F(CompileClassTest, BadSourcesFailCleanly) {
     SCOPED_TRACE(text);
     TClassRecord* c = Fresh("Bad");
     k.reporter.errors.clear();
-    bool failed = CompileClass(c, text, true);
+    bool ok = CompileClassText(c, text, true);
     // Either a clean failure with a report, or (for the unterminated string,
     // which the lexer reads as code) a class that compiles; never a crash.
-    if (failed) {
+    if (!ok) {
       EXPECT_EQ(k.reporter.errors.size(), 1u);
     }
   }
@@ -65,7 +67,7 @@ TEST_F(CompileClassTest, AClassWaitsForItsSuperclass) {
   TClassRecord* waiting = k.NewClass("Waiting", nullptr);
   waiting->compiled = false;
   TClassRecord* c = Fresh("Child");
-  EXPECT_FALSE(CompileClass(c, "extends Waiting; x = 1;", true));
+  EXPECT_TRUE(CompileClassText(c, "extends Waiting; x = 1;", true));
   EXPECT_FALSE(c->compiled);
   EXPECT_FALSE(c->compileFailed);
   EXPECT_TRUE(k.reporter.errors.empty());

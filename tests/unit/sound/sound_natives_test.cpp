@@ -28,7 +28,9 @@ class SoundNatives : public ::testing::Test, public test::TNativeHarness {
     bgm = DeclareClass("BGM", {"_n_play"});
     media = DeclareClass("MediaPlayer", {"_n_start", "_n_stop", "_n_setEnable", "_n_setVolume", "_n_setDelay",
                                          "_n_setBSize", "_n_calibration", "_n_sound", "_n_getPlayPos"});
-    BindSoundNatives();
+    BindNativeTable(kSoundEffectNatives, effect);
+    BindNativeTable(kBgmNatives, bgm);
+    BindNativeTable(kMediaPlayerNatives, media);
     auto owned = std::make_unique<TManualDevice>();
     device = owned.get();
     sound = std::make_unique<TSoundSystem>(std::move(owned));

@@ -1,4 +1,4 @@
-#include "tree_ops.h"
+#include "markup/tree_ops.h"
 
 #include <cstdlib>
 
@@ -18,7 +18,7 @@ TResource* Clone(TResource* resource) {
 bool MergeMissing(TResourceList* target, TResourceList* source) {
   bool added = false;
   for (TResource* child : source->Children()) {
-    if (target->FindChild(child->Name)) continue;
+    if (target->FindChild(child->name)) continue;
     if (TResource* copy = Clone(child)) {
       target->Add(copy);
       added = true;
@@ -53,8 +53,8 @@ std::string UniqueChildName(TResourceList* folder, const std::string& name) {
   long largest = 0;
   std::string lowerStem = Lower(stem);
   for (TResource* c : folder->Children()) {
-    if (Lower(c->Name).find(lowerStem) == std::string::npos) continue;
-    long n = NumberSuffix(c->Name);
+    if (Lower(c->name).find(lowerStem) == std::string::npos) continue;
+    long n = NumberSuffix(c->name);
     if (n > largest) largest = n;
   }
   return stem + "_" + std::to_string(largest + 1);

@@ -17,10 +17,7 @@
 
 namespace mevok {
 
-std::function<void(const std::string& code)> gEvalSnippetHook;
-
 namespace {
-
 
 // The receiver when it is a String (or of a subclass), else nullptr.
 TScriptObject* SelfString(TValue* result) {
@@ -28,7 +25,6 @@ TScriptObject* SelfString(TValue* result) {
   TScriptObject* o = result->obj();
   return o->Class()->IsSubclassOf(gCore.string) ? o : nullptr;
 }
-
 
 // The (to - from) bytes from `from`, a start below 0 read as 0 without
 // shortening the count, the count cut to the bytes available.
@@ -83,12 +79,12 @@ std::vector<std::string> SplitLiteral(std::string_view s, std::string_view sep, 
 // A new Array holding the list: through the kernel's own code when snippets can
 // be run, else made here with the list in its field _x.
 void ArrayOfList(TValue* result, TElementList* list) {
-  if (gEvalSnippetHook && gRootResource) {
+  if (gHost.runSnippet && gRootResource) {
     // $_2 is cleared first so that a snippet that failed is not mistaken for
     // one that made an Array; the list is then still ours.
     SetGlobal("$_2", TValue::Null());
     SetGlobal("$_1", TValue::Native(list));
-    gEvalSnippetHook("$_2=new Array();$_2._setBody($_1);");
+    gHost.runSnippet("$_2=new Array();$_2._setBody($_1);");
     TValue* made = GlobalCell("$_2");
     if (made && made->tag == vtObject) {
       Assign(*result, *made);
@@ -207,16 +203,11 @@ void NativeSplit(TValue* result, int32_t argc, int32_t) {
 
 }  // namespace
 
-void BindStringNatives(TClassRecord* cls) {
-  RegisterNative(cls, "native_init", NativeInit);
-  RegisterNative(cls, "native_strcat", NativeStrcat);
-  RegisterNative(cls, "native_length", NativeLength);
-  RegisterNative(cls, "_n_wlength", NativeWLength);
-  RegisterNative(cls, "native_charAt", NativeCharAt);
-  RegisterNative(cls, "native_substring", NativeSubstring);
-  RegisterNative(cls, "_n_wsubstring", NativeWSubstring);
-  RegisterNative(cls, "_n_split", NativeSplit);
-  RegisterNative(cls, "_free_body", NativeFreeBody);
-}
+constexpr TNativeBinding kStringBindings[] = {
+    {"native_init", NativeInit}, {"native_strcat", NativeStrcat}, {"native_length", NativeLength},
+    {"_n_wlength", NativeWLength}, {"native_charAt", NativeCharAt}, {"native_substring", NativeSubstring},
+    {"_n_wsubstring", NativeWSubstring}, {"_n_split", NativeSplit}, {"_free_body", NativeFreeBody}};
+
+const TNativeTable kStringNatives = {"classes.lang.String", kStringBindings};
 
 }  // namespace mevok

@@ -1,7 +1,7 @@
 // The natives of classes.lang.Object that every object inherits: console
 // output, process control, globals, reflection over classes and fields,
 // reference counts, resources and key polling. The mathematical ones are in
-// natives_math.cpp.
+// math_natives.cpp.
 #include <array>
 #include <string>
 
@@ -18,18 +18,10 @@
 
 namespace mevok {
 
-std::function<bool(int vk)> gKeyDownHook;
-std::function<bool()> gAppActiveHook;
-std::function<bool()> gDesignModeHook;
-std::function<void()> gSoundRefreshHook;
-std::function<TValue*(TResource* resource)> gScriptObjectHook;
-
 namespace {
-
 
 // The receiver object, or nullptr when the receiver is not an object.
 TScriptObject* Self(TValue* result) { return result->tag == vtObject ? result->obj() : nullptr; }
-
 
 // The class record a dotted name (or alias) resolves to, or nullptr.
 
@@ -37,19 +29,19 @@ TScriptObject* Self(TValue* result) { return result->tag == vtObject ? result->o
 
 void NativePrint(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  ConsolePrint(TextOf(*NativeArg(result, 1)), gCurrentProcess ? Trace(gCurrentProcess) : TTrace{});
+  ConsolePrint(TextOf(*NativeArg(result, 1)), gInterpreter.currentProcess ? Trace(gInterpreter.currentProcess) : TTrace{});
 }
 
 void NativeSuspend(TValue*, int32_t, int32_t) {
-  if (gCurrentProcess) Suspend(gCurrentProcess);
+  if (gInterpreter.currentProcess) Suspend(gInterpreter.currentProcess);
 }
 
 void NativeCurrentProcess(TValue* result, int32_t, int32_t) {
-  if (gCurrentProcess) MoveInto(*result, TValue::Native(gCurrentProcess));
+  if (gInterpreter.currentProcess) MoveInto(*result, TValue::Native(gInterpreter.currentProcess));
 }
 
 void NativeCurrentFunc(TValue* result, int32_t, int32_t) {
-  TProcess* p = gCurrentProcess;
+  TProcess* p = gInterpreter.currentProcess;
   if (!p || !p->framePtr) return;
   if (TFunction* f = p->framePtr->Func()) SetString(result, f->GetName());
 }
@@ -58,8 +50,8 @@ void NativeCurrentFunc(TValue* result, int32_t, int32_t) {
 // allowance. Unlike a suspend the process goes on in the same run once the
 // debugger grants steps again.
 void NativeBreakExec(TValue*, int32_t, int32_t) {
-  gStepAllowance = 0;
-  if (TProcess* p = gCurrentProcess) EndSlice(p);
+  gInterpreter.stepAllowance = 0;
+  if (TProcess* p = gInterpreter.currentProcess) EndSlice(p);
 }
 
 // --- Globals -----------------------------------------------------------------
@@ -78,13 +70,13 @@ void NativeSetGlobal(TValue* result, int32_t argc, int32_t) {
 // --- Classes and objects -----------------------------------------------------
 
 void NativeGetClassName(TValue* result, int32_t, int32_t) {
-  if (TScriptObject* o = Self(result)) SetString(result, o->Class()->Name);
+  if (TScriptObject* o = Self(result)) SetString(result, o->Class()->name);
 }
 
 void NativeGetParentClassName(TValue* result, int32_t, int32_t) {
   if (TScriptObject* o = Self(result)) {
     TClassRecord* super = o->Class()->superclass;
-    SetString(result, super ? super->Name : std::string());
+    SetString(result, super ? super->name : std::string());
   }
 }
 
@@ -233,7 +225,7 @@ void NativeGetResource(TValue* result, int32_t argc, int32_t) {
     MoveInto(*result, TValue::Int(0));
     return;
   }
-  TValue* cell = gScriptObjectHook ? gScriptObjectHook(r) : &r->ScriptObj;
+  TValue* cell = gHost.scriptObject ? gHost.scriptObject(r) : &r->scriptObj;
   Assign(*result, cell ? *cell : TValue::Null());
 }
 
@@ -252,14 +244,14 @@ void NativeGetKey(TValue* result, int32_t argc, int32_t) {
     gKeys.polled.fill(false);
     return;
   }
-  if (gAppActiveHook && !gAppActiveHook()) {
+  if (gHost.appActive && !gHost.appActive()) {
     MoveInto(*result, TValue::Int(0));
     return;
   }
   int32_t code = TruncToInt(ToFloat(*NativeArg(result, 1)));
   int key = code < 0 || code > 255 ? 0 : code;
-  if (!gKeys.polled[key] || (gDesignModeHook && gDesignModeHook())) {
-    bool down = gKeyDownHook && gKeyDownHook(key);
+  if (!gKeys.polled[key] || (gHost.designMode && gHost.designMode())) {
+    bool down = gHost.keyDown && gHost.keyDown(key);
     gKeys.held[key] = down ? gKeys.held[key] + 1 : 0;
     gKeys.polled[key] = true;
   }
@@ -267,42 +259,25 @@ void NativeGetKey(TValue* result, int32_t argc, int32_t) {
 }
 
 void NativeRefresh(TValue*, int32_t, int32_t) {
-  if (gSoundRefreshHook) gSoundRefreshHook();
+  if (gHost.soundRefresh) gHost.soundRefresh();
 }
 
 }  // namespace
 
-void BindObjectNatives(TClassRecord* cls) {
-  RegisterNative(cls, "print", NativePrint);
-  RegisterNative(cls, "suspend", NativeSuspend);
-  RegisterNative(cls, "currentProcess", NativeCurrentProcess);
-  RegisterNative(cls, "currentFunc", NativeCurrentFunc);
-  RegisterNative(cls, "getGlobal", NativeGetGlobal);
-  RegisterNative(cls, "setGlobal", NativeSetGlobal);
-  RegisterNative(cls, "_getClassName", NativeGetClassName);
-  RegisterNative(cls, "_getParentClassName", NativeGetParentClassName);
-  RegisterNative(cls, "_newInstance", NativeNewInstance);
-  RegisterNative(cls, "native_is", NativeIs);
-  RegisterNative(cls, "_n_objhandle", NativeObjHandle);
-  RegisterNative(cls, "_n_refcount", NativeRefCount);
-  RegisterNative(cls, "native_gc_mark", NativeGcMark);
-  RegisterNative(cls, "_n_clearAllValues", NativeClearAllValues);
-  RegisterNative(cls, "_n_errorValue", NativeErrorValue);
-  RegisterNative(cls, "TObject", NativeTObject);
-  RegisterNative(cls, "breakExec", NativeBreakExec);
-  RegisterNative(cls, "_n_refresh", NativeRefresh);
-  RegisterNative(cls, "_inspect", NativeNothing);
-  RegisterNative(cls, "_dynamicInspect", NativeNothing);
-  RegisterNative(cls, "_n_getValueCount", NativeGetValueCount);
-  RegisterNative(cls, "_n_getValueName", NativeGetValueName);
-  RegisterNative(cls, "_n_getValueIndex", NativeGetValueIndex);
-  RegisterNative(cls, "_n_getValueByIndex", NativeGetValueByIndex);
-  RegisterNative(cls, "_n_setValueByIndex", NativeSetValueByIndex);
-  RegisterNative(cls, "_n_initResource", NativeInitResource);
-  RegisterNative(cls, "_n_getResource", NativeGetResource);
-  RegisterNative(cls, "setMapPat", NativeNothing);
-  RegisterNative(cls, "getkey", NativeGetKey);
-  BindMathNatives(cls);
-}
+constexpr TNativeBinding kObjectBindings[] = {
+    {"print", NativePrint}, {"suspend", NativeSuspend}, {"currentProcess", NativeCurrentProcess},
+    {"currentFunc", NativeCurrentFunc}, {"getGlobal", NativeGetGlobal}, {"setGlobal", NativeSetGlobal},
+    {"_getClassName", NativeGetClassName}, {"_getParentClassName", NativeGetParentClassName},
+    {"_newInstance", NativeNewInstance}, {"native_is", NativeIs}, {"_n_objhandle", NativeObjHandle},
+    {"_n_refcount", NativeRefCount}, {"native_gc_mark", NativeGcMark},
+    {"_n_clearAllValues", NativeClearAllValues}, {"_n_errorValue", NativeErrorValue},
+    {"TObject", NativeTObject}, {"breakExec", NativeBreakExec}, {"_n_refresh", NativeRefresh},
+    {"_inspect", NativeNothing}, {"_dynamicInspect", NativeNothing},
+    {"_n_getValueCount", NativeGetValueCount}, {"_n_getValueName", NativeGetValueName},
+    {"_n_getValueIndex", NativeGetValueIndex}, {"_n_getValueByIndex", NativeGetValueByIndex},
+    {"_n_setValueByIndex", NativeSetValueByIndex}, {"_n_initResource", NativeInitResource},
+    {"_n_getResource", NativeGetResource}, {"setMapPat", NativeNothing}, {"getkey", NativeGetKey}};
+
+const TNativeTable kObjectNatives = {"classes.lang.Object", kObjectBindings};
 
 }  // namespace mevok

@@ -11,7 +11,8 @@ using TMarkupMessageSink = std::function<void(std::string_view text)>;
 
 void ShowMarkupMessage(std::string_view text);
 
-// Installs the sink; an empty function restores the default.
+// Installs the sink as gHost.showMarkupMessage; an empty function restores
+// the default.
 void SetMarkupMessageSink(TMarkupMessageSink sink);
 
 }  // namespace mevok

@@ -1,4 +1,4 @@
-#include "markup_path.h"
+#include "markup/markup_path.h"
 
 
 #include <algorithm>

@@ -15,28 +15,28 @@ namespace mevok {
 class TMarkupElement {
  public:
   TMarkupElement() = default;
-  explicit TMarkupElement(std::string tagName) : TagName(std::move(tagName)) {}
+  explicit TMarkupElement(std::string tagName) : tagName(std::move(tagName)) {}
   // Frees deep trees without recursing, so a script that nests elements
   // without end cannot overflow the stack.
   ~TMarkupElement();
   TMarkupElement(const TMarkupElement&) = delete;
   TMarkupElement& operator=(const TMarkupElement&) = delete;
 
-  std::vector<std::string> Attrs;                 // "name=value", document order
-  std::vector<std::unique_ptr<TMarkupElement>> Children;   // empty for an empty element
-  std::vector<std::string> Texts;                 // text between children (tag reader only)
-  std::string TagName;
+  std::vector<std::string> attrs;                 // "name=value", document order
+  std::vector<std::unique_ptr<TMarkupElement>> children;   // empty for an empty element
+  std::vector<std::string> texts;                 // text between children (tag reader only)
+  std::string tagName;
 
   // Value of the first entry whose name equals `name` ignoring letter case;
   // empty when there is none.
   std::string GetAttr(std::string_view name) const;
-  int AttrCount() const { return static_cast<int>(Attrs.size()); }
+  int AttrCount() const { return static_cast<int>(attrs.size()); }
   std::string AttrName(int index) const;   // empty for an index out of range
   std::string AttrValue(int index) const;  // empty for an index out of range
   // Removes the first entry named exactly `name` (letter case counts), then
   // appends name=value: a changed attribute moves to the end.
   void SetAttr(std::string_view name, std::string_view value);
-  void SetTagName(std::string_view text) { TagName = std::string(text); }
+  void SetTagName(std::string_view text) { tagName = std::string(text); }
   TMarkupElement* AddChild(std::unique_ptr<TMarkupElement> child);
 
   // The element and its children as markup. Without children: one line with

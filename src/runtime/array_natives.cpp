@@ -14,7 +14,6 @@ namespace mevok {
 
 namespace {
 
-
 TElementList* ListArg(TValue* result, int32_t argc) {
   return argc >= 1 ? HostAs<TElementList>(*NativeArg(result, 1)) : nullptr;
 }
@@ -103,18 +102,13 @@ void NativeFree(TValue* result, int32_t argc, int32_t) { delete ListArg(result, 
 // Reading, adding, replacing and deleting elements are leaves: an index
 // error is thrown before anything changes, and a replaced element that is
 // no longer referenced only waits for reuse.
-void BindArrayNatives(TClassRecord* cls) {
-  RegisterNative(cls, "native_init", NativeInit);
-  RegisterNative(cls, "native_add", NativeAdd, TNativeUse::Leaf);
-  RegisterNative(cls, "_n_insert", NativeInsert);
-  RegisterNative(cls, "native_get", NativeGet, TNativeUse::Leaf);
-  RegisterNative(cls, "native_set", NativeSet, TNativeUse::Leaf);
-  RegisterNative(cls, "native_delete", NativeDelete, TNativeUse::Leaf);
-  RegisterNative(cls, "native_size", NativeSize, TNativeUse::Leaf);
-  RegisterNative(cls, "native_indexof", NativeIndexOf);
-  RegisterNative(cls, "native_lightindexof", NativeLightIndexOf);
-  RegisterNative(cls, "_n_pack", NativePack);
-  RegisterNative(cls, "native_free", NativeFree);
-}
+constexpr TNativeBinding kArrayBindings[] = {
+    {"native_init", NativeInit}, {"native_add", NativeAdd, TNativeUse::Leaf}, {"_n_insert", NativeInsert},
+    {"native_get", NativeGet, TNativeUse::Leaf}, {"native_set", NativeSet, TNativeUse::Leaf},
+    {"native_delete", NativeDelete, TNativeUse::Leaf}, {"native_size", NativeSize, TNativeUse::Leaf},
+    {"native_indexof", NativeIndexOf}, {"native_lightindexof", NativeLightIndexOf}, {"_n_pack", NativePack},
+    {"native_free", NativeFree}};
+
+const TNativeTable kArrayNatives = {"classes.lang.Array", kArrayBindings};
 
 }  // namespace mevok

@@ -1,21 +1,15 @@
-#include "markup_message.h"
+#include "markup/markup_message.h"
 
 #include <cstdio>
 #include <string>
 
+#include "runtime/host_services.h"
 #include "runtime/sjis.h"
 
 namespace mevok {
 
-namespace {
-TMarkupMessageSink& Sink() {
-  static TMarkupMessageSink sink;
-  return sink;
-}
-}  // namespace
-
 void ShowMarkupMessage(std::string_view text) {
-  if (auto& sink = Sink()) {
+  if (auto& sink = gHost.showMarkupMessage) {
     sink(text);
     return;
   }
@@ -23,6 +17,6 @@ void ShowMarkupMessage(std::string_view text) {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-void SetMarkupMessageSink(TMarkupMessageSink sink) { Sink() = std::move(sink); }
+void SetMarkupMessageSink(TMarkupMessageSink sink) { gHost.showMarkupMessage = std::move(sink); }
 
 }  // namespace mevok

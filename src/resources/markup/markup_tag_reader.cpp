@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "markup_error.h"
-#include "markup_message.h"
+#include "markup/markup_error.h"
+#include "markup/markup_message.h"
 #include "runtime/msg.h"
-#include "markup_reader.h"
+#include "markup/markup_reader.h"
 
 namespace mevok {
 
@@ -62,9 +62,9 @@ std::unique_ptr<TMarkupElement> ReadTag(TMarkupCursor& c, int depth) {
   auto e = std::make_unique<TMarkupElement>();
   bool empty = tag.ends_with("/>");
   size_t nameLen = AttrNameLength(tag, 1);
-  e->TagName = std::string(tag.substr(1, nameLen));
+  e->tagName = std::string(tag.substr(1, nameLen));
   ReadTagAttrs(tag.substr(1 + nameLen), *e);
-  if (empty || IsChildlessTag(e->TagName)) return e;
+  if (empty || IsChildlessTag(e->tagName)) return e;
 
   for (;;) {
     std::optional<TTagSpan> next = FindTag(t, c.pos);
@@ -73,7 +73,7 @@ std::unique_ptr<TMarkupElement> ReadTag(TMarkupCursor& c, int depth) {
       c.pos = t.size();
       break;
     }
-    e->Texts.push_back(UnescapeAttr(t.substr(c.pos, next->start - c.pos)));
+    e->texts.push_back(UnescapeAttr(t.substr(c.pos, next->start - c.pos)));
     if (t.substr(next->start, 2) == "</") {
       c.pos = next->end;
       break;

@@ -13,22 +13,22 @@
 #include <utility>
 #include <vector>
 
-#include "markup_dispatch.h"
-#include "markup_file.h"
-#include "markup_message.h"
-#include "markup_path.h"
+#include "markup/markup_dispatch.h"
+#include "markup/markup_file.h"
+#include "markup/markup_message.h"
+#include "markup/markup_path.h"
 #include "runtime/msg.h"
-#include "markup_element.h"
-#include "markup_reader.h"
+#include "markup/markup_element.h"
+#include "markup/markup_reader.h"
 
 namespace mevok {
 
 template <class R>
 concept TMarkupResource = requires(R& r, R* child, std::string_view name, std::vector<std::string>& lines,
                                    const std::string& text) {
-  r.Name = text;
-  r.Src = text;
-  { r.Src.empty() } -> std::convertible_to<bool>;
+  r.name = text;
+  r.src = text;
+  { r.src.empty() } -> std::convertible_to<bool>;
   { r.Resolve(name) } -> std::convertible_to<R*>;  // dotted name, from this resource
   { r.FindChild(name) } -> std::convertible_to<R*>;
   r.Add(child);     // takes ownership of the child
@@ -77,7 +77,7 @@ std::unique_ptr<R> LoadLinkedFile(const TTagRegistry<R>& tags, std::string_view 
   if (!guard.Entered()) return nullptr;
   std::string text = ReadTextFile(file);
   std::unique_ptr<R> resource = ParseResource(tags, text, markup_detail::FolderOf(file));
-  if (resource) resource->Src = file;
+  if (resource) resource->src = file;
   return resource;
 }
 
@@ -99,7 +99,7 @@ bool AddResourceAt(R& root, std::string_view dottedName, std::unique_ptr<R> reso
   if (!resource) return false;
   R* folder = markup_detail::FolderFor(root, dottedName);
   if (!folder) return false;
-  resource->Name = std::string(markup_detail::SplitDottedName(dottedName).second);
+  resource->name = std::string(markup_detail::SplitDottedName(dottedName).second);
   folder->Add(resource.release());
   return true;
 }
@@ -135,7 +135,7 @@ bool NewResourceAt(const TTagRegistry<R>& tags, R& root, const std::string& base
   }
   std::unique_ptr<R> resource = ParseResource(tags, text, baseDir);
   if (!resource) return false;
-  resource->Src = path;
+  resource->src = path;
   return AddResourceAt(root, dottedName, std::move(resource));
 }
 
@@ -156,10 +156,10 @@ bool RemoveResourceAt(R& root, std::string_view dottedName) {
 template <TMarkupResource R>
 bool SaveResource(R& root, std::string_view dottedName) {
   R* resource = root.Resolve(dottedName);
-  if (resource && !resource->Src.empty()) {
+  if (resource && !resource->src.empty()) {
     std::vector<std::string> lines;
     resource->WriteTo(lines, std::string(), 0);
-    if (WriteTextLines(resource->Src, lines)) return true;
+    if (WriteTextLines(resource->src, lines)) return true;
   }
   ShowMarkupMessage(std::string(dottedName) + Msg(" Cannot be saved."));
   return false;

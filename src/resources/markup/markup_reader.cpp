@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <string>
 
-#include "markup_message.h"
+#include "markup/markup_message.h"
 #include "runtime/msg.h"
-#include "markup_reader.h"
+#include "markup/markup_reader.h"
 
 namespace mevok {
 
@@ -83,7 +83,7 @@ bool ReadStartTagRest(TMarkupCursor& c, TMarkupElement& e) {
     ++c.pos;
     entry += '=';
     if (!ReadValue(c, entry)) return false;
-    e.Attrs.push_back(std::move(entry));
+    e.attrs.push_back(std::move(entry));
     SkipBlanks(c);
   }
   return false;
@@ -110,10 +110,10 @@ std::unique_ptr<TMarkupElement> ReadElement(TMarkupCursor& c, int depth) {
   SkipBlanks(c);
   size_t nameStart = c.pos;
   while (!c.AtEnd() && IsAsciiNameChar(static_cast<unsigned char>(t[c.pos]))) ++c.pos;
-  e->TagName = std::string(t.substr(nameStart, c.pos - nameStart));
+  e->tagName = std::string(t.substr(nameStart, c.pos - nameStart));
 
   bool mayHaveChildren = ReadStartTagRest(c, *e);
-  if (!mayHaveChildren || IsChildlessTag(e->TagName)) return e;
+  if (!mayHaveChildren || IsChildlessTag(e->tagName)) return e;
 
   while (auto child = ReadElement(c, depth + 1)) e->AddChild(std::move(child));
   // The end tag; its name is not checked.

@@ -1,4 +1,4 @@
-#include "markup_element.h"
+#include "markup/markup_element.h"
 
 #include <array>
 
@@ -18,8 +18,8 @@ unsigned char FoldAscii(unsigned char b) { return b >= 'A' && b <= 'Z' ? b + ('a
 void AppendStartTag(std::string& out, const TMarkupElement& e, std::string_view indent) {
   out += indent;
   out += '<';
-  out += e.TagName;
-  for (const std::string& entry : e.Attrs) {
+  out += e.tagName;
+  for (const std::string& entry : e.attrs) {
     std::string_view name = NamePart(entry);
     std::string_view value = ValuePart(entry);
     if (name.empty() || value.empty()) continue;
@@ -34,47 +34,47 @@ void AppendStartTag(std::string& out, const TMarkupElement& e, std::string_view 
 }  // namespace
 
 TMarkupElement::~TMarkupElement() {
-  std::vector<std::unique_ptr<TMarkupElement>> pending = std::move(Children);
+  std::vector<std::unique_ptr<TMarkupElement>> pending = std::move(children);
   while (!pending.empty()) {
     std::unique_ptr<TMarkupElement> node = std::move(pending.back());
     pending.pop_back();
-    for (auto& child : node->Children) pending.push_back(std::move(child));
-    node->Children.clear();
+    for (auto& child : node->children) pending.push_back(std::move(child));
+    node->children.clear();
   }
 }
 
 std::string TMarkupElement::GetAttr(std::string_view name) const {
-  for (const std::string& entry : Attrs)
+  for (const std::string& entry : attrs)
     if (SameMarkupName(NamePart(entry), name)) return std::string(ValuePart(entry));
   return {};
 }
 
 std::string TMarkupElement::AttrName(int index) const {
   if (index < 0 || index >= AttrCount()) return {};
-  return std::string(NamePart(Attrs[index]));
+  return std::string(NamePart(attrs[index]));
 }
 
 std::string TMarkupElement::AttrValue(int index) const {
   if (index < 0 || index >= AttrCount()) return {};
-  return std::string(ValuePart(Attrs[index]));
+  return std::string(ValuePart(attrs[index]));
 }
 
 void TMarkupElement::SetAttr(std::string_view name, std::string_view value) {
-  for (auto it = Attrs.begin(); it != Attrs.end(); ++it) {
+  for (auto it = attrs.begin(); it != attrs.end(); ++it) {
     if (NamePart(*it) == name) {
-      Attrs.erase(it);
+      attrs.erase(it);
       break;
     }
   }
   std::string entry(name);
   entry += '=';
   entry += value;
-  Attrs.push_back(std::move(entry));
+  attrs.push_back(std::move(entry));
 }
 
 TMarkupElement* TMarkupElement::AddChild(std::unique_ptr<TMarkupElement> child) {
-  Children.push_back(std::move(child));
-  return Children.back().get();
+  children.push_back(std::move(child));
+  return children.back().get();
 }
 
 std::string TMarkupElement::Serialize(std::string_view indent) const {
@@ -89,7 +89,7 @@ std::string TMarkupElement::Serialize(std::string_view indent) const {
   std::vector<Frame> stack;
   auto open = [&](const TMarkupElement& e, std::string ind) {
     AppendStartTag(out, e, ind);
-    if (e.Children.empty()) {
+    if (e.children.empty()) {
       out += "/>";
       return;
     }
@@ -99,14 +99,14 @@ std::string TMarkupElement::Serialize(std::string_view indent) const {
   open(*this, std::string(indent));
   while (!stack.empty()) {
     Frame& top = stack.back();
-    if (top.next < top.element->Children.size()) {
-      const TMarkupElement& child = *top.element->Children[top.next++];
+    if (top.next < top.element->children.size()) {
+      const TMarkupElement& child = *top.element->children[top.next++];
       open(child, top.indent + ' ');
       continue;
     }
     out += top.indent;
     out += "</";
-    out += top.element->TagName;
+    out += top.element->tagName;
     out += '>';
     stack.pop_back();
   }

@@ -18,10 +18,8 @@
 namespace mevok {
 
 uint32_t gRandomState = kRandomSeed;
-std::function<int32_t()> gMillisecondsHook;
 
 namespace {
-
 
 // --- Random generator -------------------------------------------------------
 
@@ -171,8 +169,8 @@ void NativeValueOf(TValue* result, int32_t argc, int32_t) {
 
 void NativeGetTime(TValue* result, int32_t, int32_t) {
   int32_t ms;
-  if (gMillisecondsHook) {
-    ms = gMillisecondsHook();
+  if (gHost.milliseconds) {
+    ms = gHost.milliseconds();
   } else {
     auto since = std::chrono::steady_clock::now().time_since_epoch();
     auto count = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
@@ -235,20 +233,12 @@ void NativeFloor(TValue* result, int32_t argc, int32_t) {
 
 }  // namespace
 
-void BindMathNatives(TClassRecord* cls) {
-  RegisterNative(cls, "isInt", NativeIsInt);
-  RegisterNative(cls, "isFloat", NativeIsFloat);
-  RegisterNative(cls, "valueOf", NativeValueOf);
-  RegisterNative(cls, "getTime", NativeGetTime);
-  RegisterNative(cls, "_n_randomize", NativeRandomize);
-  RegisterNative(cls, "rnd", NativeRnd);
-  RegisterNative(cls, "sin", NativeSin);
-  RegisterNative(cls, "cos", NativeCos);
-  RegisterNative(cls, "angle", NativeAngle);
-  RegisterNative(cls, "dist", NativeDist);
-  RegisterNative(cls, "sqrt", NativeSqrt);
-  RegisterNative(cls, "trunc", NativeTrunc);
-  RegisterNative(cls, "floor", NativeFloor);
-}
+constexpr TNativeBinding kObjectMathBindings[] = {
+    {"isInt", NativeIsInt}, {"isFloat", NativeIsFloat}, {"valueOf", NativeValueOf},
+    {"getTime", NativeGetTime}, {"_n_randomize", NativeRandomize}, {"rnd", NativeRnd}, {"sin", NativeSin},
+    {"cos", NativeCos}, {"angle", NativeAngle}, {"dist", NativeDist}, {"sqrt", NativeSqrt},
+    {"trunc", NativeTrunc}, {"floor", NativeFloor}};
+
+const TNativeTable kObjectMathNatives = {"classes.lang.Object", kObjectMathBindings};
 
 }  // namespace mevok

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "markup_message.h"
+#include "markup/markup_message.h"
 #include "runtime/msg.h"
-#include "markup_element.h"
+#include "markup/markup_element.h"
 
 namespace mevok {
 
@@ -39,11 +39,11 @@ class TTagRegistry {
   // The tag dispatch: the resource for one element, or nullptr after the message
   // T + ": Invalid Tag Name" for a tag nobody knows.
   TResourcePtr CreateResource(const TMarkupElement& element, const std::string& baseDir) const {
-    if (auto it = kinds_.find(element.TagName); it != kinds_.end()) return it->second(element, baseDir);
+    if (auto it = kinds_.find(element.tagName); it != kinds_.end()) return it->second(element, baseDir);
     if (fallback_) {
       if (TResourcePtr r = fallback_(element, baseDir)) return r;
     }
-    ShowMarkupMessage(element.TagName + Msg(": Invalid Tag Name"));
+    ShowMarkupMessage(element.tagName + Msg(": Invalid Tag Name"));
     return nullptr;
   }
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string_view>
 
-#include "markup_element.h"
+#include "markup/markup_element.h"
 
 namespace mevok {
 

@@ -1,13 +1,13 @@
-#include "markup_file.h"
+#include "markup/markup_file.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "markup_error.h"
-#include "markup_message.h"
-#include "markup_path.h"
+#include "markup/markup_error.h"
+#include "markup/markup_message.h"
+#include "markup/markup_path.h"
 #include "host/file_lookup.h"
 #include "runtime/msg.h"
 
