@@ -71,6 +71,7 @@ std::string UsageText() {
   return "usage: mevok [options] [FULLSCREEN] [PAGE]\n"
          "\n"
          "Runs a Mevok System game: the page file PAGE, or the start-up project's main page.\n"
+         "There is no game window and no sound yet: the player always runs headless.\n"
          "\n"
          "options:\n"
          "  --home DIR              the program folder (kernel, tones.wdt, Usr, Temp)\n"
@@ -78,14 +79,17 @@ std::string UsageText() {
          "  --frames N              stop after N frames (exit 2 when an error was reported)\n"
          "  --console               echo the game's prints and error reports to standard output\n"
          "  --verbose               with --console, also the player's own lines (start-up,\n"
-         "                          compiling, loading)\n"
+         "                          compiling, loading); at exit, counters such as audio underruns\n"
+         "  --script FILE           compile FILE as one class and run its body, then exit\n"
+         "                          (0 normal end, 1 did not compile or boot failed, 2 runtime error)\n"
+         "  --record-audio FILE.wav write every sample played to a WAV file\n"
+         "  --help, --version       this text; the version\n"
+         "\n"
+         "not yet available (accepted, and ignored until the screen and input exist):\n"
          "  --screenshot FILE.png   write the last drawn frame on exit\n"
          "  --input FILE            replay input lines: FRAME key VK down|up,\n"
          "                          FRAME mouse X Y move|down|up [left|right]\n"
-         "  --record-audio FILE.wav write every sample played to a WAV file\n"
-         "  --script FILE           compile FILE as one class and run its body, then exit\n"
-         "                          (0 normal end, 1 did not compile or boot failed, 2 runtime error)\n"
-         "  --help, --version       this text; the version\n";
+         "  FULLSCREEN              full-screen mode\n";
 }
 
 }  // namespace mevok

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "host/source_encoding.h"
+#include "runtime/host_services.h"
 #include "runtime/sjis.h"
 
 namespace mevok {
@@ -64,6 +65,8 @@ std::string DescribeTraceEntry(const TTraceEntry& e) {
 }
 
 void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace& trace) {
+  // A game that prints in a long loop keeps its sound going.
+  if (gHost.soundRefresh) gHost.soundRefresh();
   if (!echoConsole) return;
   // A script's print carries the trace of the process that made it.
   if (trace.empty() && !echoPlayerLines) return;
@@ -73,6 +76,7 @@ void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace& trace) {
 }
 
 void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bool show) {
+  if (gHost.soundRefresh) gHost.soundRefresh();
   ++errorCount;
   std::string utf8 = ToUtf8(text);
   if (echoErrors) {

@@ -8,7 +8,7 @@
 #include "host/file_lookup.h"
 #include "host/paths.h"
 #include "player_reporter.h"
-#include "resources/markup_file.h"
+#include "resources/markup/markup_file.h"
 #include "runtime/interpreter.h"
 #include "runtime/msg.h"
 #include "runtime/process.h"
@@ -35,8 +35,8 @@ void ReportUncompiledBase(TClassRecord* cls, const std::string& text) {
   int depth = 0;  // a chain that loops without cls is a cycle too
   for (TClassRecord* c = cls->superclass; c && !cycle; c = c->superclass) cycle = c == cls || ++depth > 10000;
   std::string message = cycle || !cls->superclass ? Msg("Recursive Inheritance")
-                                                  : cls->superclass->Name + Msg(" has not compiled yet. Cannot create Object.");
-  ErrorReport(message, {{cls->Src, std::to_string(ExtendsOffset(text)), cls->FullName()}}, true);
+                                                  : cls->superclass->name + Msg(" has not compiled yet. Cannot create Object.");
+  ErrorReport(message, {{cls->src, std::to_string(ExtendsOffset(text)), cls->FullName()}}, true);
 }
 
 }  // namespace
@@ -59,12 +59,12 @@ int RunScript(const std::string& file, const std::string& home, bool console, TP
     return 1;  // the reader has said why
   }
   auto* cls = new TClassRecord(BaseNameNoExt(path), path);
-  bool failed = CompileClass(cls, text, true);
-  if (!failed && !cls->compiled) {
+  bool ok = CompileClassText(cls, text, true);
+  if (ok && !cls->compiled) {
     ReportUncompiledBase(cls, text);
     return 1;
   }
-  if (failed) return 1;
+  if (!ok) return 1;
 
   TScriptObject* self = cls->NewInstance();
   // The script's own process gets room for deep recursion; processes it

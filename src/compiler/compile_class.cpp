@@ -29,7 +29,7 @@ namespace mevok {
 TGrammar& Grammar() {
   static TGrammar* yup = [] {
     auto* y = new TGrammar();
-    y->OnCreateList = NodeClassFactory;
+    y->onCreateList = NodeClassFactory;
     return y;
   }();
   return *yup;
@@ -38,7 +38,7 @@ TGrammar& Grammar() {
 namespace {
 
 void Report(const TClassRecord* cls, const std::string& text, int32_t offset) {
-  ErrorReport(text, {{cls->Src, std::to_string(offset), cls->FullName()}}, true);
+  ErrorReport(text, {{cls->src, std::to_string(offset), cls->FullName()}}, true);
 }
 
 // A token kind as an author reads it: names, numbers and strings by what they
@@ -124,7 +124,7 @@ const timespec& ProgramChanged() {
 // start-up this runs for every kernel class, and file-system calls are most
 // of its cost: one stat of the source and one open of the class file.
 bool TryClassFile(TClassRecord* cls) {
-  std::string file = KnownTempDir() + "/" + ClassFileName(cls->Src, gHomeDir);
+  std::string file = KnownTempDir() + "/" + ClassFileName(cls->src, gHomeDir);
   int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat cache;
@@ -137,10 +137,10 @@ bool TryClassFile(TClassRecord* cls) {
   // again within that time would still match. A source not older than its
   // class file is compiled again.
   struct stat source;
-  bool sourceAsNamed = stat(cls->Src.c_str(), &source) == 0 && !S_ISDIR(source.st_mode);
+  bool sourceAsNamed = stat(cls->src.c_str(), &source) == 0 && !S_ISDIR(source.st_mode);
   int32_t sourceAge = sourceAsNamed ? PackFileTime(static_cast<int64_t>(source.st_mtime)) : -1;
   // A source found only by the case-insensitive lookup is dated by that file.
-  bool dated = sourceAsNamed || stat(LookupPath(cls->Src).c_str(), &source) == 0;
+  bool dated = sourceAsNamed || stat(LookupPath(cls->src).c_str(), &source) == 0;
   if (dated && !Before(source.st_mtim, cache.st_mtim)) return false;
   if (Before(cache.st_mtim, ProgramChanged())) return false;
   try {
@@ -155,7 +155,7 @@ bool TryClassFile(TClassRecord* cls) {
 }
 
 void StoreClassFile(TClassRecord* cls) {
-  std::string file = TempDir() + "/" + ClassFileName(cls->Src, gHomeDir);
+  std::string file = TempDir() + "/" + ClassFileName(cls->src, gHomeDir);
   try {
     SaveClassFile(cls, file);
   } catch (const std::exception& e) {
@@ -215,13 +215,13 @@ TCompileOutcome CompileText(TClassRecord* cls, const std::string& text) {
     } else if (detail.empty()) {
       detail = SyntaxErrorDetail(yup, *tokens, &outcome.offset);
     }
-    outcome.message = Msg("Syntax Error") + " " + detail + (cls->Src.empty() ? "" : Msg(" in ") + FileNameOf(cls->Src));
+    outcome.message = Msg("Syntax Error") + " " + detail + (cls->src.empty() ? "" : Msg(" in ") + FileNameOf(cls->src));
     return outcome;
   }
   TContext context;
-  context.RootResource = gRootResource;
-  context.CurClass = cls;
-  context.SourceStart = tokens->SourceStart();
+  context.rootResource = gRootResource;
+  context.curClass = cls;
+  context.sourceStart = tokens->SourceStart();
   cls->compileFailed = false;
   try {
     if (auto* program = dynamic_cast<TSyntaxNodeBase*>(tree.get())) program->Compile(context);
@@ -229,21 +229,21 @@ TCompileOutcome CompileText(TClassRecord* cls, const std::string& text) {
     cls->compileFailed = true;
     outcome.failed = true;
     outcome.message = e.what();
-    outcome.offset = context.StmtPos;
+    outcome.offset = context.stmtPos;
   }
   return outcome;
 }
 
 }  // namespace
 
-bool CompileClass(TClassRecord* cls, const std::string& text, bool report) {
-  return CompileClassFrom(cls, [&text] { return text; }, report);
+bool CompileClassText(TClassRecord* cls, const std::string& text, bool report) {
+  return CompileClassSource(cls, [&text] { return text; }, report);
 }
 
-bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& readText, bool report) {
-  if (!cls->Src.empty()) {
-    ConsolePrint("Compiling " + MakeRelative(cls->Src, gBaseDir));
-    if (TryClassFile(cls)) return false;
+bool CompileClassSource(TClassRecord* cls, const std::function<std::string()>& readText, bool report) {
+  if (!cls->src.empty()) {
+    ConsolePrint("Compiling " + MakeRelative(cls->src, gBaseDir));
+    if (TryClassFile(cls)) return true;
   }
   std::string text;
   try {
@@ -251,15 +251,15 @@ bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& rea
   } catch (const std::exception&) {
     // The source cannot be read (its reader has said why): the class fails.
     cls->compileFailed = true;
-    return true;
+    return false;
   }
   // Lexing, parsing, compiling and freeing the tree recurse as deep as the
   // text nests: they run on a stack sized for the deepest nesting allowed.
   TCompileOutcome outcome;
   RunOnCompileStack([&] { outcome = CompileText(cls, text); });
   if (outcome.failed && report) Report(cls, outcome.message, outcome.offset);
-  if (!outcome.failed && !cls->Src.empty() && cls->compiled) StoreClassFile(cls);
-  return outcome.failed;
+  if (!outcome.failed && !cls->src.empty() && cls->compiled) StoreClassFile(cls);
+  return !outcome.failed;
 }
 
 }  // namespace mevok

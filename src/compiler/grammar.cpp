@@ -47,7 +47,7 @@ void TGrammar::BuildTables() {
     }
   }
   token_starts_ = TTokenStarts(lex_root_, token_rules_);
-  ReadGrammarTree(gram_lines_, gram_root_, lex_root_, OnCreateList);
+  ReadGrammarTree(gram_lines_, gram_root_, lex_root_, onCreateList);
   ResolveReferences(gram_root_);
   for (int32_t i = 0; i < gram_root_.Count(); ++i) gram_root_.children[i].rule_index = i;
   ComputeParseStarts(gram_root_);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "compile_error.h"
 #include "lexer.h"
 
 namespace mevok {
@@ -29,7 +30,7 @@ void TParseList::Reserve(uint32_t count) {
 }
 
 void TParseList::Grow() {
-  if (capacity_ == kMaxCapacity) throw std::length_error("result list too long");
+  if (capacity_ == kMaxCapacity) throw ECompileError("result list too long");
   Reserve(capacity_ ? std::min<uint32_t>(2 * capacity_, kMaxCapacity) : 2);
 }
 
@@ -79,7 +80,7 @@ void TParseList::MoveItemsFrom(TParseList& from, size_t first) {
     items_ = static_cast<TItem*>(TListPool::Allocate(moved * sizeof(TItem)));
     capacity_ = moved;
   } else if (count_ + moved > capacity_) {
-    if (moved > std::numeric_limits<uint32_t>::max() - count_) throw std::length_error("result list too long");
+    if (moved > std::numeric_limits<uint32_t>::max() - count_) throw ECompileError("result list too long");
     Reserve(count_ + moved);
   }
   for (uint32_t i = 0; i < moved; ++i) items_[count_ + i] = from.items_[first + i];

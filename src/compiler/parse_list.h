@@ -131,7 +131,7 @@ class TSyntaxNodeBase : public TParseList {
   std::unique_ptr<TParseList> NewInstance() const override { return std::make_unique<TSyntaxNodeBase>(); }
   const char* ClassName() const override { return "TResList"; }
   // Checks the node and writes its code; the base does nothing.
-  virtual int32_t Compile(TContext& /*context*/) { return 0; }
+  virtual int32_t Compile(TContext& ) { return 0; }
   TSyntaxNodeBase* AsSyntaxNode() override { return this; }
 };
 

@@ -21,8 +21,10 @@ namespace {
 class CompileClassTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BindObjectNatives(k.object);  // the mini kernel declares few of them: their reports go
-    InstallSnippetHooks();
+    BindNativeTable(kObjectNatives, k.object);  // the mini kernel declares few of them: their reports go
+    BindNativeTable(kObjectMathNatives, k.object);
+    gHost.runSnippet = RunSnippet;
+    gHost.runOnDestroy = RunOnDestroy;
     k.reporter.errors.clear();
   }
   // A class record outside the tree, without a source file (never cached).
@@ -39,7 +41,7 @@ TEST_F(CompileClassTest, ANulByteIsASyntaxErrorAtItsPosition) {
   std::string text = "extends Object;\nx = 1;\n";
   text += '\0';
   text += "y = 2;\n";
-  EXPECT_TRUE(CompileClass(c, text, true));
+  EXPECT_FALSE(CompileClassText(c, text, true));
   EXPECT_TRUE(c->compileFailed);
   EXPECT_FALSE(c->compiled);
   ASSERT_EQ(k.reporter.errors.size(), 1u);
@@ -60,9 +62,9 @@ TEST_F(CompileClassTest, BadSourcesFailCleanly) {
     SCOPED_TRACE(text);
     TClassRecord* c = Fresh("Bad");
     k.reporter.errors.clear();
-    bool failed = CompileClass(c, text, true);
+    bool ok = CompileClassText(c, text, true);
     // Either a clean failure with a report, or a class that compiles; never a crash.
-    if (failed) {
+    if (!ok) {
       EXPECT_EQ(k.reporter.errors.size(), 1u);
     }
   }
@@ -98,7 +100,7 @@ TEST_F(CompileClassTest, SyntaxErrorsSayWhatWasExpectedWhere) {
     SCOPED_TRACE(row.text);
     TClassRecord* c = Fresh("Bad");
     k.reporter.errors.clear();
-    EXPECT_TRUE(CompileClass(c, row.text, true));
+    EXPECT_FALSE(CompileClassText(c, row.text, true));
     ASSERT_EQ(k.reporter.errors.size(), 1u);
     EXPECT_EQ(k.reporter.errors[0].text, row.message);
     std::string text = row.text;
@@ -126,7 +128,7 @@ TEST_F(CompileClassTest, AClassFileOlderThanThePlayerIsNotUsed) {
   const auto program = fs::file_time_type::clock::from_sys(std::chrono::system_clock::from_time_t(self.st_mtime));
   auto compileAgain = [&] {
     cls.reset(new TClassRecord("Cached", src));
-    EXPECT_FALSE(CompileClass(cls.get(), text, true));
+    EXPECT_TRUE(CompileClassText(cls.get(), text, true));
     EXPECT_TRUE(cls->compiled);
   };
   fs::last_write_time(src, program - std::chrono::hours(2));
@@ -179,7 +181,7 @@ TEST_F(CompileClassTest, LimitsAreGenerousAndNamedWhenPassed) {
     SCOPED_TRACE(row.text.substr(0, 40));
     TClassRecord* c = Fresh("Deep");
     k.reporter.errors.clear();
-    bool failed = CompileClass(c, row.text, true);
+    bool failed = !CompileClassText(c, row.text, true);
     if (!row.message) {
       EXPECT_FALSE(failed);
       EXPECT_TRUE(k.reporter.errors.empty());
@@ -195,7 +197,7 @@ TEST_F(CompileClassTest, AClassWaitsForItsSuperclass) {
   TClassRecord* waiting = k.NewClass("Waiting", nullptr);
   waiting->compiled = false;
   TClassRecord* c = Fresh("Child");
-  EXPECT_FALSE(CompileClass(c, "extends Waiting; x = 1;", true));
+  EXPECT_TRUE(CompileClassText(c, "extends Waiting; x = 1;", true));
   EXPECT_FALSE(c->compiled);
   EXPECT_FALSE(c->compileFailed);
   EXPECT_TRUE(k.reporter.errors.empty());

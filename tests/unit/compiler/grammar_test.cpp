@@ -34,7 +34,7 @@ class CustomGrammar : public testing::Test {
   void Use(Lines lexical, Lines grammar) {
     yup_.SetLexNode(std::move(lexical));
     yup_.SetGramNode(std::move(grammar));
-    yup_.OnCreateList = NodeClassFactory;
+    yup_.onCreateList = NodeClassFactory;
   }
 
   std::vector<std::string> LexStrings(const std::string& source) { return TokenStrings(*yup_.Lex(source)); }
@@ -174,7 +174,7 @@ TEST_F(CustomGrammar, DefectsAreShownAndTheBuildGoesOn) {
 }
 
 TEST_F(CustomGrammar, MissingHandlerEndsTheBuildForGood) {
-  yup_.OnCreateList = nullptr;
+  yup_.onCreateList = nullptr;
   try {
     yup_.Lex("x");
     FAIL() << "no exception";
@@ -182,7 +182,7 @@ TEST_F(CustomGrammar, MissingHandlerEndsTheBuildForGood) {
     EXPECT_STREQ(e.what(), "No onCreateList Assigned");
   }
   EXPECT_TRUE(yup_.Built());
-  yup_.OnCreateList = NodeClassFactory;  // too late: the trees are never rebuilt
+  yup_.onCreateList = NodeClassFactory;  // too late: the trees are never rebuilt
   EXPECT_THROW(yup_.Lex("x"), EGrammarError);
   auto tokens = std::make_unique<TTokenList>("");
   EXPECT_THROW(yup_.Parse(*tokens), EGrammarError);
@@ -191,7 +191,7 @@ TEST_F(CustomGrammar, MissingHandlerEndsTheBuildForGood) {
 TEST_F(CustomGrammar, BadHexadecimalEndsTheBuild) {
   for (const char* bad : {"  $zz", "  $", "  $123456789"}) {
     TGrammar yup;
-    yup.OnCreateList = NodeClassFactory;
+    yup.onCreateList = NodeClassFactory;
     yup.SetLexNode({"Lexical", " X", bad, " *Stop", "@"});
     EXPECT_THROW(yup.Lex("x"), EGrammarError) << bad;
   }
@@ -207,7 +207,7 @@ TEST_F(CustomGrammar, MalformedTextsDoNotCrash) {
   };
   for (const Lines& text : texts) {
     TGrammar yup;
-    yup.OnCreateList = NodeClassFactory;
+    yup.onCreateList = NodeClassFactory;
     yup.SetLexNode(text);
     yup.SetGramNode(AnyOf({"X"}));
     auto tokens = yup.Lex("xy");

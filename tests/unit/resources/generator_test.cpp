@@ -14,9 +14,11 @@
 #include "markup_test_util.h"
 #include "resources/builtin_resource.h"
 #include "resources/generator.h"
-#include "resources/markup_file.h"
+#include "resources/markup/markup_file.h"
 #include "resources/page_hash.h"
+#include "resources/page_reconstruction.h"
 #include "resources/resource_kinds.h"
+#include "resources/resource_natives.h"
 #include "runtime/collector.h"
 #include "runtime/convert.h"
 #include "runtime/errors.h"
@@ -100,8 +102,10 @@ class GeneratorTest : public KernelTest {
     RegisterGeneratorKind();
   }
   void BindMoreNatives() override {
-    BindGeneratorNatives(gCore.object, ClassAt("classes.game.Char"), ClassAt("classes.lang.Boot"));
-    BindPageHashNatives(gCore.object);
+    BindNativeTable(kGeneratorObjectNatives, gCore.object);
+    BindNativeTable(kCharNatives, ClassAt("classes.game.Char"));
+    BindNativeTable(kBootNatives, ClassAt("classes.lang.Boot"));
+    BindNativeTable(kPageHashObjectNatives, gCore.object);
   }
 
   void SetUp() override {
@@ -118,8 +122,8 @@ class GeneratorTest : public KernelTest {
     gBaseDir = home.File("Usr");
     std::unique_ptr<TResource> usr = LoadResourceFile(gCurrentPagePath, gBaseDir);
     ASSERT_TRUE(usr && usr->AsList());
-    usr->Name = "usr";
-    usr->Src = gCurrentPagePath;
+    usr->name = "usr";
+    usr->src = gCurrentPagePath;
     gRootResource->Add(usr.release());
     try {
       gRootResource->Resolve("usr.classes")->Initialize();
@@ -156,15 +160,15 @@ class GeneratorTest : public KernelTest {
 TEST_F(GeneratorTest, ReadsClassConstsAndInstsFromItsElement) {
   TGenerator* g = Gen("usr.gen.$ship");
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->ClassName, "Ship");
-  EXPECT_EQ(g->State, TGenerator::kIdle);
-  EXPECT_EQ(g->Insts, (std::vector<std::string>{"x=100", "msg=\"Hi\"", "nofield=5"}));
-  EXPECT_EQ(g->Consts, (std::vector<std::string>{"SPEED=3"}));
+  EXPECT_EQ(g->className, "Ship");
+  EXPECT_EQ(g->state, TGenerator::kIdle);
+  EXPECT_EQ(g->insts, (std::vector<std::string>{"x=100", "msg=\"Hi\"", "nofield=5"}));
+  EXPECT_EQ(g->consts, (std::vector<std::string>{"SPEED=3"}));
   // Written back on one line without indent; src only when the generator has one.
   EXPECT_EQ(Line(g), R"(<generator className="Ship" name="$ship" inst_x="100" inst_msg="%22Hi%22" inst_nofield="5" const_SPEED="3"/>)");
   TGenerator* withSrc = AddGen(R"(<generator className="Ship" name="$s" src="art/s.bmp" inst_y=""/>)");
   ASSERT_NE(withSrc, nullptr);
-  EXPECT_TRUE(withSrc->Insts.empty());  // an empty value is no value
+  EXPECT_TRUE(withSrc->insts.empty());  // an empty value is no value
   EXPECT_EQ(Line(withSrc), R"(<generator className="Ship" name="$s" src="art\s.bmp"/>)");
 }
 
@@ -183,7 +187,7 @@ TEST_F(GeneratorTest, InitStepCreatesThenSetsUpAndCountsEachState) {
   TGenerator* g = Gen("usr.gen.$ship");
   TInitContext first;
   g->InitStep(first);
-  EXPECT_EQ(g->State, TGenerator::kCreated);
+  EXPECT_EQ(g->state, TGenerator::kCreated);
   EXPECT_EQ(first.pending, 1);
   EXPECT_EQ(first.done + first.failed, 0);
   EXPECT_EQ(TextOfExpr("$ship.className()"), "Ship");
@@ -193,7 +197,7 @@ TEST_F(GeneratorTest, InitStepCreatesThenSetsUpAndCountsEachState) {
 
   TInitContext second;
   g->InitStep(second);
-  EXPECT_EQ(g->State, TGenerator::kIdle);
+  EXPECT_EQ(g->state, TGenerator::kIdle);
   EXPECT_EQ(second.done, 1);
   EXPECT_EQ(second.pending + second.failed, 0);
   EXPECT_EQ(IntOf("$ship.x"), 100);
@@ -216,7 +220,7 @@ TEST_F(GeneratorTest, FieldsThatTheClassLacksAreKeptButNeverAssigned) {
   EXPECT_EQ(g->FieldAssignments(ClassAt("Ship")),
             (std::vector<std::string>{"$ship.x=100;", R"($ship.msg="Hi";)"}));
   gRootResource->Resolve("usr.gen")->Initialize();
-  EXPECT_EQ(g->State, TGenerator::kIdle);
+  EXPECT_EQ(g->state, TGenerator::kIdle);
   EXPECT_EQ(ClassAt("Ship")->fieldNames.Find(Intern("nofield")), -1);
   EXPECT_NE(Line(g).find(R"(inst_nofield="5")"), std::string::npos);
 }
@@ -226,7 +230,7 @@ TEST_F(GeneratorTest, MissingClassFailsForGoodAndStopsTheInitialization) {
   for (int pass = 0; pass < 2; ++pass) {
     TInitContext c;
     g->InitStep(c);
-    EXPECT_EQ(g->State, TGenerator::kClassMissing);
+    EXPECT_EQ(g->state, TGenerator::kClassMissing);
     EXPECT_EQ(c.failed, 1);
   }
   EXPECT_TRUE(log.Reported("ClassNope does not exist. Cannot create."));
@@ -236,7 +240,7 @@ TEST_F(GeneratorTest, MissingClassFailsForGoodAndStopsTheInitialization) {
   TGenerator* unnamed = AddGen(R"(<generator name="$blank"/>)");
   TInitContext c;
   unnamed->InitStep(c);
-  EXPECT_EQ(unnamed->State, TGenerator::kClassMissing);
+  EXPECT_EQ(unnamed->state, TGenerator::kClassMissing);
 }
 
 TEST_F(GeneratorTest, ClassNotCompiledEndsTheInitialization) {
@@ -250,14 +254,14 @@ TEST_F(GeneratorTest, ClassNotCompiledEndsTheInitialization) {
   } catch (const ERuntimeError& e) {
     EXPECT_STREQ(e.what(), "Raw has not compiled yet. Cannot create Object.");
   }
-  EXPECT_EQ(g->State, TGenerator::kIdle);
+  EXPECT_EQ(g->state, TGenerator::kIdle);
 }
 
 TEST_F(GeneratorTest, FailingCreationStatementCountsFailed) {
   TGenerator* g = AddGen(R"(<generator className="Ship" name="$bad" const_speed="1+"/>)");
   TInitContext c;
   g->InitStep(c);
-  EXPECT_EQ(g->State, TGenerator::kStatementFailed);
+  EXPECT_EQ(g->state, TGenerator::kStatementFailed);
   EXPECT_EQ(c.failed, 1);
   EXPECT_TRUE(log.Reported("Syntax Error"));
 }
@@ -278,32 +282,32 @@ TEST_F(GeneratorTest, ScriptsChangeTheInitialFieldValues) {
   };
   for (const Case& c : cases) {
     TGenerator* g = Gen("usr.gen.$ship");
-    g->Insts = {"x=100", "msg=\"old\"", "nofield=5"};
+    g->insts = {"x=100", "msg=\"old\"", "nofield=5"};
     SetGlobal("$_tmp_gen", TValue::Native(g));
     EXPECT_EQ(EvalReport(c.call), 0) << c.call;
     std::vector<std::string> expected = {"x=100", "nofield=5"};
     if (*c.entry) expected.push_back(c.entry);  // a changed entry moves to the end
-    EXPECT_EQ(g->Insts, expected) << c.call;
+    EXPECT_EQ(g->insts, expected) << c.call;
   }
   EXPECT_NE(Line(Gen("usr.gen.$ship")).find(R"(inst_x="100" inst_nofield="5" const_SPEED="3"/>)"), std::string::npos);
 
   TGenerator* g = Gen("usr.gen.$ship");
-  g->Insts = {};
+  g->insts = {};
   SetGlobal("$_tmp_gen", TValue::Native(g));
   EvalReport(R"(extends Object; _n_setGenAttr($_tmp_gen, "msg", "Hi");)");
   EXPECT_NE(Line(g).find(R"(inst_msg="%22Hi%22")"), std::string::npos);
   EvalReport(R"(extends Object; $_tmp_v = new Array(); _n_setGenAttr($_tmp_gen, "list", $_tmp_v);)");
-  EXPECT_EQ(g->Insts.back(), "list=objectFromID(" + std::to_string(Global("$_tmp_v").obj()->Handle()) + ")");
+  EXPECT_EQ(g->insts.back(), "list=objectFromID(" + std::to_string(Global("$_tmp_v").obj()->Handle()) + ")");
 }
 
 TEST_F(GeneratorTest, AttributeNativesCheckTheirArguments) {
   TGenerator* g = Gen("usr.gen.$ship");
-  auto before = g->Insts;
+  auto before = g->insts;
   SetGlobal("$_tmp_gen", TValue::Native(g));
   EXPECT_EQ(EvalReport(R"(extends Object; _n_setGenAttr($_tmp_gen, "msg");)"), 0);
   EXPECT_EQ(EvalReport(R"(extends Object; _n_setGenAttr(0, "msg", 1);)"), 0);
   EXPECT_EQ(EvalReport(R"(extends classes.game.Char; _changeAttr($_tmp_gen, "msg");)"), 0);
-  EXPECT_EQ(g->Insts, before);
+  EXPECT_EQ(g->insts, before);
   EXPECT_TRUE(log.errors.empty());
   // Something that is not a generator, including other resources.
   SetGlobal("$_tmp_res", TValue::Native(gRootResource->Resolve("usr.gen")));
@@ -330,14 +334,14 @@ TEST_F(GeneratorTest, DestructionCutsTheObjectsLinkBack) {
   TGenerator* hidden = Gen("usr.gen.sub.$hidden");
   EXPECT_EQ(HostAs<TResource>(Global("$_tmp_gen")), hidden);  // the last one set up
   EvalReport("$hidden._generator = 0;");
-  hidden->Parent->Remove(hidden);
+  hidden->parent->Remove(hidden);
   EXPECT_TRUE(log.Printed("TGenerator.Destroy : $hidden UNmatched."));
   EXPECT_EQ(Global("$_tmp_gen").tag, vtNull);  // no handle to a generator that is gone
 
   // A global that holds no object says nothing, and none is created.
   TGenerator* lone = AddGen(R"(<generator className="Ship" name="$neverMade"/>)");
   std::size_t printed = log.console.size();
-  lone->Parent->Remove(lone);
+  lone->parent->Remove(lone);
   EXPECT_EQ(log.console.size(), printed);
   EXPECT_EQ(gUserGlobals->FindChild("$neverMade"), nullptr);
 }
@@ -467,7 +471,7 @@ TEST_F(GeneratorTest, ReconstructionFileThatDoesNotCompileIsWrittenAnew) {
 
 TEST_F(GeneratorTest, RuntimeErrorLeavesTheCheckPointOfTheLastStatementDone) {
   TGenerator* g = Gen("usr.gen.sub.$hidden");
-  g->Insts = {"x=1/($score-100)"};
+  g->insts = {"x=1/($score-100)"};
   Generate();
   EXPECT_FALSE(log.errors.empty());
   EXPECT_EQ(IntOf("$_exec_checkPoint"), 11);

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "markup_test_util.h"
-#include "resources/markup_error.h"
-#include "resources/markup_file.h"
+#include "resources/markup/markup_error.h"
+#include "resources/markup/markup_file.h"
 #include "runtime/sjis.h"
 
 namespace mevok {
