@@ -23,6 +23,8 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       o.headless = true;
     } else if (a == "--console") {
       o.console = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--help") {
       o.help = true;
     } else if (a == "--version") {
@@ -69,20 +71,26 @@ std::string UsageText() {
   return "usage: mevok [options] [FULLSCREEN] [PAGE]\n"
          "\n"
          "Runs a Mevok System game: the page file PAGE, or the start-up project's main page.\n"
+         "There is no game window and no sound yet: the player always runs headless.\n"
          "\n"
          "options:\n"
          "  --home DIR              the program folder (kernel, tones.wdt, Usr, Temp)\n"
          "  --headless              no window and no sound device; time is virtual\n"
          "  --frames N              stop after N frames (exit 2 when an error was reported)\n"
-         "  --console               echo console prints and error reports to standard output\n"
+         "  --console               echo the game's prints and error reports to standard output\n"
+         "  --verbose               with --console, also the player's own lines (start-up,\n"
+         "                          compiling, loading); at exit, counters such as audio underruns\n"
+         "  --script FILE           compile FILE as one class and run its body, then exit\n"
+         "                          (0 normal end, 1 did not compile or boot failed, 2 runtime error)\n"
+         "  --record-audio FILE.wav write every sample played to a WAV file\n"
+         "  --help, --version       this text; the version\n"
+         "\n"
+         "not yet available (accepted, and ignored until the screen and input exist):\n"
          "  --screenshot FILE.png   write the last drawn frame on exit\n"
          "  --input FILE            replay input lines: FRAME key VK down|up,\n"
          "                          FRAME mouse X Y move|down|up [left|right],\n"
          "                          FRAME text STRING (the rest of the line, UTF-8, typed text)\n"
-         "  --record-audio FILE.wav write every sample played to a WAV file\n"
-         "  --script FILE           compile FILE as one class and run its body, then exit\n"
-         "                          (0 normal end, 1 did not compile or boot failed, 2 runtime error)\n"
-         "  --help, --version       this text; the version\n";
+         "  FULLSCREEN              full-screen mode\n";
 }
 
 }  // namespace mevok

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "host/file_lookup.h"
-#include "resources/generator.h"
+#include "resources/page_reconstruction.h"
 #include "resources/page.h"
 #include "resources/project.h"
 #include "runtime/class_record.h"

@@ -11,11 +11,13 @@
 #include "host/ranking.h"
 #include "host/paths.h"
 #include "player_reporter.h"
-#include "resources/markup_file.h"
+#include "sound_wiring.h"
+#include "resources/markup/markup_file.h"
 #include "resources/page.h"
 #include "resources/page_hash.h"
 #include "resources/project.h"
 #include "runtime/collector.h"
+#include "runtime/host_services.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
 #include "runtime/class_record.h"
@@ -23,8 +25,7 @@
 
 namespace mevok {
 
-std::string gWindowCaption;
-std::string gHelpTarget;
+TPlayerState gPlayer;
 
 namespace {
 
@@ -51,26 +52,28 @@ const std::vector<std::string> kEmptyPage = {
 
 uint32_t HashSumOf(TResource* tree) {
   if (!tree) return 0;
-  TPageFileEnum files;
+  TPageFileList files;
   tree->Accept(files);
   return files.HashSum();
 }
 
-// Connects the parts that report to each other through hooks.
-void InstallPlayerHooks() {
+// The host services that only a running player has: the hash sums of the
+// boot tree and the project, and the cookies. (boot.cpp fills the rest.)
+void FillPlayerServices() {
   static uint32_t bootHashSum = HashSumOf(gRootResource);
-  gBootHashSumHook = [] { return bootHashSum; };
-  gProjectFileHashHook = [] { return static_cast<uint32_t>(ProjectManager().FileHash); };
-  gEnumerateFilesHook = [] {
+  gHost.bootHashSum = [] { return bootHashSum; };
+  gHost.projectFileHash = [] { return static_cast<uint32_t>(ProjectManager().fileHash); };
+  gHost.enumerateFiles = [] {
     return static_cast<int32_t>(HashSumOf(gRootResource ? gRootResource->Resolve("project") : nullptr));
   };
-  gPageHooks.storeAutoLoadPage = [](const std::string& path) { SetCookie("AutoLoadPage", path); };
+  gHost.storeAutoLoadPage = [](const std::string& path) { SetCookie("AutoLoadPage", path); };
 }
 
 }  // namespace
 
 int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter& reporter) {
   reporter.echoConsole = options.console;
+  reporter.echoPlayerLines = options.verbose;
   reporter.echoErrors = options.console;
   if (!options.headless)
     std::fputs("mevok: the game window is not available yet; running headless\n", stderr);
@@ -78,19 +81,25 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   LoadCookies();
   LoadRecentPages([](const std::string& key) { return GetCookie(key); });
   if (!BootKernel(home)) return 1;
-  InstallPlayerHooks();
+  FillPlayerServices();
+  TVirtualClock clock;
+  if (!StartSound(options, home, [&clock] { return clock.NowMs(); })) return 1;
 
   // The start-up project and the first page.
   TProjectManager& pm = ProjectManager();
   pm.CloseProject();
   pm.LoadProject(ResolvePath("Usr/default.mevokprj", home));
   std::string page;
-  if (!options.pageFile.empty() && FileExists(options.pageFile))
+  if (!options.pageFile.empty() && FileExists(options.pageFile)) {
     page = LookupAbsolute(options.pageFile);
-  else
+  } else {
+    // A page that is not there is passed over, as the start-up rules say; the
+    // user is told why the start-up page plays instead.
+    if (!options.pageFile.empty()) std::fprintf(stderr, "mevok: no such page file: %s\n", options.pageFile.c_str());
     page = pm.StartupPage(home);
+  }
   std::string help = pm.GetParam("helpfile");
-  gHelpTarget = help.empty() || help.find("http://") != std::string::npos ? help : ResolvePath(help, home);
+  gPlayer.helpTarget = help.empty() || help.find("http://") != std::string::npos ? help : ResolvePath(help, home);
   SetGlobal("$_emChar", TValue::Int(1));
   SetGlobal("$_editMode", TValue::Int(1));
   if (!page.empty()) {
@@ -105,19 +114,13 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   }
 
   // The caption the window will show; headless, the window sits at the origin.
-  gWindowCaption = pm.GetParam("title") + pm.GetParam("version");
-  if (gWindowCaption.empty()) gWindowCaption = "Mevok System";
+  gPlayer.windowCaption = pm.GetParam("title") + pm.GetParam("version");
+  if (gPlayer.windowCaption.empty()) gPlayer.windowCaption = "Mevok System";
   SetGlobal("$windowX", TValue::Int(0));
   SetGlobal("$windowY", TValue::Int(0));
   SetGlobal("$fullScreen", TValue::Int(options.fullScreen ? 1 : 0));
 
-  TVirtualClock clock;
-  TFrameHooks hooks;
-  hooks.designMode = [] { return gDesignMode; };
-  hooks.pagePending = [] { return ProjectManager().HasPendingPage(); };
-  hooks.loadPendingPage = [] { ProjectManager().LoadPendingPage(); };
-  hooks.evalSnippet = [](const std::string& code) { EvalReport(code); };
-  TFrameLoop loop(clock, hooks);
+  TFrameLoop loop(clock);
   gFrameLoop = &loop;
 
   const double started = clock.NowMs();
@@ -125,7 +128,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   // process it runs no frame, so periods are counted too, or a page that never
   // started would keep a --frames run going forever.
   long periods = 0;
-  while (!gExitRequested && (options.frames < 0 || (loop.framesRun < options.frames && periods < options.frames))) {
+  while (!gPlayer.exitRequested && (options.frames < 0 || (loop.framesRun < options.frames && periods < options.frames))) {
     clock.Advance(loop.framePeriod);
     if (!loop.autoRun && clock.NowMs() - started >= kLoaderHoldMs) loop.autoRun = true;
     loop.Idle();
@@ -134,7 +137,8 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
     if (options.frames < 0 && !gRootProcess && loop.autoRun) break;
   }
   gFrameLoop = nullptr;
-  return options.frames >= 0 && reporter.errorCount > 0 ? 2 : 0;
+  StopSound(options.verbose);
+  return reporter.errorCount > 0 ? 2 : 0;
 }
 
 }  // namespace mevok

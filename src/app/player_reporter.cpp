@@ -4,19 +4,25 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
+#include "host/source_encoding.h"
+#include "runtime/host_services.h"
 #include "runtime/sjis.h"
 
 namespace mevok {
 
 namespace {
 
-// The text as the compiler saw it: every line ends with CR LF, whatever the
-// file's own line ends are, so offsets match.
+// The text as the compiler saw it: in Shift-JIS (a UTF-8 file converted), and
+// every line ending with CR LF, whatever the file's own line ends are, so
+// offsets match.
 std::string CompiledText(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
+  std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream lines(DecodeText(raw).sjis);
   std::string text, line;
-  while (std::getline(in, line)) {
+  while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     text += line + "\r\n";
   }
@@ -58,15 +64,20 @@ std::string DescribeTraceEntry(const TTraceEntry& e) {
   return "  at " + (e.className.empty() ? std::string("?") : e.className) + " (" + where + ")";
 }
 
-void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace&) {
+void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace& trace) {
   if (tap) tap(text, {}, false);
+  // A game that prints in a long loop keeps its sound going.
+  if (gHost.soundRefresh) gHost.soundRefresh();
   if (!echoConsole) return;
+  // A script's print carries the trace of the process that made it.
+  if (trace.empty() && !echoPlayerLines) return;
   std::fputs(ToUtf8(text).c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
 
 void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bool show) {
+  if (gHost.soundRefresh) gHost.soundRefresh();
   ++errorCount;
   std::string utf8 = ToUtf8(text);
   if (echoErrors) {

@@ -13,7 +13,10 @@ namespace mevok {
 
 class TPlayerReporter : public TReporter {
  public:
-  bool echoConsole = false;  // --console, and not while booting a script run
+  bool echoConsole = false;  // --console
+  // --verbose: also the player's own lines (the banner, "Compiling ...",
+  // "Loading Page ..."), which are console prints without a script's trace.
+  bool echoPlayerLines = false;
   bool echoErrors = false;   // echo error reports to standard output
   bool headless = true;      // message boxes go to standard error
   int errorCount = 0;

@@ -28,13 +28,13 @@ void TAppCommands::LoadSettings() {
   }
 }
 
-bool TAppCommands::DesignMode() const { return gDesignMode; }
+bool TAppCommands::DesignMode() const { return gPage.designMode; }
 
 void TAppCommands::Exit() {
   if (closeWindow)
     closeWindow();
   else
-    gExitRequested = true;
+    gPlayer.exitRequested = true;
 }
 
 void TAppCommands::TogglePause() {
@@ -46,7 +46,7 @@ void TAppCommands::RestartPage() { RestartCurrentPage(); }
 
 void TAppCommands::SaveScreenshot() {
   if (!writeScreenshot) return;
-  std::string folder = ProjectManager().ProjectFile.empty() ? gBaseDir : ParentDir(ProjectManager().ProjectFile);
+  std::string folder = ProjectManager().projectFile.empty() ? gBaseDir : ParentDir(ProjectManager().projectFile);
   std::string path = SaveScreenshotFile(folder, writeScreenshot);
   std::string line = path.empty() ? ToUtf8(Msg("The screenshot could not be saved.")) : ToUtf8(Msg("Screenshot saved: ")) + path;
   if (statusText) statusText(line);
@@ -71,7 +71,7 @@ void TAppCommands::ToggleStatusBar() {
 }
 
 void TAppCommands::OpenHelp() {
-  const std::string& target = gHelpTarget;
+  const std::string& target = gPlayer.helpTarget;
   if (target.empty()) return;
   if (FileExists(target)) {
     // Windows help files have no viewer here.

@@ -1,14 +1,11 @@
 // Natives of the System class, and no-op stand-ins for the drawing natives of
 // Sprite until the screen exists.
 #pragma once
+#include "runtime/native_table.h"
 
 namespace mevok {
 
-class TClassRecord;
-
-extern bool gExitRequested;  // System.exit() was called
-
-void BindSystemNatives(TClassRecord* system);
-void BindSpriteStandIns(TClassRecord* sprite);
+extern const TNativeTable kSystemNatives;
+extern const TNativeTable kSpriteStandInNatives;
 
 }  // namespace mevok

@@ -37,7 +37,7 @@ void InputBoxStatus(TValue* result, int32_t, int32_t) { SetInt(result, ScriptDia
 
 void InputBoxText(TValue* result, int32_t, int32_t) { SetString(result, ScriptDialogs().inputBox.Text()); }
 
-constexpr TNativeBinding kInputBoxNatives[] = {
+constexpr TNativeBinding kInputBoxBindings[] = {
     {"_n_open", InputBoxOpen},
     {"_n_getStatus", InputBoxStatus},
     {"_n_getText", InputBoxText},
@@ -60,7 +60,7 @@ void SelectBoxOpen(TValue* result, int32_t argc, int32_t) {
 
 void SelectBoxStatus(TValue* result, int32_t, int32_t) { SetInt(result, ScriptDialogs().selectBox.Status()); }
 
-constexpr TNativeBinding kSelectBoxNatives[] = {
+constexpr TNativeBinding kSelectBoxBindings[] = {
     {"_n_open", SelectBoxOpen},
     {"_n_getStatus", SelectBoxStatus},
 };
@@ -85,25 +85,17 @@ void TextEditorSetText(TValue* result, int32_t argc, int32_t) {
   ScriptDialogs().textEditor.SetText(TextOf(Arg(result, 1)));
 }
 
-constexpr TNativeBinding kTextEditorNatives[] = {
+constexpr TNativeBinding kTextEditorBindings[] = {
     {"_n_edit", TextEditorEdit},
     {"_n_isEditing", TextEditorIsEditing},
     {"_n_getText", TextEditorGetText},
     {"_n_setText", TextEditorSetText},
 };
 
-constexpr TNativeTable kDialogTables[] = {
-    {"InputBox", kInputBoxNatives},
-    {"SelectBox", kSelectBoxNatives},
-    {"classes.util.TextEditor", kTextEditorNatives},
-};
-
 }  // namespace
 
-std::span<const TNativeTable> DialogNativeTables() { return kDialogTables; }
-
-void BindDialogNatives() {
-  for (const TNativeTable& table : kDialogTables) BindNativeTable(table);
-}
+const TNativeTable kInputBoxNatives = {"InputBox", kInputBoxBindings};
+const TNativeTable kSelectBoxNatives = {"SelectBox", kSelectBoxBindings};
+const TNativeTable kTextEditorNatives = {"classes.util.TextEditor", kTextEditorBindings};
 
 }  // namespace mevok

@@ -1,14 +1,12 @@
 // The natives of InputBox, SelectBox and classes.util.TextEditor, bound to
 // the dialogs of ScriptDialogs().
 #pragma once
-#include <span>
-
 #include "runtime/native_table.h"
 
 namespace mevok {
 
-void BindDialogNatives();
-// The tables BindDialogNatives binds.
-std::span<const TNativeTable> DialogNativeTables();
+extern const TNativeTable kInputBoxNatives;
+extern const TNativeTable kSelectBoxNatives;
+extern const TNativeTable kTextEditorNatives;
 
 }  // namespace mevok

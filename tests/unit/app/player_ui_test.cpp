@@ -17,6 +17,7 @@
 #include "mini_kernel.h"
 #include "resources/page.h"
 #include "resources/project.h"
+#include "runtime/host_services.h"
 #include "runtime/interpreter.h"
 #include "runtime/process.h"
 #include "runtime/resource.h"
@@ -59,7 +60,7 @@ class PlayerUiTest : public ::testing::Test {
 TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   TMiniKernel k;
   TClassRecord* c = k.NewClass("Idle", k.object);
-  TNativeFunction* suspend = k.AddNative(k.object, "suspend", [](TValue*, int32_t, int32_t) { Suspend(gCurrentProcess); });
+  TNativeFunction* suspend = k.AddNative(k.object, "suspend", [](TValue*, int32_t, int32_t) { Suspend(gInterpreter.currentProcess); });
   TAsm body;
   auto top = body.NewLabel();
   body.Bind(top).Op(Op_PushThis).NativeCall(0, suspend).Op(Op_Pop).Jump(Op_Jump, top);
@@ -67,14 +68,18 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   gRootProcess = k.Spawn(c->NewInstance());
 
   std::vector<std::string> snippets;
-  TFrameHooks hooks;
-  hooks.evalSnippet = [&](const std::string& s) { snippets.push_back(s); };
+  auto keptRunSnippet = gHost.runSnippet;
+  gHost.runSnippet = [&](const std::string& s) { snippets.push_back(s); };
+  struct TRestore {
+    decltype(keptRunSnippet)& kept;
+    ~TRestore() { gHost.runSnippet = kept; }
+  } restore{keptRunSnippet};
   TStillClock clock;
-  TFrameLoop loop(clock, hooks);
+  TFrameLoop loop(clock);
   loop.autoRun = true;
   gFrameLoop = &loop;
   TPlayerUi ui;
-  gDesignMode = false;
+  gPage.designMode = false;
   auto frame = [&] {
     clock.now += loop.framePeriod;
     loop.Idle();

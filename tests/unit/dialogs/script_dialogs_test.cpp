@@ -17,7 +17,8 @@ class ScriptDialogsTest : public ::testing::Test {
  public:
   void SetUp() override {
     ResetScriptDialogs();
-    for (const TNativeTable& table : DialogNativeTables()) {
+    for (const TNativeTable* dialog : {&kInputBoxNatives, &kSelectBoxNatives, &kTextEditorNatives}) {
+      const TNativeTable& table = *dialog;
       std::string name(table.className);
       name = name.substr(name.rfind('.') + 1);
       TClassRecord* cls = h.DeclareClass(name, {});
@@ -146,7 +147,7 @@ TEST_F(ScriptDialogsTest, AClickInTheTextPlacesTheCaret) {
 
 TEST_F(ScriptDialogsTest, AHeldEnterDoesNotAnswerTheBoxItOpened) {
   Input("_n_open");
-  Send(KeyEvent(SDLK_RETURN, true, KMOD_NONE, /*repeat=*/true));
+  Send(KeyEvent(SDLK_RETURN, true, KMOD_NONE, true));
   EXPECT_EQ(ToInt(Input("_n_getStatus")), 0);
   EXPECT_TRUE(ScriptDialogs().inputBox.Visible());
 }
