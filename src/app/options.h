@@ -12,6 +12,7 @@ struct TOptions {
   bool headless = false;       // --headless
   long frames = -1;            // --frames N; -1: run until closed
   bool console = false;        // --console
+  bool verbose = false;        // --verbose
   std::string screenshot;      // --screenshot FILE.png
   std::string input;           // --input FILE
   std::string recordAudio;     // --record-audio FILE.wav

@@ -73,14 +73,11 @@ bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
 }
 
 void TScreenWiring::BeforeBoot() {
-  // Old hooks and the host record both, until every reader uses the record.
-  gHost.keyDown = gKeyDownHook = [](int vk) { return Keyboard().IsDown(vk); };
-  gHost.appActive = gAppActiveHook = [] { return InputEvents().active; };
-  gHost.designMode = gDesignModeHook = [] { return gDesignMode; };
-  if (!gHost.runSnippet) gHost.runSnippet = [](const std::string& code) { EvalReport(code); };
-  gHost.clearSprites = gPageHooks.clearSprites = [] { Screen().Sprites().Clear(); };
-  gHost.loadPatterns = gPageHooks.loadPatterns = [] { return LoadPagePatterns(); };
-  gHost.loadingIndicator = gPageHooks.loadingIndicator = [](bool busy) {
+  gHost.keyDown = [](int vk) { return Keyboard().IsDown(vk); };
+  gHost.appActive = [] { return InputEvents().active; };
+  gHost.clearSprites = [] { Screen().Sprites().Clear(); };
+  gHost.loadPatterns = [] { return CutBackToKernelPatterns(); };
+  gHost.loadingIndicator = [](bool busy) {
     if (busy) {
       Screen().loading = true;
       Screen().BusyIndicator(true);
@@ -117,11 +114,9 @@ void TScreenWiring::AfterBoot() {
   SetGlobal("$ScreenHeight", TValue::Int(Screen().Height()));
 }
 
-void TScreenWiring::Install(TFrameHooks& hooks) {
-  hooks.appActive = [] { return InputEvents().active; };
-  hooks.drawingDisabled = [] { return Screen().drawingDisabled; };
-  hooks.clearSprites = [] { Screen().Sprites().Clear(); };
-  hooks.draw = [] {
+void TScreenWiring::Install() {
+  gHost.drawingDisabled = [] { return Screen().drawingDisabled; };
+  gHost.draw = [] {
     // A frame that cannot be drawn (no memory for a surface) stops drawing
     // until the once-a-second redraw tries again; the game goes on.
     try {

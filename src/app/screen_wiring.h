@@ -26,8 +26,8 @@ class TScreenWiring {
   void BeforeBoot();
   // After the kernel: its patterns numbered first.
   void AfterBoot();
-  // The loop's screen hooks: drawing pass, sprite list, drawing flag, focus.
-  void Install(TFrameHooks& hooks);
+  // The loop's screen services: the drawing pass and the drawing flag.
+  void Install();
   // The loop being run and its clock, which the mouse's and the message
   // boxes' times follow (virtual when headless).
   void Attach(TFrameLoop* loop, TClock* clock);

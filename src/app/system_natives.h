@@ -1,12 +1,9 @@
 // Natives of the System class.
 #pragma once
+#include "runtime/native_table.h"
 
 namespace mevok {
 
-class TClassRecord;
-
-extern bool gExitRequested;  // System.exit() was called
-
-void BindSystemNatives(TClassRecord* system);
+extern const TNativeTable kSystemNatives;
 
 }  // namespace mevok

@@ -4,13 +4,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/native_table.h"
+
 namespace mevok {
 
-void BindSpriteNatives();   // classes.scr.Sprite, and Object's setAdjust, pset, setMapPat
-void BindWindowNatives();   // Window
-void BindInputNatives();    // MouseManager, JoyStick
-void BindPanelNatives();    // Panel
-void BindGraphicsNatives(); // all of the above
+extern const TNativeTable kSpriteNatives;         // sprite_natives.cpp: classes.scr.Sprite
+extern const TNativeTable kObjectDrawingNatives;  // sprite_natives.cpp: Object's setAdjust, pset, setMapPat
+extern const TNativeTable kWindowNatives;         // input_natives.cpp
+extern const TNativeTable kMouseNatives;          // input_natives.cpp: MouseManager
+extern const TNativeTable kJoyStickNatives;       // input_natives.cpp
+extern const TNativeTable kPanelNatives;          // panel_natives.cpp
 
 // The first count entries (at most 99) of the polygon point table offset by (x, y).
 std::vector<int32_t> PolygonPoints(int32_t x, int32_t y, int32_t count);

@@ -70,19 +70,19 @@ void NativeJoyButton(TValue* result, int32_t argc, int32_t) {
   ValSetInt(result, Joysticks().Button(Int(result, 2) & 1, Int(result, 1)));
 }
 
-constexpr TNativeBinding kWindowNatives[] = {
+constexpr TNativeBinding kWindowBindings[] = {
     {"_n_setSize", NativeSetSize},
     {"_n_setPos", NativeSetPos},
     {"_n_setDrawMode", NativeSetDrawMode},
 };
 
-constexpr TNativeBinding kMouseNatives[] = {
+constexpr TNativeBinding kMouseBindings[] = {
     {"_n_moveCursor", NativeMoveCursor},
     {"_n_showCursor", NativeShowCursor},
     {"_n_refreshXY", NativeRefreshXY},
 };
 
-constexpr TNativeBinding kJoyStickNatives[] = {
+constexpr TNativeBinding kJoyStickBindings[] = {
     {"_n_getX", NativeJoyX},
     {"_n_getY", NativeJoyY},
     {"_n_left", NativeJoyDirection<kJoyLeft>},
@@ -94,18 +94,8 @@ constexpr TNativeBinding kJoyStickNatives[] = {
 
 }  // namespace
 
-void BindWindowNatives() { BindNativeTable({"Window", kWindowNatives}); }
-
-void BindInputNatives() {
-  BindNativeTable({"MouseManager", kMouseNatives});
-  BindNativeTable({"JoyStick", kJoyStickNatives});
-}
-
-void BindGraphicsNatives() {
-  BindSpriteNatives();
-  BindWindowNatives();
-  BindInputNatives();
-  BindPanelNatives();
-}
+const TNativeTable kWindowNatives = {"Window", kWindowBindings};
+const TNativeTable kMouseNatives = {"MouseManager", kMouseBindings};
+const TNativeTable kJoyStickNatives = {"JoyStick", kJoyStickBindings};
 
 }  // namespace mevok

@@ -257,7 +257,7 @@ void NativeLoad(TValue* result, int32_t argc, int32_t) {
   SetPicture(result, new TPanelPicture(std::move(loaded)));
 }
 
-constexpr TNativeBinding kPanelNatives[] = {
+constexpr TNativeBinding kPanelBindings[] = {
     {"_n_init", NativeInit},
     {"_n_resize", NativeResize},
     {"_n_free", NativeFree},
@@ -279,6 +279,6 @@ constexpr TNativeBinding kPanelNatives[] = {
 
 }  // namespace
 
-void BindPanelNatives() { BindNativeTable({"Panel", kPanelNatives}); }
+const TNativeTable kPanelNatives = {"Panel", kPanelBindings};
 
 }  // namespace mevok

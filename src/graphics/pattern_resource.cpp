@@ -16,10 +16,10 @@ int gKernelPatternCount = 0;
 }
 
 void TPatternResource::InitStep(TInitContext& context) {
-  if (!Name.empty() && Name[0] == '$') SetGlobal(Name, TValue::Int(Patterns().Total()));
-  std::string file = Src;
+  if (!name.empty() && name[0] == '$') SetGlobal(name, TValue::Int(Patterns().Total()));
+  std::string file = src;
   if (!FileExists(file)) {
-    ErrorReport(Src + Msg(": No such bmp/png file."), {}, true);
+    ErrorReport(src + Msg(": No such bmp/png file."), {}, true);
     file = LookupPath(ResolvePath("Kernel/images/404.bmp", gHomeDir));
   }
   try {
@@ -35,7 +35,7 @@ void TPatternResource::InitStep(TInitContext& context) {
 
 void TPatternResource::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
   std::string page = gCurrentPagePath.empty() ? gBaseDir : ParentDir(gCurrentPagePath);
-  lines.push_back(indent + "<cpattern name=\"" + EscapeAttr(Name) + "\" src=\"" + EscapeAttr(MakeRelative(Src, page)) +
+  lines.push_back(indent + "<cpattern name=\"" + EscapeAttr(name) + "\" src=\"" + EscapeAttr(MakeRelative(src, page)) +
                   "\"/>");
 }
 
@@ -61,10 +61,8 @@ void NoteKernelPatterns() {
   gKernelPatternCount = Patterns().Total();
 }
 
-int LoadPagePatterns() {
+int CutBackToKernelPatterns() {
   Patterns().Truncate(gKernelPatternCount);
-  if (TResource* page = gRootResource ? gRootResource->Resolve("usr.patterns") : nullptr) page->Initialize();
-  ReloadAllPatterns();
   return 0;
 }
 

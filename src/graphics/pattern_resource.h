@@ -22,7 +22,8 @@ void RegisterPatternKind();
 void ReloadAllPatterns();
 // At start-up, after the kernel's resources: remembers the kernel's count.
 void NoteKernelPatterns();
-// A page load: the page's patterns after the kernel's, then a full reload.
-int LoadPagePatterns();
+// A page load, before the page's patterns folder is initialized: the pattern
+// list goes back to the kernel's, so the page's sheets are numbered after it.
+int CutBackToKernelPatterns();
 
 }  // namespace mevok

@@ -147,7 +147,7 @@ void NativeSetAdjust(TValue* result, int32_t argc, int32_t) {
   DrawingState().adjustY = Int(result, 2);
 }
 
-constexpr TNativeBinding kSpriteNatives[] = {
+constexpr TNativeBinding kSpriteBindings[] = {
     {"native_init", NativeInit},
     {"native_set", NativeSet},
     {"native_setText", NativeSetText},
@@ -165,7 +165,7 @@ constexpr TNativeBinding kSpriteNatives[] = {
     {"_n_drawChip", NativeNothing},
 };
 
-constexpr TNativeBinding kObjectDrawingNatives[] = {
+constexpr TNativeBinding kObjectDrawingBindings[] = {
     {"setAdjust", NativeSetAdjust},
     {"pset", NativeNothing},
     {"setMapPat", NativeNothing},
@@ -183,9 +183,7 @@ std::vector<int32_t> PolygonPoints(int32_t x, int32_t y, int32_t count) {
   return points;
 }
 
-void BindSpriteNatives() {
-  BindNativeTable({"classes.scr.Sprite", kSpriteNatives});
-  BindNativeTable({"classes.lang.Object", kObjectDrawingNatives});
-}
+const TNativeTable kSpriteNatives = {"classes.scr.Sprite", kSpriteBindings};
+const TNativeTable kObjectDrawingNatives = {"classes.lang.Object", kObjectDrawingBindings};
 
 }  // namespace mevok

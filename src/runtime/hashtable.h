@@ -65,7 +65,4 @@ class TLightHashtable : public TAbstractHashtable {
   bool KeysEqual(const TValue& entryKey, const TValue& key) const override { return entryKey.SameBits(key); }
 };
 
-// Binds the natives of AbstractHashTable, HashTable and LightHashTable.
-void BindHashTableNatives(TClassRecord* abstractTable, TClassRecord* hashTable, TClassRecord* lightHashTable);
-
 }  // namespace mevok

@@ -34,9 +34,10 @@ void DestroyObject(TScriptObject* o) {
   TClassRecord* c = o->Class();
   if (TFunction* d = c->DestructorOf()) {
     TProcess* p = CreateProcessFor(o, d);
-    int32_t allowance = gStepAllowance;
-    Run(p, kStepBudget);
-    gStepAllowance = allowance;
+    {
+      TKeepStepAllowance keep;
+      Run(p, kStepBudget);
+    }
     DestroyProcess(p);
   }
   int n = c->InstanceFieldCount();
@@ -46,7 +47,7 @@ void DestroyObject(TScriptObject* o) {
       o->Field(i) = TValue::Null();
       Release(old);
     } catch (const ERuntimeError&) {
-      ConsolePrint("Decref failed at " + c->Name + "." + c->fieldNames.NameAt(i));
+      ConsolePrint("Decref failed at " + c->name + "." + c->fieldNames.NameAt(i));
       break;
     }
   }
