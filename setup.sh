@@ -14,6 +14,7 @@ packages=(
   lua5.4 liblua5.4-dev python3 perl hyperfine time
   sox
   xvfb xdotool x11-apps
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -384,10 +384,12 @@ void Execute(TProcess* p) {
     CASE(Op_PushString) {
       int32_t len = WI(1);
       const char* text = reinterpret_cast<const char*>(pc + 8);
-      std::string s(text, strnlen(text, static_cast<std::size_t>(len)));
-      CHECK_PUSH(1);
       TScriptObject* o;
-      SYNCED_NESTED(o = MakeString(std::move(s)));
+      {  // the text's scope closes before the dispatch jump (clang refuses a jump out of it)
+        std::string s(text, strnlen(text, static_cast<std::size_t>(len)));
+        CHECK_PUSH(1);
+        SYNCED_NESTED(o = MakeString(std::move(s)));
+      }
       ++o->refCount;
       PUSH(TValue::Object(o));
       ADVANCE(8 + len);

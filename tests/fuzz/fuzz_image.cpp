@@ -1,0 +1,20 @@
+// The image loader (BMP, PNG, whatever SDL2_image reads) on any bytes, and
+// the pattern cutter on every picture it gives.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "graphics/image_file.h"
+#include "graphics/pattern_cutter.h"
+#include "graphics/surface.h"
+#include "runtime/errors.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    auto picture = mevok::LoadImageFile(mevok::fuzz::WriteInput(data, size, ".img"));
+    (void)mevok::CutPatterns(*picture, [](const std::string&) {});
+  } catch (const mevok::ERuntimeError&) {
+  }
+  return 0;
+}

@@ -1,0 +1,25 @@
+// The ".wbr" music loader on any bytes, then the sequencer playing what it
+// loaded on every channel for a second and a half of output.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sound/music_file.h"
+#include "sound/synthesizer.h"
+#include "sound/virtual_audio_device.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  mevok::TMusicData music;
+  int32_t result = mevok::LoadMusicBytes(std::vector<uint8_t>(data, data + size), &music, [] {});
+  if (result != mevok::kMusicOk && result != mevok::kMusicNewer) return 0;
+  mevok::TVirtualAudioDevice device([] { return 0.0; });
+  mevok::TSynthesizer synth(&device);
+  synth.resolveSampleFile = [](const std::string&) { return std::string(); };  // no disk access
+  for (int c = 0; c < mevok::kChannels; ++c)
+    if (!music[c].empty()) synth.StartChannel(c, music[c]);
+  synth.BeginBatch();
+  for (int i = 0; i < 65536; ++i) synth.MixOnce(i);
+  synth.EndBatch();
+  return 0;
+}
