@@ -1,5 +1,6 @@
 #include "pattern_cutter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -72,7 +73,9 @@ std::vector<TPatElem> CutPatterns(const TSurface& sheet, const std::function<voi
     for (int x = 0; x < sheet.Width(); ++x) {
       if (!cutter.IsOutline(x, y)) continue;
       if (const TPatElem* p = Covering(found, x, y)) {
-        x = p->rect.right;  // the loop's step lands just after the right edge
+        // The loop's step lands just after the right edge; a pixel in the
+        // one-pixel margin past it is passed over, not met again forever.
+        x = std::max(x, p->rect.right);
         continue;
       }
       if (!cutter.Trace(x, y, found)) {

@@ -82,6 +82,17 @@ TEST(PatternCutter, OutlineTouchingARightEdgeBelowItsTopFails) {
   EXPECT_EQ(p[0].rect, (TRect{1, 1, 30, 14}));
 }
 
+// Found by fuzzing: a pixel in the margin one past a pattern's right edge, on
+// the row below its outline, sent the scan back to that same pixel forever.
+TEST(PatternCutter, StrayPixelInTheMarginPastAPatternIsPassedOver) {
+  auto s = test::Picture(12, 10, kBlack);
+  test::Outline(*s, {2, 2, 5, 5}, kMagenta, kRed);  // outline x 1-5, y 1-5
+  s->Fill({6, 6, 7, 7}, kMagenta);
+  auto p = Cut(*s);
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].rect, (TRect{2, 2, 5, 5}));
+}
+
 TEST(PatternCutter, SheetWithoutOutlinesHasNoPatterns) {
   auto s = test::Picture(16, 16, kWhite);
   EXPECT_TRUE(Cut(*s).empty());
