@@ -11,7 +11,16 @@
 namespace mevok {
 
 std::unique_ptr<TSurface> LoadImageFile(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  // Pictures are BMP or PNG; SDL2_image's other readers (SVG, XCF, TGA, ...)
+  // are never offered a game's file.
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) throw ERuntimeError(path + ": " + SDL_GetError());
+  const char* type = IMG_isPNG(file) ? "PNG" : IMG_isBMP(file) ? "BMP" : nullptr;
+  if (!type) {
+    SDL_RWclose(file);
+    throw ERuntimeError(path + ": Unsupported image format");
+  }
+  SDL_Surface* loaded = IMG_LoadTyped_RW(file, 1, type);
   if (!loaded) throw ERuntimeError(path + ": " + IMG_GetError());
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);

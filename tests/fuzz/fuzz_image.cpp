@@ -4,11 +4,20 @@
 #include <cstdint>
 #include <string>
 
+#include <SDL.h>
+
 #include "fuzz_support.h"
 #include "graphics/image_file.h"
 #include "graphics/pattern_cutter.h"
 #include "graphics/surface.h"
 #include "runtime/errors.h"
+
+// SDL keeps its error text in a buffer made on the first error; made here, it
+// is not taken for a leak of the first input that fails.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SDL_SetError("none");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
