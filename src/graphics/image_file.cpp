@@ -4,11 +4,45 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "runtime/errors.h"
 
 namespace mevok {
+
+namespace {
+
+// The width and height in a BMP or PNG header (0 when the header is cut
+// short); the file position is left where it was.
+void DeclaredSize(SDL_RWops* file, const char* type, int64_t* width, int64_t* height) {
+  uint8_t h[26] = {};
+  Sint64 start = SDL_RWtell(file);
+  size_t got = SDL_RWread(file, h, 1, sizeof h);
+  SDL_RWseek(file, start, RW_SEEK_SET);
+  auto le = [&](int at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | h[at + i];
+    return v;
+  };
+  if (type[0] == 'P') {  // IHDR: big-endian width and height at 16 and 20
+    if (got < 24) return;
+    *width = int64_t{h[16]} << 24 | h[17] << 16 | h[18] << 8 | h[19];
+    *height = int64_t{h[20]} << 24 | h[21] << 16 | h[22] << 8 | h[23];
+  } else if (got >= 18 && le(14, 4) == 12) {  // the old core header: 16-bit sizes
+    if (got < 22) return;
+    *width = le(18, 2);
+    *height = le(20, 2);
+  } else {  // signed 32-bit sizes; a negative height means top-down rows
+    if (got < 26) return;
+    *width = std::abs(int64_t{static_cast<int32_t>(le(18, 4))});
+    *height = std::abs(int64_t{static_cast<int32_t>(le(22, 4))});
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<TSurface> LoadImageFile(const std::string& path) {
   // Pictures are BMP or PNG; SDL2_image's other readers (SVG, XCF, TGA, ...)
@@ -19,6 +53,15 @@ std::unique_ptr<TSurface> LoadImageFile(const std::string& path) {
   if (!type) {
     SDL_RWclose(file);
     throw ERuntimeError(path + ": Unsupported image format");
+  }
+  // The readers allocate the size the header declares before reading a pixel:
+  // a few bytes must not make them ask for gigabytes.
+  int64_t width = 0, height = 0;
+  DeclaredSize(file, type, &width, &height);
+  if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
+    SDL_RWclose(file);
+    throw ERuntimeError(path + ": a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                        " is too large");
   }
   SDL_Surface* loaded = IMG_LoadTyped_RW(file, 1, type);
   if (!loaded) throw ERuntimeError(path + ": " + IMG_GetError());

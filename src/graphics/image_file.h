@@ -1,12 +1,18 @@
 // Reading BMP and PNG files into pictures (SDL2_image) and writing pictures as
 // BMP (panels) and PNG (screenshots).
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "surface.h"
 
 namespace mevok {
+
+// The largest picture read: cairo's limit per side, and 64 million pixels in
+// all (a sheet of 8192 x 8192).
+constexpr int64_t kMaxPictureSide = 32767;
+constexpr int64_t kMaxPicturePixels = int64_t{1} << 26;
 
 // The picture in the file, every pixel opaque. Throws ERuntimeError naming the
 // file for a missing, damaged or truncated one.
