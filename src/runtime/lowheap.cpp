@@ -2,12 +2,21 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+// gcc names an AddressSanitizer build with a macro, clang with a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define MEVOK_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEVOK_LEAK_CHECKED 1
+#endif
+#endif
+#if MEVOK_LEAK_CHECKED
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -69,13 +78,22 @@ struct Region {
     gLowHeap.base = base;
     gLowHeap.top = top;
     gLowHeap.liveBits = liveBits;
-#if defined(__SANITIZE_ADDRESS__)
-    // The leak checker does not know this region; host memory referenced only
-    // from low-heap objects (class records, resources) would look leaked.
-    std::atexit([] {
-      Region& r = R();
-      __lsan_register_root_region(r.base, r.top - r.base);
-    });
+  }
+
+  // The leak checker does not know this region; host memory referenced only
+  // from low-heap objects (class records, resources) would look leaked. The
+  // used part is registered a megabyte at a time as it grows, so that checks
+  // while the program runs (the fuzzers' after every input) see it too.
+  char* scanned = nullptr;
+  void ScanUpTo(char* used) {
+#if MEVOK_LEAK_CHECKED
+    constexpr std::size_t kStep = std::size_t(1) << 20;
+    if (!scanned) scanned = base;
+    while (scanned < used) {
+      std::size_t step = std::min<std::size_t>(kStep, static_cast<std::size_t>(end - scanned));
+      __lsan_register_root_region(scanned, step);
+      scanned += step;
+    }
 #endif
   }
 };
@@ -126,6 +144,9 @@ void* LowAlloc(std::size_t size) {
     block = r.top;  // fresh pages of an anonymous mapping are already zero
     r.top += rounded;
     gLowHeap.top = r.top;
+#if MEVOK_LEAK_CHECKED
+    if (r.top > r.scanned) r.ScanUpTo(r.top);
+#endif
   }
   return block;
 }
