@@ -137,10 +137,7 @@ void* LowAlloc(std::size_t size) {
     block = b;
     std::memset(block, 0, rounded);
   } else {
-    if (static_cast<std::size_t>(r.end - r.top) < rounded) {
-      std::fputs("mevok: out of script heap memory\n", stderr);
-      std::abort();
-    }
+    if (static_cast<std::size_t>(r.end - r.top) < rounded) throw EScriptHeapFull();
     block = r.top;  // fresh pages of an anonymous mapping are already zero
     r.top += rounded;
     gLowHeap.top = r.top;

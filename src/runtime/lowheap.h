@@ -9,8 +9,18 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace mevok {
+
+// Raised by LowAlloc when the region is used up: a script that allocates
+// without end is stopped with this message instead of ending the program.
+class EScriptHeapFull : public std::bad_alloc {
+ public:
+  const char* what() const noexcept override {
+    return "Out of memory: the game's objects fill the script heap (1536 MB)";
+  }
+};
 
 void* LowAlloc(std::size_t size);             // zero-filled, 8-byte aligned
 void LowFree(void* block, std::size_t size);  // size as passed to LowAlloc

@@ -7,8 +7,16 @@
 
 namespace mevok {
 
+namespace {
+void CheckLength(std::size_t length) {
+  if (length > kMaxStringLength)
+    throw ERuntimeError("String too long: the limit is " + std::to_string(kMaxStringLength) + " bytes");
+}
+}  // namespace
+
 TStringBody::TStringBody(std::string text)
-    : THostObject(kKind), buffer_(std::make_shared<std::string>(std::move(text))), length_(buffer_->size()) {
+    : THostObject(kKind), buffer_((CheckLength(text.size()), std::make_shared<std::string>(std::move(text)))),
+      length_(buffer_->size()) {
   ++gStats.strings;
 }
 
@@ -20,6 +28,7 @@ TStringBody::TStringBody(std::shared_ptr<std::string> buffer, std::size_t length
 TStringBody::~TStringBody() { --gStats.strings; }
 
 TStringBody* TStringBody::Appended(std::string_view tail) const {
+  CheckLength(length_ + tail.size());
   if (length_ == buffer_->size()) {
     // This string ends the buffer: extend it (the tail may lie in the buffer itself).
     std::string copy(tail);

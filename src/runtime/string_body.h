@@ -15,6 +15,10 @@ namespace mevok {
 // share: appending to the string that ends the buffer extends the buffer in
 // place, so a loop of s = s + t costs the new bytes only. A string's own bytes
 // never change.
+// The longest string a script can make; a longer one stops the process with
+// "String too long: the limit is 268435456 bytes" before it is built.
+constexpr std::size_t kMaxStringLength = std::size_t(1) << 28;
+
 class TStringBody : public THostObject {
  public:
   static constexpr THostKind kKind = THostKind::String;
