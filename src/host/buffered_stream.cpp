@@ -50,6 +50,11 @@ void TBufferedOutputStream::Close() {
 
 void TBufferedOutputStream::WriteBytes(const void* bytes, size_t n) {
   if (!IsOpen()) return;
+  if (n > allowance_ - written_) {
+    full_ = true;
+    return;
+  }
+  written_ += n;
   const auto* p = static_cast<const uint8_t*>(bytes);
   for (size_t i = 0; i < n; ++i) {
     if (pos_ >= kBufferSize) Flush();

@@ -44,12 +44,19 @@ class TBufferedOutputStream : public TBufferedStream {
   void Flush();
   // A write to the file failed at some point (the data after it is lost).
   bool Failed() const { return failed_; }
+  // The most bytes the file may receive; a write that would pass it is dropped
+  // whole and marks the stream Full.
+  void SetAllowance(uint64_t bytes) { allowance_ = bytes; }
+  bool Full() const { return full_; }
 
  protected:
   using TBufferedStream::TBufferedStream;
 
  private:
   bool failed_ = false;
+  bool full_ = false;
+  uint64_t written_ = 0;
+  uint64_t allowance_ = UINT64_MAX;
 };
 
 class TBufferedInputStream : public TBufferedStream {

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include "runtime/natives.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,8 @@ T* StreamArg(TValue* result, int i) {
 
 void SetHandle(TValue* result, TBufferedStream* stream) { MoveInto(*result, TValue::Native(stream)); }
 
+void Print(const std::string& text) { ConsolePrint(text, gInterpreter.currentProcess ? Trace(gInterpreter.currentProcess) : TTrace{}); }
+
 // The stream's handle, or the integer 0 when it could not be opened.
 void SetHandleOrZero(TValue* result, TBufferedStream* stream) {
   if (stream)
@@ -43,7 +47,41 @@ void SetHandleOrZero(TValue* result, TBufferedStream* stream) {
     MoveInto(*result, TValue::Int(0));
 }
 
-void Print(const std::string& text) { ConsolePrint(text, gInterpreter.currentProcess ? Trace(gInterpreter.currentProcess) : TTrace{}); }
+// The bytes in the files below `folder` (links not followed).
+uint64_t FolderBytes(const std::string& folder) {
+  namespace fs = std::filesystem;
+  uint64_t total = 0;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec) && !it->is_symlink(ec)) total += it->file_size(ec);
+  return total;
+}
+
+// What a script may still write: one file at most kMaxScriptFileBytes, and the
+// folder files at most kMaxFilesFolderBytes in all.
+uint64_t WriteAllowance(bool inFilesFolder) {
+  if (!inFilesFolder) return kMaxScriptFileBytes;
+  uint64_t used = FolderBytes(FilesFolder());
+  return used >= kMaxFilesFolderBytes ? 0 : std::min(kMaxScriptFileBytes, kMaxFilesFolderBytes - used);
+}
+
+// A write the allowance refused stops the script, saying why.
+void CheckNotFull(const TBufferedOutputStream& out) {
+  if (out.Full())
+    throw ERuntimeError(Msg("File too large: a game may write at most ") + std::to_string(kMaxScriptFileBytes >> 20) +
+                        Msg(" MB to one file and ") + std::to_string(kMaxFilesFolderBytes >> 20) +
+                        Msg(" MB to the folder files"));
+}
+
+// A name SafeFilePath refused, said on the console so that the game's author
+// sees why nothing was opened.
+void ReportRefusedName(std::string_view name) {
+  std::string shown(name.substr(0, 200));
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  Print(Msg("File name refused (a game's files stay inside its folder files): ") + shown);
+}
+
 
 // The name of argument 2 of the constructors; "untitled" when empty.
 std::string FileNameArg(TValue* result) {
@@ -75,7 +113,9 @@ void NativeRead(TValue* result, int32_t argc, int32_t) {
 
 void NativeFileReader(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  std::string path = SafeFilePath(FileNameArg(result));
+  std::string name = FileNameArg(result);
+  std::string path = SafeFilePath(name);
+  if (path.empty()) ReportRefusedName(name);
   std::unique_ptr<TFileReader> reader = path.empty() || !FileExists(path) ? nullptr : TFileReader::Open(path);
   SetHandleOrZero(result, reader.release());
 }
@@ -107,14 +147,19 @@ void NativeFileWriter(TValue* result, int32_t argc, int32_t) {
   std::string name = FileNameArg(result);
   ForceFolders(FilesFolder());
   std::string path = SafeFilePath(name);
+  if (path.empty()) ReportRefusedName(name);
   std::unique_ptr<TFileWriter> writer;
   if (!path.empty() && ForceFolders(ParentDir(path))) writer = TFileWriter::Create(path);
+  if (writer) writer->SetAllowance(WriteAllowance(true));
   SetHandleOrZero(result, writer.release());
 }
 
 void NativeWrite(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  if (auto* out = StreamArg<TBufferedOutputStream>(result, 1)) out->WriteByte(ToInt(*NativeArg(result, 2)) & 0xFF);
+  if (auto* out = StreamArg<TBufferedOutputStream>(result, 1)) {
+    out->WriteByte(ToInt(*NativeArg(result, 2)) & 0xFF);
+    CheckNotFull(*out);
+  }
 }
 
 void NativeWriteLn(TValue* result, int32_t argc, int32_t) {
@@ -122,6 +167,7 @@ void NativeWriteLn(TValue* result, int32_t argc, int32_t) {
   if (auto* out = StreamArg<TBufferedOutputStream>(result, 1)) {
     std::string text = TextOf(*NativeArg(result, 2));
     out->WriteBytes(text.data(), text.size());
+    CheckNotFull(*out);
   }
 }
 
@@ -202,6 +248,7 @@ void NativeResourceWriterInit(TValue* result, int32_t, int32_t) {
   file.reader.reset();
   std::unique_ptr<TFileWriter> writer = TFileWriter::Create(file.real);
   if (!writer) throw ERuntimeError(path + Msg(" cannot be written."));
+  writer->SetAllowance(WriteAllowance(false));
   TScriptFileHeader::Standard().WriteTo(*writer);
   SetHandle(result, writer.release());
 }
@@ -212,6 +259,7 @@ void NativeResourceWrite(TValue* result, int32_t argc, int32_t) {
   if (!out) return;
   int32_t b = ToInt(*NativeArg(result, 2)) & 0xFF;
   out->WriteByte(static_cast<uint8_t>(b));
+  CheckNotFull(*out);
   MoveInto(*result, TValue::Int(b));
 }
 
@@ -223,6 +271,7 @@ void NativeWriteInt(TValue* result, int32_t argc, int32_t) {
   uint32_t u = static_cast<uint32_t>(n);
   uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
   out->WriteBytes(b, 4);
+  CheckNotFull(*out);
   MoveInto(*result, TValue::Int(n));
 }
 

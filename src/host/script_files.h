@@ -7,6 +7,7 @@
 // Also here: the names of the program's temporary files.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ class TClassRecord;
 // Longest file name a script may give, in bytes, and longest single segment.
 constexpr size_t kMaxScriptFileName = 1024;
 constexpr size_t kMaxFileNameSegment = 255;
+
+// The most a game may write: to one file, and to its folder files in all.
+constexpr uint64_t kMaxScriptFileBytes = uint64_t{256} << 20;
+constexpr uint64_t kMaxFilesFolderBytes = uint64_t{1} << 30;
 
 // The folder "files" of BaseDir as spelled on disk; empty without a BaseDir.
 std::string FilesFolder();

@@ -55,6 +55,8 @@ TProcess* CreateProcessFor(TScriptObject* o, TFunction* func, const std::vector<
   int32_t size = std::clamp(gDefaultStackSize, needed, kMaxStackSize);
   size = (size + 7) & ~7;
 
+  if (gStats.processes >= kMaxProcesses)
+    throw ERuntimeError(Msg("Too many processes: the limit is ") + std::to_string(kMaxProcesses));
   auto* p = new TProcess();
   p->stackSize = size;
   p->stackBlock = static_cast<uint8_t*>(LowAlloc(size));

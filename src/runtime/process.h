@@ -39,6 +39,11 @@ static_assert(sizeof(TFrame) == 40, "a frame record is 40 bytes");
 
 // Most instructions one Run grants per frame and per nested run.
 constexpr int32_t kStepBudget = 123456;
+
+// The most processes alive at once: creating one more stops the creating
+// process with "Too many processes: the limit is 100000", so that a game that
+// spawns without end stays playable.
+constexpr int64_t kMaxProcesses = 100000;
 // Room a call must leave between the new stack top and the stack block's start.
 constexpr int32_t kStackReserve = 100;
 
