@@ -122,6 +122,27 @@ TEST(CreateProcess, HoldsItsArguments) {
   EXPECT_TRUE(k.reporter.errors.empty());
 }
 
+// A game that spawns without end meets the process limit: the process that
+// asks for one more gets a runtime error; a process that ends makes room again.
+TEST(CreateProcess, RefusesOneMoreThanTheLimit) {
+  TMiniKernel k;
+  TClassRecord* c = k.NewClass("Spawned", k.object);
+  TScriptObject* o = c->NewInstance();
+  const int64_t real = gStats.processes;
+  gStats.processes = kMaxProcesses;  // as if that many were alive
+  try {
+    CreateProcessFor(o, nullptr);
+    ADD_FAILURE() << "a process past the limit was made";
+  } catch (const ERuntimeError& e) {
+    EXPECT_EQ(std::string(e.what()), "Too many processes: the limit is 100000");
+  }
+  gStats.processes = kMaxProcesses - 1;
+  TProcess* p = CreateProcessFor(o, nullptr);
+  gStats.processes = real + 1;
+  DestroyProcess(p);
+  EXPECT_EQ(gStats.processes, real);
+}
+
 // ---------------------------------------------------------------------------
 // Kill
 
