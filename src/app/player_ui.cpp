@@ -77,7 +77,7 @@ void TAppCommands::OpenHelp() {
     // Windows help files have no viewer here.
     if (LowerSjis(ExtensionOf(target)) == ".hlp") return;
     OpenUrl(LookupPath(target));
-  } else if (target.find("http://") != std::string::npos) {
+  } else if (IsOpenableAddress(target)) {
     OpenUrl(target);
   }
 }

@@ -1,11 +1,16 @@
 #include "host/url_opener.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
+
+#include "runtime/msg.h"
+#include "runtime/report.h"
 
 // The C library's environment, handed on to the opener it starts.
 extern char** environ;
@@ -26,8 +31,27 @@ std::string UrlOpenerCommand() {
   return opener && *opener ? opener : "xdg-open";
 }
 
+bool IsOpenableAddress(std::string_view url) {
+  auto begins = [&](std::string_view scheme) {
+    if (url.size() <= scheme.size()) return false;
+    for (size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
+  };
+  for (unsigned char c : url)
+    if (c < 0x20 || c == 0x7F) return false;
+  if (begins("http://") || begins("https://")) return true;
+  // A local document (a help file): an absolute path, never taken for an option.
+  struct stat st;
+  return !url.empty() && url[0] == '/' && stat(std::string(url).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 pid_t OpenUrl(const std::string& url) {
   ReapUrlOpeners();
+  if (!IsOpenableAddress(url)) {
+    ErrorReport(Msg("Only http:// and https:// addresses can be opened: ") + url.substr(0, 200), {}, true);
+    return -1;
+  }
   std::string command = UrlOpenerCommand();
   std::vector<char*> argv = {command.data(), const_cast<char*>(url.c_str()), nullptr};
   pid_t pid = -1;

@@ -4,13 +4,19 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 namespace mevok {
 
 // The opener program: $MEVOK_URL_OPENER when set and not empty, else "xdg-open".
 std::string UrlOpenerCommand();
 
-// Starts the opener with the single argument `url`; the child's process id, or
+// Addresses the opener is given: http:// and https:// ones (letter case of the
+// scheme aside) and absolute paths of existing files, without control bytes.
+bool IsOpenableAddress(std::string_view url);
+
+// Starts the opener with the single argument `url` when it is openable (else
+// reports it and gives -1); the child's process id, or
 // -1 when it could not be started. The player does not wait for it.
 pid_t OpenUrl(const std::string& url);
 

@@ -183,5 +183,23 @@ TEST(UrlOpener, AMissingOpenerIsNotAnError) {
   EXPECT_EQ(UrlOpenerCommand(), "xdg-open");
 }
 
+// The opener is given web addresses and local documents only: never another
+// scheme, an option, or a text with control bytes (the help target comes from
+// the game's project file).
+TEST(UrlOpener, OpensOnlyWebAddressesAndExistingFiles) {
+  const std::string existing = std::string(MEVOK_TEST_DATA) + "/message_table.ini";
+  for (auto [url, openable] : {std::pair{std::string("http://r.example/a?b=1"), true},
+                               std::pair{std::string("HTTPS://r.example/"), true},
+                               std::pair{existing, true},
+                               std::pair{std::string("file:///etc/passwd"), false},
+                               std::pair{std::string("javascript:alert(1)//http://"), false},
+                               std::pair{std::string("--help http://r.example/"), false},
+                               std::pair{std::string("http://r.example/\n--x"), false},
+                               std::pair{std::string("http://"), false},
+                               std::pair{std::string("/nonexistent/help.html"), false},
+                               std::pair{std::string("relative/help.html"), false}})
+    EXPECT_EQ(IsOpenableAddress(url), openable) << url;
+}
+
 }  // namespace
 }  // namespace mevok::test
