@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, ASan and UBSan) and, for each one, replays its
 # whole seed corpus in tests/fuzz/NAME/ and then fuzzes new inputs for a few
-# seconds (FUZZ_SECONDS, default 5). New inputs go to a scratch copy of the
+# seconds (FUZZ_SECONDS, default 5), in FUZZ_BUILD (default build-fuzz). New inputs go to a scratch copy of the
 # corpus; a finding is left in build-fuzz/findings/ and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-5}
 jobs=${FUZZ_JOBS:-$(nproc)}
-build=build-fuzz
+build=${FUZZ_BUILD:-build-fuzz}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMEVOK_FUZZ=ON -DMEVOK_TESTS=OFF -DMEVOK_BENCH=OFF >/dev/null
