@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, ASan and UBSan) and, for each one, replays its
 # whole seed corpus in tests/fuzz/NAME/ and then fuzzes new inputs for a few
-# seconds (FUZZ_SECONDS, default 5), in FUZZ_BUILD (default build-fuzz). New inputs go to a scratch copy of the
-# corpus; a finding is left in build-fuzz/findings/ and fails the run.
+# seconds (FUZZ_SECONDS, default 5). Built in FUZZ_BUILD (default build-fuzz);
+# new inputs go to a scratch copy of the corpus; a finding is left in
+# FUZZ_BUILD/findings/ and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-5}
