@@ -1,5 +1,6 @@
 #include "snippet.h"
 
+#include <chrono>
 #include <fstream>
 
 #include "compile_class.h"
@@ -43,7 +44,8 @@ int RunBodyToEnd(TClassRecord* cls, const std::string& what) {
   TProcess* p = CreateProcessFor(self, nullptr);
   bool preempted = gInterpreter.preempted;
   int runs = 0;
-  while (!p->halted && runs < kSnippetRunLimit) {
+  const auto started = std::chrono::steady_clock::now();
+  while (!p->halted && runs < kSnippetRunLimit && std::chrono::steady_clock::now() - started < kSnippetTimeLimit) {
     Run(p, kStepBudget);
     ++runs;
   }

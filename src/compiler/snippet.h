@@ -1,6 +1,7 @@
 // Snippets: short script texts the host compiles and runs at once in a
 // throw-away class (eval0, eval1, ...). Values go in and out through $ globals.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,8 +34,10 @@ int RunBodyToEnd(TClassRecord* cls, const std::string& what);
 int32_t SnippetCounter();
 
 // A snippet that never halts is stopped after this many runs of the full step
-// budget (a few tenths of a second) and reported.
+// budget (a few tenths of a second) and reported, or after kSnippetTimeLimit
+// when its steps are slow (a loop that warns at every step).
 constexpr int kSnippetRunLimit = 1000;
+constexpr std::chrono::seconds kSnippetTimeLimit{3};
 
 // Collects statements into one script text, each followed by a progress mark.
 class TMultiEvaluator {
