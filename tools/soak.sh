@@ -2,8 +2,9 @@
 # Soak of the frame loop: runs PAGE headless for FRAMES frames (default 100000)
 # with random keys, mouse moves, clicks and text replayed through --input, on
 # the sanitizer build's player, and samples its resident memory five times a second.
-# Fails on any sanitizer report or when memory keeps growing: the last sample
-# may exceed the one taken a tenth of the way in by at most 25 % + 16 MB.
+# Fails on any sanitizer report or when memory keeps growing: the sample taken
+# 95 % of the way in (the last ones see the exit's leak check) may exceed the
+# one taken a tenth of the way in by at most 25 % + 16 MB.
 # Usage: tools/soak.sh PAGE [FRAMES] [MEVOK] [HOME]   (SOAK_SEED picks the input)
 set -euo pipefail
 page=$(realpath "$1")
@@ -64,9 +65,10 @@ if grep -qE 'AddressSanitizer|LeakSanitizer|runtime error:' "$work/err.txt" "$wo
 fi
 n=${#samples[@]}
 if ((n >= 10)); then
-  early=${samples[$((n / 10))]} last=${samples[$((n - 1))]} peak=$(printf '%s\n' "${samples[@]}" | sort -n | tail -1)
-  echo "soak: resident memory $((early / 1024)) MB at a tenth, $((last / 1024)) MB at the end, peak $((peak / 1024)) MB ($n samples)"
-  if ((last > early * 5 / 4 + 16384)); then
+  early=${samples[$((n / 10))]} late=${samples[$((n * 19 / 20))]} last=${samples[$((n - 1))]} peak=$(printf '%s\n' "${samples[@]}" | sort -n | tail -1)
+  echo "soak: resident memory $((early / 1024)) MB at a tenth, $((late / 1024)) MB at 95 %, $((last / 1024)) MB at exit, peak $((peak / 1024)) MB ($n samples)"
+  echo "soak: by tenths (MB): $(for i in 1 2 3 4 5 6 7 8 9; do printf '%d ' $((samples[n * i / 10] / 1024)); done)$((last / 1024))"
+  if ((late > early * 5 / 4 + 16384)); then
     echo "soak: memory grew"; exit 1
   fi
 else
