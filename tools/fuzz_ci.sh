@@ -27,7 +27,7 @@ for target in "$build"/fuzz/fuzz_*; do
   cp "$corpus"/* "$scratch"/
   log=$findings/$name.log
   start=$SECONDS
-  if "$target" "${limits[@]}" -runs=0 "$corpus" >"$log" 2>&1 &&
+  if "$target" "${limits[@]}" -runs=0 -artifact_prefix="$findings/$name-" "$corpus" >"$log" 2>&1 &&
      "$target" "${limits[@]}" -max_total_time="$seconds" -artifact_prefix="$findings/$name-" "$scratch" >>"$log" 2>&1; then
     echo "fuzz $name: $(grep -o 'Done [0-9]* runs' "$log" | tail -1 | cut -d' ' -f2) runs, $((SECONDS - start)) s"
     rm "$log"
