@@ -8,8 +8,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mevok::TWavLoader wav(std::vector<uint8_t>(data, data + size));
   if (wav.usable()) {
-    volatile uint8_t sum = 0;
+    // Every converted sample is read, so that a short buffer shows.
+    static volatile unsigned sink;
+    unsigned sum = 0;
     for (uint8_t s : wav.samples()) sum += s;
+    sink = sum;
   }
   return 0;
 }
