@@ -9,10 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mevok::TWavLoader wav(std::vector<uint8_t>(data, data + size));
   if (wav.usable()) {
     // Every converted sample is read, so that a short buffer shows.
-    static volatile unsigned sink;
     unsigned sum = 0;
     for (uint8_t s : wav.samples()) sum += s;
-    sink = sum;
+    asm volatile("" : : "r"(sum));
   }
   return 0;
 }
