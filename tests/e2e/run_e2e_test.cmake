@@ -29,7 +29,7 @@ if(EXISTS ${CASE}/kernel_extra)
   execute_process(COMMAND ${CMAKE_COMMAND} -E copy_directory ${CASE}/kernel_extra ${WORK}/home/kernel)
 endif()
 # A sample of the program folder (SAMPLE, a path below home/) played as it is
-# shipped; PAGE then names a page below home/.
+# shipped; PAGE then names a page below home/ (Samples/X/x.cmml).
 if(SAMPLE)
   get_filename_component(sample_parent ${WORK}/home/${SAMPLE} DIRECTORY)
   file(COPY ${HOME}/${SAMPLE} DESTINATION ${sample_parent} PATTERN files EXCLUDE)
