@@ -12,6 +12,7 @@ a marker line:
                                          and an empty FILE
   <!-- example: file DIR/NAME -->       a file of project DIR (any fence)
   <!-- example: play DIR/PAGE FRAMES [status=N] -->   plays that project's page
+  <!-- example: copy SRC DIR/NAME -->    copies home/SRC into project DIR
   <!-- example: shown -->               not run: it needs files outside a
                                          project (kernel classes, a module)
 
@@ -28,12 +29,22 @@ FENCE = re.compile(r'^ *```(\w*)\s*$')
 
 
 def examples(text):
-    """(line, kind, arguments, fence language, code) of each marked block; and
-    the lines of unmarked script blocks."""
+    """(line, kind, arguments, code) of each marker, in the guide's order (copy
+    and play markers stand alone, the others take the fenced block after them);
+    and the lines of script blocks without a marker."""
     lines = text.split('\n')
-    found, unmarked, i = [], [], 0
+    found, unmarked, pending, i = [], [], None, 0
     while i < len(lines):
+        marker = MARKER.search(lines[i])
         fence = FENCE.match(lines[i])
+        if marker:
+            kind, args = marker.group(1), marker.group(2).split()
+            if kind in ('copy', 'play'):
+                found.append((i + 1, kind, args, ''))
+            else:
+                pending = (kind, args)
+            i += 1
+            continue
         if not fence:
             i += 1
             continue
@@ -44,12 +55,9 @@ def examples(text):
         indent = len(lines[start]) - len(lines[start].lstrip())
         code = '\n'.join(l[indent:] for l in lines[start + 1:i]) + '\n'
         i += 1
-        before = start - 1
-        while before >= 0 and not lines[before].strip():
-            before -= 1
-        marker = MARKER.search(lines[before]) if before >= 0 else None
-        if marker:
-            found.append((start + 1, marker.group(1), marker.group(2).split(), language, code))
+        if pending:
+            found.append((start + 1, pending[0], pending[1], code))
+            pending = None
         elif language in ('', 'mevok'):
             unmarked.append(start + 1)
     return found, unmarked
@@ -81,7 +89,7 @@ def main(argv):
         private_home = os.path.join(work, 'home')
         shutil.copytree(home, private_home, ignore=shutil.ignore_patterns('Temp', 'files', 'Usr', 'Samples'))
         os.makedirs(os.path.join(private_home, 'Usr'))
-        for line, kind, args, _, code in found:
+        for line, kind, args, code in found:
             want = status_of(args)
             if kind == 'script':
                 folder = os.path.join(work, 'script%d' % line)
@@ -121,6 +129,11 @@ def main(argv):
                 page = os.path.join(work, 'projects', args[0])
                 got, out = run([mevok, '--home', private_home, '--headless', '--frames', args[1], '--console', page],
                                os.path.dirname(page))
+            elif kind == 'copy':
+                path = os.path.join(work, 'projects', args[1])
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                shutil.copy(os.path.join(home, args[0]), path)
+                continue
             elif kind == 'shown':
                 continue
             else:
@@ -130,7 +143,7 @@ def main(argv):
                 failures.append('line %d (%s): exit status %d, expected %d\n%s' % (line, kind, got, want, out))
     finally:
         shutil.rmtree(work)
-    print('%d examples run' % sum(1 for e in found if e[1] not in ('file', 'shown')))
+    print('%d examples run' % sum(1 for e in found if e[1] in ('script', 'page', 'play')))
     for f in failures:
         print(f)
     return 1 if failures else 0
