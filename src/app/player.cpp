@@ -1,5 +1,8 @@
 #include "player.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <string>
 #include <vector>
 
@@ -130,6 +133,13 @@ int RunWindowed(const TOptions& options, TRealClock& clock, TScreenWiring& scree
   return 0;
 }
 
+
+// A project file (as the desktop opens it) rather than a page.
+bool IsProjectFile(const std::string& path) {
+  std::string ext = ExtensionOf(path);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".mevokprj";
+}
 }  // namespace
 
 int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter& reporter) {
@@ -159,7 +169,13 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   pm.CloseProject();
   pm.LoadProject(ResolvePath("Usr/default.mevokprj", home));
   std::string page;
-  if (!options.pageFile.empty() && FileExists(options.pageFile)) {
+  if (!options.pageFile.empty() && FileExists(options.pageFile) && IsProjectFile(options.pageFile)) {
+    // A project file (as the desktop opens it): that project's main page.
+    std::string project = LookupAbsolute(options.pageFile);
+    pm.CloseProject();
+    pm.LoadProject(project);
+    page = pm.MainPage(ParentDir(project));
+  } else if (!options.pageFile.empty() && FileExists(options.pageFile)) {
     page = LookupAbsolute(options.pageFile);
   } else {
     // A page that is not there is passed over, as the start-up rules say; the

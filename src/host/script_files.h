@@ -18,7 +18,9 @@ class TClassRecord;
 constexpr size_t kMaxScriptFileName = 1024;
 constexpr size_t kMaxFileNameSegment = 255;
 
-// The folder "files" of BaseDir as spelled on disk; empty without a BaseDir.
+// The folder "files" of BaseDir as spelled on disk; for a BaseDir the user
+// cannot write, the folder named like it in the user's data folder; empty
+// without a BaseDir.
 std::string FilesFolder();
 
 // The file a script name stands for: backslashes, colons and ".." are removed,
