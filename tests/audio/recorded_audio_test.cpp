@@ -237,8 +237,11 @@ TEST(RecordedAudio, MmlSongPlaysAndLoops) {
 
 TEST(RecordedAudio, UnwritableRecordingEndsTheRunWithAReason) {
   fs::path err = fs::path(MEVOK_WORK) / "unwritable.err";
-  fs::create_directories(err.parent_path());
-  std::string command = Quote(MEVOK_BINARY) + " --home " + Quote(MEVOK_HOME) +
+  fs::path home = fs::path(MEVOK_WORK) / "unwritable" / "home";  // the class cache stays out of the source tree
+  fs::remove_all(home);
+  fs::create_directories(home);
+  fs::copy(fs::path(MEVOK_HOME) / "kernel", home / "kernel", fs::copy_options::recursive);
+  std::string command = Quote(MEVOK_BINARY) + " --home " + Quote(home.string()) +
                         " --headless --frames 1 --record-audio /nonexistent-folder/x.wav > /dev/null 2> " + Quote(err.string());
   int raw = std::system(command.c_str());
   EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
