@@ -12,7 +12,7 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /usr > /dev/null
 cp -a "$work/stage/usr" "$work/tree"
 tree=$work/tree
 user=$work/user
-mkdir -p "$user/cache" "$user/config" "$user/data" "$user/run"
+mkdir -p "$user/cache" "$user/config/mevok" "$user/data" "$user/run"
 cp "$source/tests/e2e/sample_pages/input.txt" "$work/pages.txt"
 cp "$source/tests/e2e/sample_explorer/input.txt" "$work/explorer.txt"
 
@@ -55,6 +55,14 @@ ls "$user/cache/mevok/Temp" | grep -q . || fail "no class cache in XDG_CACHE_HOM
 # A second run reads the high score back from the user's folder.
 (cd "$user" && play --frames 5) > "$work/again.out" 2>&1 || fail "second run: $(cat "$work/again.out")"
 grep -qx 'title: high score 100' "$work/again.out" || fail "the high score was not read back: $(cat "$work/again.out")"
+
+# The settings are read from the user's configuration folder (a stray line
+# there is reported, which shows the file was read).
+printf 'not a setting\n' > "$user/config/mevok/Cookies.ini"
+(cd "$user" && play --verbose --frames 1) > "$work/cookies.out" 2>&1 || true
+grep -q "$user/config/mevok/Cookies.ini: lines that are not settings were ignored: 1" "$work/cookies.out" ||
+  fail "the settings were not read from XDG_CONFIG_HOME/mevok: $(cat "$work/cookies.out")"
+rm "$user/config/mevok/Cookies.ini"
 
 # Explorer, from its page.
 (cd "$user" && play --frames 200 --input "$work/explorer.txt" "$tree/share/mevok/Samples/Explorer/explorer.cmml") > "$work/explorer.out" 2> "$work/explorer.err" ||
