@@ -1,4 +1,6 @@
-// Prints the colour of PNG pixels as "x,y=RRGGBB", one per argument "x,y".
+// Prints the colour of PNG pixels as "x,y=RRGGBB", one per argument "x,y";
+// for an argument "x,y,WxH/RRGGBB" it prints "...=ink" when some pixel of that
+// box differs from the colour (text drawn there), else "...=blank".
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -15,14 +17,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  auto at = [s](int x, int y) { return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF; };
   for (int i = 2; i < argc; ++i) {
-    int x, y;
+    int x, y, w, h;
+    unsigned ground;
+    if (std::sscanf(argv[i], "%d,%d,%dx%d/%x", &x, &y, &w, &h, &ground) == 5) {
+      if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > s->w || y + h > s->h) {
+        std::printf("%s=outside\n", argv[i]);
+        continue;
+      }
+      bool ink = false;
+      for (int py = y; py < y + h && !ink; ++py)
+        for (int px = x; px < x + w && !ink; ++px) ink = at(px, py) != ground;
+      std::printf("%s=%s\n", argv[i], ink ? "ink" : "blank");
+      continue;
+    }
     if (std::sscanf(argv[i], "%d,%d", &x, &y) != 2 || x < 0 || y < 0 || x >= s->w || y >= s->h) {
       std::printf("%s=outside\n", argv[i]);
       continue;
     }
-    Uint32 p = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
-    std::printf("%d,%d=%06X\n", x, y, p & 0xFFFFFF);
+    std::printf("%d,%d=%06X\n", x, y, at(x, y));
   }
   SDL_FreeSurface(s);
   SDL_FreeSurface(loaded);

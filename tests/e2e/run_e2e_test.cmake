@@ -3,6 +3,8 @@ set(FRAMES 60)
 set(STATUS 0)
 set(ARGS "")
 set(PIXELS "")
+set(ENV_VARS "")
+set(SAME_FILES "")
 include(${CASE}/test.cmake)
 if(PIXELS)
   list(APPEND ARGS --screenshot ${WORK}/screenshot.png)
@@ -37,7 +39,7 @@ if(NOT FRAMES STREQUAL "")
   set(frames_arg --frames ${FRAMES})
 endif()
 execute_process(
-  COMMAND ${MEVOK} --home ${WORK}/home --headless ${frames_arg} --console ${ARGS} ${page_arg}
+  COMMAND ${CMAKE_COMMAND} -E env ${ENV_VARS} ${MEVOK} --home ${WORK}/home --headless ${frames_arg} --console ${ARGS} ${page_arg}
   WORKING_DIRECTORY ${WORK}
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
@@ -92,6 +94,13 @@ if(PIXELS)
     message(FATAL_ERROR "screenshot pixels differ\n--- expected\n${want_pixels}--- got\n${got_pixels}")
   endif()
 endif()
+foreach(pair IN LISTS SAME_FILES)
+  string(REPLACE "|" ";" files "${pair}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${files} RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "files differ or are missing: ${pair}")
+  endif()
+endforeach()
 if(NOT status STREQUAL STATUS)
   message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\n--- stderr\n${err}")
 endif()
