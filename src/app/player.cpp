@@ -13,6 +13,7 @@
 #include "host/ranking.h"
 #include "host/paths.h"
 #include "host/dialogs/script_dialogs.h"
+#include "period_count.h"
 #include "player_reporter.h"
 #include "player_ui.h"
 #include "sound_wiring.h"
@@ -87,31 +88,6 @@ void FillPlayerServices() {
   gHost.storeAutoLoadPage = [](const std::string& path) { SetCookie("AutoLoadPage", path); };
 }
 
-// How long the game has been released from the loader's hold, in frame
-// periods: the frames it ran, and the periods in which it ran none (paused,
-// frozen under the menu, no page). --frames ends on it, and replayed input is
-// due by it, so a paused run still ends and a replay can resume it.
-class TPeriodCount {
- public:
-  // One turn of the loop, `elapsedMs` after the last, which ran `ranFrames`.
-  void Turn(double elapsedMs, long ranFrames, int framePeriod) {
-    if (ranFrames > 0) {
-      frames_ += ranFrames;
-      heldMs_ = 0;
-      return;
-    }
-    heldMs_ += elapsedMs;
-    long periods = static_cast<long>(heldMs_ / (framePeriod > 0 ? framePeriod : 1));
-    frames_ += periods;
-    heldMs_ -= static_cast<double>(periods) * framePeriod;
-  }
-  long Periods() const { return frames_; }
-
- private:
-  long frames_ = 0;
-  double heldMs_ = 0;
-};
-
 // One turn of the game: frames as the loop finds them due, unless the menu or
 // the about box freezes it, when the loop's clock follows time so that nothing
 // is caught up afterwards. The overlays are shown either way.
@@ -130,15 +106,16 @@ int RunHeadless(const TOptions& options, TVirtualClock& clock, TScreenWiring& sc
 
   const double started = clock.NowMs();
   bool released = false;
-  // Each idle call after the loader's hold is one frame period.
-  long periods = 0;
-  while (!gPlayer.exitRequested && (options.frames < 0 || (loop.framesRun < options.frames && periods < options.frames))) {
+  TPeriodCount count;
+  while (!gPlayer.exitRequested && (options.frames < 0 || count.Periods() < options.frames)) {
     clock.Advance(loop.framePeriod);
     // The hold ends once; a pause (F3) after it stays.
     if (!released && clock.NowMs() - started >= kLoaderHoldMs) released = loop.autoRun = true;
-    if (released) screen.DeliverEvents(periods + 1);
+    if (released) screen.DeliverEvents(count.Periods() + 1);
+    long before = loop.framesRun;
     GameTurn(loop, clock, ui, screen);
-    if (released) ++periods;
+    // Each turn is one frame period of virtual time.
+    if (released) count.Turn(loop.framePeriod, loop.framesRun - before, loop.framePeriod);
     // Nothing will ever run: a game without a page or whose root process ended.
     if (options.frames < 0 && !gRootProcess && released) break;
   }
