@@ -176,6 +176,7 @@ void ConnectUi(TPlayerUi& ui, TScreenWiring& screen) {
   c.writeScreenshot = [&screen](const std::string& path) { return screen.WriteFrame(path); };
   c.showStatusBar = [&screen](bool shown) { screen.SetStatusBar(shown); };
   c.applyDrawingMethod = [&screen](int method) { screen.SetDrawingMethod(method); };
+  c.currentDrawingMethod = [&screen] { return screen.DrawingMethod(); };
   if (screen.Window()) c.closeWindow = [] { SDL_Event quit{}; quit.type = SDL_QUIT; SDL_PushEvent(&quit); };
   c.enableSound = [](bool on) {
     if (gHost.setSoundOn) gHost.setSoundOn(on);

@@ -229,6 +229,8 @@ void TScreenWiring::SetDrawingMethod(int method) {
   if (method >= 1 && method <= 3) Screen().drawMethod = method;
 }
 
+int TScreenWiring::DrawingMethod() const { return Screen().drawMethod; }
+
 bool TScreenWiring::Finish() {
   if (options_.screenshot.empty()) return true;
   if (WriteFrame(options_.screenshot)) return true;

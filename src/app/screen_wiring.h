@@ -68,8 +68,9 @@ class TScreenWiring {
   const std::string& StatusText() const { return statusText_; }
   // The presented frame as PNG: what --screenshot writes.
   bool WriteFrame(const std::string& path) const;
-  // Drawing method 1, 2 or 3 (A, B, C).
+  // Drawing method 1, 2 or 3 (A, B, C), as the menu or a script chose it.
   void SetDrawingMethod(int method);
+  int DrawingMethod() const;
 
   TSdlWindow* Window() const { return window_.get(); }
 
