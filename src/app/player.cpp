@@ -177,7 +177,13 @@ void ConnectUi(TPlayerUi& ui, TScreenWiring& screen) {
   c.showStatusBar = [&screen](bool shown) { screen.SetStatusBar(shown); };
   c.applyDrawingMethod = [&screen](int method) { screen.SetDrawingMethod(method); };
   c.currentDrawingMethod = [&screen] { return screen.DrawingMethod(); };
-  if (screen.Window()) c.closeWindow = [] { SDL_Event quit{}; quit.type = SDL_QUIT; SDL_PushEvent(&quit); };
+  // File > Exit closes the window as its close box does; headless the player ends after the frame.
+  if (screen.Window())
+    c.closeWindow = [] {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    };
   c.enableSound = [](bool on) {
     if (gHost.setSoundOn) gHost.setSoundOn(on);
   };
