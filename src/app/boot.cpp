@@ -22,6 +22,7 @@
 #include "resources/page_hash.h"
 #include "resources/project.h"
 #include "resources/resource_kinds.h"
+#include "runtime/boot_natives.h"
 #include "runtime/collector.h"
 #include "runtime/hashtable.h"
 #include "runtime/msg.h"
@@ -64,6 +65,7 @@ void BindKernelNatives() {
   BindSystemNatives(ClassNamed("System"));
   BindFileNatives(ClassNamed("FileReader"), ClassNamed("FileWriter"));
   BindPageHashNatives(object);
+  BindNativeTable(kBootNativeTable);
 }
 
 }  // namespace
