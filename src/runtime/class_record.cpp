@@ -2,6 +2,7 @@
 #include "native_table.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "collector.h"
 #include "errors.h"
@@ -179,15 +180,35 @@ void TClassRecord::FixInstanceSize() {
   instanceSize = 12 + 8 * instanceFields_;
 }
 
+void TClassRecord::NoteReusable(uint32_t poolIndex) {
+  if (poolIndex / 64 >= reusable_.size()) reusable_.resize(poolIndex / 64 + 1);
+  reusable_[poolIndex / 64] |= uint64_t{1} << (poolIndex % 64);
+  poolLowWater = std::min(poolLowWater, poolIndex);
+}
+
+uint32_t TClassRecord::NextNotedReusable(uint32_t from) const {
+  auto end = static_cast<uint32_t>(pool.size());
+  for (std::size_t w = from / 64; w < reusable_.size(); ++w) {
+    uint64_t bits = reusable_[w];
+    if (w == from / 64) bits &= ~uint64_t{0} << (from % 64);
+    if (bits) return std::min(end, static_cast<uint32_t>(w * 64 + std::countr_zero(bits)));
+  }
+  return end;
+}
+
+// The lowest pool position whose block is free (count 0 or below) is reused.
 TScriptObject* TClassRecord::TakeBlock() {
-  for (uint32_t i = poolLowWater; i < pool.size(); ++i) {
-    TScriptObject* o = pool[i];
-    if (o->refCount > 0) continue;
+  for (uint32_t i = NextNotedReusable(poolLowWater); i < pool.size(); i = NextNotedReusable(poolLowWater)) {
+    reusable_[i / 64] &= ~(uint64_t{1} << (i % 64));
     poolLowWater = i + 1;
+    TScriptObject* o = pool[i];
+    if (o->refCount > 0) continue;  // counted again since it was noted
     if (o->refCount == 0) {
       DestroyObject(o);
       // A destructor that stored its object somewhere has brought it back.
       if (o->refCount > 0) continue;
+      reusable_[i / 64] &= ~(uint64_t{1} << (i % 64));  // DestroyObject noted it again
+      if (poolLowWater == i) poolLowWater = i + 1;
     }
     return o;
   }
@@ -242,6 +263,7 @@ void TClassRecord::Uncompile() {
     --gStats.blocks;
   }
   pool.clear();
+  reusable_.clear();
   poolLowWater = 0;
   instanceSize = -1;
   instanceFields_ = 0;

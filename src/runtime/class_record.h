@@ -39,6 +39,9 @@ class TClassRecord : public TResource {
   int32_t InstanceFieldCount() const { return instanceFields_; }
   // Pool positions below this hold no reusable block.
   uint32_t poolLowWater = 0;
+  // The block at this pool position may be reusable (its count fell to 0 or
+  // it was destroyed): instance creation looks there first.
+  void NoteReusable(uint32_t poolIndex);
 
   TValue* GetValueCell() override { return &classValue; }
   void InitStep(TInitContext& context) override;
@@ -77,12 +80,17 @@ class TClassRecord : public TResource {
  private:
   void DropMethods();
   TFunction* LastOfKind(TFunctionKind kind, TFunction*& cache, bool& known);
+  // The first position at or after `from` noted as maybe reusable, or the pool's size.
+  uint32_t NextNotedReusable(uint32_t from) const;
   void ForgetConstructors();  // the method table changed
   TFunction* ctorCache_ = nullptr;
   TFunction* dtorCache_ = nullptr;
   bool ctorKnown_ = false;
   bool dtorKnown_ = false;
   int32_t instanceFields_ = 0;
+  // One bit per pool position: noted as maybe reusable. Instance creation
+  // takes the lowest reusable block without visiting the live ones.
+  std::vector<uint64_t> reusable_;
 };
 
 // Compiles a class record from its source file (installed by the compiler's

@@ -15,11 +15,11 @@ namespace mevok {
 
 void ReleasedToZeroOrBelow(TScriptObject* o) {
   if (o->refCount == 0) {
-    TClassRecord* c = o->Class();
-    c->poolLowWater = std::min(c->poolLowWater, o->poolIndex);
+    o->Class()->NoteReusable(o->poolIndex);
     return;
   }
   o->refCount = -1;
+  o->Class()->NoteReusable(o->poolIndex);
   throw ERuntimeError(TextOf(TValue::Object(o)) + Msg(":negative reference count "));
 }
 
@@ -53,7 +53,7 @@ void DestroyObject(TScriptObject* o) {
   if (o->refCount != -1) --gStats.liveObjects;
   o->refCount = -1;
   o->markCount = 0;
-  c->poolLowWater = std::min(c->poolLowWater, o->poolIndex);
+  c->NoteReusable(o->poolIndex);
 }
 
 }  // namespace mevok
