@@ -181,17 +181,37 @@ void TClassRecord::FixInstanceSize() {
 }
 
 void TClassRecord::NoteReusable(uint32_t poolIndex) {
-  if (poolIndex / 64 >= reusable_.size()) reusable_.resize(poolIndex / 64 + 1);
-  reusable_[poolIndex / 64] |= uint64_t{1} << (poolIndex % 64);
+  uint32_t w = poolIndex / 64;
+  if (w >= reusable_.size()) {
+    reusable_.resize(w + 1);
+    reusableWords_.resize(w / 64 + 1);
+  }
+  reusable_[w] |= uint64_t{1} << (poolIndex % 64);
+  reusableWords_[w / 64] |= uint64_t{1} << (w % 64);
   poolLowWater = std::min(poolLowWater, poolIndex);
+}
+
+void TClassRecord::ClearNoted(uint32_t poolIndex) {
+  uint32_t w = poolIndex / 64;
+  reusable_[w] &= ~(uint64_t{1} << (poolIndex % 64));
+  if (!reusable_[w]) reusableWords_[w / 64] &= ~(uint64_t{1} << (w % 64));
 }
 
 uint32_t TClassRecord::NextNotedReusable(uint32_t from) const {
   auto end = static_cast<uint32_t>(pool.size());
-  for (std::size_t w = from / 64; w < reusable_.size(); ++w) {
-    uint64_t bits = reusable_[w];
-    if (w == from / 64) bits &= ~uint64_t{0} << (from % 64);
-    if (bits) return std::min(end, static_cast<uint32_t>(w * 64 + std::countr_zero(bits)));
+  std::size_t w = from / 64;
+  if (w >= reusable_.size()) return end;
+  if (uint64_t bits = reusable_[w] & (~uint64_t{0} << (from % 64)))
+    return std::min(end, static_cast<uint32_t>(w * 64 + std::countr_zero(bits)));
+  // The next word with a bit set, through the words' bits.
+  ++w;
+  for (std::size_t s = w / 64; s < reusableWords_.size(); ++s) {
+    uint64_t words = reusableWords_[s];
+    if (s == w / 64) words &= w % 64 ? ~uint64_t{0} << (w % 64) : ~uint64_t{0};
+    if (words) {
+      std::size_t found = s * 64 + std::countr_zero(words);
+      return std::min(end, static_cast<uint32_t>(found * 64 + std::countr_zero(reusable_[found])));
+    }
   }
   return end;
 }
@@ -199,7 +219,7 @@ uint32_t TClassRecord::NextNotedReusable(uint32_t from) const {
 // The lowest pool position whose block is free (count 0 or below) is reused.
 TScriptObject* TClassRecord::TakeBlock() {
   for (uint32_t i = NextNotedReusable(poolLowWater); i < pool.size(); i = NextNotedReusable(poolLowWater)) {
-    reusable_[i / 64] &= ~(uint64_t{1} << (i % 64));
+    ClearNoted(i);
     poolLowWater = i + 1;
     TScriptObject* o = pool[i];
     if (o->refCount > 0) continue;  // counted again since it was noted
@@ -207,7 +227,7 @@ TScriptObject* TClassRecord::TakeBlock() {
       DestroyObject(o);
       // A destructor that stored its object somewhere has brought it back.
       if (o->refCount > 0) continue;
-      reusable_[i / 64] &= ~(uint64_t{1} << (i % 64));  // DestroyObject noted it again
+      ClearNoted(i);  // DestroyObject noted it again
       if (poolLowWater == i) poolLowWater = i + 1;
     }
     return o;
@@ -264,6 +284,7 @@ void TClassRecord::Uncompile() {
   }
   pool.clear();
   reusable_.clear();
+  reusableWords_.clear();
   poolLowWater = 0;
   instanceSize = -1;
   instanceFields_ = 0;

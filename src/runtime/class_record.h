@@ -88,9 +88,12 @@ class TClassRecord : public TResource {
   bool ctorKnown_ = false;
   bool dtorKnown_ = false;
   int32_t instanceFields_ = 0;
-  // One bit per pool position: noted as maybe reusable. Instance creation
-  // takes the lowest reusable block without visiting the live ones.
+  // One bit per pool position: noted as maybe reusable; and one bit per word
+  // of those: that word has a bit set. Instance creation takes the lowest
+  // reusable block without visiting the live ones.
   std::vector<uint64_t> reusable_;
+  std::vector<uint64_t> reusableWords_;
+  void ClearNoted(uint32_t poolIndex);
 };
 
 // Compiles a class record from its source file (installed by the compiler's
