@@ -180,15 +180,9 @@ void TClassRecord::FixInstanceSize() {
   instanceSize = 12 + 8 * instanceFields_;
 }
 
-void TClassRecord::NoteReusable(uint32_t poolIndex) {
-  uint32_t w = poolIndex / 64;
-  if (w >= reusable_.size()) {
-    reusable_.resize(w + 1);
-    reusableWords_.resize(w / 64 + 1);
-  }
-  reusable_[w] |= uint64_t{1} << (poolIndex % 64);
-  reusableWords_[w / 64] |= uint64_t{1} << (w % 64);
-  poolLowWater = std::min(poolLowWater, poolIndex);
+void TClassRecord::GrowReusable(uint32_t word) {
+  reusable_.resize(word + 1);
+  reusableWords_.resize(word / 64 + 1);
 }
 
 void TClassRecord::ClearNoted(uint32_t poolIndex) {

@@ -41,7 +41,13 @@ class TClassRecord : public TResource {
   uint32_t poolLowWater = 0;
   // The block at this pool position may be reusable (its count fell to 0 or
   // it was destroyed): instance creation looks there first.
-  void NoteReusable(uint32_t poolIndex);
+  void NoteReusable(uint32_t poolIndex) {
+    uint32_t w = poolIndex / 64;
+    if (w >= reusable_.size()) GrowReusable(w);
+    reusable_[w] |= uint64_t{1} << (poolIndex % 64);
+    reusableWords_[w / 64] |= uint64_t{1} << (w % 64);
+    if (poolIndex < poolLowWater) poolLowWater = poolIndex;
+  }
 
   TValue* GetValueCell() override { return &classValue; }
   void InitStep(TInitContext& context) override;
@@ -94,6 +100,7 @@ class TClassRecord : public TResource {
   std::vector<uint64_t> reusable_;
   std::vector<uint64_t> reusableWords_;
   void ClearNoted(uint32_t poolIndex);
+  void GrowReusable(uint32_t word);
 };
 
 // Compiles a class record from its source file (installed by the compiler's
