@@ -13,6 +13,7 @@
 #include "boot_natives.h"
 
 #include <string>
+#include <vector>
 
 #include "class_record.h"
 #include "convert.h"
@@ -171,6 +172,26 @@ void NativeDropHalted(TValue* result, int32_t argc, int32_t) {
   TElementList* list = ArrayList(*NativeArg(result, 1));
   if (!list) return;
   TProcessKind kind;
+  bool allDirect = true;
+  for (int i = 0; i < list->Size() && allDirect; ++i) allDirect = kind.IsDirect(list->At(i));
+  if (allDirect) {
+    // Nothing here runs script code: the halted ones leave in one pass, then
+    // are freed from the last to the first.
+    std::vector<TValue> halted;
+    list->TakeWhere([&](const TValue& e) {
+      TProcess* p = kind.Direct(e);
+      if (p && !p->halted) return false;
+      halted.push_back(e);
+      return true;
+    });
+    for (auto it = halted.rbegin(); it != halted.rend(); ++it) {
+      TScriptObject* o = it->obj();
+      if (TProcess* p = kind.Direct(*it)) DestroyProcess(p);
+      MoveInto(o->Field(kind.Field()), TValue::Null());
+      ReleaseQuietly(*it);
+    }
+    return;
+  }
   for (int i = list->Size() - 1; i >= 0; --i) {
     if (i >= list->Size()) continue;  // a nested halted() shortened the list
     const TValue& element = list->At(i);
@@ -238,6 +259,18 @@ void NativeDropDead(TValue* result, int32_t argc, int32_t) {
   TElementList* list = ArrayList(*NativeArg(result, 1));
   if (!list) return;
   TDeadTest test;
+  bool allDirect = true;
+  for (int i = 0; i < list->Size() && allDirect; ++i) allDirect = test.Direct(list->At(i)) >= 0;
+  if (allDirect) {
+    std::vector<TValue> dead;
+    list->TakeWhere([&](const TValue& e) {
+      if (test.Direct(e) == 0) return false;
+      dead.push_back(e);
+      return true;
+    });
+    for (auto it = dead.rbegin(); it != dead.rend(); ++it) ReleaseQuietly(*it);
+    return;
+  }
   for (int i = list->Size() - 1; i >= 0; --i) {
     if (i >= list->Size()) continue;  // a nested isDead() shortened the list
     int dead = test.Direct(list->At(i));
