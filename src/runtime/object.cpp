@@ -70,7 +70,12 @@ bool CallForwardingDestructor(TScriptObject* o, TFunction* d) {
     --o->refCount;
     return false;
   }
-  ReleaseQuietly(slots[1]);
+  // Without a result the slot still holds the object, whose block the caller
+  // is about to note as free anyway.
+  if (slots[1].SameBits(TValue::Object(o)))
+    --o->refCount;
+  else
+    ReleaseQuietly(slots[1]);
   return true;
 }
 }  // namespace
