@@ -187,14 +187,17 @@ void TClassRecord::GrowReusable(uint32_t word) {
 
 void TClassRecord::ClearNoted(uint32_t poolIndex) {
   uint32_t w = poolIndex / 64;
-  reusable_[w] &= ~(uint64_t{1} << (poolIndex % 64));
+  uint64_t bit = uint64_t{1} << (poolIndex % 64);
+  if (!(reusable_[w] & bit)) return;
+  --notedCount_;
+  reusable_[w] &= ~bit;
   if (!reusable_[w]) reusableWords_[w / 64] &= ~(uint64_t{1} << (w % 64));
 }
 
 uint32_t TClassRecord::NextNotedReusable(uint32_t from) const {
   auto end = static_cast<uint32_t>(pool.size());
   std::size_t w = from / 64;
-  if (w >= reusable_.size()) return end;
+  if (notedCount_ == 0 || w >= reusable_.size()) return end;
   if (uint64_t bits = reusable_[w] & (~uint64_t{0} << (from % 64)))
     return std::min(end, static_cast<uint32_t>(w * 64 + std::countr_zero(bits)));
   // The next word with a bit set, through the words' bits.
@@ -279,6 +282,7 @@ void TClassRecord::Uncompile() {
   pool.clear();
   reusable_.clear();
   reusableWords_.clear();
+  notedCount_ = 0;
   poolLowWater = 0;
   instanceSize = -1;
   instanceFields_ = 0;

@@ -44,8 +44,12 @@ class TClassRecord : public TResource {
   void NoteReusable(uint32_t poolIndex) {
     uint32_t w = poolIndex / 64;
     if (w >= reusable_.size()) GrowReusable(w);
-    reusable_[w] |= uint64_t{1} << (poolIndex % 64);
-    reusableWords_[w / 64] |= uint64_t{1} << (w % 64);
+    uint64_t bit = uint64_t{1} << (poolIndex % 64);
+    if (!(reusable_[w] & bit)) {
+      reusable_[w] |= bit;
+      reusableWords_[w / 64] |= uint64_t{1} << (w % 64);
+      ++notedCount_;
+    }
     if (poolIndex < poolLowWater) poolLowWater = poolIndex;
   }
 
@@ -99,6 +103,7 @@ class TClassRecord : public TResource {
   // reusable block without visiting the live ones.
   std::vector<uint64_t> reusable_;
   std::vector<uint64_t> reusableWords_;
+  uint32_t notedCount_ = 0;  // bits set in reusable_
   void ClearNoted(uint32_t poolIndex);
   void GrowReusable(uint32_t word);
 };
