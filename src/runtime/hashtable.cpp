@@ -114,7 +114,6 @@ TAbstractHashtable::~TAbstractHashtable() {
       if (!n) continue;
       ReleaseQuietly(n->entry.key);
       ReleaseQuietly(n->entry.value);
-      delete n;
     }
   }
 }
@@ -138,6 +137,15 @@ TAbstractHashtable::Node* TAbstractHashtable::FindNode(const TValue& key) {
   return first;
 }
 
+TAbstractHashtable::Node* TAbstractHashtable::NewNode() {
+  if (freeNodes_.empty()) return &nodes_.emplace_back();
+  Node* n = freeNodes_.back();
+  freeNodes_.pop_back();
+  return n;
+}
+
+void TAbstractHashtable::FreeNode(Node* n) { freeNodes_.push_back(n); }
+
 TAbstractHashtable::Entry* TAbstractHashtable::FindEntry(const TValue& key) {
   Node* n = FindNode(key);
   return n ? &n->entry : nullptr;
@@ -158,7 +166,8 @@ void TAbstractHashtable::Put(const TValue& key, const TValue& value) {
   Node* n = FindNode(key);
   if (!n) {
     Bucket& bucket = buckets_[lastBucket_];
-    n = new Node{{TValue::Null(), TValue::Null()}, 0, lastBucket_, static_cast<int32_t>(bucket.slots.size()), false};
+    n = NewNode();
+    *n = {{TValue::Null(), TValue::Null()}, 0, lastBucket_, static_cast<int32_t>(bucket.slots.size()), false};
     bucket.slots.push_back(n);
     ++bucket.live;
     ++size_;
@@ -189,7 +198,7 @@ TValue TAbstractHashtable::Remove(const TValue& key) {
   Unindex(n);
   DropSlot(buckets_[n->bucket], n->slot);
   --size_;
-  delete n;
+  FreeNode(n);
   Release(oldKey);
   return value;
 }

@@ -10,6 +10,7 @@
 // holes have gathered; positions count entries only.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "digest_index.h"
@@ -84,8 +85,14 @@ class TAbstractHashtable : public THostObject {
   // The slot of the entry at `position` (0 <= position < live).
   int SlotAt(Bucket& b, int position);
 
+  Node* NewNode();
+  void FreeNode(Node* n);
+
   Bucket buckets_[kBuckets];
   TDigestIndex<Node> index_;
+  // Entries live side by side (a deque never moves them); removed ones are reused.
+  std::deque<Node> nodes_;
+  std::vector<Node*> freeNodes_;
   int size_ = 0;
   int lastBucket_ = 0;
   int lastPosition_ = -1;
