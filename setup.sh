@@ -11,7 +11,9 @@ packages=(
   libcairo2-dev libfontconfig-dev libfreetype-dev fonts-ipafont-gothic
   libonig-dev
   libfluidsynth-dev fluid-soundfont-gm
-  lua5.4 liblua5.4-dev python3 perl hyperfine
+  lua5.4 liblua5.4-dev python3 perl hyperfine time
+  sox
+  xvfb xdotool x11-apps
 )
 
 missing=()

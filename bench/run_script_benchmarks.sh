@@ -123,13 +123,13 @@ echo "timing compile ..." >&2
 "$python" "$scripts/gen_compile_input.py" mevok 5000 >"$work/gen/compile5000.mevok"
 "$python" "$scripts/gen_compile_input.py" lua 5000 >"$work/gen/compile5000.lua"
 "$python" "$scripts/gen_compile_input.py" nested 20 >"$work/gen/nested20.mevok"
-uncache="find $(q "$work/home/Temp") -name 'c127_*compile5000mevok' -o -name 'c127_*emptymevok' -o -name 'c127_*nested20mevok' | xargs -r rm -f"
+uncache="find $(q "$work/home/Temp") -name 'c127_*compile5000mevok_*' -o -name 'c127_*emptymevok_*' -o -name 'c127_*nested20mevok_*' | xargs -r rm -f"
 mout=$(eval "$uncache"; run_once "$(mevok_cmd "$work/gen/compile5000.mevok")") || mout=FAIL
 if [[ $mout == FAIL || -n $mout ]]; then
   row "compile 5000 lines" "FAIL" "-" "-" "-" "-" "MISSED"
   notes+=("compile: mevok failed on the generated class (kept in $work/gen, removed on exit)")
 else
-  compgen -G "$work/home/Temp/c127_*compile5000mevok" >/dev/null ||
+  compgen -G "$work/home/Temp/c127_*compile5000mevok_*" >/dev/null ||
     notes+=("compile: no class file was stored, so removing it may not force a compile")
   me=$(mean_seconds "$(mevok_cmd "$work/gen/empty.mevok")" "$uncache")
   mc=$(mean_seconds "$(mevok_cmd "$work/gen/compile5000.mevok")" "$uncache")
@@ -141,6 +141,25 @@ else
   if le "$m" "$(awk -v l="$l" 'BEGIN { print 10 * l }')"; then verdict=met; else verdict=MISSED; fi
   row "compile 5000 lines" "$m" "$l" "-" "$r" "-" "$verdict (10x luac)"
   notes+=("compile: mevok $mc s less empty $me s; luac -p $lc s less empty $le_ s")
+fi
+
+# Peak memory of the same compile: the maximum resident set of the run (with
+# /usr/bin/time), beside luac -p of the Lua version; also each less the run of
+# an empty file, which is what the compile itself adds.
+peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+if [[ -x /usr/bin/time && $mout != FAIL ]]; then
+  eval "$uncache"
+  pm=$(peak_kb "$mevok" --home "$work/home" --script "$work/gen/compile5000.mevok")
+  eval "$uncache"
+  pe=$(peak_kb "$mevok" --home "$work/home" --script "$work/gen/empty.mevok")
+  pl=$(peak_kb luac5.4 -p "$work/gen/compile5000.lua")
+  ple=$(peak_kb luac5.4 -p "$work/gen/empty.lua")
+  r=$(ratio "$pm" "$pl")
+  if le "$pm" "$(awk -v l="$pl" 'BEGIN { print 5 * l }')"; then verdict=met; else verdict=MISSED; fi
+  row "compile peak KB" "$pm" "$pl" "-" "$r" "-" "$verdict (5x luac)"
+  notes+=("compile memory: mevok peak $pm KB (empty file $pe KB, so the compile adds $((pm - pe)) KB); luac -p $pl KB (empty $ple KB, adds $((pl - ple)) KB)")
+else
+  notes+=("compile memory: /usr/bin/time is missing, not measured")
 fi
 
 # Twenty nested calls f(f(...)) in one expression must compile well under a second.

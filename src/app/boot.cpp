@@ -7,6 +7,7 @@
 #include "compiler/compile_class.h"
 #include "compiler/snippet.h"
 #include "host/cookies.h"
+#include "host/dialogs/dialog_natives.h"
 #include "host/file_lookup.h"
 #include "host/ranking.h"
 #include "host/script_files.h"
@@ -16,56 +17,49 @@
 #include "resources/custom_resource.h"
 #include "resources/generator.h"
 #include "resources/modules.h"
-#include "resources/markup_file.h"
-#include "resources/markup_message.h"
+#include "resources/markup/markup_file.h"
+#include "resources/markup/markup_message.h"
 #include "compiler/compiler_message.h"
+#include "resources/page.h"
 #include "resources/page_hash.h"
 #include "resources/project.h"
 #include "resources/resource_kinds.h"
-#include "runtime/boot_natives.h"
 #include "runtime/collector.h"
 #include "runtime/hashtable.h"
+#include "runtime/host_services.h"
 #include "runtime/msg.h"
 #include "runtime/natives.h"
 #include "runtime/process.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
 #include "runtime/class_record.h"
+#include "graphics/pattern_resource.h"
+#include "native_tables.h"
+#include "runtime/version.h"
 #include "system_natives.h"
 
 namespace mevok {
 
 namespace {
 
-
 // Reads a class record's source and compiles it with error reporting on.
 void CompileFromSource(TClassRecord* cls) {
-  CompileClassFrom(cls, [cls] { return ReadTextFile(cls->Src); }, true);
+  CompileClassSource(cls, [cls] { return ReadTextFile(cls->src); }, true);
 }
 
-// Natives are bound class by class in the kernel's fixed order.
-void BindKernelNatives() {
-  TClassRecord* object = ClassNamed("classes.lang.Object");
-  if (TClassRecord* array = ClassNamed("classes.lang.Array")) {
-    BindArrayNatives(array);
-    gCore.arrayListField = array->fieldNames.Find(Intern("_x"));
-  }
-  if (object) {
-    BindObjectNatives(object);
-    BindFileObjectNatives(object);
-  }
-  if (TClassRecord* string = ClassNamed("classes.lang.String")) BindStringNatives(string);
-  if (TClassRecord* process = ClassNamed("classes.lang.Process")) BindProcessNatives(process);
-  BindSpriteStandIns(ClassNamed("classes.scr.Sprite"));
-  BindGeneratorNatives(object, ClassNamed("classes.game.Char"), ClassNamed("classes.lang.Boot"));
-  BindProjectNatives(ClassNamed("Page"), ClassNamed("ProjectManager"));
-  BindResourceFileNatives(ClassNamed("ResourceReader"), ClassNamed("ResourceWriter"));
-  BindHashTableNatives(ClassNamed("AbstractHashTable"), ClassNamed("HashTable"), ClassNamed("LightHashTable"));
-  BindRankingNatives(ClassNamed("Ranking"));
-  BindSystemNatives(ClassNamed("System"));
-  BindFileNatives(ClassNamed("FileReader"), ClassNamed("FileWriter"));
-  BindPageHashNatives(object);
-  BindNativeTable(kBootNativeTable);
+// Everything the runtime asks of the host that boot can answer; the player
+// adds what only a running player has (player.cpp), the screen and sound
+// what is theirs.
+void FillHostServices() {
+  // Messages of the markup and grammar layers are message boxes like any report.
+  gHost.showMarkupMessage = [](std::string_view text) { ErrorReport(text, {}, true); };
+  gHost.showCompilerMessage = [](const std::string& text) { ErrorReport(text, {}, true); };
+  gHost.compileFromSource = CompileFromSource;
+  gHost.relativeSource = [](const std::string& src) { return MakeRelative(src, gBaseDir); };
+  gHost.runSnippet = RunSnippet;
+  gHost.runOnDestroy = RunOnDestroy;
+  gHost.scriptObject = GetScriptObject;
+  gHost.designMode = [] { return gPage.designMode; };
 }
 
 }  // namespace
@@ -86,26 +80,21 @@ std::string FindHome(const std::string& option, const char* argv0) {
 bool BootKernel(const std::string& home) {
   gHomeDir = home;
   InstallMessageTable(home);
-  // Messages of the markup and grammar layers are message boxes like any report.
-  SetMarkupMessageSink([](std::string_view text) { ErrorReport(text, {}, true); });
-  SetCompilerMessageHandler([](const std::string& text) { ErrorReport(text, {}, true); });
+  FillHostServices();
   RegisterResourceKinds();
+  RegisterPatternKind();
   RegisterCustomResourceKinds();
   RegisterModuleKind();
   RegisterGeneratorKind();
-  InstallSnippetHooks();
-  InstallScriptObjectHook();
-  gCompileFromSource = CompileFromSource;
-  gRelativeSrc = [](const std::string& src) { return MakeRelative(src, gBaseDir); };
 
-  ConsolePrint("Welcome to Mevok System Ver 1.27");
+  ConsolePrint(std::string("Welcome to Mevok System Ver ") + kVersionText);
   ConsolePrint("");
   ConsolePrint("Starting System..");
   ConsolePrint("TValue=" + std::to_string(sizeof(TValue)));
   ConsolePrint("TVType=" + std::to_string(sizeof(TVType)));
   ConsolePrint("TfObject=20");
   ConsolePrint("Extended=10");
-  ConsolePrint("Loading Enviroment Values");
+  ConsolePrint(Msg("Loading Enviroment Values"));
   gBaseDir = home;
   ConsolePrint("Loading Modules..");
   ConsolePrint("Loading Kernel Resources..");
@@ -129,7 +118,6 @@ bool BootKernel(const std::string& home) {
   }
   ConsolePrint("Setting Native Interfaces..");
   BindKernelNatives();
-  BindResourceObjectNatives();
   gRootProcess = nullptr;
   try {
     LoadModules();

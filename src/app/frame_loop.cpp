@@ -2,6 +2,7 @@
 
 #include "resources/project.h"
 #include "runtime/collector.h"
+#include "runtime/host_services.h"
 #include "runtime/interpreter.h"
 #include "runtime/msg.h"
 #include "runtime/process.h"
@@ -20,25 +21,25 @@ bool Ask(const F& hook, bool otherwise) {
 }
 }  // namespace
 
-TFrameLoop::TFrameLoop(TClock& clock, TFrameHooks hooks) : clock_(clock), hooks_(std::move(hooks)) {
+TFrameLoop::TFrameLoop(TClock& clock) : clock_(clock) {
   nextFrameTime = clock_.NowMs();
 }
 
 bool TFrameLoop::Idle() {
-  if (Ask(hooks_.calibrationVisible, false)) {
-    if (hooks_.refreshCalibration) hooks_.refreshCalibration();
+  if (Ask(gHost.calibrationVisible, false)) {
+    if (gHost.refreshCalibration) gHost.refreshCalibration();
     return false;
   }
-  bool active = Ask(hooks_.appActive, true);
-  bool design = Ask(hooks_.designMode, false);
+  bool active = Ask(gHost.appActive, true);
+  bool design = Ask(gHost.designMode, false);
   bool done;
   if (!autoRun || debuggerStop || !gRootProcess || insideFrame || (gSwitches.pauseWhenInactive && !active)) {
     // Idle: the clock follows real time, so nothing is caught up afterwards.
     nextFrameTime = clock_.NowMs();
     if (!design && !paused) {
       paused = true;
-      if (hooks_.evalSnippet) hooks_.evalSnippet("if($frameManager) $frameManager.doPause();");
-      if (hooks_.draw) hooks_.draw();
+      if (gHost.runSnippet) gHost.runSnippet("if($frameManager) $frameManager.doPause();");
+      if (gHost.draw) gHost.draw();
     }
     done = true;
   } else {
@@ -49,24 +50,24 @@ bool TFrameLoop::Idle() {
       errorSeen = true;
       ErrorReport(Msg("Runtim Error:") + e.what(), {}, true);
       std::string caption;
-      if (gCurrentProcess && gCurrentProcess->point[1]) caption = std::to_string(gCurrentProcess->point[1]);
-      if (hooks_.showLoader) hooks_.showLoader(caption);
+      if (gInterpreter.currentProcess && gInterpreter.currentProcess->point[1]) caption = std::to_string(gInterpreter.currentProcess->point[1]);
+      if (gHost.showLoader) gHost.showLoader(caption);
     }
     insideFrame = false;
     done = false;
   }
-  if (Ask(hooks_.pagePending, false) && hooks_.loadPendingPage) hooks_.loadPendingPage();
+  if (ProjectManager().HasPendingPage()) ProjectManager().LoadPendingPage();
   return done;
 }
 
 void TFrameLoop::RunFrames() {
-  bool design = Ask(hooks_.designMode, false);
+  bool design = Ask(gHost.designMode, false);
   if (paused && !design) {
     paused = false;
-    if (hooks_.evalSnippet) hooks_.evalSnippet("if($frameManager) $frameManager.doPauseEnd();");
-    if (hooks_.draw) hooks_.draw();
+    if (gHost.runSnippet) gHost.runSnippet("if($frameManager) $frameManager.doPauseEnd();");
+    if (gHost.draw) gHost.draw();
   }
-  gPreempted = false;
+  gInterpreter.preempted = false;
   double now = clock_.NowMs();
   long n = static_cast<long>((now - nextFrameTime) / framePeriod);
   if (n < 0) n = 0;
@@ -78,24 +79,24 @@ void TFrameLoop::RunFrames() {
     drawingFrame = k == 1;
     if (drawingFrame) {
       SetGlobal("$_doDraw", TValue::Int(1));
-      if (hooks_.clearSprites) hooks_.clearSprites();
+      if (gHost.clearSprites) gHost.clearSprites();
     } else {
       SetGlobal("$_doDraw", TValue::Int(0));
     }
     if (gRootProcess) Run(gRootProcess, kStepBudget);
     ++framesRun;
     drewLast = drawingFrame;
-    if (Ask(hooks_.pagePending, false)) break;
+    if (ProjectManager().HasPendingPage()) break;
   }
   drawingFrame = false;
-  if (!errorSeen && hooks_.mixSound) hooks_.mixSound();
-  if (!Ask(hooks_.appActive, true)) clock_.SleepMs(100);
+  if (!errorSeen && gHost.soundRefresh) gHost.soundRefresh();
+  if (!Ask(gHost.appActive, true)) clock_.SleepMs(100);
   clock_.SleepMs(gSwitches.sleepTime);
-  if (drewLast && !Ask(hooks_.drawingDisabled, false)) {
+  if (drewLast && !Ask(gHost.drawingDisabled, false)) {
     ++framesDrawn;
-    if (hooks_.draw) hooks_.draw();
+    if (gHost.draw) gHost.draw();
   }
-  if (hooks_.statistics) hooks_.statistics(StatisticsLine());
+  if (gHost.statistics) gHost.statistics(StatisticsLine());
 }
 
 }  // namespace mevok

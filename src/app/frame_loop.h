@@ -2,8 +2,12 @@
 // many frame periods have passed (at most the frame limit), runs the root
 // process once per due frame with the step budget, draws only the last of
 // them, mixes sound and carries out a page change scripts asked for.
+//
+// What the loop asks of the window, the screen and the sound (input focus,
+// design mode, the drawing pass, sound refresh, pause snippets, ...) are host
+// services (runtime/host_services.h); only its clock is its own, so that tests
+// and the headless player can drive it with a clock of their own.
 #pragma once
-#include <functional>
 #include <string>
 
 namespace mevok {
@@ -16,26 +20,9 @@ class TClock {
   virtual void SleepMs(int ms) = 0;
 };
 
-// What the loop drives; each hook may stay empty until its part exists.
-struct TFrameHooks {
-  std::function<bool()> appActive;       // the window has input focus
-  std::function<bool()> designMode;
-  std::function<bool()> drawingDisabled;
-  std::function<void()> clearSprites;    // empty the sprite list before the drawn frame
-  std::function<void()> draw;            // the drawing pass
-  std::function<void()> mixSound;
-  std::function<bool()> calibrationVisible;
-  std::function<void()> refreshCalibration;
-  std::function<bool()> pagePending;
-  std::function<void()> loadPendingPage;
-  std::function<void(const std::string&)> evalSnippet;
-  std::function<void(const std::string&)> showLoader;  // after an escaped error, with the position caption
-  std::function<void(const std::string&)> statistics;  // the statistics line, every call
-};
-
 class TFrameLoop {
  public:
-  TFrameLoop(TClock& clock, TFrameHooks hooks);
+  explicit TFrameLoop(TClock& clock);
 
   double nextFrameTime;
   int framePeriod = 17;
@@ -55,7 +42,6 @@ class TFrameLoop {
  private:
   void RunFrames();
   TClock& clock_;
-  TFrameHooks hooks_;
 };
 
 // The loop the player runs; the System natives change its period and limit.

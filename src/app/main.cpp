@@ -8,6 +8,7 @@
 #include "player.h"
 #include "player_reporter.h"
 #include "runtime/report.h"
+#include "runtime/version.h"
 #include "script_mode.h"
 
 int main(int argc, char** argv) {
@@ -24,13 +25,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options->version) {
-    std::puts("mevok 1.27");
+    std::printf("mevok %s\n", kVersionText);
     return 0;
   }
   std::string home = FindHome(options->home, argv[0]);
   TPlayerReporter reporter;
   reporter.headless = true;
   SetReporter(&reporter);
+  reporter.echoPlayerLines = options->verbose;
   if (!options->script.empty()) return RunScript(options->script, home, options->console, reporter);
 
   return RunPlayer(*options, home, reporter);

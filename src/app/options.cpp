@@ -23,6 +23,8 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       o.headless = true;
     } else if (a == "--console") {
       o.console = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--help") {
       o.help = true;
     } else if (a == "--version") {
@@ -37,6 +39,21 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       if (!value(a, &o.recordAudio)) return std::nullopt;
     } else if (a == "--script") {
       if (!value(a, &o.script)) return std::nullopt;
+    } else if (a == "--scale") {
+      std::string n;
+      if (!value(a, &n)) return std::nullopt;
+      if (n == "fill") {
+        o.scaleFill = true;
+      } else {
+        char* end = nullptr;
+        errno = 0;
+        long scale = std::strtol(n.c_str(), &end, 10);
+        if (n.empty() || *end || errno || scale < 1 || scale > 16) {
+          *error = "--scale needs a whole factor from 1 to 16 or fill, not '" + n + "'";
+          return std::nullopt;
+        }
+        o.scale = static_cast<int>(scale);
+      }
     } else if (a == "--frames") {
       std::string n;
       if (!value(a, &n)) return std::nullopt;
@@ -74,14 +91,21 @@ std::string UsageText() {
          "  --home DIR              the program folder (kernel, tones.wdt, Usr, Temp)\n"
          "  --headless              no window and no sound device; time is virtual\n"
          "  --frames N              stop after N frames (exit 2 when an error was reported)\n"
-         "  --console               echo console prints and error reports to standard output\n"
+         "  --console               echo the game's prints and error reports to standard output\n"
+         "  --verbose               with --console, also the player's own lines (start-up,\n"
+         "                          compiling, loading); at exit, counters such as audio underruns\n"
+         "  --scale N|fill          show the game area N times larger (default: the largest\n"
+         "                          that fits), or stretched over the whole window\n"
          "  --screenshot FILE.png   write the last drawn frame on exit\n"
          "  --input FILE            replay input lines: FRAME key VK down|up,\n"
-         "                          FRAME mouse X Y move|down|up [left|right]\n"
-         "  --record-audio FILE.wav write every sample played to a WAV file\n"
+         "                          FRAME mouse X Y move|down|up [left|right] (window pixels),\n"
+         "                          FRAME text STRING (the rest of the line, UTF-8, typed text);\n"
+         "                          frames count from 1\n"
          "  --script FILE           compile FILE as one class and run its body, then exit\n"
          "                          (0 normal end, 1 did not compile or boot failed, 2 runtime error)\n"
-         "  --help, --version       this text; the version\n";
+         "  --record-audio FILE.wav write every sample played to a WAV file\n"
+         "  --help, --version       this text; the version\n"
+         "  FULLSCREEN              full-screen mode (the first argument)\n";
 }
 
 }  // namespace mevok

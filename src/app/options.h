@@ -12,10 +12,13 @@ struct TOptions {
   bool headless = false;       // --headless
   long frames = -1;            // --frames N; -1: run until closed
   bool console = false;        // --console
+  bool verbose = false;        // --verbose
   std::string screenshot;      // --screenshot FILE.png
   std::string input;           // --input FILE
   std::string recordAudio;     // --record-audio FILE.wav
   std::string script;          // --script FILE
+  int scale = 0;               // --scale N; 0: the largest that fits
+  bool scaleFill = false;      // --scale fill
   bool help = false;
   bool version = false;
   bool fullScreen = false;     // first argument FULLSCREEN

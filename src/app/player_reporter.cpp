@@ -4,19 +4,25 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
+#include "host/source_encoding.h"
+#include "runtime/host_services.h"
 #include "runtime/sjis.h"
 
 namespace mevok {
 
 namespace {
 
-// The text as the compiler saw it: every line ends with CR LF, whatever the
-// file's own line ends are, so offsets match.
+// The text as the compiler saw it: in Shift-JIS (a UTF-8 file converted), and
+// every line ending with CR LF, whatever the file's own line ends are, so
+// offsets match.
 std::string CompiledText(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
+  std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream lines(DecodeText(raw).sjis);
   std::string text, line;
-  while (std::getline(in, line)) {
+  while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     text += line + "\r\n";
   }
@@ -58,15 +64,23 @@ std::string DescribeTraceEntry(const TTraceEntry& e) {
   return "  at " + (e.className.empty() ? std::string("?") : e.className) + " (" + where + ")";
 }
 
-void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace&) {
+void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace& trace) {
+  if (onOutput) onOutput();
+  if (tap) tap(text, {}, false);
+  // A game that prints in a long loop keeps its sound going.
+  if (gHost.soundRefresh) gHost.soundRefresh();
   if (!echoConsole) return;
+  // A script's print carries the trace of the process that made it.
+  if (trace.empty() && !echoPlayerLines) return;
   std::fputs(ToUtf8(text).c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
 
 void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bool show) {
+  if (gHost.soundRefresh) gHost.soundRefresh();
   ++errorCount;
+  if (onOutput) onOutput();
   std::string utf8 = ToUtf8(text);
   if (echoErrors) {
     std::fputs(utf8.c_str(), stdout);
@@ -75,16 +89,20 @@ void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bo
   } else if (show && headless) {
     std::fprintf(stderr, "mevok: %s\n", utf8.c_str());
   }
+  if (show && !headless && showBox) showBox(utf8);
   // A deep recursion has a frame per call: the innermost and the outermost
   // frames tell where it went wrong.
   constexpr std::size_t kHead = 12, kTail = 3;
+  std::vector<std::string> lines;
   for (std::size_t i = 0; i < trace.size(); ++i) {
     if (trace.size() > kHead + kTail && i == kHead) {
-      std::fprintf(stderr, "  ... %zu more frames\n", trace.size() - kHead - kTail);
+      lines.push_back("  ... " + std::to_string(trace.size() - kHead - kTail) + " more frames");
       i = trace.size() - kTail;
     }
-    std::fprintf(stderr, "%s\n", ToUtf8(DescribeTraceEntry(trace[i])).c_str());
+    lines.push_back(DescribeTraceEntry(trace[i]));
   }
+  for (const std::string& line : lines) std::fprintf(stderr, "%s\n", ToUtf8(line).c_str());
+  if (tap) tap(text, lines, true);
 }
 
 }  // namespace mevok

@@ -3,7 +3,9 @@
 // and, when echoing, to standard output, with the trace on standard error,
 // one line per frame naming class, source file, line and column.
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/report.h"
 
@@ -11,10 +13,20 @@ namespace mevok {
 
 class TPlayerReporter : public TReporter {
  public:
-  bool echoConsole = false;  // --console, and not while booting a script run
+  bool echoConsole = false;  // --console
+  // --verbose: also the player's own lines (the banner, "Compiling ...",
+  // "Loading Page ..."), which are console prints without a script's trace.
+  bool echoPlayerLines = false;
   bool echoErrors = false;   // echo error reports to standard output
   bool headless = true;      // message boxes go to standard error
+  // Shows a message box (UTF-8) while a window exists.
+  std::function<void(const std::string& utf8)> showBox;
+  // Called by every print and report: keeps the busy indicator going.
+  std::function<void()> onOutput;
   int errorCount = 0;
+  // Sees every console print and error report (with its trace lines as they
+  // are written out), echoed or not: the console overlay. Empty: nothing.
+  std::function<void(std::string_view text, const std::vector<std::string>& trace, bool error)> tap;
 
   void ConsolePrint(std::string_view text, const TTrace& trace) override;
   void ErrorReport(std::string_view text, const TTrace& trace, bool show) override;

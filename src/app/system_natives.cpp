@@ -1,26 +1,26 @@
 #include "system_natives.h"
 
 #include "frame_loop.h"
+#include "player.h"
 #include "runtime/convert.h"
 #include "runtime/msg.h"
 #include "runtime/process.h"
 #include "runtime/class_record.h"
 #include "runtime/valhelpers.h"
+#include "runtime/version.h"
 
 namespace mevok {
 
-bool gExitRequested = false;
-
 namespace {
 
-void NativeExit(TValue*, int32_t, int32_t) { gExitRequested = true; }
+void NativeExit(TValue*, int32_t, int32_t) { gPlayer.exitRequested = true; }
 
 // There is no development environment on this platform: the player just closes.
-void NativeOpenIDE(TValue*, int32_t, int32_t) { gExitRequested = true; }
+void NativeOpenIDE(TValue*, int32_t, int32_t) { gPlayer.exitRequested = true; }
 
 void NativeNothing(TValue*, int32_t, int32_t) {}
 
-void NativeVersion(TValue* result, int32_t, int32_t) { ValSetInt(result, 1270); }
+void NativeVersion(TValue* result, int32_t, int32_t) { ValSetInt(result, kVersionNumber); }
 
 void NativeLocale(TValue* result, int32_t, int32_t) { ValSetString(result, Msg("locale").c_str()); }
 
@@ -39,31 +39,14 @@ void NativeSetFrameRate(TValue* result, int32_t argc, int32_t) {
   }
 }
 
-void NativeOne(TValue* result, int32_t, int32_t) { ValSetInt(result, 1); }
-void NativeZero(TValue* result, int32_t, int32_t) { ValSetInt(result, 0); }
-
 }  // namespace
 
-void BindSystemNatives(TClassRecord* system) {
-  if (!system) return;
-  RegisterNative(system, "_n_exit", NativeExit);
-  RegisterNative(system, "_n_openIDE", NativeOpenIDE);
-  RegisterNative(system, "_n_editCode", NativeNothing);
-  RegisterNative(system, "_n_version", NativeVersion);
-  RegisterNative(system, "_n_locale", NativeLocale);
-  RegisterNative(system, "_n_setStackSize", NativeSetStackSize);
-  RegisterNative(system, "_n_setFrameRate", NativeSetFrameRate);
-}
+// System: leaving the player, its version and locale, stack size and frame rate.
+constexpr TNativeBinding kSystemBindings[] = {
+    {"_n_exit", NativeExit}, {"_n_openIDE", NativeOpenIDE}, {"_n_editCode", NativeNothing},
+    {"_n_version", NativeVersion}, {"_n_locale", NativeLocale}, {"_n_setStackSize", NativeSetStackSize},
+    {"_n_setFrameRate", NativeSetFrameRate}};
 
-void BindSpriteStandIns(TClassRecord* sprite) {
-  if (!sprite) return;
-  RegisterNative(sprite, "native_init", NativeOne);
-  for (const char* name : {"native_set", "native_setText", "_n_setFont", "native_drawLine", "native_fillRect",
-                           "_n_setPolygon", "_n_fillPolygon", "_n_drawDxSprite", "native_free", "_n_drawMapSprite",
-                           "_n_drawChip"})
-    RegisterNative(sprite, name, NativeNothing);
-  for (const char* name : {"native_textExtent", "native_getPWidth", "native_getPHeight"})
-    RegisterNative(sprite, name, NativeZero);
-}
+const TNativeTable kSystemNatives = {"System", kSystemBindings};
 
 }  // namespace mevok

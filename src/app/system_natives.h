@@ -1,14 +1,9 @@
-// Natives of the System class, and no-op stand-ins for the drawing natives of
-// Sprite until the screen exists.
+// Natives of the System class.
 #pragma once
+#include "runtime/native_table.h"
 
 namespace mevok {
 
-class TClassRecord;
-
-extern bool gExitRequested;  // System.exit() was called
-
-void BindSystemNatives(TClassRecord* system);
-void BindSpriteStandIns(TClassRecord* sprite);
+extern const TNativeTable kSystemNatives;
 
 }  // namespace mevok

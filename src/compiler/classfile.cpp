@@ -1,5 +1,6 @@
 #include "classfile.h"
 
+#include "compile_error.h"
 #include "host/file_lookup.h"
 #include "host/script_files.h"
 
@@ -56,7 +57,7 @@ class TOut {
     Int(static_cast<int32_t>(list.size()));
     for (const auto& s : list) Str(s);
   }
-  void Code(const TCompiledInfo* code) {
+  void Code(const TCodeBlock* code) {
     if (!code) {  // nothing compiled: an empty record, which no load accepts
       Int(0);
       Int(0);
@@ -131,12 +132,12 @@ class TIn {
 };
 
 struct TCodeImage {
-  std::vector<TCInfoElem> symbols;
+  std::vector<TCodeSymbol> symbols;
   std::vector<TPointEntry> points;
   std::vector<uint8_t> code;
 
-  std::unique_ptr<TCompiledInfo> Make() {
-    auto info = std::make_unique<TCompiledInfo>(code.data(), static_cast<int32_t>(code.size()));
+  std::unique_ptr<TCodeBlock> Make() {
+    auto info = std::make_unique<TCodeBlock>(code.data(), static_cast<int32_t>(code.size()));
     info->symbols = std::move(symbols);
     info->points = std::move(points);
     return info;
@@ -178,7 +179,7 @@ bool ReadCode(TIn& in, TCodeImage* code) {
 }
 
 [[noreturn]] void Broken(const TClassRecord* cls) {
-  throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" is broken"));
+  throw ECompileError(Msg("Class File") + cls->name + Msg(" is broken"));
 }
 
 bool KindOf(const std::string& name, TFunctionKind* kind) {
@@ -269,7 +270,7 @@ bool Install(TClassRecord* cls, TClassImage& image) {
   cls->superclass = nullptr;
   if (!image.superName.empty()) {
     TClassRecord* super = ClassNamed(image.superName);
-    if (!super) throw std::runtime_error(Msg("SuperClass") + image.superName + Sjis("はありません。"));
+    if (!super) throw ECompileError(Msg("SuperClass") + image.superName + Msg(Sjis("はありません。")));
     // A damaged name can name the class itself or one of its subclasses.
     if (super == cls || super->IsSubclassOf(cls)) return false;
     cls->superclass = super;
@@ -290,7 +291,7 @@ bool Install(TClassRecord* cls, TClassImage& image) {
   cls->bodyCode = image.body.Make();
   for (TFunction* f : cls->methods)
     if (f->owner == cls && f->IsScript())
-      if (TCompiledInfo* code = static_cast<TNormalFunction*>(f)->Code()) Bind(*code, cls);
+      if (TCodeBlock* code = static_cast<TNormalFunction*>(f)->Code()) Bind(*code, cls);
   Bind(*cls->bodyCode, cls);
   cls->compiled = true;
   guard.Keep();
@@ -302,7 +303,7 @@ bool Install(TClassRecord* cls, TClassImage& image) {
 void SaveClassFile(TClassRecord* cls, std::ostream& out) {
   TOut o;
   o.Int(kClassFileFormat);
-  o.Int(SourceFileAge(cls->Src));
+  o.Int(SourceFileAge(cls->src));
   TClassRecord* super = cls->superclass;
   o.Str(super ? super->FullName() : std::string());
   std::vector<std::string> own;
@@ -325,13 +326,13 @@ void SaveClassFile(TClassRecord* cls, std::ostream& out) {
   o.Code(cls->bodyCode.get());
   out.write(o.bytes.data(), static_cast<std::streamsize>(o.bytes.size()));
   out.flush();
-  if (!out) throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
+  if (!out) throw ECompileError(Msg("Class File") + cls->name + Msg(" Cannot be saved."));
 }
 
 bool LoadClassFile(TClassRecord* cls, std::istream& in) {
   std::string bytes;
   if (!ReadAll(in, &bytes)) return false;
-  return LoadClassFileBytes(cls, bytes, SourceFileAge(cls->Src));
+  return LoadClassFileBytes(cls, bytes, SourceFileAge(cls->src));
 }
 
 bool LoadClassFileBytes(TClassRecord* cls, std::string_view bytes, int32_t sourceAge) {
@@ -354,17 +355,17 @@ void SaveClassFile(TClassRecord* cls, const std::string& path) {
   std::string partial = path + ".part" + std::to_string(getpid());
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
+    if (!out) throw ECompileError(Msg("Class File") + cls->name + Msg(" Cannot be saved."));
     SaveClassFile(cls, out);
     out.close();
     if (!out) {
       std::remove(partial.c_str());
-      throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
+      throw ECompileError(Msg("Class File") + cls->name + Msg(" Cannot be saved."));
     }
   }
   if (std::rename(partial.c_str(), path.c_str()) != 0) {
     std::remove(partial.c_str());
-    throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" Cannot be saved."));
+    throw ECompileError(Msg("Class File") + cls->name + Msg(" Cannot be saved."));
   }
 }
 
@@ -374,7 +375,7 @@ bool LoadClassFile(TClassRecord* cls, const std::string& path) {
 }
 
 std::string ClassFileName(std::string_view src, std::string_view homeDir) {
-  return TempBaseName(src, "c127_", homeDir);
+  return UniqueTempBaseName(src, "c127_", homeDir);
 }
 
 int32_t PackFileTime(int64_t unixSeconds) { return PackFileDate(unixSeconds); }

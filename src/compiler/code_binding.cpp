@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "compile_error.h"
 #include "runtime/msg.h"
 #include "runtime/names.h"
 #include "runtime/opcodes.h"
@@ -14,7 +15,7 @@ namespace mevok {
 namespace {
 
 [[noreturn]] void NotFound(const char* what, const std::string& name) {
-  throw std::runtime_error(Msg(what) + name + Msg(" is not found."));
+  throw ECompileError(Msg(what) + name + Msg(" is not found."));
 }
 
 TResource* ResolveFromRoot(const std::string& name) {
@@ -39,17 +40,17 @@ TFunction* SuperTarget(TClassRecord* cls, const std::string& name) {
 
 }  // namespace
 
-void Bind(TCompiledInfo& code, TClassRecord* cls) {
+void Bind(TCodeBlock& code, TClassRecord* cls) {
   if (!cls) throw std::invalid_argument("Bind without a class");
   code.owner = cls;
   auto* base = reinterpret_cast<uint8_t*>(code.Code());
   auto put = [&](int32_t at, int32_t word, uint32_t value) {
     int64_t where = static_cast<int64_t>(at) + 4 * word;
     if (at < 0 || at % 4 != 0 || where + 4 > code.Length())
-      throw std::runtime_error(Msg("Class File") + cls->Name + Msg(" is broken"));
+      throw ECompileError(Msg("Class File") + cls->name + Msg(" is broken"));
     std::memcpy(base + where, &value, 4);
   };
-  for (const TCInfoElem& e : code.symbols) {
+  for (const TCodeSymbol& e : code.symbols) {
     if (e.op == Op_Push && e.text.empty()) continue;  // constants
     for (int32_t at : e.offsets) {
       switch (e.op) {
@@ -90,9 +91,9 @@ void Bind(TCompiledInfo& code, TClassRecord* cls) {
   }
 }
 
-std::vector<std::string> Listing(const TCompiledInfo& code) {
+std::vector<std::string> Listing(const TCodeBlock& code) {
   std::vector<std::string> lines;
-  for (const TCInfoElem& e : code.symbols)
+  for (const TCodeSymbol& e : code.symbols)
     for (int32_t at : e.offsets)
       lines.push_back(std::string("op=") + OpcodeName(e.op) + " ,addr=" + std::to_string(at) + " ,info=" + e.text);
   return lines;

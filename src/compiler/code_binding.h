@@ -15,9 +15,9 @@ class TClassRecord;
 // Sets the code's owner to cls and rewrites every named operand. A name that
 // does not resolve raises an exception with "Value"/"Method"/"Method super."/
 // "native Method"/"Class", the name and " is not found.".
-void Bind(TCompiledInfo& code, TClassRecord* cls);
+void Bind(TCodeBlock& code, TClassRecord* cls);
 
 // "op=<name> ,addr=<offset> ,info=<text>" per record and offset.
-std::vector<std::string> Listing(const TCompiledInfo& code);
+std::vector<std::string> Listing(const TCodeBlock& code);
 
 }  // namespace mevok

@@ -63,7 +63,7 @@ class TChecker {
   TChecker(const uint8_t* code, int32_t length, int32_t localCount)
       : code_(code), length_(length), localCount_(localCount) {}
 
-  std::string Run(const std::vector<TCInfoElem>& symbols, const std::vector<TPointEntry>& points) {
+  std::string Run(const std::vector<TCodeSymbol>& symbols, const std::vector<TPointEntry>& points) {
     if (length_ < 4 || length_ % 4 != 0) return "code length " + std::to_string(length_);
     opAt_.assign(length_ / 4, kNoInstruction);
     bound_.assign(length_ / 4, false);
@@ -117,7 +117,7 @@ class TChecker {
   }
 
   // Each record must sit where Bind can rewrite the operand it names.
-  std::string CheckRecords(const std::vector<TCInfoElem>& symbols) {
+  std::string CheckRecords(const std::vector<TCodeSymbol>& symbols) {
     for (const auto& e : symbols) {
       if (e.op == Op_Push && e.text.empty()) continue;  // constants: Bind leaves them alone
       for (int32_t a : e.offsets) {
@@ -217,7 +217,7 @@ class TChecker {
 
 }  // namespace
 
-std::string CheckStoredCode(const uint8_t* code, int32_t length, const std::vector<TCInfoElem>& symbols,
+std::string CheckStoredCode(const uint8_t* code, int32_t length, const std::vector<TCodeSymbol>& symbols,
                             const std::vector<TPointEntry>& points, int32_t localCount) {
   return TChecker(code, length, localCount).Run(symbols, points);
 }

@@ -25,7 +25,7 @@ namespace mevok {
 
 // The empty text when the block is sound, else a short description of the
 // first fault found (for diagnostics and tests; not shown to users).
-std::string CheckStoredCode(const uint8_t* code, int32_t length, const std::vector<TCInfoElem>& symbols,
+std::string CheckStoredCode(const uint8_t* code, int32_t length, const std::vector<TCodeSymbol>& symbols,
                             const std::vector<TPointEntry>& points, int32_t localCount);
 
 }  // namespace mevok

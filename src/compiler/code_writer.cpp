@@ -3,6 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "compile_error.h"
 #include "runtime/msg.h"
 #include "runtime/names.h"
 #include "runtime/opcodes.h"
@@ -19,7 +20,7 @@ void TCodeWriter::SeekTo(int32_t position) {
 
 void TCodeWriter::WriteByte(uint8_t b) {
   if (position_ >= Capacity()) {
-    if (Capacity() > std::numeric_limits<int32_t>::max() / 2) throw std::length_error("code block too long");
+    if (Capacity() > std::numeric_limits<int32_t>::max() / 2) throw ECompileError("code block too long");
     // Bytes past end_ are always zero, so growing keeps the rule "end bytes
     // copied, the rest zero-filled".
     code_.resize(code_.size() * 2, 0);
@@ -32,8 +33,8 @@ void TCodeWriter::WriteWord(uint32_t w) {
   for (int i = 0; i < 4; ++i) WriteByte(static_cast<uint8_t>(w >> (8 * i)));
 }
 
-std::unique_ptr<TCompiledInfo> TCodeWriter::Finish() {
-  auto info = std::make_unique<TCompiledInfo>(code_.data(), end_);
+std::unique_ptr<TCodeBlock> TCodeWriter::Finish() {
+  auto info = std::make_unique<TCodeBlock>(code_.data(), end_);
   info->owner = owner_;
   for (const auto& r : records_) info->AddSymbol(r.op, r.offset, r.text);
   records_.clear();
@@ -47,7 +48,7 @@ void TCodeWriter::Record(int32_t op, std::string_view text) { records_.push_back
 void TCodeWriter::WritePop() { WriteOp(Op_Pop); }
 
 void TCodeWriter::WritePush(const TValue& value, std::string_view name) {
-  if (value.tag == vtObject) throw std::runtime_error(Msg("WritePush Error"));
+  if (value.tag == vtObject) throw ECompileError(Msg("WritePush Error"));
   Record(Op_Push, name);
   WriteOp(Op_Push, value.tag);
   WriteWord(value.ref);
@@ -112,7 +113,7 @@ void TCodeWriter::WriteConstructor(const TResource* cls, int32_t count) {
 }
 
 void TCodeWriter::WriteOperator(std::string_view token) {
-  if (token.empty()) throw std::runtime_error(Msg("WriteOperator Error"));
+  if (token.empty()) throw ECompileError(Msg("WriteOperator Error"));
   const bool single = token.size() == 1;
   switch (token[0]) {
     case '+': return WriteOp(single ? Op_Add : Op_AddSubst);  // "+=" and the "++" rewrite
@@ -127,7 +128,7 @@ void TCodeWriter::WriteOperator(std::string_view token) {
     case '&': return WriteOp(Op_And);  // "&&" is compiled with jumps
     case '|': return WriteOp(Op_Or);
   }
-  throw std::runtime_error(Msg("WriteOperator Error") + std::string(token));
+  throw ECompileError(Msg("WriteOperator Error") + std::string(token));
 }
 
 void TCodeWriter::WriteNot() { WriteOp(Op_Not); }

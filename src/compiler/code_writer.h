@@ -39,7 +39,7 @@ class TCodeWriter {
 
   // The code (exactly End() bytes) with its symbol records and owner; the
   // writer is empty afterwards.
-  std::unique_ptr<TCompiledInfo> Finish();
+  std::unique_ptr<TCodeBlock> Finish();
 
   void WritePop();
   // Refuses an object constant ("WritePush Error"). An empty name marks a constant.

@@ -7,13 +7,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "classfile.h"
+#include "compile_stack.h"
 #include "context.h"
 #include "host/file_lookup.h"
 #include "host/paths.h"
 #include "host/script_files.h"
 #include "node_factory.h"
+#include "parser.h"
 #include "runtime/msg.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
@@ -26,7 +29,7 @@ namespace mevok {
 TGrammar& Grammar() {
   static TGrammar* yup = [] {
     auto* y = new TGrammar();
-    y->OnCreateList = NodeClassFactory;
+    y->onCreateList = NodeClassFactory;
     return y;
   }();
   return *yup;
@@ -35,7 +38,58 @@ TGrammar& Grammar() {
 namespace {
 
 void Report(const TClassRecord* cls, const std::string& text, int32_t offset) {
-  ErrorReport(text, {{cls->Src, std::to_string(offset), cls->FullName()}}, true);
+  ErrorReport(text, {{cls->src, std::to_string(offset), cls->FullName()}}, true);
+}
+
+// A token kind as an author reads it: names, numbers and strings by what they
+// are, every other kind as its own text in quotes.
+std::string KindText(const std::string& kind) {
+  if (kind == "SYMBOL") return "<name>";
+  if (kind == "NUM") return "<number>";
+  if (kind == "STRING") return "<string>";
+  return "'" + kind + "'";
+}
+
+// The token text shown after "near": short, and on one line.
+std::string NearText(const TToken* token) {
+  if (!token) return "<eof>";
+  std::string text = token->Text();
+  constexpr std::size_t kShown = 24;
+  if (text.size() > kShown) text = text.substr(0, kShown) + "...";
+  return "'" + text + "'";
+}
+
+// "')' expected near ';'": what the grammar would have taken where the parse
+// got furthest, and what stands there. Sets *offset to that place.
+std::string SyntaxErrorDetail(TGrammar& grammar, TTokenList& tokens, int32_t* offset) {
+  const int32_t index = tokens.FailureIndex();
+  const TToken* at = index >= 0 ? tokens.Item(static_cast<size_t>(index)) : nullptr;
+  if (at) {
+    *offset = static_cast<int32_t>(at->Start() - tokens.SourceStart());
+  } else if (tokens.Count() > 0) {
+    *offset = static_cast<int32_t>(tokens.Item(tokens.Count() - 1)->End() - tokens.SourceStart());
+  }
+  // Closing marks first: a missing one is the usual mistake. Comments never
+  // reach the parser, although the grammar mentions them.
+  std::vector<std::string> kinds;
+  const TGrammarNode& lex = grammar.LexRoot();
+  for (const char* closer : {")", "}", ";", ","})
+    if (const TGrammarNode* rule = grammar.LexRule(closer); rule && rule->rule_index >= 0 && rule->rule_index < 256 &&
+                                                            tokens.FailureExpected().Has(static_cast<uint8_t>(rule->rule_index)))
+      kinds.push_back(KindText(closer));
+  for (int k = 0; k < 256 && k < lex.Count(); ++k) {
+    const std::string& name = lex.children[k].name;
+    if (!tokens.FailureExpected().Has(static_cast<uint8_t>(k)) || name == "COMM") continue;
+    if (name == ")" || name == "}" || name == ";" || name == ",") continue;
+    kinds.push_back(KindText(name));
+  }
+  std::string expected;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (i > 0) expected += i + 1 == kinds.size() ? Msg(" or ") : ", ";
+    expected += kinds[i];
+  }
+  if (expected.empty()) return Msg("unexpected ") + NearText(at);
+  return expected + Msg(" expected near ") + NearText(at);
 }
 
 // The contents of the open file fd, at most `size` bytes (its length by fstat).
@@ -56,11 +110,21 @@ bool Before(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
+// When the player program itself last changed: a class file written before
+// that holds code of an older compiler. Zero when it cannot be told.
+const timespec& ProgramChanged() {
+  static const timespec changed = [] {
+    struct stat self;
+    return stat("/proc/self/exe", &self) == 0 ? self.st_mtim : timespec{};
+  }();
+  return changed;
+}
+
 // Tries the stored class file; true when the class is compiled from it. At
 // start-up this runs for every kernel class, and file-system calls are most
 // of its cost: one stat of the source and one open of the class file.
 bool TryClassFile(TClassRecord* cls) {
-  std::string file = KnownTempDir() + "/" + ClassFileName(cls->Src, gHomeDir);
+  std::string file = KnownTempDir() + "/" + ClassFileName(cls->src, gHomeDir);
   int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat cache;
@@ -73,11 +137,12 @@ bool TryClassFile(TClassRecord* cls) {
   // again within that time would still match. A source not older than its
   // class file is compiled again.
   struct stat source;
-  bool sourceAsNamed = stat(cls->Src.c_str(), &source) == 0 && !S_ISDIR(source.st_mode);
+  bool sourceAsNamed = stat(cls->src.c_str(), &source) == 0 && !S_ISDIR(source.st_mode);
   int32_t sourceAge = sourceAsNamed ? PackFileTime(static_cast<int64_t>(source.st_mtime)) : -1;
   // A source found only by the case-insensitive lookup is dated by that file.
-  bool dated = sourceAsNamed || stat(LookupPath(cls->Src).c_str(), &source) == 0;
+  bool dated = sourceAsNamed || stat(LookupPath(cls->src).c_str(), &source) == 0;
   if (dated && !Before(source.st_mtim, cache.st_mtim)) return false;
+  if (Before(cache.st_mtim, ProgramChanged())) return false;
   try {
     if (LoadClassFileBytes(cls, bytes, sourceAge)) return true;
   } catch (const std::exception&) {
@@ -90,7 +155,7 @@ bool TryClassFile(TClassRecord* cls) {
 }
 
 void StoreClassFile(TClassRecord* cls) {
-  std::string file = TempDir() + "/" + ClassFileName(cls->Src, gHomeDir);
+  std::string file = TempDir() + "/" + ClassFileName(cls->src, gHomeDir);
   try {
     SaveClassFile(cls, file);
   } catch (const std::exception& e) {
@@ -99,16 +164,86 @@ void StoreClassFile(TClassRecord* cls) {
   }
 }
 
-}  // namespace
-
-bool CompileClass(TClassRecord* cls, const std::string& text, bool report) {
-  return CompileClassFrom(cls, [&text] { return text; }, report);
+// The first check of the token list that the text fails, as a syntax error
+// message with its offset; empty when the text can be parsed.
+std::string SyntaxErrorBeforeParsing(const TTokenList& tokens, const std::string& text, int32_t* at) {
+  if (tokens.UnterminatedStringOffset() >= 0) {
+    *at = tokens.UnterminatedStringOffset();
+    return Msg("unterminated string");
+  }
+  // Text after a NUL byte would be dropped without a word: it is a syntax error there.
+  if (tokens.EndedAtNul()) {
+    *at = static_cast<int32_t>(text.find('\0'));
+    return Msg("NUL byte in the text");
+  }
+  for (size_t i = 0; i < tokens.Count(); ++i) {
+    const TToken* t = tokens.Item(i);
+    if (t->Kind() == "STRING" && t->View().size() > kMaxStringBytes + 2) {
+      *at = static_cast<int32_t>(t->Start() - tokens.SourceStart());
+      return Msg("string constant too long: the limit is ") + std::to_string(kMaxStringBytes) + Msg(" bytes");
+    }
+  }
+  return {};
 }
 
-bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& readText, bool report) {
-  if (!cls->Src.empty()) {
-    ConsolePrint("Compiling " + MakeRelative(cls->Src, gBaseDir));
-    if (TryClassFile(cls)) return false;
+struct TCompileOutcome {
+  bool failed = false;
+  std::string message;  // what to report when failed
+  int32_t offset = 0;
+};
+
+// Lexes, parses and compiles the class text; the tree and tokens are gone
+// when it returns.
+TCompileOutcome CompileText(TClassRecord* cls, const std::string& text) {
+  TCompileOutcome outcome;
+  TGrammar& yup = Grammar();
+  std::unique_ptr<TTokenList> tokens = yup.Lex(std::string_view(text));
+  tokens->RemoveKind("COMM");
+  std::string detail = SyntaxErrorBeforeParsing(*tokens, text, &outcome.offset);
+  std::unique_ptr<TParseList> tree = detail.empty() ? yup.Parse(*tokens) : nullptr;
+  if (!tree) {
+    cls->compileFailed = true;
+    outcome.failed = true;
+    if (detail.empty() && tokens->NestingTooDeep()) {
+      outcome.offset = tokens->LastStartOffset();
+      detail = Msg("nested too deeply: the limit is ") + std::to_string(kMaxNestingLevels) +
+               Msg(" levels of parentheses, calls, blocks or statements");
+    } else if (detail.empty() && tokens->ListTooLong()) {
+      outcome.offset = tokens->LastStartOffset();
+      detail = Msg("too many statements or list items: the limit is ") + std::to_string(kMaxRepetitions) +
+               Msg(" in one list");
+    } else if (detail.empty()) {
+      detail = SyntaxErrorDetail(yup, *tokens, &outcome.offset);
+    }
+    outcome.message = Msg("Syntax Error") + " " + detail + (cls->src.empty() ? "" : Msg(" in ") + FileNameOf(cls->src));
+    return outcome;
+  }
+  TContext context;
+  context.rootResource = gRootResource;
+  context.curClass = cls;
+  context.sourceStart = tokens->SourceStart();
+  cls->compileFailed = false;
+  try {
+    if (auto* program = dynamic_cast<TSyntaxNodeBase*>(tree.get())) program->Compile(context);
+  } catch (const std::exception& e) {
+    cls->compileFailed = true;
+    outcome.failed = true;
+    outcome.message = e.what();
+    outcome.offset = context.stmtPos;
+  }
+  return outcome;
+}
+
+}  // namespace
+
+bool CompileClassText(TClassRecord* cls, const std::string& text, bool report) {
+  return CompileClassSource(cls, [&text] { return text; }, report);
+}
+
+bool CompileClassSource(TClassRecord* cls, const std::function<std::string()>& readText, bool report) {
+  if (!cls->src.empty()) {
+    ConsolePrint("Compiling " + MakeRelative(cls->src, gBaseDir));
+    if (TryClassFile(cls)) return true;
   }
   std::string text;
   try {
@@ -116,39 +251,15 @@ bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& rea
   } catch (const std::exception&) {
     // The source cannot be read (its reader has said why): the class fails.
     cls->compileFailed = true;
-    return true;
+    return false;
   }
-  TGrammar& yup = Grammar();
-  std::unique_ptr<TTokenList> tokens = yup.Lex(std::string_view(text));
-  tokens->RemoveKind("COMM");
-  std::unique_ptr<TParseList> tree = yup.Parse(*tokens);
-  // Text after a NUL byte would be dropped without a word: it is a syntax error there.
-  bool nul = tokens->EndedAtNul();
-  if (!tree || nul) {
-    cls->compileFailed = true;
-    if (report) {
-      int32_t at = nul ? static_cast<int32_t>(text.find('\0')) : tokens->LastStartOffset();
-      Report(cls, Msg("Syntax Error") + cls->Src, at);
-    }
-    return true;
-  }
-  TContext context;
-  context.RootResource = gRootResource;
-  context.CurClass = cls;
-  context.SourceStart = tokens->SourceStart();
-  cls->compileFailed = false;
-  bool failed = false;
-  try {
-    if (auto* program = dynamic_cast<TSyntaxNodeBase*>(tree.get())) program->Compile(context);
-  } catch (const std::exception& e) {
-    cls->compileFailed = true;
-    failed = true;
-    if (report) Report(cls, e.what(), context.StmtPos);
-  }
-  tree.reset();
-  tokens.reset();
-  if (!failed && !cls->Src.empty() && cls->compiled) StoreClassFile(cls);
-  return failed;
+  // Lexing, parsing, compiling and freeing the tree recurse as deep as the
+  // text nests: they run on a stack sized for the deepest nesting allowed.
+  TCompileOutcome outcome;
+  RunOnCompileStack([&] { outcome = CompileText(cls, text); });
+  if (outcome.failed && report) Report(cls, outcome.message, outcome.offset);
+  if (!outcome.failed && !cls->src.empty() && cls->compiled) StoreClassFile(cls);
+  return !outcome.failed;
 }
 
 }  // namespace mevok

@@ -12,11 +12,12 @@ class TGrammar;
 // The program's grammar component, built on first use.
 TGrammar& Grammar();
 
-// Compiles class `cls` from `text`; true when the class failed (syntax or
+// Compiles class `cls` from `text`; false when the class failed (syntax or
 // compile error, reported when `report`). A class whose superclass is not
-// compiled yet comes back not compiled and not failed.
-bool CompileClass(TClassRecord* cls, const std::string& text, bool report);
+// compiled yet has not failed: it comes back true with cls->compiled false.
+// (Like BootKernel and the snippet runs, true or 0 means it went well.)
+bool CompileClassText(TClassRecord* cls, const std::string& text, bool report);
 // The same, reading the text only when no stored class file can be used.
-bool CompileClassFrom(TClassRecord* cls, const std::function<std::string()>& readText, bool report);
+bool CompileClassSource(TClassRecord* cls, const std::function<std::string()>& readText, bool report);
 
 }  // namespace mevok

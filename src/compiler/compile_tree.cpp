@@ -16,14 +16,14 @@
 namespace mevok {
 
 ECompileError::ECompileError(const std::string& message, const TContext& context)
-    : std::runtime_error((context.CurClass ? context.CurClass->Name : std::string()) + ":" + message) {}
+    : std::runtime_error((context.curClass ? context.curClass->name : std::string()) + ":" + message) {}
 
 namespace {
 
 [[noreturn]] void Fail(const TContext& c, const std::string& message) { throw ECompileError(message, c); }
 
 int32_t FirstOffset(const TParseList* node, const TContext& c) {
-  return SourceOffset(node->FirstToken(), c.SourceStart);
+  return SourceOffset(node->FirstToken(), c.sourceStart);
 }
 
 // Compiles one statement or declaration list item; comments compile to nothing.
@@ -43,25 +43,25 @@ bool IsDeclaration(TParseList* item) {
 
 // Patches the forward jump written at `at` to land on `target`.
 void PatchJump(TContext& c, int32_t at, int32_t target, void (TCodeWriter::*write)(int32_t)) {
-  c.Writer->SeekTo(at);
-  (c.Writer->*write)(target - at);
-  c.Writer->SeekEnd();
+  c.writer->SeekTo(at);
+  (c.writer->*write)(target - at);
+  c.writer->SeekEnd();
 }
 
 // Runs `body` with a fresh break list and patches its breaks to `end()`.
 template <class Body>
 void WithBreaks(TContext& c, Body&& body) {
-  std::vector<int32_t>* saved = c.BreakList;
+  std::vector<int32_t>* saved = c.breakList;
   std::vector<int32_t> breaks;
-  c.BreakList = &breaks;
+  c.breakList = &breaks;
   int32_t end = body();
   for (int32_t at : breaks) PatchJump(c, at, end, &TCodeWriter::WriteJump);
-  c.BreakList = saved;
+  c.breakList = saved;
 }
 
 // A function's code block from a finished writer.
-std::unique_ptr<TCompiledInfo> FinishBlock(TCodeWriter& writer) {
-  std::unique_ptr<TCompiledInfo> info = writer.Finish();
+std::unique_ptr<TCodeBlock> FinishBlock(TCodeWriter& writer) {
+  std::unique_ptr<TCodeBlock> info = writer.Finish();
   Optimize(*info);
   return info;
 }
@@ -71,23 +71,23 @@ int32_t DecimalInt(const std::string& text) {
   char* end = nullptr;
   long long v = std::strtoll(text.c_str(), &end, 10);
   if (text.empty() || *end || errno || v > INT32_MAX || v < INT32_MIN)
-    throw std::runtime_error("'" + text + "' is not a valid integer value");
+    throw ECompileError("'" + text + "' is not a valid integer value");
   return static_cast<int32_t>(v);
 }
 
 }  // namespace
 
 int32_t G_Program::Compile(TContext& c) {
-  c.CurFunc = nullptr;
-  c.Pass = 1;
+  c.curFunc = nullptr;
+  c.pass = 1;
   if (G_Extends* e = Extends()) e->Compile(c);
-  if (c.Found) {
-    auto* super = dynamic_cast<TClassRecord*>(c.Found);
-    if (!super) Fail(c, c.FoundName + Msg(" is not a Class."));
-    c.CurClass->superclass = super;
+  if (c.found) {
+    auto* super = dynamic_cast<TClassRecord*>(c.found);
+    if (!super) Fail(c, c.foundName + Msg(" is not a Class."));
+    c.curClass->superclass = super;
     // A class waits for its superclass; the initialization passes retry it.
     if (!super->compiled) return 0;
-    c.CurClass->InheritMethods();
+    c.curClass->InheritMethods();
   }
   TParseList* items = Items();
   auto declarations = [&] {
@@ -96,57 +96,57 @@ int32_t G_Program::Compile(TContext& c) {
       if (TParseList* item = items->List(i); item && IsDeclaration(item)) CompileItem(item, c);
   };
   declarations();
-  c.Pass = 2;
-  c.CurClass->InheritFields();
+  c.pass = 2;
+  c.curClass->InheritFields();
   declarations();
 
-  TCodeWriter writer(c.CurClass);
-  c.Writer = &writer;
-  c.CurFunc = nullptr;
+  TCodeWriter writer(c.curClass);
+  c.writer = &writer;
+  c.curFunc = nullptr;
   if (items)
     for (std::size_t i = 0; i < items->Count(); ++i)
       if (TParseList* item = items->List(i); item && !IsDeclaration(item)) CompileItem(item, c);
   writer.WritePushFloat(0.0f);
   writer.WriteHalt();
-  c.CurClass->bodyCode = FinishBlock(writer);
-  c.Writer = nullptr;
-  c.CurClass->compiled = true;
+  c.curClass->bodyCode = FinishBlock(writer);
+  c.writer = nullptr;
+  c.curClass->compiled = true;
   return 0;
 }
 
 int32_t G_Extends::Compile(TContext& c) {
-  c.Found = nullptr;
+  c.found = nullptr;
   if (!Present()) return 0;
   SuperClass()->Compile(c);
-  if (!c.Found) Fail(c, c.FoundName + Msg(" is undefined."));
+  if (!c.found) Fail(c, c.foundName + Msg(" is undefined."));
   return 0;
 }
 
 int32_t G_ResourceVal::Compile(TContext& c) {
-  c.FoundName = DottedName();
-  c.Found = c.RootResource ? c.RootResource->Resolve(c.FoundName) : nullptr;
+  c.foundName = DottedName();
+  c.found = c.rootResource ? c.rootResource->Resolve(c.foundName) : nullptr;
   return 0;
 }
 
 int32_t G_FuncDecl::Compile(TContext& c) {
   const std::string_view name = Name()->View();
-  if (c.Pass == 1) {
+  if (c.pass == 1) {
     std::string_view keyword = Keyword()->View();
     const int32_t id = name_id_ = Intern(name);
     TNormalFunction* f;
     if (keyword == "constructor")
-      f = new TConstructor(c.CurClass, id);
+      f = new TConstructor(c.curClass, id);
     else if (keyword == "destructor")
-      f = new TDestructor(c.CurClass, id);
+      f = new TDestructor(c.curClass, id);
     else
-      f = new TNormalFunction(c.CurClass, id);
-    c.CurFunc = f;
-    c.CurClass->PutMethod(f);
+      f = new TNormalFunction(c.curClass, id);
+    c.curFunc = f;
+    c.curClass->PutMethod(f);
     declared_ = f;
-    c.CurFunc = nullptr;
+    c.curFunc = nullptr;
     return 0;
   }
-  TFunction* found = c.CurClass->FindMethod(name_id_ >= 0 ? name_id_ : Intern(name));
+  TFunction* found = c.curClass->FindMethod(name_id_ >= 0 ? name_id_ : Intern(name));
   // The table's first function of that name can be an inherited native kept
   // beside this declaration; the body belongs to the function declared here.
   auto* f = found && found->IsScript() ? static_cast<TNormalFunction*>(found) : declared_;
@@ -154,35 +154,35 @@ int32_t G_FuncDecl::Compile(TContext& c) {
   // A later declaration of the same name compiles with its own parameters.
   f->argNames.clear();
   f->localNames.clear();
-  c.CurFunc = f;
-  TCodeWriter writer(c.CurClass);
-  c.Writer = &writer;
+  c.curFunc = f;
+  TCodeWriter writer(c.curClass);
+  c.writer = &writer;
   if (G_ParamList* params = Params()) params->Compile(c);
   if (G_VarBlock* body = Body()) body->Compile(c);
   writer.WritePushThis();
   writer.WriteRet();
   writer.WriteHalt();
   f->SetCode(FinishBlock(writer));
-  c.Writer = nullptr;
-  c.CurFunc = nullptr;
+  c.writer = nullptr;
+  c.curFunc = nullptr;
   return 0;
 }
 
 int32_t G_NativeDecl::Compile(TContext& c) {
-  if (c.Pass != 1) return 0;
-  c.CurClass->AddMethod(new TNativeFunction(c.CurClass, Intern(Name()->View())));
+  if (c.pass != 1) return 0;
+  c.curClass->AddMethod(new TNativeFunction(c.curClass, Intern(Name()->View())));
   return 0;
 }
 
 int32_t G_ParamList::Compile(TContext& c) {
-  if (c.CurFunc)
-    for (TToken* name : Names()) c.CurFunc->argNames.push_back(name->Text());
+  if (c.curFunc)
+    for (TToken* name : Names()) c.curFunc->argNames.push_back(name->Text());
   return 0;
 }
 
 int32_t G_VarDecl::Compile(TContext& c) {
-  if (c.CurFunc && Names())
-    for (TToken* name : Names()->Names()) c.CurFunc->localNames.push_back(name->Text());
+  if (c.curFunc && Names())
+    for (TToken* name : Names()->Names()) c.curFunc->localNames.push_back(name->Text());
   return 0;
 }
 
@@ -208,7 +208,7 @@ int32_t G_Una::Compile(TContext& c) {
 }
 
 int32_t G_This::Compile(TContext& c) {
-  c.Writer->WritePushThis();
+  c.writer->WritePushThis();
   return 0;
 }
 
@@ -218,22 +218,22 @@ int32_t G_PlainList::Compile(TContext&) {
 }
 
 int32_t G_ExprStatement::Compile(TContext& c) {
-  c.StmtPos = SourceOffset(Semicolon(), c.SourceStart);
-  c.LValueMode = false;
-  c.Writer->WritePoint(c.StmtPos);
+  c.stmtPos = SourceOffset(Semicolon(), c.sourceStart);
+  c.lValueMode = false;
+  c.writer->WritePoint(c.stmtPos);
   Expression()->Compile(c);
-  c.Writer->WritePop();
+  c.writer->WritePop();
   return 0;
 }
 
 int32_t G_Expr::Compile(TContext& c) {
   if (G_LValue* target = Target()) {
-    bool saved = c.LValueMode;
-    c.LValueMode = true;
+    bool saved = c.lValueMode;
+    c.lValueMode = true;
     target->Compile(c);
-    c.LValueMode = saved;
+    c.lValueMode = saved;
     Value()->Compile(c);
-    c.Writer->WriteOperator(AssignOp()->View());
+    c.writer->WriteOperator(AssignOp()->View());
     return 0;
   }
   Value()->Compile(c);
@@ -247,21 +247,23 @@ void CompileShortCircuit(Level* node, TContext& c, void (TCodeWriter::*jump)(int
   node->Operand(0)->Compile(c);
   std::vector<int32_t> jumps;
   for (std::size_t k = 1; k < node->OperandCount(); ++k) {
-    jumps.push_back(c.Writer->Position());
-    (c.Writer->*jump)(0);
+    jumps.push_back(c.writer->Position());
+    (c.writer->*jump)(0);
     node->Operand(k)->Compile(c);
   }
-  int32_t end = c.Writer->Position();
+  int32_t end = c.writer->Position();
   for (int32_t at : jumps) PatchJump(c, at, end, jump);
 }
 
-// a op b op c evaluated left to right.
+// a op b op c evaluated left to right. An arithmetic operator that can fail
+// (a division by zero) is a position of its own, so an error names its column.
 template <class Level>
-void CompileOperators(Level* node, TContext& c) {
+void CompileOperators(Level* node, TContext& c, bool markOperators = false) {
   node->Operand(0)->Compile(c);
   for (std::size_t k = 1; k < node->OperandCount(); ++k) {
     node->Operand(k)->Compile(c);
-    c.Writer->WriteOperator(node->Operator(k)->View());
+    if (markOperators) c.writer->WritePoint(SourceOffset(node->Operator(k), c.sourceStart));
+    c.writer->WriteOperator(node->Operator(k)->View());
   }
 }
 }  // namespace
@@ -287,7 +289,7 @@ int32_t G_AddExpr::Compile(TContext& c) {
 }
 
 int32_t G_MulExpr::Compile(TContext& c) {
-  CompileOperators(this, c);
+  CompileOperators(this, c, true);
   return 0;
 }
 
@@ -295,9 +297,9 @@ int32_t G_IsExpr::Compile(TContext& c) {
   int32_t result = Operand()->Compile(c);
   if (G_ResourceVal* cls = TestedClass()) {
     cls->Compile(c);
-    auto* record = dynamic_cast<TClassRecord*>(c.Found);
+    auto* record = dynamic_cast<TClassRecord*>(c.found);
     if (!record) Fail(c, Msg("\" \"\"is\"\" Operator must be followed by Class.\""));
-    c.Writer->WriteIs(record);
+    c.writer->WriteIs(record);
   }
   return result;
 }
@@ -306,9 +308,9 @@ int32_t G_UnaryExpr::Compile(TContext& c) {
   int32_t result = Operand()->Compile(c);
   if (TToken* op = PrefixOp()) {
     if (op->View() == "-")
-      c.Writer->WriteNeg();
+      c.writer->WriteNeg();
     else
-      c.Writer->WriteNot();
+      c.writer->WriteNot();
   }
   return result;
 }
@@ -316,12 +318,12 @@ int32_t G_UnaryExpr::Compile(TContext& c) {
 int32_t G_IncrementExpr::Compile(TContext& c) {
   TToken* op = PostfixOp();
   if (!op) return Chain()->Compile(c);
-  bool saved = c.LValueMode;
-  c.LValueMode = true;
+  bool saved = c.lValueMode;
+  c.lValueMode = true;
   int32_t result = Chain()->Compile(c);
-  c.Writer->WritePushInt(1);
-  c.Writer->WriteOperator(op->View() == "++" ? "+=" : "-=");
-  c.LValueMode = saved;
+  c.writer->WritePushInt(1);
+  c.writer->WriteOperator(op->View() == "++" ? "+=" : "-=");
+  c.lValueMode = saved;
   return result;
 }
 
@@ -330,25 +332,25 @@ int32_t G_Paren::Compile(TContext& c) { return Inner()->Compile(c); }
 int32_t G_Const::Compile(TContext& c) {
   std::string text = Value()->Text();
   if (text == "null") {
-    c.Writer->WritePush(TValue::Null(), "");
+    c.writer->WritePush(TValue::Null(), "");
   } else if (!text.empty() && text[0] == '"') {
-    c.Writer->WritePushString(DecodeStringConstant(text.substr(1, text.size() >= 2 ? text.size() - 2 : 0)));
+    c.writer->WritePushString(DecodeStringConstant(text.substr(1, text.size() >= 2 ? text.size() - 2 : 0)));
   } else if (text.find('.') != std::string::npos) {
-    c.Writer->WritePushFloat(static_cast<float>(std::strtod(text.c_str(), nullptr)));
+    c.writer->WritePushFloat(static_cast<float>(std::strtod(text.c_str(), nullptr)));
   } else {
-    c.Writer->WritePushInt(DecimalInt(text));
+    c.writer->WritePushInt(DecimalInt(text));
   }
   return 0;
 }
 
 int32_t G_NewObj::Compile(TContext& c) {
-  c.Writer->WritePushFloat(0.0f);
+  c.writer->WritePushFloat(0.0f);
   int32_t count = Args()->Compile(c);
   ClassRef()->Compile(c);
-  if (!c.Found) Fail(c, c.FoundName + Msg(" is not defined."));
-  auto* cls = dynamic_cast<TClassRecord*>(c.Found);
-  if (!cls) Fail(c, c.FoundName + "(" + c.Found->TypeName() + ")" + Msg(" is not a Class."));
-  c.Writer->WriteConstructor(cls, count);
+  if (!c.found) Fail(c, c.foundName + Msg(" is not defined."));
+  auto* cls = dynamic_cast<TClassRecord*>(c.found);
+  if (!cls) Fail(c, c.foundName + "(" + c.found->TypeName() + ")" + Msg(" is not a Class."));
+  c.writer->WriteConstructor(cls, count);
   return 0;
 }
 
@@ -359,98 +361,102 @@ int32_t G_ArgList::Compile(TContext& c) {
 }
 
 int32_t G_LValue::Compile(TContext& c) {
-  bool saved = c.LValueMode;
-  c.ChainState = TChainState::csStart;
+  bool saved = c.lValueMode;
+  c.chainState = TChainState::csStart;
   std::size_t n = ElementCount();
   for (std::size_t k = 0; k < n; ++k) {
-    c.LValueMode = saved && k + 1 == n;
+    c.lValueMode = saved && k + 1 == n;
     Element(k)->Compile(c);
   }
-  c.LValueMode = saved;
+  c.lValueMode = saved;
   // "super" alone leaves nothing on the stack for the expression around it.
-  if (c.ChainState == TChainState::csSuper)
+  if (c.chainState == TChainState::csSuper)
     Fail(c, "super." + Msg("\": \"\"super\"\" must be followed by Method invocation.\""));
   return 0;
 }
 
 int32_t G_LValueElement::Compile(TContext& c) {
   std::string n = Name()->Text();
-  TCodeWriter& w = *c.Writer;
+  TCodeWriter& w = *c.writer;
   if (!HasArgs()) {
-    switch (c.ChainState) {
+    switch (c.chainState) {
       case TChainState::csValue:
-        if (n != "this") w.WriteDMember(n);
+        if (n != "this") {
+          // A member of something that is no object warns from here.
+          w.WritePoint(SourceOffset(Name(), c.sourceStart));
+          w.WriteDMember(n);
+        }
         break;
       case TChainState::csStart: {
         int index;
         if (n == "super") {
-          c.ChainState = TChainState::csSuper;
-        } else if (c.CurFunc && (index = c.CurFunc->LocalIndex(n)) >= 0) {
+          c.chainState = TChainState::csSuper;
+        } else if (c.curFunc && (index = c.curFunc->LocalIndex(n)) >= 0) {
           w.WriteLocal(index);
-          c.ChainState = TChainState::csValue;
-        } else if (c.CurFunc && (index = c.CurFunc->ArgIndex(n)) >= 0) {
+          c.chainState = TChainState::csValue;
+        } else if (c.curFunc && (index = c.curFunc->ArgIndex(n)) >= 0) {
           w.WriteArg(index);
-          c.ChainState = TChainState::csValue;
-        } else if (TResource* r = c.RootResource ? c.RootResource->Resolve(n) : nullptr;
+          c.chainState = TChainState::csValue;
+        } else if (TResource* r = c.rootResource ? c.rootResource->Resolve(n) : nullptr;
                    r && dynamic_cast<TGlobalValue*>(r)) {
-          c.Found = r;
-          c.ChainState = TChainState::csResource;
+          c.found = r;
+          c.chainState = TChainState::csResource;
         } else if (n == "this") {
           w.WritePushThis();
-          c.ChainState = TChainState::csThis;
+          c.chainState = TChainState::csThis;
         } else {
           w.WritePushThis();
-          w.WriteSMember(c.CurClass->FieldIndex(n), n);
-          c.ChainState = TChainState::csValue;
+          w.WriteSMember(c.curClass->FieldIndex(n), n);
+          c.chainState = TChainState::csValue;
         }
         break;
       }
       case TChainState::csThis:
-        w.WriteSMember(c.CurClass->FieldIndex(n), n);
-        c.ChainState = TChainState::csValue;
+        w.WriteSMember(c.curClass->FieldIndex(n), n);
+        c.chainState = TChainState::csValue;
         break;
       case TChainState::csSuper:
         Fail(c, "super." + n + Msg("\": \"\"super\"\" must be followed by Method invocation.\""));
       case TChainState::csResource:
         break;
     }
-    if (c.ChainState == TChainState::csResource) {
-      w.WritePush(TValue::Ref(c.Found->GetValueCell()), c.Found->Name);
-      c.ChainState = TChainState::csValue;
+    if (c.chainState == TChainState::csResource) {
+      w.WritePush(TValue::Ref(c.found->GetValueCell()), c.found->name);
+      c.chainState = TChainState::csValue;
     }
-    if (!c.LValueMode && c.ChainState == TChainState::csValue) w.WriteDeref();
+    if (!c.lValueMode && c.chainState == TChainState::csValue) w.WriteDeref();
     return 0;
   }
 
-  if (c.LValueMode) Fail(c, Msg("Left side of assertion cannot be a method invocation."));
-  switch (c.ChainState) {
+  if (c.lValueMode) Fail(c, Msg("Left side of assertion cannot be a method invocation."));
+  switch (c.chainState) {
     case TChainState::csValue: {
       int32_t count = Args()->Compile(c);
-      w.WritePoint(c.StmtPos);
+      w.WritePoint(SourceOffset(Name(), c.sourceStart));
       w.WriteDCall(n, count);
       break;
     }
     case TChainState::csStart:
     case TChainState::csThis: {
-      bool pushThis = c.ChainState == TChainState::csStart;
+      bool pushThis = c.chainState == TChainState::csStart;
       if (n == "super" && pushThis) {
-        TClassRecord* super = c.CurClass->superclass;
+        TClassRecord* super = c.curClass->superclass;
         TFunction* ctor = super ? super->ConstructorOf() : nullptr;
         // No call to a missing constructor may be written.
         if (!ctor) Fail(c, Msg("Method super.") + "constructor" + Msg(" is undefined."));
         w.WritePushThis();
         int32_t count = Args()->Compile(c);
-        w.WritePoint(c.StmtPos);
+        w.WritePoint(SourceOffset(Name(), c.sourceStart));
         w.WriteSuperCall(ctor, count, "constructor");
         break;
       }
       // The first slot of the name holds the function called.
-      const int slot = c.CurClass->NamedSlot(n);
+      const int slot = c.curClass->NamedSlot(n);
       if (slot < 0) Fail(c, Msg("Method") + n + Msg(" is undefined."));
-      TFunction* f = c.CurClass->MethodAt(slot);
+      TFunction* f = c.curClass->MethodAt(slot);
       if (pushThis) w.WritePushThis();
       int32_t count = Args()->Compile(c);
-      w.WritePoint(c.StmtPos);
+      w.WritePoint(SourceOffset(Name(), c.sourceStart));
       if (f->IsScript())
         w.WriteSCall(slot, count, n);
       else
@@ -458,27 +464,27 @@ int32_t G_LValueElement::Compile(TContext& c) {
       break;
     }
     case TChainState::csSuper: {
-      TClassRecord* super = c.CurClass->superclass;
+      TClassRecord* super = c.curClass->superclass;
       TFunction* f = super ? super->FindMethod(n) : nullptr;
       if (!f) Fail(c, Msg("Method super.") + n + Msg(" is undefined."));
       if (!f->IsScript()) Fail(c, Msg("Method super.") + n + Msg(" is native method. Cannot invoke."));
       w.WritePushThis();
       int32_t count = Args()->Compile(c);
-      w.WritePoint(c.StmtPos);
+      w.WritePoint(SourceOffset(Name(), c.sourceStart));
       w.WriteSuperCall(f, count, n);
       break;
     }
     case TChainState::csResource:
       break;
   }
-  c.ChainState = TChainState::csValue;
+  c.chainState = TChainState::csValue;
   return 0;
 }
 
 int32_t G_While::Compile(TContext& c) {
-  c.StmtPos = FirstOffset(this, c);
-  TCodeWriter& w = *c.Writer;
-  w.WritePoint(c.StmtPos);
+  c.stmtPos = FirstOffset(this, c);
+  TCodeWriter& w = *c.writer;
+  w.WritePoint(c.stmtPos);
   WithBreaks(c, [&] {
     int32_t start = w.Position();
     Condition()->Compile(c);
@@ -494,9 +500,9 @@ int32_t G_While::Compile(TContext& c) {
 }
 
 int32_t G_For::Compile(TContext& c) {
-  TCodeWriter& w = *c.Writer;
-  c.StmtPos = FirstOffset(this, c);
-  w.WritePoint(c.StmtPos);
+  TCodeWriter& w = *c.writer;
+  c.stmtPos = FirstOffset(this, c);
+  w.WritePoint(c.stmtPos);
   WithBreaks(c, [&] {
     Init()->Compile(c);
     w.WritePop();
@@ -516,14 +522,14 @@ int32_t G_For::Compile(TContext& c) {
 }
 
 int32_t G_ForIn::Compile(TContext& c) {
-  TCodeWriter& w = *c.Writer;
-  c.StmtPos = FirstOffset(this, c);
-  w.WritePoint(c.StmtPos);
+  TCodeWriter& w = *c.writer;
+  c.stmtPos = FirstOffset(this, c);
+  w.WritePoint(c.stmtPos);
   WithBreaks(c, [&] {
-    bool saved = c.LValueMode;
-    c.LValueMode = true;
+    bool saved = c.lValueMode;
+    c.lValueMode = true;
     Variable()->Compile(c);
-    c.LValueMode = saved;
+    c.lValueMode = saved;
     Collection()->Compile(c);
     w.WriteInitForIn();
     int32_t loop = w.Position();
@@ -540,9 +546,9 @@ int32_t G_ForIn::Compile(TContext& c) {
 }
 
 int32_t G_If::Compile(TContext& c) {
-  TCodeWriter& w = *c.Writer;
-  c.StmtPos = FirstOffset(this, c);
-  w.WritePoint(c.StmtPos);
+  TCodeWriter& w = *c.writer;
+  c.stmtPos = FirstOffset(this, c);
+  w.WritePoint(c.stmtPos);
   Condition()->Compile(c);
   int32_t toElse = w.Position();
   w.WriteJumpZero(0);
@@ -556,18 +562,21 @@ int32_t G_If::Compile(TContext& c) {
 }
 
 int32_t G_Break::Compile(TContext& c) {
-  if (!c.BreakList) return 0;
-  c.BreakList->push_back(c.Writer->Position());
-  c.Writer->WriteJump(0);
+  if (!c.breakList) return 0;
+  c.breakList->push_back(c.writer->Position());
+  c.writer->WriteJump(0);
   return 0;
 }
 
 int32_t G_Return::Compile(TContext& c) {
+  // An error in the returned expression belongs to this function's frame.
+  c.stmtPos = FirstOffset(this, c);
+  c.writer->WritePoint(c.stmtPos);
   if (G_Expr* v = Value())
     v->Compile(c);
   else
-    c.Writer->WritePushThis();
-  c.Writer->WriteRet();
+    c.writer->WritePushThis();
+  c.writer->WriteRet();
   return 0;
 }
 

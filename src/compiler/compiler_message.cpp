@@ -3,29 +3,21 @@
 #include <cstdio>
 #include <utility>
 
+#include "runtime/host_services.h"
 #include "runtime/sjis.h"
 
 namespace mevok {
 
-namespace {
-
-TCompilerMessageHandler& Handler() {
-  static TCompilerMessageHandler handler;
-  return handler;
-}
-
-}  // namespace
-
 void ShowCompilerMessage(const std::string& text) {
-  if (Handler()) {
-    Handler()(text);
+  if (gHost.showCompilerMessage) {
+    gHost.showCompilerMessage(text);
     return;
   }
   std::fprintf(stderr, "%s\n", ToUtf8(text).c_str());
 }
 
 TCompilerMessageHandler SetCompilerMessageHandler(TCompilerMessageHandler handler) {
-  return std::exchange(Handler(), std::move(handler));
+  return std::exchange(gHost.showCompilerMessage, std::move(handler));
 }
 
 }  // namespace mevok

@@ -12,8 +12,8 @@ using TCompilerMessageHandler = std::function<void(const std::string& text)>;
 
 void ShowCompilerMessage(const std::string& text);
 
-// Installs a handler (an empty one restores standard error) and gives back the
-// previous one, so tests can capture messages and put things back.
+// Installs a handler as gHost.showCompilerMessage (an empty one restores
+// standard error) and gives back the previous one, so tests can capture messages and put things back.
 TCompilerMessageHandler SetCompilerMessageHandler(TCompilerMessageHandler handler);
 
 }  // namespace mevok

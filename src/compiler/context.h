@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "compile_error.h"
+
 namespace mevok {
 
 class TCodeWriter;
@@ -18,24 +20,19 @@ enum class TChainState { csValue, csStart, csSuper, csThis, csResource };
 
 class TContext {
  public:
-  TCodeWriter* Writer = nullptr;
-  TResource* RootResource = nullptr;
-  TClassRecord* CurClass = nullptr;
-  TNormalFunction* CurFunc = nullptr;
-  bool LValueMode = false;
-  TChainState ChainState = TChainState::csStart;
-  TResource* Found = nullptr;
-  int Pass = 1;
-  std::string FoundName;
-  const char* SourceStart = nullptr;
-  int32_t StmtPos = 0;
-  std::vector<int32_t>* BreakList = nullptr;
+  TCodeWriter* writer = nullptr;
+  TResource* rootResource = nullptr;
+  TClassRecord* curClass = nullptr;
+  TNormalFunction* curFunc = nullptr;
+  bool lValueMode = false;
+  TChainState chainState = TChainState::csStart;
+  TResource* found = nullptr;
+  int pass = 1;
+  std::string foundName;
+  const char* sourceStart = nullptr;
+  int32_t stmtPos = 0;
+  std::vector<int32_t>* breakList = nullptr;
 };
 
-// A compile error: "<class name>:<message>".
-class ECompileError : public std::runtime_error {
- public:
-  ECompileError(const std::string& message, const TContext& context);
-};
 
 }  // namespace mevok

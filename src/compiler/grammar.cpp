@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "compile_stack.h"
 #include "grammar_reader.h"
 #include "grammar_texts.h"
 #include "parser.h"
@@ -46,7 +47,7 @@ void TGrammar::BuildTables() {
     }
   }
   token_starts_ = TTokenStarts(lex_root_, token_rules_);
-  ReadGrammarTree(gram_lines_, gram_root_, lex_root_, OnCreateList);
+  ReadGrammarTree(gram_lines_, gram_root_, lex_root_, onCreateList);
   ResolveReferences(gram_root_);
   for (int32_t i = 0; i < gram_root_.Count(); ++i) gram_root_.children[i].rule_index = i;
   ComputeParseStarts(gram_root_);
@@ -75,7 +76,10 @@ std::unique_ptr<TTokenList> TGrammar::Lex(std::string_view source) {
 
 std::unique_ptr<TParseList> TGrammar::Parse(TTokenList& tokens) {
   RequireBuilt();
-  return ParseTokens(gram_root_, tokens);
+  // The parse recurses as deep as the text nests.
+  std::unique_ptr<TParseList> tree;
+  RunOnCompileStack([&] { tree = ParseTokens(gram_root_, tokens); });
+  return tree;
 }
 
 const TGrammarNode* TGrammar::LexRule(std::string_view name) const {

@@ -22,6 +22,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "compile_error.h"
 #include <vector>
 
 #include "lexer.h"
@@ -36,13 +38,13 @@ struct TSyntaxNodeGetter {
   std::string name;
   std::unique_ptr<TParseList> result;
 };
-using PResListGetter = TSyntaxNodeGetter*;
-using TCrLst = std::function<void(PResListGetter p)>;
+// Makes the syntax node of a grammar class name (p->name) into p->result.
+using TNodeFactory = std::function<void(TSyntaxNodeGetter* p)>;
 
 // A grammar text that cannot be read (a bad "$" number, no node-class hook).
-class EGrammarError : public std::runtime_error {
+class EGrammarError : public ECompileError {
  public:
-  using std::runtime_error::runtime_error;
+  using ECompileError::ECompileError;
 };
 
 class TGrammar {
@@ -61,7 +63,7 @@ class TGrammar {
 
   // Called once for every grammar node while the grammar is read; the program's
   // handler is the node-class factory (NodeClassFactory).
-  TCrLst OnCreateList;
+  TNodeFactory onCreateList;
 
   // Tokens of a NUL-terminated text; builds the trees on the first call. The
   // text must outlive the tokens.

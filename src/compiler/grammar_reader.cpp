@@ -11,10 +11,7 @@ namespace mevok {
 
 namespace {
 
-const std::string& BugPrefix() {
-  static const std::string prefix = Sjis("バグ発生:");
-  return prefix;
-}
+std::string BugPrefix() { return Msg(Sjis("バグ発生:")); }
 
 size_t DepthOf(const std::string& line) {
   size_t depth = 0;
@@ -33,7 +30,7 @@ uint32_t HexValue(const std::string& text) {
 
 class TTreeReader {
  public:
-  TTreeReader(const std::vector<std::string>& lines, const TGrammarNode* lex_root, const TCrLst* on_create)
+  TTreeReader(const std::vector<std::string>& lines, const TGrammarNode* lex_root, const TNodeFactory* on_create)
       : lines_(lines), lex_root_(lex_root), on_create_(on_create) {}
 
   void Read(TGrammarNode& node) {
@@ -136,7 +133,7 @@ class TTreeReader {
 
   const std::vector<std::string>& lines_;
   const TGrammarNode* lex_root_;  // null while reading the lexical text itself
-  const TCrLst* on_create_;
+  const TNodeFactory* on_create_;
   size_t cursor_ = 0;
 };
 
@@ -324,7 +321,7 @@ void ReadLexicalTree(const std::vector<std::string>& lines, TGrammarNode& root) 
 }
 
 void ReadGrammarTree(const std::vector<std::string>& lines, TGrammarNode& root, const TGrammarNode& lex_root,
-                     const TCrLst& on_create) {
+                     const TNodeFactory& on_create) {
   TTreeReader(lines, &lex_root, &on_create).Read(root);
 }
 

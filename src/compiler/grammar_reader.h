@@ -17,7 +17,7 @@ void ReadLexicalTree(const std::vector<std::string>& lines, TGrammarNode& root);
 // rules of `lex_root` and asking `on_create` for every node's prototype. Throws
 // EGrammarError when `on_create` is empty.
 void ReadGrammarTree(const std::vector<std::string>& lines, TGrammarNode& root, const TGrammarNode& lex_root,
-                     const TCrLst& on_create);
+                     const TNodeFactory& on_create);
 
 // Links every Reference to the top-level rule of its name; one that names no
 // other rule (every top-level rule names itself) becomes a group.

@@ -113,10 +113,11 @@ class TLexer {
     const char* cursor = p;
     int32_t steps = 0;
     bool step_failed = false;
-    while (steps < node.max) {
+    const int32_t bound = RepeatBound(node);
+    while (steps < bound) {
       if (walks) {
         const TStop& stop = walks->at[cursor - begin_];
-        if (stop.offset >= 0 && steps + stop.steps <= node.max) {
+        if (stop.offset >= 0 && steps + stop.steps <= bound) {
           cursor = begin_ + stop.offset;
           steps += stop.steps;
           step_failed = true;
@@ -211,7 +212,11 @@ std::unique_ptr<TTokenList> LexText(const TTokenStarts& rules, const char* begin
       list->Append(best, p, best_end);
       p = best_end;
     } else {
-      ++p;  // starts no token: skipped silently
+      // Starts no token: skipped. A quote that starts no string is noted: the
+      // rest of the would-be string must not pass for code.
+      if (*p == '"' && list->UnterminatedStringOffset() < 0)
+        list->SetUnterminatedStringOffset(static_cast<int32_t>(p - begin));
+      ++p;
     }
     lexer.Settle(p);
   }

@@ -15,6 +15,12 @@
 
 namespace mevok {
 
+// Longest string constant, quotes excluded: a longer one is a compile error.
+inline constexpr size_t kMaxStringBytes = size_t{1} << 20;
+
+// A repetition's real bound: the notation's "unbounded" is a number.
+inline int32_t RepeatBound(const TGrammarNode& node) { return node.max == kUnboundedRepeat ? INT32_MAX : node.max; }
+
 class TToken {
  public:
   TToken(const TGrammarNode* rule, const char* start, const char* end) : rule_(rule), start_(start), end_(end) {
@@ -97,9 +103,24 @@ class TTokenList {
   // True when lexing stopped at a NUL byte before the end of the given text.
   bool EndedAtNul() const { return ended_at_nul_; }
   void SetEndedAtNul(bool v) { ended_at_nul_ = v; }
-  // True when the last Parse gave up because the text nests too deeply.
+  // True when the last Parse gave up because the text nests too deeply, or
+  // because one list (statements, arguments, operands) is too long.
   bool NestingTooDeep() const { return nesting_too_deep_; }
   void SetNestingTooDeep(bool v) { nesting_too_deep_ = v; }
+  bool ListTooLong() const { return list_too_long_; }
+  void SetListTooLong(bool v) { list_too_long_ = v; }
+  // Where the last failed Parse got furthest: the index of the first token no
+  // attempt could get past (Count() at the end of the text), and the token
+  // kinds (lexical rule indexes) the grammar would have taken there.
+  int32_t FailureIndex() const { return failure_index_; }
+  const TFirst& FailureExpected() const { return failure_expected_; }
+  void SetFailure(int32_t index, const TFirst& expected) {
+    failure_index_ = index;
+    failure_expected_ = expected;
+  }
+  // Byte offset of the first '"' that starts no complete string; -1 when none.
+  int32_t UnterminatedStringOffset() const { return unterminated_string_; }
+  void SetUnterminatedStringOffset(int32_t offset) { unterminated_string_ = offset; }
 
  private:
   std::vector<TToken> items_;
@@ -110,6 +131,10 @@ class TTokenList {
   uint64_t consumed_ = 0;
   bool ended_at_nul_ = false;
   bool nesting_too_deep_ = false;
+  bool list_too_long_ = false;
+  int32_t failure_index_ = -1;
+  TFirst failure_expected_;
+  int32_t unterminated_string_ = -1;
 };
 
 // The token rules of a lexical tree (the first `token_rules` children of its

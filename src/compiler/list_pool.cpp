@@ -23,8 +23,9 @@ void* MapAligned(std::size_t bytes) {
   const std::uintptr_t aligned = (base + bytes - 1) & ~(bytes - 1);
   if (aligned > base) munmap(raw, aligned - base);
   munmap(reinterpret_cast<void*>(aligned + bytes), base + bytes - aligned);
-  // Only a hint: without huge pages the slab is faulted in page by page.
-  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+  // Faulted in page by page: a huge page would be resident whole, and the last
+  // slab of a tree is mostly unused (that cost a seventh of a large compile's
+  // peak memory, for a sixth of its time).
   return reinterpret_cast<void*>(aligned);
 }
 

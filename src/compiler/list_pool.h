@@ -3,9 +3,9 @@
 // the general heap spends more time on them than the parser itself. Blocks are
 // cut in order from 2 MiB slabs mapped from the system, and a slab is unmapped
 // once every block cut from it has been freed; a freed block is not reused
-// before that. A slab asks for transparent huge pages: a large tree then costs
-// a few page faults instead of one per 4 KiB, which on its own took a third
-// of a large compile. Blocks above 4 KiB (the item arrays of long repetitions)
+// before that. Slabs use ordinary pages, so a tree costs the memory it
+// touches (huge pages saved page faults but made every slab resident whole).
+// Blocks above 4 KiB (the item arrays of long repetitions)
 // come from the heap. Like the compiler, the pool is for one thread.
 #pragma once
 #include <cstddef>
@@ -19,7 +19,7 @@ namespace mevok {
 
 class TListPool {
  public:
-  static constexpr std::size_t kSlabBytes = 2 * 1024 * 1024;  // a huge page
+  static constexpr std::size_t kSlabBytes = 2 * 1024 * 1024;
   static constexpr std::size_t kLargestPooled = 4 * 1024;
   // Lists and items hold pointers: word alignment is all they need.
   static constexpr std::size_t kAlign = alignof(void*);

@@ -63,6 +63,6 @@ std::unique_ptr<TSyntaxNodeBase> CreateNodeClass(std::string_view name) {
   return std::make_unique<G_PlainList>();
 }
 
-void NodeClassFactory(PResListGetter p) { p->result = CreateNodeClass(p->name); }
+void NodeClassFactory(TSyntaxNodeGetter* p) { p->result = CreateNodeClass(p->name); }
 
 }  // namespace mevok

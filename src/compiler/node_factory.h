@@ -14,6 +14,6 @@ namespace mevok {
 std::unique_ptr<TSyntaxNodeBase> CreateNodeClass(std::string_view name);
 
 // The OnCreateList handler: stores CreateNodeClass(p->name) in p->result.
-void NodeClassFactory(PResListGetter p);
+void NodeClassFactory(TSyntaxNodeGetter* p);
 
 }  // namespace mevok

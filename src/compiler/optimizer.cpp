@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "compile_error.h"
 #include "runtime/msg.h"
 #include "runtime/opcodes.h"
 
@@ -11,10 +12,10 @@ namespace mevok {
 namespace {
 
 [[noreturn]] void InvalidInstruction(uint32_t op) {
-  throw std::runtime_error(Msg("Invalid Instruction") + std::to_string(static_cast<int8_t>(op & 0xFF)));
+  throw ECompileError(Msg("Invalid Instruction") + std::to_string(static_cast<int8_t>(op & 0xFF)));
 }
 
-[[noreturn]] void MissingHalt() { throw std::runtime_error(Msg("Invalid Instruction")); }
+[[noreturn]] void MissingHalt() { throw ECompileError(Msg("Invalid Instruction")); }
 
 }  // namespace
 
@@ -87,6 +88,6 @@ void Optimize(uint32_t* code, int32_t length) {
   }
 }
 
-void Optimize(TCompiledInfo& code) { Optimize(code.Code(), code.Length()); }
+void Optimize(TCodeBlock& code) { Optimize(code.Code(), code.Length()); }
 
 }  // namespace mevok

@@ -22,6 +22,6 @@ namespace mevok {
 // Walks the block from its first word to its Op_Halt. Also refuses, with the
 // same message, an instruction running past `length` or a block without Op_Halt.
 void Optimize(uint32_t* code, int32_t length);
-void Optimize(TCompiledInfo& code);
+void Optimize(TCodeBlock& code);
 
 }  // namespace mevok

@@ -41,6 +41,10 @@ class TParseList {
 
   void Add(TToken* token);
   void Add(std::unique_ptr<TParseList> list);
+  // Adds an empty list that this list does not own: many items of a tree are
+  // empty optional or repeated parts, which all stand for one unchanging list
+  // (their grammar node's prototype). Take gives nullptr for it.
+  void AddShared(TParseList* empty);
   // Removes item i, destroying it when it is a sub-list.
   void Delete(size_t i);
   // Removes item i and hands it over; null (and nothing removed) for a token.
@@ -59,15 +63,16 @@ class TParseList {
   virtual std::unique_ptr<TParseList> NewInstance() const;
   virtual const char* ClassName() const { return "TResultList"; }
 
-  // Where the parser made this list: the grammar node, the index of the first
-  // token it was matched at, and the index of the last token its attempt
-  // consumed (-1 for none), which can lie past the match's end when the
-  // attempt gave back a branch it had tried.
-  const TGrammarNode* Rule() const { return rule_; }
+  // Where the parser made this list: the top-level grammar rule (its index
+  // among the root's rules, -1 for another node; rules past the 254th are not
+  // recorded), the index of the first token it was matched at, and the index
+  // of the last token its attempt consumed (-1 for none), which can lie past
+  // the match's end when the attempt gave back a branch it had tried.
+  int32_t RuleIndex() const { return rule_index_ == kNoRule ? -1 : static_cast<int32_t>(rule_index_); }
   int32_t StartIndex() const { return start_index_; }
   int32_t LastConsumed() const { return last_consumed_; }
-  void SetOrigin(const TGrammarNode* rule, int32_t start_index, int32_t last_consumed = -1) {
-    rule_ = rule;
+  void SetOrigin(int32_t rule_index, int32_t start_index, int32_t last_consumed = -1) {
+    rule_index_ = rule_index >= 0 && rule_index < static_cast<int32_t>(kNoRule) ? static_cast<uint32_t>(rule_index) : kNoRule;
     start_index_ = start_index;
     last_consumed_ = last_consumed;
   }
@@ -84,11 +89,18 @@ class TParseList {
    public:
     static TItem Of(TToken* token) { return TItem(reinterpret_cast<uintptr_t>(token)); }
     static TItem Of(TParseList* list) { return TItem(reinterpret_cast<uintptr_t>(list) | kListBit); }
+    static TItem Shared(TParseList* list) { return TItem(reinterpret_cast<uintptr_t>(list) | kListBit | kSharedBit); }
     TToken* Token() const { return bits_ & kListBit ? nullptr : reinterpret_cast<TToken*>(bits_); }
-    TParseList* List() const { return bits_ & kListBit ? reinterpret_cast<TParseList*>(bits_ & ~kListBit) : nullptr; }
+    TParseList* List() const {
+      return bits_ & kListBit ? reinterpret_cast<TParseList*>(bits_ & ~(kListBit | kSharedBit)) : nullptr;
+    }
+    // The list this item owns, or nullptr (a token, or a shared list).
+    TParseList* Owned() const { return (bits_ & (kListBit | kSharedBit)) == kListBit ? List() : nullptr; }
+    bool IsShared() const { return bits_ & kSharedBit; }
 
    private:
     static constexpr uintptr_t kListBit = 1;
+    static constexpr uintptr_t kSharedBit = 2;
     explicit TItem(uintptr_t bits) : bits_(bits) {}
     uintptr_t bits_;
   };
@@ -103,8 +115,12 @@ class TParseList {
   // items, so most lists allocate them once and exactly.
   TItem* items_ = nullptr;
   uint32_t count_ = 0;
-  uint32_t capacity_ = 0;
-  const TGrammarNode* rule_ = nullptr;
+  // A tree holds a list per matched rule: 32 bytes each, so capacity and rule
+  // share a word.
+  static constexpr uint32_t kNoRule = 255;
+  static constexpr uint32_t kMaxCapacity = (1u << 24) - 1;
+  uint32_t capacity_ : 24 = 0;
+  uint32_t rule_index_ : 8 = kNoRule;
   int32_t start_index_ = -1;
   int32_t last_consumed_ = -1;
 };
@@ -115,7 +131,7 @@ class TSyntaxNodeBase : public TParseList {
   std::unique_ptr<TParseList> NewInstance() const override { return std::make_unique<TSyntaxNodeBase>(); }
   const char* ClassName() const override { return "TResList"; }
   // Checks the node and writes its code; the base does nothing.
-  virtual int32_t Compile(TContext& /*context*/) { return 0; }
+  virtual int32_t Compile(TContext& ) { return 0; }
   TSyntaxNodeBase* AsSyntaxNode() override { return this; }
 };
 

@@ -38,21 +38,32 @@ struct TMemo {
 // kMaxParseDepth on a default stack too.
 class TParser {
  public:
-  TParser(const TGrammarNode& root, TTokenList& tokens)
-      : root_(root), tokens_(tokens), rules_(static_cast<size_t>(root.Count())), heads_(tokens.Count() + 1, -1) {
+  TParser(const TGrammarNode& root, TTokenList& tokens, const TParseLimits& limits)
+      : root_(root),
+        tokens_(tokens),
+        limits_(limits),
+        rules_(static_cast<size_t>(root.Count())),
+        heads_(tokens.Count() + 1, -1) {
     memos_.reserve(tokens.Count());  // typically fewer
   }
 
   std::unique_ptr<TParseList> Run() {
     tokens_.SetPosition(0);
     tokens_.SetNestingTooDeep(false);
+    tokens_.SetListTooLong(false);
     if (root_.children.empty()) return nullptr;
     const bool matched = MatchChild(root_.children[0]);
     if (too_deep_) {
-      tokens_.SetNestingTooDeep(true);
+      if (too_long_)
+        tokens_.SetListTooLong(true);
+      else
+        tokens_.SetNestingTooDeep(true);
       return nullptr;
     }
-    if (!matched || static_cast<size_t>(tokens_.Position()) < tokens_.Count()) return nullptr;
+    if (!matched || static_cast<size_t>(tokens_.Position()) < tokens_.Count()) {
+      tokens_.SetFailure(furthest_, expected_);
+      return nullptr;
+    }
     return stack_.Take(0);
   }
 
@@ -63,7 +74,7 @@ class TParser {
   [[gnu::noinline]] bool MatchChild(const TGrammarNode& child) {
     if (too_deep_) return false;
     if (child.kind == TGrammarNodeKind::Literal) return MatchToken(child);
-    if (depth_ >= kMaxParseDepth) return GiveUp();
+    if (depth_ >= limits_.depth) return GiveUp();
     const TGrammarNode& node = child.Target();
     if (CannotStart(node, depth_)) return Skip(node);
     if (node.min == 0 && node.kind == TGrammarNodeKind::Sequence && FirstChildCannotStart(node) && !Memoised(node))
@@ -108,7 +119,7 @@ class TParser {
   // True when an attempt at `node`, entered at `depth`, must fail without
   // consuming anything, and could not reach the nesting limit on its way.
   bool CannotStart(const TGrammarNode& node, int depth) const {
-    if (!node.first_rules_out || depth + node.empty_depth >= kMaxParseDepth) return false;
+    if (!node.first_rules_out || depth + node.empty_depth >= limits_.depth) return false;
     const TGrammarNode* next = tokens_.NextRule();
     if (!next) return true;
     const int32_t kind = next->rule_index;
@@ -123,8 +134,23 @@ class TParser {
     return CannotStart(first.Target(), depth_ + 1);
   }
 
+  // Notes that the grammar would take a token of these kinds at the position:
+  // a syntax error is reported at the furthest such position, with what was
+  // expected there.
+  [[gnu::noinline]] void Expect(const TFirst* kinds, int32_t kind) {
+    const int32_t at = tokens_.Position();
+    if (at < furthest_) return;
+    if (at > furthest_) {
+      furthest_ = at;
+      expected_ = TFirst();
+    }
+    if (kinds) expected_.Union(*kinds);
+    if (kind >= 0 && kind < 256) expected_.Add(static_cast<uint8_t>(kind));
+  }
+
   // The outcome of an attempt not made: failed, with nothing consumed.
   [[gnu::noinline]] bool Skip(const TGrammarNode& node) {
+    if (tokens_.Position() >= furthest_) Expect(node.first.get(), -1);
     if (Memoised(node) && FindMemo(node, tokens_.Position()) < 0) AddMemo(node, tokens_.Position(), TMemo::kFailed);
     return false;
   }
@@ -133,7 +159,10 @@ class TParser {
   // matches nothing, as its attempt would.
   [[gnu::noinline]] bool MatchNothing(const TGrammarNode& node) {
     const TGrammarNode& first = node.children[0];
-    if (first.kind != TGrammarNodeKind::Literal) Skip(first.Target());
+    if (first.kind != TGrammarNodeKind::Literal)
+      Skip(first.Target());
+    else
+      Expect(nullptr, first.Target().rule_index);
     PushList(node, tokens_.Position(), -1, stack_.Count());
     return true;
   }
@@ -141,7 +170,10 @@ class TParser {
   // A grammar Literal consumes one token of the lexical rule it is linked to.
   bool MatchToken(const TGrammarNode& literal) {
     TToken* token = tokens_.Match(&literal.Target());
-    if (!token) return false;
+    if (!token) {
+      if (tokens_.Position() >= furthest_) Expect(nullptr, literal.Target().rule_index);
+      return false;
+    }
     stack_.Add(token);
     return true;
   }
@@ -157,7 +189,8 @@ class TParser {
     const uint64_t consumed = tokens_.ConsumedCount();
     const size_t base = stack_.Count();
     int32_t reps = 0;
-    while (reps < node.max) {
+    const int32_t bound = RepeatBound(node);
+    while (reps < bound) {
       const size_t items = stack_.Count();
       const int32_t position = tokens_.Position();
       bool ok = true;
@@ -172,7 +205,10 @@ class TParser {
         DropFrom(stack_, items);
         break;
       }
-      ++reps;
+      if (++reps > limits_.repetitions) {
+        too_long_ = true;
+        return GiveUp();
+      }
     }
     const int32_t last = tokens_.ConsumedCount() > consumed ? tokens_.LastIndex() : -1;
     if (reps >= node.min) {
@@ -187,9 +223,16 @@ class TParser {
 
   // Replaces the stack's items from `base` on by the list they make.
   [[gnu::noinline]] void PushList(const TGrammarNode& node, int32_t start, int32_t last, size_t base) {
+    // An empty optional or repeated part is its node's (empty) prototype: half
+    // the lists of a tree are such parts. Rules keep lists of their own, which
+    // the memos park by their origin.
+    if (base == stack_.Count() && node.prototype && !Memoised(node)) {
+      stack_.AddShared(node.prototype.get());
+      return;
+    }
     std::unique_ptr<TParseList> list =
         node.prototype ? node.prototype->NewInstance() : std::make_unique<TParseList>();
-    list->SetOrigin(&node, start, last);
+    list->SetOrigin(Memoised(node) ? node.rule_index : -1, start, last);
     list->MoveItemsFrom(stack_, base);
     stack_.Add(std::move(list));
   }
@@ -241,7 +284,9 @@ class TParser {
   // A list that backtracking gave up: parked under its rule and start when that
   // slot is free, otherwise destroyed after parking what it holds.
   void Discard(std::unique_ptr<TParseList> list) {
-    const TGrammarNode* rule = list->Rule();
+    if (!list) return;  // a shared empty list
+    const int32_t index = list->RuleIndex();
+    const TGrammarNode* rule = index >= 0 && static_cast<size_t>(index) < rules_ ? &root_.children[index] : nullptr;
     if (rule && Memoised(*rule)) {
       const int32_t memo = FindMemo(*rule, list->StartIndex());
       if (memo < 0) {
@@ -258,18 +303,23 @@ class TParser {
 
   const TGrammarNode& root_;
   TTokenList& tokens_;
+  const TParseLimits limits_;
   const size_t rules_;
   std::vector<int32_t> heads_;  // first memo per position, -1 for none
   std::vector<TMemo> memos_;
   TParseList stack_;  // items of the matches in progress, innermost last
   int depth_ = 0;
-  bool too_deep_ = false;
+  bool too_deep_ = false;  // a limit was hit: every attempt fails from then on
+  bool too_long_ = false;  // the limit was the length of a list, not the depth
+  int32_t furthest_ = 0;  // see Expect
+  TFirst expected_;
 };
 
 }  // namespace
 
-std::unique_ptr<TParseList> ParseTokens(const TGrammarNode& grammar_root, TTokenList& tokens) {
-  return TParser(grammar_root, tokens).Run();
+std::unique_ptr<TParseList> ParseTokens(const TGrammarNode& grammar_root, TTokenList& tokens,
+                                        const TParseLimits& limits) {
+  return TParser(grammar_root, tokens, limits).Run();
 }
 
 }  // namespace mevok

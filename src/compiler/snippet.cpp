@@ -4,6 +4,7 @@
 
 #include "compile_class.h"
 #include "runtime/collector.h"
+#include "runtime/host_services.h"
 #include "runtime/interpreter.h"
 #include "runtime/msg.h"
 #include "runtime/object.h"
@@ -27,10 +28,10 @@ int Eval(const std::string& text, bool report) {
   auto* cls = new TClassRecord("eval" + std::to_string(counter++), "");
   gAliasRegistration = aliasing;
 
-  bool failed = CompileClass(cls, text, report);
-  if (failed || !cls->compiled) {
+  bool ok = CompileClassText(cls, text, report);
+  if (!ok || !cls->compiled) {
     delete cls;
-    return 1;
+    return kSnippetDidNotCompile;
   }
   int status = RunBodyToEnd(cls, text);
   delete cls;
@@ -40,7 +41,7 @@ int Eval(const std::string& text, bool report) {
 int RunBodyToEnd(TClassRecord* cls, const std::string& what) {
   TScriptObject* self = cls->NewInstance();
   TProcess* p = CreateProcessFor(self, nullptr);
-  bool preempted = gPreempted;
+  bool preempted = gInterpreter.preempted;
   int runs = 0;
   while (!p->halted && runs < kSnippetRunLimit) {
     Run(p, kStepBudget);
@@ -50,7 +51,7 @@ int RunBodyToEnd(TClassRecord* cls, const std::string& what) {
     ErrorReport(Msg("Snippet did not finish: ") + what, Trace(p), true);
     p->exitStatus = 2;
   }
-  gPreempted = preempted;
+  gInterpreter.preempted = preempted;
   int status = p->exitStatus;
   DestroyProcess(p);
   if (self->refCount <= 0) DestroyObject(self);
@@ -73,12 +74,11 @@ void TMultiEvaluator::SaveToFile(const std::string& path) const {
   for (const auto& e : entries_) out << e << "\r\n";
 }
 
-void InstallSnippetHooks() {
-  gRunSnippet = [](const std::string& code) { EvalReport(code); };
-  gRunOnDestroy = [](TValue& scriptObj) {
-    SetGlobal("$_1", scriptObj);
-    EvalReport("$_1.onDestroy();");
-  };
+void RunSnippet(const std::string& code) { EvalReport(code); }
+
+void RunOnDestroy(TValue& scriptObject) {
+  SetGlobal("$_1", scriptObject);
+  EvalReport("$_1.onDestroy();");
 }
 
 }  // namespace mevok

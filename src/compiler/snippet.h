@@ -9,8 +9,14 @@
 
 namespace mevok {
 
-// 1 when the text did not compile; else the exit status of its process
-// (0 normal end, 2 runtime error).
+// How a snippet run ended: the exit status of its process, or that it never
+// ran. 0 means it went well, as true does for CompileClassText and BootKernel.
+enum TSnippetStatus : int {
+  kSnippetRan = 0,            // the process ended normally
+  kSnippetDidNotCompile = 1,  // reported when asked to
+  kSnippetFailed = 2,         // a runtime error ended it (reported)
+};
+
 int Eval(const std::string& text, bool report);
 inline int EvalReport(const std::string& text) { return Eval(text, true); }
 
@@ -42,8 +48,10 @@ class TMultiEvaluator {
   std::vector<std::string> entries_;
 };
 
-// Installs the snippet hooks the runtime uses (global initial values,
-// onDestroy of resource script objects).
-void InstallSnippetHooks();
+// The snippet services the runtime asks of the host (gHost.runSnippet and
+// gHost.runOnDestroy): run a snippet with error reporting, and run
+// "$_1.onDestroy();" for a resource's script object.
+void RunSnippet(const std::string& code);
+void RunOnDestroy(TValue& scriptObject);
 
 }  // namespace mevok

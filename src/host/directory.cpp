@@ -51,10 +51,10 @@ bool MatchWildcard(std::string_view name, std::string_view pattern) {
   return MatchFrom(name, pattern);
 }
 
-TDirectory::TDirectory(std::string_view pattern) : Pattern(pattern) {
-  std::string folder = ParentDir(Pattern);
-  if (folder.empty() && IsAbsolutePath(Pattern)) folder = "/";
-  std::string namePattern = FileNameOf(Pattern);
+TDirectory::TDirectory(std::string_view pattern) : pattern(pattern) {
+  std::string folder = ParentDir(pattern);
+  if (folder.empty() && IsAbsolutePath(pattern)) folder = "/";
+  std::string namePattern = FileNameOf(pattern);
   std::string dirPath = folder.empty() ? "." : LookupPath(folder);
   DIR* dir = opendir(dirPath.c_str());
   if (!dir) return;
@@ -64,9 +64,9 @@ TDirectory::TDirectory(std::string_view pattern) : Pattern(pattern) {
     struct stat st;
     if (stat((dirPath + "/" + name).c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
-      Dirs.push_back(name);
+      dirs.push_back(name);
     } else if (S_ISREG(st.st_mode) && MatchWildcard(name, namePattern)) {
-      Files.push_back(name);
+      files.push_back(name);
     }
   }
   closedir(dir);

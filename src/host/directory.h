@@ -16,9 +16,9 @@ class TDirectory {
   // `pattern` is a path whose last segment may hold wildcards ("/game/img/*.bmp").
   explicit TDirectory(std::string_view pattern);
 
-  const std::string Pattern;
-  std::vector<std::string> Files;  // matching files, hidden ones included, folders excluded
-  std::vector<std::string> Dirs;   // every sub-folder of the pattern's folder, without "." and ".."
+  const std::string pattern;
+  std::vector<std::string> files;  // matching files, hidden ones included, folders excluded
+  std::vector<std::string> dirs;   // every sub-folder of the pattern's folder, without "." and ".."
 };
 
 }  // namespace mevok

@@ -23,7 +23,7 @@ TScriptFileHeader TScriptFileHeader::Standard() {
   std::string text =
       HeaderLine("MEVOK_ACCESSIBLE_FILE_0001") + HeaderLine("READABLE_WRITEABLE") + HeaderLine("MEMORYCARD_0001");
   std::memcpy(h.bytes, text.data(), kSize);
-  h.Valid = true;
+  h.valid = true;
   return h;
 }
 
@@ -31,7 +31,7 @@ TScriptFileHeader TScriptFileHeader::ReadFrom(TBufferedInputStream& in) {
   TScriptFileHeader h;
   in.ReadBytes(h.bytes, kSize);
   std::string_view text(h.bytes);  // cut at the first zero byte
-  h.Valid = text.substr(0, kMark.size()) == kMark;
+  h.valid = text.substr(0, kMark.size()) == kMark;
   return h;
 }
 

@@ -15,7 +15,7 @@ struct TScriptFileHeader {
   static constexpr std::string_view kMark = "MEVOK_ACCESSIBLE_FILE";
 
   char bytes[kSize + 1] = {};  // the header and a terminating zero
-  bool Valid = false;
+  bool valid = false;
 
   // The header ResourceWriter writes.
   static TScriptFileHeader Standard();

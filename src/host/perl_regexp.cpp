@@ -111,7 +111,7 @@ struct TPerlRegExp::TCompiled {
   }
 };
 
-TPerlRegExp::TPerlRegExp() = default;
+TPerlRegExp::TPerlRegExp(TEmptyTarget emptyTarget) : emptyTarget_(emptyTarget) {}
 TPerlRegExp::~TPerlRegExp() = default;
 
 TPerlRegExp::TCompiled& TPerlRegExp::Compile(const std::string& body, const std::string& flags) {
@@ -141,18 +141,12 @@ void TPerlRegExp::Reset() {
   pieces_.clear();
 }
 
-void TPerlRegExp::SetNoMatch() {
-  Reset();
-  mode_ = TRegExpMode::Match;
-}
-
-void TPerlRegExp::SetNoPieces() {
-  Reset();
-  mode_ = TRegExpMode::Split;
-}
-
 bool TPerlRegExp::Match(std::string_view pattern, std::string_view target) {
   Reset();
+  if (target.empty() && emptyTarget_ == TEmptyTarget::Fails) {
+    mode_ = TRegExpMode::Match;
+    return false;
+  }
   TPatternForm form = ParseMatchForm(pattern);
   TCompiled& c = Compile(form.body, form.flags);
   target_.assign(target);
@@ -170,6 +164,7 @@ bool TPerlRegExp::Match(std::string_view pattern, std::string_view target) {
 
 int TPerlRegExp::Subst(std::string_view pattern, std::string& text) {
   Reset();
+  if (text.empty() && emptyTarget_ == TEmptyTarget::Fails) return 0;
   TPatternForm form = ParseSubstForm(pattern);
   TCompiled& c = Compile(form.body, form.flags);
   TReplacement replacement(form.replacement);
@@ -199,6 +194,10 @@ int TPerlRegExp::Subst(std::string_view pattern, std::string& text) {
 
 bool TPerlRegExp::Split(std::string_view pattern, std::string_view target, int limit) {
   Reset();
+  if (target.empty() && emptyTarget_ == TEmptyTarget::Fails) {
+    mode_ = TRegExpMode::Split;
+    return false;
+  }
   TPatternForm form = ParseMatchForm(pattern);
   if (form.body == "^" && form.flags.find('m') == std::string::npos)
     form.flags += 'm';  // as Perl's split does
@@ -259,24 +258,6 @@ std::string TPerlRegExp::Strings(int i) const {
     case TRegExpMode::None: break;
   }
   throw ERegExpError(Msg("no strings now"));
-}
-
-bool TBRegExp2::Match(std::string_view pattern, std::string_view target) {
-  if (!target.empty()) return TPerlRegExp::Match(pattern, target);
-  SetNoMatch();
-  return false;
-}
-
-int TBRegExp2::Subst(std::string_view pattern, std::string& text) {
-  if (!text.empty()) return TPerlRegExp::Subst(pattern, text);
-  Reset();
-  return 0;
-}
-
-bool TBRegExp2::Split(std::string_view pattern, std::string_view target, int limit) {
-  if (!target.empty()) return TPerlRegExp::Split(pattern, target, limit);
-  SetNoPieces();
-  return false;
 }
 
 TPerlRegExp& SharedRegExp() {

@@ -27,24 +27,30 @@ class ERegExpError : public std::runtime_error {
 
 enum class TRegExpMode { None, Match, Split };
 
+// What an empty target or text gives.
+enum class TEmptyTarget {
+  Searched,  // the pattern is tried on it as on any text (an empty match counts)
+  Fails,     // false or 0 at once: no match, no replacement, no pieces
+};
+
 class TPerlRegExp {
  public:
-  TPerlRegExp();
-  virtual ~TPerlRegExp();
+  explicit TPerlRegExp(TEmptyTarget emptyTarget = TEmptyTarget::Searched);
+  ~TPerlRegExp();
   TPerlRegExp(const TPerlRegExp&) = delete;
   TPerlRegExp& operator=(const TPerlRegExp&) = delete;
 
   // True when the pattern matches somewhere in target; the mode becomes Match
   // (also when nothing matched).
-  virtual bool Match(std::string_view pattern, std::string_view target);
+  bool Match(std::string_view pattern, std::string_view target);
   // Replaces the first match, or every match with "g"; `text` changes only when
   // something was replaced. Gives the number of replacements; the mode becomes None.
-  virtual int Subst(std::string_view pattern, std::string& text);
+  int Subst(std::string_view pattern, std::string& text);
   // Splits target at the matches as Perl's split does (groups in the pattern add
   // their texts as pieces; limit 0: no limit, trailing empty pieces dropped;
   // limit n > 0: at most n pieces). True when there is at least one piece; the
   // mode becomes Split.
-  virtual bool Split(std::string_view pattern, std::string_view target, int limit);
+  bool Split(std::string_view pattern, std::string_view target, int limit);
 
   // Match: the groups from 0 on that matched non-empty text, up to the first
   // one that did not. Split: the number of pieces.
@@ -57,15 +63,12 @@ class TPerlRegExp {
   int MatchStart() const { return matchStart_; }  // byte offsets of the whole match, -1 if none
   int MatchEnd() const { return matchEnd_; }
 
- protected:
-  void Reset();
-  void SetNoMatch();  // Match mode with nothing matched
-  void SetNoPieces();
-
  private:
   struct TCompiled;
   TCompiled& Compile(const std::string& body, const std::string& flags);
+  void Reset();
 
+  const TEmptyTarget emptyTarget_;
   TRegExpMode mode_ = TRegExpMode::None;
   int matchStart_ = -1;
   int matchEnd_ = -1;
@@ -73,14 +76,6 @@ class TPerlRegExp {
   std::vector<std::pair<int, int>> groups_;  // spans in target_, -1 for a group that did not take part
   std::vector<std::string> pieces_;
   std::list<std::unique_ptr<TCompiled>> cache_;  // most recently used first
-};
-
-// The same operations, except that an empty target gives false or 0 at once.
-class TBRegExp2 : public TPerlRegExp {
- public:
-  bool Match(std::string_view pattern, std::string_view target) override;
-  int Subst(std::string_view pattern, std::string& text) override;
-  bool Split(std::string_view pattern, std::string_view target, int limit) override;
 };
 
 // The process-wide instance for the markup, cookie, resource and string code.

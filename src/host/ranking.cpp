@@ -1,4 +1,5 @@
 #include "host/ranking.h"
+#include "runtime/host_services.h"
 #include "runtime/natives.h"
 
 #include <chrono>
@@ -13,9 +14,6 @@
 #include "runtime/value.h"
 
 namespace mevok {
-
-std::function<uint32_t()> gProjectFileHashHook;
-std::function<uint32_t()> gBootHashSumHook;
 
 namespace {
 
@@ -40,8 +38,8 @@ void PercentByte(std::string& out, unsigned char c) {
 }  // namespace
 
 uint32_t RankingKey() {
-  uint32_t fileHash = gProjectFileHashHook ? gProjectFileHashHook() : 0;
-  uint32_t bootHash = gBootHashSumHook ? gBootHashSumHook() : 0;
+  uint32_t fileHash = gHost.projectFileHash ? gHost.projectFileHash() : 0;
+  uint32_t bootHash = gHost.bootHashSum ? gHost.bootHashSum() : 0;
   return fileHash ^ bootHash ^ kRankingKeyConstant;
 }
 
@@ -134,32 +132,6 @@ bool TRanking::OpenBrowser(std::string_view address) {
 TRanking& TheRanking() {
   static TRanking ranking;
   return ranking;
-}
-
-namespace {
-
-
-void NativeSetParam(TValue* result, int32_t argc, int32_t) {
-  if (argc < 3) return;
-  TheRanking().SetParam(TextOf(*NativeArg(result, 2)), TextOf(*NativeArg(result, 3)));
-}
-
-void NativeClearParam(TValue*, int32_t argc, int32_t) {
-  if (argc < 1) return;
-  TheRanking().ClearParams();
-}
-
-void NativeOpenBrowser(TValue* result, int32_t argc, int32_t) {
-  if (argc < 2) return;
-  TheRanking().OpenBrowser(TextOf(*NativeArg(result, 2)));
-}
-
-}  // namespace
-
-void BindRankingNatives(TClassRecord* rankingClass) {
-  RegisterNative(rankingClass, "_n_setParam", NativeSetParam);
-  RegisterNative(rankingClass, "_n_clearParam", NativeClearParam);
-  RegisterNative(rankingClass, "_n_openBrowser", NativeOpenBrowser);
 }
 
 }  // namespace mevok

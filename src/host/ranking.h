@@ -13,11 +13,6 @@ namespace mevok {
 
 class TClassRecord;
 
-// The page hash sums that enter the identifier's key: the project's FileHash
-// and the boot hash sum, set by whoever computes them. Empty: 0.
-extern std::function<uint32_t()> gProjectFileHashHook;
-extern std::function<uint32_t()> gBootHashSumHook;
-
 // The identifier's own constant and multiplier; the ranking service uses the same.
 constexpr uint32_t kRankingKeyConstant = 0x4D45564Bu;  // "MEVK"
 constexpr uint16_t kRankingMultiplier = 13;
@@ -63,8 +58,5 @@ class TRanking {
 
 // The process-wide ranking behind the natives.
 TRanking& TheRanking();
-
-// _n_setParam, _n_clearParam and _n_openBrowser of the kernel class Ranking.
-void BindRankingNatives(TClassRecord* rankingClass);
 
 }  // namespace mevok

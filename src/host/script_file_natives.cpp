@@ -12,6 +12,7 @@
 #include "host/buffered_stream.h"
 #include "host/file_header.h"
 #include "host/file_lookup.h"
+#include "host/host_natives.h"
 #include "host/paths.h"
 #include "host/script_files.h"
 #include "runtime/convert.h"
@@ -27,12 +28,10 @@ namespace mevok {
 
 namespace {
 
-
 template <class T>
 T* StreamArg(TValue* result, int i) {
   return dynamic_cast<T*>(HostOf(*NativeArg(result, i)));
 }
-
 
 void SetHandle(TValue* result, TBufferedStream* stream) { MoveInto(*result, TValue::Native(stream)); }
 
@@ -44,7 +43,7 @@ void SetHandleOrZero(TValue* result, TBufferedStream* stream) {
     MoveInto(*result, TValue::Int(0));
 }
 
-void Print(const std::string& text) { ConsolePrint(text, gCurrentProcess ? Trace(gCurrentProcess) : TTrace{}); }
+void Print(const std::string& text) { ConsolePrint(text, gInterpreter.currentProcess ? Trace(gInterpreter.currentProcess) : TTrace{}); }
 
 // The name of argument 2 of the constructors; "untitled" when empty.
 std::string FileNameArg(TValue* result) {
@@ -133,7 +132,7 @@ void NativeWriteLn(TValue* result, int32_t argc, int32_t) {
 // failed evaluation cannot hand over the previous file.
 std::string ResourceFileOf(const char* holder) {
   if (TValue* out = GlobalCell("$_tmp_valueOf")) Assign(*out, TValue::Null());
-  if (gRunSnippet) gRunSnippet(std::string("extends Object; $_tmp_valueOf=") + holder + ".getURL();");
+  if (gHost.runSnippet) gHost.runSnippet(std::string("extends Object; $_tmp_valueOf=") + holder + ".getURL();");
   TValue* out = GlobalCell("$_tmp_valueOf");
   std::string url = out && StringOf(*out) ? TextOf(*out) : std::string();
   if (url.empty()) throw ERuntimeError(std::string(holder) + ".getURL()" + Msg(" does not exist."));
@@ -163,7 +162,7 @@ bool IsMapFile(const std::string& path) { return ExtensionOf(path) == ".map"; }
 
 // Reads and checks the header; warns on the console when it is not valid.
 bool HeaderValid(TFileReader& reader) {
-  if (TScriptFileHeader::ReadFrom(reader).Valid) return true;
+  if (TScriptFileHeader::ReadFrom(reader).valid) return true;
   Print(Msg("warning: not a mevok accessible"));
   return false;
 }
@@ -260,33 +259,30 @@ void NativeDeleteFile(TValue* result, int32_t argc, int32_t) {
 
 }  // namespace
 
-void BindFileNatives(TClassRecord* fileReaderClass, TClassRecord* fileWriterClass) {
-  RegisterNative(fileReaderClass, "_n_FileReader", NativeFileReader);
-  RegisterNative(fileReaderClass, "_n_close", NativeClose);
-  RegisterNative(fileReaderClass, "_n_eof", NativeEof);
-  RegisterNative(fileReaderClass, "_n_read", NativeRead);
-  RegisterNative(fileReaderClass, "_n_readLn", NativeReadLn);
-  RegisterNative(fileWriterClass, "_n_FileWriter", NativeFileWriter);
-  RegisterNative(fileWriterClass, "_n_close", NativeClose);
-  RegisterNative(fileWriterClass, "_n_write", NativeWrite);
-  RegisterNative(fileWriterClass, "_n_writeLn", NativeWriteLn);
-}
+constexpr TNativeBinding kFileReaderBindings[] = {
+    {"_n_FileReader", NativeFileReader}, {"_n_close", NativeClose}, {"_n_eof", NativeEof},
+    {"_n_read", NativeRead}, {"_n_readLn", NativeReadLn}};
 
-void BindResourceFileNatives(TClassRecord* resourceReaderClass, TClassRecord* resourceWriterClass) {
-  RegisterNative(resourceReaderClass, "_n_init", NativeResourceReaderInit);
-  RegisterNative(resourceReaderClass, "_n_read", NativeRead);
-  RegisterNative(resourceReaderClass, "_n_readInt", NativeReadInt);
-  RegisterNative(resourceReaderClass, "_n_close", NativeClose);
-  RegisterNative(resourceWriterClass, "_n_init", NativeResourceWriterInit);
-  RegisterNative(resourceWriterClass, "_n_write", NativeResourceWrite);
-  RegisterNative(resourceWriterClass, "_n_writeInt", NativeWriteInt);
-  RegisterNative(resourceWriterClass, "_n_close", NativeClose);
-}
+constexpr TNativeBinding kFileWriterBindings[] = {
+    {"_n_FileWriter", NativeFileWriter}, {"_n_close", NativeClose}, {"_n_write", NativeWrite},
+    {"_n_writeLn", NativeWriteLn}};
 
-void BindFileObjectNatives(TClassRecord* objectClass) {
-  RegisterNative(objectClass, "fileExists", NativeFileExists);
-  RegisterNative(objectClass, "moveFile", NativeMoveFile);
-  RegisterNative(objectClass, "deleteFile", NativeDeleteFile);
-}
+constexpr TNativeBinding kResourceReaderBindings[] = {
+    {"_n_init", NativeResourceReaderInit}, {"_n_read", NativeRead}, {"_n_readInt", NativeReadInt},
+    {"_n_close", NativeClose}};
+
+constexpr TNativeBinding kResourceWriterBindings[] = {
+    {"_n_init", NativeResourceWriterInit}, {"_n_write", NativeResourceWrite}, {"_n_writeInt", NativeWriteInt},
+    {"_n_close", NativeClose}};
+
+// fileExists, moveFile and deleteFile of classes.lang.Object.
+constexpr TNativeBinding kFileObjectBindings[] = {
+    {"fileExists", NativeFileExists}, {"moveFile", NativeMoveFile}, {"deleteFile", NativeDeleteFile}};
+
+const TNativeTable kFileReaderNatives = {"FileReader", kFileReaderBindings};
+const TNativeTable kFileWriterNatives = {"FileWriter", kFileWriterBindings};
+const TNativeTable kResourceReaderNatives = {"ResourceReader", kResourceReaderBindings};
+const TNativeTable kResourceWriterNatives = {"ResourceWriter", kResourceWriterBindings};
+const TNativeTable kFileObjectNatives = {"classes.lang.Object", kFileObjectBindings};
 
 }  // namespace mevok

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -191,6 +192,16 @@ std::string TempBaseName(std::string_view path, std::string_view prefix, std::st
     i += n;
   }
   return name;
+}
+
+std::string UniqueTempBaseName(std::string_view path, std::string_view prefix, std::string_view homeDir) {
+  // Either separator may reach here; the same file must get the same name.
+  std::string rel = ToFileSystemSeparators(MakeRelative(path, homeDir));
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (unsigned char c : rel) hash = (hash ^ c) * 16777619u;
+  char suffix[10];
+  std::snprintf(suffix, sizeof suffix, "_%08x", hash);
+  return TempBaseName(path, prefix, homeDir) + suffix;
 }
 
 std::string TempFileName(std::string_view path, std::string_view prefix) {

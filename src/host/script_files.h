@@ -45,14 +45,10 @@ std::string KnownTempDir();
 std::string TempFileName(std::string_view path, std::string_view prefix);
 // Just the name (prefix included), with `path` taken relative to `homeDir`.
 std::string TempBaseName(std::string_view path, std::string_view prefix, std::string_view homeDir);
-
-// The natives of FileReader (_n_FileReader, _n_close, _n_eof, _n_read,
-// _n_readLn) and FileWriter (_n_FileWriter, _n_close, _n_write, _n_writeLn).
-void BindFileNatives(TClassRecord* fileReaderClass, TClassRecord* fileWriterClass);
-// The natives of ResourceReader (_n_init, _n_read, _n_readInt, _n_close) and
-// ResourceWriter (_n_init, _n_write, _n_writeInt, _n_close).
-void BindResourceFileNatives(TClassRecord* resourceReaderClass, TClassRecord* resourceWriterClass);
-// fileExists, moveFile and deleteFile of classes.lang.Object.
-void BindFileObjectNatives(TClassRecord* objectClass);
+// TempBaseName, then "_" and eight hex digits hashed from the whole relative
+// path (letter case and every character count): the player's own caches, whose
+// sources the rule above would otherwise let share one file (a/bc and ab/c,
+// Dup and dup).
+std::string UniqueTempBaseName(std::string_view path, std::string_view prefix, std::string_view homeDir);
 
 }  // namespace mevok

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+// The C library's environment, handed on to the opener it starts.
 extern char** environ;
 
 namespace mevok {

@@ -15,15 +15,4 @@ class TClassRecord;
 // wrapper cannot be made (no BuiltInResource class).
 TValue* GetScriptObject(TResource* resource);
 
-// Points the runtime's script-object hook (_n_getResource) at GetScriptObject.
-void InstallScriptObjectHook();
-
-// The natives of BuiltInResource (_n_getSubRes, _n_getCustomRes and the four
-// that do nothing).
-void BindBuiltInResourceNatives(TClassRecord* builtInResourceClass);
-
-// Binds the natives of CustomResource, BuiltInResource and CMML to those of
-// the three classes that the tree holds.
-void BindResourceObjectNatives();
-
 }  // namespace mevok

@@ -8,13 +8,25 @@
 #include <memory>
 #include <unordered_map>
 
+#include "runtime/hostobject.h"
 #include "runtime/value.h"
-#include "markup_element.h"
+#include "markup/markup_element.h"
 
 namespace mevok {
 
 class TClassRecord;
-class TCMMLHandle;
+class TCMMLDocument;
+
+// The host object behind a CMML object's handle. Owned by its document.
+class TCMMLHandle : public THostObject {
+ public:
+  TCMMLHandle(TCMMLDocument* document, TMarkupElement* element)
+      : THostObject(THostKind::Other), document(document), element(element) {}
+  const char* TypeName() const override { return "TSGML"; }
+
+  TCMMLDocument* const document;
+  TMarkupElement* const element;
+};
 
 class TCMMLDocument {
  public:
@@ -40,8 +52,5 @@ TValue MakeCMMLObject(TCMMLDocument& document, TMarkupElement* element);
 // The element a handle value refers to, or nullptr (not a handle, or its
 // document is gone).
 TMarkupElement* ElementOfHandle(const TValue& handle);
-
-// The natives of classes.lang.CMML.
-void BindCMMLNatives(TClassRecord* cmmlClass);
 
 }  // namespace mevok

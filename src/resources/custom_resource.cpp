@@ -5,8 +5,8 @@
 
 #include "compiler/snippet.h"
 #include "host/paths.h"
-#include "markup_message.h"
-#include "markup_path.h"
+#include "markup/markup_message.h"
+#include "markup/markup_path.h"
 #include "resource_kinds.h"
 #include "runtime/convert.h"
 #include "runtime/msg.h"
@@ -27,12 +27,14 @@ bool IsPlainTagName(std::string_view tag) {
 
 TClassRecord* CustomClassOfTag(const std::string& tag) { return ClassNamed("classes.customres." + tag); }
 
-// The class whose instance stands for a custom tag: the tag at the root (a
-// top-level name or a short class name), else its class in classes.customres.
+// The class whose instance stands for a custom tag: its class in
+// classes.customres, else the tag at the root (a top-level name or a short
+// class name, as Ranking is). The full name comes first: short names compare
+// ignoring case, so "page" would otherwise find classes.sys.Page.
 TClassRecord* ObjectClassOfTag(const std::string& tag) {
   if (!IsPlainTagName(tag)) return nullptr;
-  if (TClassRecord* c = ClassNamed(tag)) return c;
-  return CustomClassOfTag(tag);
+  if (TClassRecord* c = CustomClassOfTag(tag)) return c;
+  return ClassNamed(tag);
 }
 
 // The field of `name` in an instance of o's class, or nullptr.
@@ -46,7 +48,7 @@ TValue* FieldOf(TScriptObject* o, int32_t nameId) {
 
 TCustomResource::TCustomResource(const TMarkupElement& element, const std::string& baseDir)
     : TResource(element.GetAttr("name"), markup_detail::ResolvePath(element.GetAttr("src"), baseDir)) {
-  const std::string& tag = element.TagName;
+  const std::string& tag = element.tagName;
   if (tag == "Ranking" && !element.GetAttr("browserURL").empty()) {
     ShowMarkupMessage(Msg("This page are created by older version of Mevok: Ranking on the Net disabled."));
     return;
@@ -54,30 +56,30 @@ TCustomResource::TCustomResource(const TMarkupElement& element, const std::strin
   TClassRecord* cls = ObjectClassOfTag(tag);
   if (!cls) return;
   TScriptObject* o = cls->NewInstance();
-  Assign(ScriptObj, TValue::Object(o));
+  Assign(scriptObj, TValue::Object(o));
   hasCustomObject_ = true;
 
   // The object's methods hand _generator to the natives to reach this resource.
   if (TValue* generator = FieldOf(o, kNameGenerator)) Assign(*generator, TValue::Native(this));
-  for (const auto& child : element.Children) {
-    if (child->TagName != "resinst" || child->GetAttr("type") != "string") continue;
+  for (const auto& child : element.children) {
+    if (child->tagName != "resinst" || child->GetAttr("type") != "string") continue;
     if (TValue* field = FieldOf(o, Intern(child->GetAttr("name")))) SetString(field, child->GetAttr("value"));
   }
 }
 
 TScriptObject* TCustomResource::CustomObject() const {
-  return hasCustomObject_ && ScriptObj.tag == vtObject ? ScriptObj.obj() : nullptr;
+  return hasCustomObject_ && scriptObj.tag == vtObject ? scriptObj.obj() : nullptr;
 }
 
 void TCustomResource::InitStep(TInitContext& context) {
   // Without a custom object nobody answers; counting whatever $_tmp_val2 held
   // before could stall or fail the whole initialization.
   if (!CustomObject()) return;
-  SetGlobal("$_tmp_val1", ScriptObj);
+  SetGlobal("$_tmp_val1", scriptObj);
   SetGlobal("$_tmp_val2", TValue::Null());
   int status = EvalReport("$_tmp_val2=$_tmp_val1.onInit();");
   SetGlobal("$_tmp_val1", TValue::Int(0));
-  if (status != 0) {
+  if (status != kSnippetRan) {
     // onInit ended with an error (already reported): it cannot become ready.
     ++context.failed;
     return;
@@ -103,9 +105,9 @@ void TCustomResource::WriteTo(std::vector<std::string>& lines, const std::string
   TScriptObject* o = CustomObject();
   if (!o) return;
   TClassRecord* cls = o->Class();
-  TMarkupElement element(cls->Name);
-  element.SetAttr("name", Name);
-  element.SetAttr("src", Src.empty() ? Src : MakeRelative(Src, gBaseDir));
+  TMarkupElement element(cls->name);
+  element.SetAttr("name", name);
+  element.SetAttr("src", src.empty() ? src : MakeRelative(src, gBaseDir));
   int fields = std::min(cls->fieldNames.Count(), cls->InstanceFieldCount());
   for (int i = 0; i < fields; ++i) {
     TScriptObject* s = StringOf(o->Field(i));
@@ -125,42 +127,10 @@ void TCustomResource::ClearValues() {
 }
 
 std::unique_ptr<TResource> CreateCustomResource(const TMarkupElement& element, const std::string& baseDir) {
-  if (!IsPlainTagName(element.TagName) || !CustomClassOfTag(element.TagName)) return nullptr;
+  if (!ObjectClassOfTag(element.tagName)) return nullptr;
   return std::make_unique<TCustomResource>(element, baseDir);
 }
 
 void RegisterCustomResourceKinds() { Tags().SetFallback(CreateCustomResource); }
-
-namespace {
-
-
-TResource* ResourceArg(TValue* result, int32_t argc) { return argc >= 1 ? HostAs<TResource>(*NativeArg(result, 1)) : nullptr; }
-
-// Name, Src or FullName of the resource in argument 1; 0 when it is no resource.
-template <std::string (*Text)(const TResource&)>
-void ResourceText(TValue* result, int32_t argc, int32_t) {
-  if (TResource* r = ResourceArg(result, argc))
-    SetString(result, Text(*r));
-  else
-    MoveInto(*result, TValue::Int(0));
-}
-
-std::string NameText(const TResource& r) { return r.Name; }
-std::string SrcText(const TResource& r) { return r.Src; }
-std::string FullNameText(const TResource& r) { return r.FullName(); }
-
-void NativeGetFullPath(TValue* result, int32_t argc, int32_t reserved) {
-  if (argc < 1) return;
-  ResourceText<FullNameText>(result, argc, reserved);
-}
-
-}  // namespace
-
-void BindCustomResourceNatives(TClassRecord* cls) {
-  if (!cls) return;
-  RegisterNative(cls, "_n_getName", ResourceText<NameText>);
-  RegisterNative(cls, "_n_getURL", ResourceText<SrcText>);
-  RegisterNative(cls, "_n_getFullPath", NativeGetFullPath);
-}
 
 }  // namespace mevok

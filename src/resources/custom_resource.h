@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "runtime/resource.h"
-#include "markup_element.h"
+#include "markup/markup_element.h"
 
 namespace mevok {
 
@@ -48,9 +48,5 @@ std::unique_ptr<TResource> CreateCustomResource(const TMarkupElement& element, c
 // Installs CreateCustomResource as the dispatch's fallback. Call after
 // RegisterResourceKinds.
 void RegisterCustomResourceKinds();
-
-// The natives of classes.customres.CustomResource (_n_getName, _n_getURL,
-// _n_getFullPath).
-void BindCustomResourceNatives(TClassRecord* customResourceClass);
 
 }  // namespace mevok

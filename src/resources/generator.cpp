@@ -1,8 +1,8 @@
 #include "generator.h"
-#include "runtime/natives.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string_view>
 
@@ -10,8 +10,8 @@
 #include "host/file_lookup.h"
 #include "host/paths.h"
 #include "host/script_files.h"
-#include "markup_file.h"
-#include "markup_path.h"
+#include "markup/markup_file.h"
+#include "markup/markup_path.h"
 #include "page_hash.h"
 #include "resource_kinds.h"
 #include "runtime/convert.h"
@@ -25,7 +25,7 @@
 #include "runtime/process.h"
 #include "runtime/report.h"
 #include "runtime/class_record.h"
-#include "markup_element.h"
+#include "markup/markup_element.h"
 
 namespace mevok {
 
@@ -68,7 +68,7 @@ TGenerator* GeneratorOf(const TValue& v) { return dynamic_cast<TGenerator*>(Host
 
 TGenerator::TGenerator(const TMarkupElement& e, const std::string& baseDir)
     : TResource(e.GetAttr("name"), markup_detail::ResolvePath(e.GetAttr("src"), baseDir)),
-      ClassName(e.GetAttr("classname")) {
+      className(e.GetAttr("classname")) {
   for (int i = 0; i < e.AttrCount(); ++i) {
     std::string name = e.AttrName(i);
     std::string value = e.AttrValue(i);
@@ -76,14 +76,14 @@ TGenerator::TGenerator(const TMarkupElement& e, const std::string& baseDir)
     // the writers drop empty attributes anyway.
     if (value.empty()) continue;
     if (name.starts_with(kConstPrefix))
-      Consts.push_back(name.substr(kConstPrefix.size()) + "=" + value);
+      consts.push_back(name.substr(kConstPrefix.size()) + "=" + value);
     else if (name.starts_with(kInstPrefix))
-      Insts.push_back(name.substr(kInstPrefix.size()) + "=" + value);
+      insts.push_back(name.substr(kInstPrefix.size()) + "=" + value);
   }
 }
 
 TGenerator::~TGenerator() {
-  if (TValue* cell = ExistingGlobalCell(Name); cell && cell->tag == vtObject) {
+  if (TValue* cell = ExistingGlobalCell(name); cell && cell->tag == vtObject) {
     TScriptObject* o = cell->obj();
     TClassRecord* cls = o->Class();
     int field = cls->fieldNames.Find(kNameGenerator);
@@ -91,9 +91,9 @@ TGenerator::~TGenerator() {
       TValue& link = o->Field(field);
       if (GeneratorOf(link) == this) {
         Assign(link, TValue::Null());
-        ConsolePrint(Msg("TGenerator.Destroy :") + Name + Msg(" matched."));
+        ConsolePrint(Msg("TGenerator.Destroy :") + name + Msg(" matched."));
       } else {
-        ConsolePrint(Msg("TGenerator.Destroy : ") + Name + Msg(" UNmatched."));
+        ConsolePrint(Msg("TGenerator.Destroy : ") + name + Msg(" UNmatched."));
       }
     }
   }
@@ -103,8 +103,8 @@ TGenerator::~TGenerator() {
 
 TClassRecord* TGenerator::ResolveClass() const {
   // An empty name would resolve to the root, a $ name to a global.
-  if (ClassName.empty() || ClassName[0] == '$') return nullptr;
-  return ClassNamed(ClassName);
+  if (className.empty() || className[0] == '$') return nullptr;
+  return ClassNamed(className);
 }
 
 std::string TGenerator::ConstructorArguments(TClassRecord* cls) const {
@@ -112,8 +112,8 @@ std::string TGenerator::ConstructorArguments(TClassRecord* cls) const {
   if (!ctor) return {};
   std::string args;
   for (std::size_t i = 0; i < ctor->argNames.size(); ++i) {
-    auto it = FindEntry(Consts, ctor->argNames[i]);
-    std::string value = it == Consts.end() ? std::string() : EntryValue(*it);
+    auto it = FindEntry(consts, ctor->argNames[i]);
+    std::string value = it == consts.end() ? std::string() : EntryValue(*it);
     if (i) args += ",";
     args += value.empty() ? "null" : value;
   }
@@ -122,37 +122,37 @@ std::string TGenerator::ConstructorArguments(TClassRecord* cls) const {
 
 std::vector<std::string> TGenerator::FieldAssignments(TClassRecord* cls) const {
   std::vector<std::string> statements;
-  for (const std::string& e : Insts) {
+  for (const std::string& e : insts) {
     std::string field = EntryName(e);
-    if (cls->HasField(Intern(field))) statements.push_back(Name + "." + field + "=" + EntryValue(e) + ";");
+    if (cls->HasField(Intern(field))) statements.push_back(name + "." + field + "=" + EntryValue(e) + ";");
   }
   return statements;
 }
 
 void TGenerator::InitStep(TInitContext& context) {
-  if (State == kIdle) {
+  if (state == kIdle) {
     TClassRecord* cls = ResolveClass();
     if (!cls) {
-      State = kClassMissing;
-      ErrorReport(Msg("Class") + ClassName + Msg(" does not exist. Cannot create."), {}, false);
+      state = kClassMissing;
+      ErrorReport(Msg("Class") + className + Msg(" does not exist. Cannot create."), {}, false);
     } else if (!cls->compiled) {
-      throw ERuntimeError(cls->Name + Msg(" has not compiled yet. Cannot create Object."));
+      throw ERuntimeError(cls->name + Msg(" has not compiled yet. Cannot create Object."));
     } else {
-      State = kStatementFailed;
-      std::string code = kSnippetHead + Name + "=new " + ClassName + "(" + ConstructorArguments(cls) + ");" + kCrLf;
-      if (EvalReport(code) == 0) State = kCreated;
+      state = kStatementFailed;
+      std::string code = kSnippetHead + name + "=new " + className + "(" + ConstructorArguments(cls) + ");" + kCrLf;
+      if (EvalReport(code) == kSnippetRan) state = kCreated;
     }
-  } else if (State == kCreated) {
+  } else if (state == kCreated) {
     SetGlobal("$_tmp_gen", TValue::Native(this));
     if (TClassRecord* cls = ResolveClass()) {
       std::string code = kSnippetHead;
       for (const std::string& s : FieldAssignments(cls)) code += s + kCrLf;
-      code += Name + ".setGenerator($_tmp_gen);" + kCrLf;
-      code += Name + ".onGenerate();" + kCrLf;
-      State = EvalReport(code) == 0 ? kIdle : kStatementFailed;
+      code += name + ".setGenerator($_tmp_gen);" + kCrLf;
+      code += name + ".onGenerate();" + kCrLf;
+      state = EvalReport(code) == kSnippetRan ? kIdle : kStatementFailed;
     }
   }
-  switch (State) {
+  switch (state) {
     case kIdle: ++context.done; break;
     case kCreated: ++context.pending; break;
     default: ++context.failed; break;
@@ -161,12 +161,12 @@ void TGenerator::InitStep(TInitContext& context) {
 
 void TGenerator::WriteTo(std::vector<std::string>& lines, const std::string&, int) {
   // The object may first store its current state into the generator.
-  if (!Name.empty()) EvalReport("if (" + Name + ") " + Name + ".onSaveToGen();");
-  std::string line = "<generator className=\"" + EscapeAttr(ClassName) + "\" name=\"" + EscapeAttr(Name) + "\"";
-  if (!Src.empty()) line += " src=\"" + EscapeAttr(MakeRelative(Src, gBaseDir)) + "\"";
-  for (const std::string& e : Insts)
+  if (!name.empty()) EvalReport("if (" + name + ") " + name + ".onSaveToGen();");
+  std::string line = "<generator className=\"" + EscapeAttr(className) + "\" name=\"" + EscapeAttr(name) + "\"";
+  if (!src.empty()) line += " src=\"" + EscapeAttr(MakeRelative(src, gBaseDir)) + "\"";
+  for (const std::string& e : insts)
     line += " " + std::string(kInstPrefix) + EntryName(e) + "=\"" + EscapeAttr(EntryValue(e)) + "\"";
-  for (const std::string& e : Consts)
+  for (const std::string& e : consts)
     line += " " + std::string(kConstPrefix) + EntryName(e) + "=\"" + EscapeAttr(EntryValue(e)) + "\"";
   lines.push_back(line + "/>");
 }
@@ -174,142 +174,14 @@ void TGenerator::WriteTo(std::vector<std::string>& lines, const std::string&, in
 void TGenerator::SetInst(const std::string& name, const std::string& value) {
   // Matched ignoring case, like every attribute name: an entry written
   // inst_MSG is the one that msg replaces, so no second spelling piles up.
-  if (auto it = FindEntry(Insts, name); it != Insts.end()) Insts.erase(it);
-  if (!value.empty()) Insts.push_back(name + "=" + value);
+  if (auto it = FindEntry(insts, name); it != insts.end()) insts.erase(it);
+  if (!value.empty()) insts.push_back(name + "=" + value);
 }
 
 void RegisterGeneratorKind() {
   Tags().Register("generator", [](const TMarkupElement& e, const std::string& baseDir) -> std::unique_ptr<TResource> {
     return std::make_unique<TGenerator>(e, baseDir);
   });
-}
-
-// --- Page reconstruction -----------------------------------------------------
-
-void TGenIterator::Visit(TResource* resource) {
-  if (auto* g = dynamic_cast<TGenerator*>(resource)) {
-    if (pass_ == 0)
-      CreateObject(g);
-    else
-      SetUpObject(g);
-  } else if (auto* global = dynamic_cast<TGlobalValue*>(resource)) {
-    if (pass_ == 0 && !global->ValueText.empty()) statements_.Add(global->Name + "=" + global->ValueText + ";");
-  }
-}
-
-void TGenIterator::CreateObject(TGenerator* g) {
-  TClassRecord* cls = g->ResolveClass();
-  if (!cls) {
-    ErrorReport(g->Name + Msg(": Class") + g->ClassName + Msg(" does not exist. Cannot create."), {}, false);
-  } else if (!cls->compiled) {
-    ConsolePrint(cls->Name + Msg(" has not compiled yet. Cannot create Object."));
-  } else {
-    // Constructor arguments are not passed here.
-    statements_.Add(g->Name + "=new " + g->ClassName + "();");
-  }
-}
-
-void TGenIterator::SetUpObject(TGenerator* g) {
-  // Only the objects that pass 0 created: the others were reported there.
-  TClassRecord* cls = g->ResolveClass();
-  if (!cls || !cls->compiled) return;
-  const std::string& n = g->Name;
-  for (const std::string& s : g->FieldAssignments(cls)) statements_.Add(s);
-  statements_.Add(n + ".setGenerator( getResource(\"" + g->FullName() + "\").getTObject() );");
-  statements_.Add(n + ".onGenerate();");
-  // Objects in sub-folders of usr.gen are made but not shown.
-  if (g->Parent && g->Parent->FullName() == "usr.gen") {
-    statements_.Add("if ($_design_mode==0) { appear(" + n + "); }else $chars.add(" + n + ");");
-    statements_.Add("_n_refresh();");
-  }
-}
-
-std::string ReconstructionFileName(const std::string& pagePath) { return TempFileName(pagePath, "i127_") + ".mevok"; }
-
-namespace {
-
-// The statement list of the current page, stored as `file`; false (after a
-// report) when the file cannot be written.
-bool WriteReconstructionFile(const std::string& file) {
-  ConsolePrint(Msg("Page Reconstruction"));
-  TMultiEvaluator statements;
-  // $_hashCode is 0 at run time exactly while the page is unchanged since now.
-  // The hash is written as the signed value getPageHashCode gives; the
-  // literal 2147483648 does not exist, so the lowest value is spelled as a sum.
-  int32_t hash = static_cast<int32_t>(PageHash(gCurrentPagePath));
-  std::string literal = hash == INT32_MIN ? std::string("-2147483647-1") : std::to_string(hash);
-  statements.Add("$_hashCode=getPageHashCode()-(" + literal + ");");
-  statements.Add("if (!$_design_mode) { for (p in $procs) p.kill();} $chars.clear();");
-  if (TResource* usr = gRootResource ? gRootResource->Resolve("usr") : nullptr) {
-    TGenIterator create(0, statements);
-    usr->Accept(create);
-    TGenIterator setUp(1, statements);
-    usr->Accept(setUp);
-  }
-  statements.SaveToFile(file);
-  if (FileExists(file)) return true;
-  ErrorReport(file + Msg(" cannot be written."), {}, false);
-  return false;
-}
-
-
-}  // namespace
-
-void ReconstructPage() {
-  std::string file = ReconstructionFileName(gCurrentPagePath);
-  if (!FileExists(file) && !WriteReconstructionFile(file)) return;
-  std::string text;
-  try {
-    text = ReadTextFile(file);
-  } catch (const std::exception&) {
-    return;  // ReadTextFile has shown why
-  }
-  // The class stays out of the short-name table, and it is compiled before it
-  // gets its Src: a class file cached for a file that is rewritten within the
-  // file-age resolution would otherwise be taken for the new text.
-  bool aliasing = gAliasRegistration;
-  gAliasRegistration = false;
-  auto cls = std::make_unique<TClassRecord>("eval", "");
-  gAliasRegistration = aliasing;
-  bool failed = CompileClass(cls.get(), text, false);
-  cls->Src = file;
-  if (failed || !cls->compiled) {
-    // A file that does not compile would be reused on every later call; the
-    // next call writes it anew instead.
-    ErrorReport(file + Msg(": Page Reconstruction failed to compile"), {}, false);
-    std::remove(LookupPath(file).c_str());
-    return;
-  }
-  RunBodyToEnd(cls.get(), cls->Src);
-}
-
-// --- Natives ------------------------------------------------------------------
-
-namespace {
-
-
-// _n_setGenAttr(generator, name, value): the value kept as source text.
-void NativeSetGenAttr(TValue* result, int32_t argc, int32_t) {
-  if (argc < 3) return;
-  if (TGenerator* g = GeneratorOf(*NativeArg(result, 1))) g->SetInst(TextOf(*NativeArg(result, 2)), SourceText(*NativeArg(result, 3)));
-}
-
-// _changeAttr(generator, name, value): the value kept as plain text.
-void NativeChangeAttr(TValue* result, int32_t argc, int32_t) {
-  if (argc < 3) return;
-  TGenerator* g = GeneratorOf(*NativeArg(result, 1));
-  if (!g) throw ERuntimeError(Msg("invalid generator at chattr"));
-  g->SetInst(TextOf(*NativeArg(result, 2)), TextOf(*NativeArg(result, 3)));
-}
-
-void NativeGenerate(TValue*, int32_t, int32_t) { ReconstructPage(); }
-
-}  // namespace
-
-void BindGeneratorNatives(TClassRecord* object, TClassRecord* character, TClassRecord* boot) {
-  if (object) RegisterNative(object, "_n_setGenAttr", NativeSetGenAttr);
-  if (character) RegisterNative(character, "_changeAttr", NativeChangeAttr);
-  if (boot) RegisterNative(boot, "generate", NativeGenerate);
 }
 
 }  // namespace mevok

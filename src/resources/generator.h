@@ -3,8 +3,7 @@
 // arguments (const_X attributes) and initial field values (inst_X
 // attributes); every value is the text of a script expression. Objects are made
 // one by one when the generator's folder is initialized, or all together by
-// page reconstruction (the Boot native `generate`), which writes one script
-// with every creation statement of the page, compiles it and runs it once.
+// page reconstruction (page_reconstruction.h).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -32,10 +31,10 @@ class TGenerator : public TResource {
   ~TGenerator() override;
   const char* TypeName() const override { return "TGenerator"; }
 
-  uint8_t State = kIdle;
-  std::string ClassName;
-  std::vector<std::string> Consts;  // "X=V" of each const_X attribute
-  std::vector<std::string> Insts;   // "X=V" of each inst_X attribute
+  uint8_t state = kIdle;
+  std::string className;
+  std::vector<std::string> consts;  // "X=V" of each const_X attribute
+  std::vector<std::string> insts;   // "X=V" of each inst_X attribute
 
   void InitStep(TInitContext& context) override;
   void WriteTo(std::vector<std::string>& lines, const std::string& indent, int flag) override;
@@ -52,33 +51,7 @@ class TGenerator : public TResource {
   std::vector<std::string> FieldAssignments(TClassRecord* cls) const;
 };
 
-// Walks usr for page reconstruction: pass 0 creates the objects and sets the
-// globals, pass 1 sets fields, links generators and shows the objects.
-class TGenIterator : public TResourceIterator {
- public:
-  TGenIterator(int pass, TMultiEvaluator& statements) : pass_(pass), statements_(statements) {}
-  void Visit(TResource* resource) override;
-
- private:
-  void CreateObject(TGenerator* g);
-  void SetUpObject(TGenerator* g);
-  int pass_;
-  TMultiEvaluator& statements_;
-};
-
 // Enters `generator` into the tag dispatch (Tags()).
 void RegisterGeneratorKind();
-
-// _n_setGenAttr on Object, _changeAttr on Char, generate on Boot; a null class
-// is skipped.
-void BindGeneratorNatives(TClassRecord* object, TClassRecord* character, TClassRecord* boot);
-
-// The reconstruction file of a page: i127_ + the page path relative to the
-// program folder without other characters than "@", ASCII letters, digits and
-// "_", + ".mevok", in the Temp folder.
-std::string ReconstructionFileName(const std::string& pagePath);
-
-// Page reconstruction for the current page (the native `generate`).
-void ReconstructPage();
 
 }  // namespace mevok

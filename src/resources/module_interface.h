@@ -25,7 +25,7 @@
 typedef mevok::TValue TModuleValue;
 extern "C" {
 #else
-/* An 8-byte script value; modules reach it only through the helpers. */
+
 typedef struct TModuleValue TModuleValue;
 #endif
 
@@ -40,7 +40,7 @@ typedef struct TModuleInterface {
   TModuleValue* (*ValArg)(TModuleValue* result, int32_t i);
   int32_t (*ValType)(const TModuleValue* v);
   int32_t (*ValToInt)(const TModuleValue* v);
-  /* Writes the text form and a NUL; the buffer must be large enough. */
+  
   int32_t (*ValToText)(const TModuleValue* v, char* buffer);
   void (*ValAssign)(TModuleValue* dst, const TModuleValue* src);
   int32_t (*ValSetInt)(TModuleValue* dst, int32_t n);

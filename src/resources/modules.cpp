@@ -9,13 +9,14 @@
 #include "host/directory.h"
 #include "host/file_lookup.h"
 #include "host/paths.h"
-#include "markup_error.h"
-#include "markup_message.h"
-#include "markup_path.h"
-#include "markup_tree.h"
+#include "markup/markup_error.h"
+#include "markup/markup_message.h"
+#include "markup/markup_path.h"
+#include "markup/markup_tree.h"
 #include "resource_kinds.h"
 #include "runtime/msg.h"
 #include "runtime/class_record.h"
+#include "runtime/native_table.h"
 #include "runtime/valhelpers.h"
 
 namespace mevok {
@@ -44,28 +45,29 @@ void* OpenLibrary(const std::string& src) {
 }
 
 // Entry point 1. Called from module code, which may be C: nothing unwinds out.
-void ModuleRegisterNative(const char* className, const char* nativeName, TModuleNative entry) {
+void ModuleBindNative(const char* className, const char* nativeName, TModuleNative entry) {
   // A "$" name would create a global on the way.
   if (!className || !nativeName || !entry || !gRootResource || className[0] == '$') return;
   try {
-    if (TClassRecord* cls = ClassNamed(className)) RegisterNative(cls, nativeName, entry);
+    const TNativeBinding binding{nativeName, entry};
+    BindNativeTable({className, {&binding, 1}});
   } catch (...) {
   }
 }
 
 }  // namespace
 
-TModuleRes::TModuleRes(std::string name, std::string src) : TResource(std::move(name), std::move(src)) {
-  Library = OpenLibrary(Src);
+TModuleResource::TModuleResource(std::string name, std::string src) : TResource(std::move(name), std::move(src)) {
+  library = OpenLibrary(this->src);
 }
 
 void TModuleInitializer::Visit(TResource* resource) {
-  auto* module = dynamic_cast<TModuleRes*>(resource);
-  if (!module || !module->Library || module->Started) return;
-  module->Started = true;
-  auto init = reinterpret_cast<TModuleInit>(dlsym(module->Library, "initModule"));
+  auto* module = dynamic_cast<TModuleResource*>(resource);
+  if (!module || !module->library || module->started) return;
+  module->started = true;
+  auto init = reinterpret_cast<TModuleInit>(dlsym(module->library, "initModule"));
   if (!init) {
-    ShowMarkupMessage(module->Src + Msg(" has no initModule."));
+    ShowMarkupMessage(module->src + Msg(" has no initModule."));
     return;
   }
   init(&ModuleInterface());
@@ -79,21 +81,21 @@ std::string ModulesFolder() {
 const TModuleInterface& ModuleInterface() {
   // The order is the interface's: register, then the seven value helpers.
   static const TModuleInterface table = {
-      ModuleRegisterNative, ValSelf, ValArg, ValType, ValToInt, ValToText, ValAssign, ValSetInt,
+      ModuleBindNative, ValSelf, ValArg, ValType, ValToInt, ValToText, ValAssign, ValSetInt,
   };
   return table;
 }
 
 void RegisterModuleKind() {
   Tags().Register("module", [](const TMarkupElement& e, const std::string& baseDir) -> std::unique_ptr<TResource> {
-    return std::make_unique<TModuleRes>(e.GetAttr("name"), markup_detail::ResolvePath(e.GetAttr("src"), baseDir));
+    return std::make_unique<TModuleResource>(e.GetAttr("name"), markup_detail::ResolvePath(e.GetAttr("src"), baseDir));
   });
 }
 
 void LoadModules() {
   std::string folder = ModulesFolder();
   if (!gRootResource || folder.empty() || !DirExists(folder)) return;
-  std::vector<std::string> names = TDirectory(folder + "/*").Dirs;
+  std::vector<std::string> names = TDirectory(folder + "/*").dirs;
   std::sort(names.begin(), names.end());
   for (const std::string& x : names) {
     std::string file = LookupPath(folder + "/" + x + "/" + x + ".mevokres");

@@ -13,15 +13,15 @@ namespace mevok {
 
 // A `module` element: a native library, opened when the element is read.
 // Libraries are never closed.
-class TModuleRes : public TResource {
+class TModuleResource : public TResource {
  public:
   // src is the library's file, already resolved against the folder of the
   // resource file holding the element.
-  TModuleRes(std::string name, std::string src);
+  TModuleResource(std::string name, std::string src);
   const char* TypeName() const override { return "TModuleRes"; }
 
-  void* Library = nullptr;  // dlopen handle; nullptr when loading failed
-  bool Started = false;     // initModule has been called
+  void* library = nullptr;  // dlopen handle; nullptr when loading failed
+  bool started = false;     // initModule has been called
 };
 
 // Starts every module library it visits (once each).

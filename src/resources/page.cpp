@@ -4,10 +4,11 @@
 
 #include "host/file_lookup.h"
 #include "host/paths.h"
-#include "markup_message.h"
+#include "markup/markup_message.h"
 #include "project.h"
 #include "resource_kinds.h"
 #include "runtime/collector.h"
+#include "runtime/host_services.h"
 #include "runtime/interpreter.h"
 #include "runtime/msg.h"
 #include "runtime/object.h"
@@ -15,15 +16,11 @@
 #include "runtime/report.h"
 #include "runtime/resource.h"
 #include "runtime/class_record.h"
-#include "tree_ops.h"
+#include "markup/tree_ops.h"
 
 namespace mevok {
 
-bool gCompiledOk = false;
-bool gDesignMode = true;
-TScriptObject* gBootObject = nullptr;
-std::vector<std::string> gRecentPages;
-TPageHooks gPageHooks;
+TPageState gPage;
 
 namespace {
 
@@ -35,19 +32,19 @@ void Call(const F& hook, A... args) {
 }
 
 void DropBootObject() {
-  if (!gBootObject) return;
-  TValue v = TValue::Object(gBootObject);
-  gBootObject = nullptr;
+  if (!gPage.bootObject) return;
+  TValue v = TValue::Object(gPage.bootObject);
+  gPage.bootObject = nullptr;
   ReleaseQuietly(v);
 }
 
 // Creates the Boot object and the root process running `method` on it.
 bool StartBoot(const char* method) {
   TClassRecord* boot = ClassNamed("Boot");
-  if (!gCompiledOk || !boot) return false;
+  if (!gPage.compiledOk || !boot) return false;
   TScriptObject* o = boot->NewInstance();
   ++o->refCount;
-  gBootObject = o;
+  gPage.bootObject = o;
   std::string name = method;
   gRootProcess = CreateProcess(o, {}, &name);
   return true;
@@ -56,7 +53,7 @@ bool StartBoot(const char* method) {
 }  // namespace
 
 void StopPage() {
-  Call(gPageHooks.clearSprites);
+  Call(gHost.clearSprites);
   if (gRootProcess) DestroyProcess(gRootProcess);
   gRootProcess = nullptr;
   DropBootObject();
@@ -69,14 +66,16 @@ void ForgetValues() {
 }
 
 int LoadPage(const std::string& given) {
-  Call(gPageHooks.loadingIndicator, true);
+  Call(gHost.loadingIndicator, true);
   std::string path = LookupPath(ResolvePath(given, gBaseDir.empty() ? std::string(".") : gBaseDir));
   if (!FileExists(path)) {
     ShowMarkupMessage(path + Msg(" does not exist."));
-    Call(gPageHooks.noPageState, true);
+    Call(gHost.noPageState, true);
     return 0;
   }
-  Call(gPageHooks.storeAutoLoadPage, path);
+  Call(gHost.storeAutoLoadPage, path);
+  // A warning the previous page showed is shown again on this one.
+  gInterpreter.lastWarning.clear();
   gCurrentPagePath = path;
   gBaseDir = ParentDir(path);
   if (chdir(gBaseDir.c_str()) != 0) {
@@ -101,8 +100,8 @@ int LoadPage(const std::string& given) {
       ShowMarkupMessage(e.what());
     }
     if (usr) {
-      usr->Name = "usr";
-      usr->Src = path;
+      usr->name = "usr";
+      usr->src = path;
       root->Add(usr.release());
     }
   }
@@ -113,10 +112,15 @@ int LoadPage(const std::string& given) {
   if (auto* sounds = dynamic_cast<TResourceList*>(gRootResource->Resolve("usr.sounds")))
     if (TResourceList* project = pm.SoundList(); project && MergeMissing(project, sounds))
       SetGlobal("$_soundAdded", TValue::Int(1));
-  gCompiledOk = false;
-  if (TResourceList* project = pm.ClassList()) gCompiledOk = project->Initialize();
+  gPage.compiledOk = false;
+  if (TResourceList* project = pm.ClassList()) gPage.compiledOk = project->Initialize();
 
-  int result = gPageHooks.loadPatterns ? gPageHooks.loadPatterns() : 0;
+  // The pattern list goes back to the kernel's (the screen's part), then the
+  // page's patterns folder is initialized: its pattern sheets and the custom
+  // resources placed there.
+  if (gHost.loadPatterns) gHost.loadPatterns();
+  int result = 0;
+  if (TResource* patterns = gRootResource->Resolve("usr.patterns")) result = patterns->Initialize() ? 1 : 0;
 
   if (auto* usr = dynamic_cast<TResourceList*>(gRootResource->Resolve("usr"))) {
     auto* global = dynamic_cast<TResourceList*>(usr->FindChild("global"));
@@ -127,30 +131,30 @@ int LoadPage(const std::string& given) {
     for (const char* name : {"$screenWidth", "$screenHeight"})
       if (!global->FindChild(name)) global->Add(new TGlobalValue(name, ""));
   }
-  if (gCompiledOk) Call(gPageHooks.noPageState, false);
+  if (gPage.compiledOk) Call(gHost.noPageState, false);
   return result;
 }
 
 void RunPage(const std::string& path) {
   try {
-    Call(gPageHooks.resetScreen);
+    Call(gHost.resetScreen);
     ConsolePrint("---LoadPage--");
     LoadPage(path);
     ConsolePrint("--/LoadPage--");
-    if (StartBoot("execute")) gDesignMode = false;
+    if (StartBoot("execute")) gPage.designMode = false;
   } catch (const std::exception& e) {
     ErrorReport(e.what(), {}, false);
   }
-  Call(gPageHooks.loadingIndicator, false);
+  Call(gHost.loadingIndicator, false);
 }
 
 void StartDesign() {
-  Call(gPageHooks.loadingIndicator, false);
+  Call(gHost.loadingIndicator, false);
   StopPage();
   try {
     if (StartBoot("design")) {
-      gDesignMode = true;
-      Call(gPageHooks.designState);
+      gPage.designMode = true;
+      Call(gHost.designState);
     }
   } catch (const std::exception& e) {
     ErrorReport(e.what(), {}, false);
@@ -160,28 +164,28 @@ void StartDesign() {
 void RunCurrentPage() {
   if (!gRootResource) return;
   if (TResource* usr = gRootResource->AsList() ? gRootResource->AsList()->FindChild("usr") : nullptr)
-    RunPage(usr->Src);
+    RunPage(usr->src);
 }
 
 void NoteRecentPage(const std::string& path) {
   std::string folder = ParentDir(path);
   if (SamePath(folder, ResolvePath("Usr", gHomeDir))) return;
-  for (auto it = gRecentPages.begin(); it != gRecentPages.end(); ++it)
+  for (auto it = gPage.recentPages.begin(); it != gPage.recentPages.end(); ++it)
     if (SamePath(ParentDir(*it), folder)) {
-      gRecentPages.erase(it);
+      gPage.recentPages.erase(it);
       break;
     }
-  gRecentPages.insert(gRecentPages.begin(), path);
-  if (gRecentPages.size() > 9) gRecentPages.resize(9);
+  gPage.recentPages.insert(gPage.recentPages.begin(), path);
+  if (gPage.recentPages.size() > 9) gPage.recentPages.resize(9);
 }
 
 void LoadRecentPages(const std::function<std::string(const std::string&)>& cookie) {
-  gRecentPages.clear();
+  gPage.recentPages.clear();
   for (int n = 0; n <= 9; ++n) {
     std::string value = cookie("RecentPage" + std::to_string(n));
     if (value.empty()) continue;
     std::string path = LookupPath(ResolvePath(value, gHomeDir));
-    if (FileExists(path)) gRecentPages.push_back(path);
+    if (FileExists(path)) gPage.recentPages.push_back(path);
   }
 }
 

@@ -10,10 +10,19 @@ namespace mevok {
 class TClassRecord;
 struct TScriptObject;
 
-extern bool gCompiledOk;   // the last compilation of project.classes succeeded
-extern bool gDesignMode;   // the page's Boot runs "design" (true at start-up)
-extern TScriptObject* gBootObject;
-extern std::vector<std::string> gRecentPages;  // most recent first, at most 9
+// The state of the page being played, written by page loading and running
+// (page.cpp) and read by the natives and the frame loop.
+struct TPageState {
+  // The last compilation of project.classes succeeded: the page can run.
+  bool compiledOk = false;
+  // The page's Boot runs "design" rather than "execute" (true at start-up).
+  bool designMode = true;
+  // The page's Boot object (held once), or nullptr.
+  TScriptObject* bootObject = nullptr;
+  // Page files played, most recent first, at most 9 (the cookies keep them).
+  std::vector<std::string> recentPages;
+};
+extern TPageState gPage;
 
 int LoadPage(const std::string& path);
 void StopPage();
@@ -24,16 +33,5 @@ void RunCurrentPage();
 void NoteRecentPage(const std::string& path);
 void LoadRecentPages(const std::function<std::string(const std::string& key)>& cookie);
 
-// Screen and sound hooks of page loading (filled by the screen and sound parts).
-struct TPageHooks {
-  std::function<void()> clearSprites;
-  std::function<void(bool)> loadingIndicator;
-  std::function<void(bool)> noPageState;
-  std::function<void()> resetScreen;
-  std::function<void(const std::string&)> storeAutoLoadPage;  // the cookie "AutoLoadPage"
-  std::function<int()> loadPatterns;  // initializes usr.patterns; its result
-  std::function<void()> designState;
-};
-extern TPageHooks gPageHooks;
 
 }  // namespace mevok

@@ -11,15 +11,6 @@
 
 namespace mevok {
 
-namespace {
-
-void NativeGetPageHashCode(TValue* result, int32_t, int32_t) {
-  uint32_t hash = PageHash(gCurrentPagePath);  // 0 for a missing page
-  MoveInto(*result, TValue::Int(static_cast<int32_t>(hash)));
-}
-
-}  // namespace
-
 uint32_t PageHash(const std::string& path) {
   if (path.empty() || !FileExists(path)) return 0;
   std::string ext = ExtensionOf(path);
@@ -37,21 +28,17 @@ uint32_t PageHash(const std::string& path) {
   return static_cast<uint32_t>(crc);
 }
 
-void TPageFileEnum::Visit(TResource* resource) {
-  if (resource->Src.empty()) return;
+void TPageFileList::Visit(TResource* resource) {
+  if (resource->src.empty()) return;
   for (const std::string& f : files_)
-    if (SamePath(f, resource->Src)) return;
-  files_.push_back(resource->Src);
+    if (SamePath(f, resource->src)) return;
+  files_.push_back(resource->src);
 }
 
-uint32_t TPageFileEnum::HashSum() const {
+uint32_t TPageFileList::HashSum() const {
   uint32_t sum = 0;
   for (const std::string& f : files_) sum += PageHash(f);
   return sum;
-}
-
-void BindPageHashNatives(TClassRecord* objectClass) {
-  if (objectClass) RegisterNative(objectClass, "getPageHashCode", NativeGetPageHashCode);
 }
 
 }  // namespace mevok

@@ -1,6 +1,6 @@
 // The page hash: a 32-bit fingerprint of a file's bytes, shared by the
 // getPageHashCode native, page reconstruction and the ranking identifier, and
-// TPageFileEnum, which collects the files a resource tree comes from.
+// TPageFileList, which collects the files a resource tree comes from.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,7 +18,7 @@ uint32_t PageHash(const std::string& path);
 
 // Visits a tree and keeps every distinct Src (compared ignoring case), in the
 // order first met.
-class TPageFileEnum : public TResourceIterator {
+class TPageFileList : public TResourceIterator {
  public:
   void Visit(TResource* resource) override;
   const std::vector<std::string>& Files() const { return files_; }
@@ -28,8 +28,5 @@ class TPageFileEnum : public TResourceIterator {
  private:
   std::vector<std::string> files_;
 };
-
-// Binds getPageHashCode on classes.lang.Object: PageHash of the current page.
-void BindPageHashNatives(TClassRecord* objectClass);
 
 }  // namespace mevok

@@ -6,10 +6,12 @@
 #include "host/directory.h"
 #include "host/file_lookup.h"
 #include "host/paths.h"
-#include "markup_file.h"
-#include "markup_message.h"
+#include "markup/markup_file.h"
+#include "markup/markup_message.h"
 #include "page.h"
-#include "tree_ops.h"
+#include "runtime/host_services.h"
+#include "runtime/version.h"
+#include "markup/tree_ops.h"
 #include "resource_kinds.h"
 #include "runtime/convert.h"
 #include "runtime/markup_escape.h"
@@ -24,7 +26,6 @@
 namespace mevok {
 
 TPlayerSwitches gSwitches;
-std::function<int32_t()> gEnumerateFilesHook;
 
 TProjectManager& ProjectManager() {
   static TProjectManager manager;
@@ -65,12 +66,12 @@ void TProjectManager::ApplySwitch(const std::string& name, const std::string& va
 void TProjectManager::LoadProject(const std::string& file) {
   std::string path = LookupPath(std::filesystem::absolute(ToFileSystemSeparators(file)).lexically_normal().string());
   if (!FileExists(path)) return;
-  if (!ProjectFile.empty() || Folder("project")) {
+  if (!projectFile.empty() || Folder("project")) {
     ForgetValues();
     if (TResourceList* root = RootList())
       if (TResource* old = root->FindChild("project")) root->Remove(old);
   }
-  ProjectFile = path;
+  projectFile = path;
   std::string savedBase = gBaseDir;
   gBaseDir = ParentDir(path);
   std::unique_ptr<TResource> project;
@@ -81,8 +82,8 @@ void TProjectManager::LoadProject(const std::string& file) {
   }
   gBaseDir = savedBase;
   if (project && RootList()) {
-    project->Name = "project";
-    project->Src = path;
+    project->name = "project";
+    project->src = path;
     RootList()->Add(project.release());
   }
   EnumerateFiles();
@@ -93,23 +94,23 @@ void TProjectManager::LoadProject(const std::string& file) {
   if (GetParam("sound_stopOnPageLoad").empty()) SetParam("sound_stopOnPageLoad", "1");
   if (TResourceList* params = Folder("project.params"))
     for (TResource* r : params->Children())
-      if (auto* p = dynamic_cast<TParamResource*>(r)) ApplySwitch(p->Name, p->ValueText);
-  SetParam("savedVersion", "1270");
+      if (auto* p = dynamic_cast<TParamResource*>(r)) ApplySwitch(p->name, p->valueText);
+  SetParam("savedVersion", std::to_string(kVersionNumber));
 }
 
 bool TProjectManager::IsOtherProject(const std::string& pagePath) const {
-  return !SamePath(ProjectFile, ProjectFileFor(pagePath));
+  return !SamePath(projectFile, ProjectFileFor(pagePath));
 }
 
 void TProjectManager::OpenProjectFor(const std::string& pagePath) {
-  if (!ProjectFile.empty() && !SamePath(FileNameOf(ProjectFile), kProjectFileName)) return;
-  ProjectFile = ProjectFileFor(pagePath);
-  gCompiledOk = false;
-  if (!FileExists(ProjectFile))
-    WriteTextLines(ProjectFile, {"<resourcelist name=\"project\">", " <resourcelist name=\"pages\">", " </resourcelist>",
+  if (!projectFile.empty() && !SamePath(FileNameOf(projectFile), kProjectFileName)) return;
+  projectFile = ProjectFileFor(pagePath);
+  gPage.compiledOk = false;
+  if (!FileExists(projectFile))
+    WriteTextLines(projectFile, {"<resourcelist name=\"project\">", " <resourcelist name=\"pages\">", " </resourcelist>",
                              "</resourcelist>"});
-  std::string file = ProjectFile;
-  ProjectFile.clear();
+  std::string file = projectFile;
+  projectFile.clear();
   LoadProject(file);
   if (!Folder("project.pages")) ConsolePrint("!?---");
   RebuildPages(pagePath);
@@ -118,7 +119,7 @@ void TProjectManager::OpenProjectFor(const std::string& pagePath) {
 void TProjectManager::CloseProject() {
   if (TResourceList* root = RootList())
     if (TResource* old = root->FindChild("project")) root->Remove(old);
-  ProjectFile.clear();
+  projectFile.clear();
 }
 
 void TProjectManager::ClearPages() {
@@ -133,23 +134,23 @@ void TProjectManager::AddPage(const std::string& name, const std::string& file) 
   if (!pages) return;
   std::string unique = UniqueChildName(pages, name);
   std::string text = "<page name=\"" + EscapeAttr(unique) + "\" src=\"" + EscapeAttr(file) + "\"/>";
-  std::unique_ptr<TResource> entry = ParseResourceText(text, ParentDir(ProjectFile));
+  std::unique_ptr<TResource> entry = ParseResourceText(text, ParentDir(projectFile));
   if (!entry) return;
-  entry->Name = unique;
+  entry->name = unique;
   pages->Add(entry.release());
 }
 
 void TProjectManager::RebuildPages(const std::string& pagePath) {
   ClearPages();
-  std::string folder = ParentDir(ProjectFile);
+  std::string folder = ParentDir(projectFile);
   TDirectory dir(ResolvePath("*.cmml", folder));
-  for (const std::string& entry : dir.Files) {
+  for (const std::string& entry : dir.files) {
     std::string name = "$page_" + BaseNameNoExt(entry);
     AddPage(name, entry);
     std::string a = ResolvePath(entry, folder), b = ResolvePath(pagePath, folder);
     if (SamePath(a, b)) {
       if (TResourceList* pages = PagesFolder(); pages && !pages->Children().empty())
-        CurrentPageName = pages->Children().back()->Name;
+        currentPageName = pages->Children().back()->name;
     }
   }
 }
@@ -158,13 +159,13 @@ void TProjectManager::FindCurrentPage() {
   TResourceList* pages = PagesFolder();
   if (!pages) return;
   for (TResource* entry : pages->Children())
-    if (SamePath(entry->Src, gCurrentPagePath)) CurrentPageName = entry->Name;
+    if (SamePath(entry->src, gCurrentPagePath)) currentPageName = entry->name;
 }
 
 std::string TProjectManager::GetParam(const std::string& name) const {
   TResourceList* params = Folder("project.params");
   auto* p = params ? dynamic_cast<TParamResource*>(params->FindChild(name)) : nullptr;
-  return p ? p->ValueText : std::string();
+  return p ? p->valueText : std::string();
 }
 
 void TProjectManager::SetParam(const std::string& name, const std::string& value) {
@@ -175,7 +176,7 @@ void TProjectManager::SetParam(const std::string& name, const std::string& value
   }
   if (TResourceList* params = Folder("project.params")) {
     if (auto* p = dynamic_cast<TParamResource*>(params->FindChild(name)))
-      p->ValueText = value;
+      p->valueText = value;
     else
       params->Add(new TParamResource(name, value));
   }
@@ -200,20 +201,20 @@ TResourceList* TProjectManager::PagesFolder() const {
 }
 
 int32_t TProjectManager::EnumerateFiles() {
-  FileHash = gEnumerateFilesHook ? gEnumerateFilesHook() : 0;
-  return FileHash;
+  fileHash = gHost.enumerateFiles ? gHost.enumerateFiles() : 0;
+  return fileHash;
 }
 
 void TProjectManager::RequestPage(const std::string& path, bool design) {
-  PendingPage = path;
-  PendingDesign = design;
+  pendingPage = path;
+  pendingDesign = design;
 }
 
 void TProjectManager::LoadPendingPage() {
-  if (PendingPage.empty()) return;
-  std::string page = PendingPage;
-  bool design = PendingDesign;
-  PendingPage.clear();
+  if (pendingPage.empty()) return;
+  std::string page = pendingPage;
+  bool design = pendingDesign;
+  pendingPage.clear();
   if (design) {
     LoadPage(page);
     StartDesign();
@@ -232,40 +233,8 @@ std::string TProjectManager::StartupPage(const std::string& homeDir) {
     entry = pages->FindChild(main);
   else if (!pages->Children().empty())
     entry = pages->Children().front();
-  if (!entry || entry->Src.empty()) return {};
-  return ResolvePath(entry->Src, ResolvePath("Usr", homeDir));
-}
-
-namespace {
-
-void NativeOpen(TValue* result, int32_t argc, int32_t) {
-  if (argc < 1) return;
-  ProjectManager().RequestPage(TextOf(*ValArg(result, 1)), gDesignMode);
-}
-
-void NativeCurrentPageName(TValue* result, int32_t, int32_t) {
-  ValSetString(result, ProjectManager().CurrentPageName.c_str());
-}
-
-void NativeOnSet(TValue* result, int32_t argc, int32_t) {
-  if (argc < 2) return;
-  ProjectManager().SetParam(TextOf(*ValArg(result, 1)), TextOf(*ValArg(result, 2)));
-}
-
-void NativeOnGet(TValue* result, int32_t argc, int32_t) {
-  if (argc < 1) return;
-  ValSetString(result, ProjectManager().GetParam(TextOf(*ValArg(result, 1))).c_str());
-}
-
-}  // namespace
-
-void BindProjectNatives(TClassRecord* page, TClassRecord* projectManager) {
-  if (page) RegisterNative(page, "_n_open", NativeOpen);
-  if (projectManager) {
-    RegisterNative(projectManager, "_n_currentPageName", NativeCurrentPageName);
-    RegisterNative(projectManager, "_n_onSet", NativeOnSet);
-    RegisterNative(projectManager, "_n_onGet", NativeOnGet);
-  }
+  if (!entry || entry->src.empty()) return {};
+  return ResolvePath(entry->src, ResolvePath("Usr", homeDir));
 }
 
 }  // namespace mevok

@@ -18,15 +18,17 @@ struct TPlayerSwitches {
   bool disablePause = false;          // "disable_pause"
   bool disableKeysWhenInactive = true;  // "deactivation_disablekey"
 };
+// Set from the project's params when a project is loaded; read by the frame
+// loop and the natives.
 extern TPlayerSwitches gSwitches;
 
 class TProjectManager {
  public:
-  std::string ProjectFile;
-  std::string CurrentPageName;
-  std::string PendingPage;
-  bool PendingDesign = false;
-  int32_t FileHash = 0;
+  std::string projectFile;
+  std::string currentPageName;
+  std::string pendingPage;
+  bool pendingDesign = false;
+  int32_t fileHash = 0;
 
   void LoadProject(const std::string& file);
   void OpenProjectFor(const std::string& pagePath);
@@ -43,7 +45,7 @@ class TProjectManager {
   TResourceList* PagesFolder() const;
   int32_t EnumerateFiles();
   void RequestPage(const std::string& path, bool design);
-  bool HasPendingPage() const { return !PendingPage.empty(); }
+  bool HasPendingPage() const { return !pendingPage.empty(); }
   void LoadPendingPage();
 
   // The first page to open at start-up ("mainPage", else the first entry); empty for none.
@@ -58,11 +60,5 @@ TProjectManager& ProjectManager();
 
 // The folder of a project file's "default.mevokprj".
 std::string ProjectFileFor(const std::string& pagePath);
-
-// Binds Page._n_open and the ProjectManager natives.
-void BindProjectNatives(TClassRecord* page, TClassRecord* projectManager);
-
-// Hooks filled in by the parts that own them.
-extern std::function<int32_t()> gEnumerateFilesHook;  // page hash sum of the project's files
 
 }  // namespace mevok

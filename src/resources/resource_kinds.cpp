@@ -1,7 +1,7 @@
 #include "resource_kinds.h"
 
-#include "markup_path.h"
-#include "markup_tree.h"
+#include "markup/markup_path.h"
+#include "markup/markup_tree.h"
 #include "runtime/markup_escape.h"
 #include "runtime/class_record.h"
 
@@ -10,14 +10,14 @@ namespace mevok {
 TResourceTags& Tags() { return ResourceTags<TResource>(); }
 
 void TParamResource::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
-  lines.push_back(indent + "<param name=\"" + EscapeAttr(Name) + "\" value=\"" + EscapeAttr(ValueText) + "\"/>");
+  lines.push_back(indent + "<param name=\"" + EscapeAttr(name) + "\" value=\"" + EscapeAttr(valueText) + "\"/>");
 }
 
 namespace {
 
 std::unique_ptr<TResource> MakeFolder(const TMarkupElement& e, const std::string& baseDir) {
   auto folder = std::make_unique<TResourceList>(e.GetAttr("name"), markup_detail::ResolvePath(e.GetAttr("src"), baseDir));
-  for (const auto& child : e.Children)
+  for (const auto& child : e.children)
     if (std::unique_ptr<TResource> r = Tags().CreateResource(*child, baseDir)) folder->Add(r.release());
   return folder;
 }

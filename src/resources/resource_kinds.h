@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "markup_dispatch.h"
+#include "markup/markup_dispatch.h"
 #include "runtime/resource.h"
 
 namespace mevok {
@@ -15,11 +15,11 @@ namespace mevok {
 class TParamResource : public TResource {
  public:
   TParamResource(std::string name, std::string valueText)
-      : TResource(std::move(name), ""), ValueText(std::move(valueText)) {}
+      : TResource(std::move(name), ""), valueText(std::move(valueText)) {}
   const char* TypeName() const override { return "TfParam"; }
   void WriteTo(std::vector<std::string>& lines, const std::string& indent, int flag) override;
 
-  std::string ValueText;
+  std::string valueText;
 };
 
 using TResourceTags = TTagRegistry<TResource>;

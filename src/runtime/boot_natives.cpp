@@ -80,14 +80,14 @@ TValue CallMethod(const TValue& v, int32_t nameId) {
   if (v.tag != vtObject) {
     if (v.tag != vtError) {
       const char* why = v.tag == vtUnset ? " is not initialized." : " is not Object.";
-      Warn(gCurrentProcess, TextOf(v) + Msg(why) + Msg(" Method") + name + Msg(" cannot be called."));
+      Warn(gInterpreter.currentProcess, TextOf(v) + Msg(why) + Msg(" Method") + name + Msg(" cannot be called."));
     }
     return TValue::Error(0);
   }
   TScriptObject* o = v.obj();
   TFunction* f = MethodOf(o->Class(), nameId);
   if (!f) {
-    Warn(gCurrentProcess, Msg("Method") + name + Msg(" is not defined."));
+    Warn(gInterpreter.currentProcess, Msg("Method") + name + Msg(" is not defined."));
     f = MethodOf(o->Class(), kNameErrorHook);
     if (!f) throw ERuntimeError(Msg("Method") + name + Msg(" is not defined."));
   }
@@ -291,6 +291,6 @@ const TNativeBinding kBootNatives[] = {
 
 }  // namespace
 
-const TNativeTable kBootNativeTable{"classes.lang.Boot", kBootNatives};
+const TNativeTable kBootBookkeepingNatives{"classes.lang.Boot", kBootNatives};
 
 }  // namespace mevok

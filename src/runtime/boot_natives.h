@@ -5,6 +5,6 @@
 
 namespace mevok {
 
-extern const TNativeTable kBootNativeTable;
+extern const TNativeTable kBootBookkeepingNatives;
 
 }  // namespace mevok

@@ -1,4 +1,5 @@
 #include "class_record.h"
+#include "host_services.h"
 #include "native_table.h"
 
 #include <algorithm>
@@ -17,8 +18,6 @@
 namespace mevok {
 
 TCoreClasses gCore;
-std::function<void(TClassRecord*)> gCompileFromSource;
-std::function<std::string(const std::string&)> gRelativeSrc;
 bool gAliasRegistration = true;
 
 namespace {
@@ -43,6 +42,11 @@ void AddAlias(std::string_view name, TClassRecord* cls) {
   Aliases().emplace_back(std::string(name), cls);
 }
 
+std::vector<TClassRecord*>& AllClassRecords() {
+  static std::vector<TClassRecord*> records;
+  return records;
+}
+
 void RemoveAlias(TClassRecord* cls) {
   auto& t = Aliases();
   t.erase(std::remove_if(t.begin(), t.end(), [cls](auto& e) { return e.second == cls; }), t.end());
@@ -51,13 +55,16 @@ void RemoveAlias(TClassRecord* cls) {
 TClassRecord::TClassRecord(std::string name, std::string src, std::string category)
     : TResource(std::move(name), std::move(src)), category(std::move(category)) {
   classValue = TValue::Native(this);
-  if (gAliasRegistration && !FindAlias(Name)) {
-    AddAlias(Name, this);
+  AllClassRecords().push_back(this);
+  if (gAliasRegistration && !FindAlias(this->name)) {
+    AddAlias(this->name, this);
     aliased = true;
   }
 }
 
 TClassRecord::~TClassRecord() {
+  auto& all = AllClassRecords();
+  all.erase(std::find(all.begin(), all.end(), this));
   // Live instances keep references to this record; a record with live
   // instances is therefore never freed (the error is reported, the record leaks).
   for (TScriptObject* o : pool)
@@ -72,7 +79,7 @@ TClassRecord::~TClassRecord() {
   if (gCore.array == this) gCore.array = nullptr;
 }
 
-std::string TClassRecord::HandleText() const { return Name + "@" + std::to_string(Handle()); }
+std::string TClassRecord::HandleText() const { return name + "@" + std::to_string(Handle()); }
 
 TFunction* TClassRecord::LookupMethod(int32_t nameId, int32_t* cache) const {
   int32_t n = static_cast<int32_t>(methods.size());
@@ -242,7 +249,7 @@ TScriptObject* TClassRecord::TakeBlock() {
 TScriptObject* TClassRecord::NewInstance() {
   if (!compiled)
     throw ERuntimeError(Msg("Class") + HandleText() +
-                        Sjis("はコンパイルが完了していないため、インスタンスを生成できません"));
+                        Msg(Sjis("はコンパイルが完了していないため、インスタンスを生成できません")));
   if (instanceSize < 0) FixInstanceSize();
   TScriptObject* o = TakeBlock();
   o->refCount = 0;
@@ -292,7 +299,7 @@ void TClassRecord::Uncompile() {
 void TClassRecord::InitStep(TInitContext& context) {
   if (!compiled) {
     Uncompile();
-    if (gCompileFromSource) gCompileFromSource(this);
+    if (gHost.compileFromSource) gHost.compileFromSource(this);
   }
   if (compileFailed)
     ++context.failed;
@@ -303,8 +310,8 @@ void TClassRecord::InitStep(TInitContext& context) {
 }
 
 void TClassRecord::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
-  std::string src = gRelativeSrc ? gRelativeSrc(Src) : Src;
-  lines.push_back(indent + "<class name=\"" + EscapeAttr(Name) + "\" src=\"" + EscapeAttr(src) + "\" category=\"" + EscapeAttr(category) + "\"/>");
+  std::string src = gHost.relativeSource ? gHost.relativeSource(this->src) : this->src;
+  lines.push_back(indent + "<class name=\"" + EscapeAttr(name) + "\" src=\"" + EscapeAttr(src) + "\" category=\"" + EscapeAttr(category) + "\"/>");
 }
 
 void TClassRecord::ClearValues() {
@@ -315,13 +322,13 @@ void TClassRecord::ClearValues() {
 
 void TClassRecord::MarkValues() {
   TResource::MarkValues();
-  if (gCheckingMode)
+  if (gCollector.checking)
     for (std::size_t i = 0; i < pool.size(); ++i)
       if (pool[i]->refCount >= 0) MarkObject(pool[i]);
 }
 
 void TClassRecord::SweepValues() {
-  ConsolePrint("sweeping " + Name);
+  ConsolePrint("sweeping " + name);
   for (std::size_t i = 0; i < pool.size(); ++i)
     if (pool[i]->refCount >= 0) SweepObject(pool[i]);
 }
@@ -337,7 +344,7 @@ void RegisterNative(TClassRecord* cls, std::string_view nativeName, TNativeEntry
   if (!f || f->kind != TFunctionKind::Native) {
     // Binding a script function would replace script code by a host entry; it is
     // reported like a missing declaration.
-    ErrorReport(Msg("Class") + cls->Name + Msg(": native function") + std::string(nativeName) +
+    ErrorReport(Msg("Class") + cls->name + Msg(": native function") + std::string(nativeName) +
                     Msg(" is undefined."),
                 {}, true);
     return;
@@ -346,8 +353,9 @@ void RegisterNative(TClassRecord* cls, std::string_view nativeName, TNativeEntry
   static_cast<TNativeFunction*>(f)->leaf = use == TNativeUse::Leaf;
 }
 
-void BindNativeTable(const TNativeTable& table) {
-  TClassRecord* cls = ClassNamed(table.className);
+void BindNativeTable(const TNativeTable& table) { BindNativeTable(table, ClassNamed(table.className)); }
+
+void BindNativeTable(const TNativeTable& table, TClassRecord* cls) {
   for (const TNativeBinding& native : table.natives) RegisterNative(cls, native.name, native.function, native.use);
 }
 

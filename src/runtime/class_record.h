@@ -27,7 +27,7 @@ class TClassRecord : public TResource {
   int32_t instanceSize = -1;  // 12 + 8 x fields once the first instance exists
   TNameList fieldNames;
   std::vector<TFunction*> methods;
-  std::unique_ptr<TCompiledInfo> bodyCode;
+  std::unique_ptr<TCodeBlock> bodyCode;
   TValue classValue;
   std::vector<TScriptObject*> pool;
   bool compiled = false;
@@ -108,16 +108,15 @@ class TClassRecord : public TResource {
   void GrowReusable(uint32_t word);
 };
 
-// Compiles a class record from its source file (installed by the compiler's
-// user; reads Src, may load a stored class file instead).
-extern std::function<void(TClassRecord* cls)> gCompileFromSource;
-// Writes a class record's src attribute: Src relative to the resource base.
-extern std::function<std::string(const std::string& src)> gRelativeSrc;
-
 // The alias table: short class names -> class records, compared ignoring case.
 TClassRecord* FindAlias(std::string_view name);
 void AddAlias(std::string_view name, TClassRecord* cls);
 void RemoveAlias(TClassRecord* cls);
+// Every class record that exists, in or outside the resource tree (the
+// class of a --script run, snippet classes).
+std::vector<TClassRecord*>& AllClassRecords();
+// Whether new class records enter the alias table (true); snippet and
+// reconstruction classes turn it off around their creation.
 extern bool gAliasRegistration;
 
 // Classes the runtime itself needs, set at boot.
@@ -128,6 +127,7 @@ struct TCoreClasses {
   int32_t arrayListField = -1;
   int32_t stringBodyField = -1;
 };
+// Set by boot once the kernel's tree is loaded; tests set their own.
 extern TCoreClasses gCore;
 
 // The class record a dotted name resolves to from the root (aliases and short

@@ -1,5 +1,6 @@
 #include "collector.h"
 
+#include "host_services.h"
 #include "interpreter.h"
 #include "object.h"
 #include "process.h"
@@ -8,10 +9,8 @@
 
 namespace mevok {
 
-bool gCheckingMode = false;
 TProcess* gRootProcess = nullptr;
-std::vector<std::string> gCheckLines;
-std::function<void()> gOnCountMismatch;
+TCollectorState gCollector;
 
 void MarkValue(const TValue& v) {
   if (v.tag == vtObject) MarkObject(v.obj());
@@ -27,9 +26,10 @@ void MarkObject(TScriptObject* o) {
   int32_t cache = -1;
   if (TFunction* hook = c->LookupMethod(kNameGcMark, &cache); hook && hook->IsScript()) {
     TProcess* p = CreateProcessFor(o, hook);
-    int32_t allowance = gStepAllowance;
-    Run(p, kStepBudget);
-    gStepAllowance = allowance;
+    {
+      TKeepStepAllowance keep;
+      Run(p, kStepBudget);
+    }
     DestroyProcess(p);
   }
   int n = c->InstanceFieldCount();
@@ -37,10 +37,10 @@ void MarkObject(TScriptObject* o) {
 }
 
 void SweepObject(TScriptObject* o) {
-  if (gCheckingMode) {
+  if (gCollector.checking) {
     if (o->refCount < o->markCount - 1) {
-      if (gOnCountMismatch) gOnCountMismatch();
-      gCheckLines.push_back(o->Class()->HandleText() + ":r=" + std::to_string(o->markCount - 1) +
+      if (gHost.countMismatch) gHost.countMismatch();
+      gCollector.checkLines.push_back(o->Class()->HandleText() + ":r=" + std::to_string(o->markCount - 1) +
                             ",f=" + std::to_string(o->refCount) + "," + std::to_string(o->Handle()));
     }
   } else if (o->markCount == 0) {
@@ -73,7 +73,7 @@ class TUnmarkedDetacher : public TResourceIterator {
 }  // namespace
 
 void RunPass(bool checking) {
-  gCheckingMode = checking;
+  gCollector.checking = checking;
   if (gRootResource) gRootResource->MarkValues();
   if (gRootProcess) MarkStack(gRootProcess);
   if (!checking && gRootResource) {
@@ -81,12 +81,12 @@ void RunPass(bool checking) {
     gRootResource->Accept(detacher);
   }
   if (gRootResource) gRootResource->SweepValues();
-  gCheckingMode = false;
+  gCollector.checking = false;
 }
 
 void Collect() {
   if (!gRootProcess) return;
-  gCheckLines.clear();
+  gCollector.checkLines.clear();
   RunPass(true);
   RunPass(false);
 }

@@ -5,7 +5,6 @@
 // Outside a pass every markCount is 0. During a pass markCount is the number of
 // times the object was reached; the sweep resets it.
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,20 @@ namespace mevok {
 
 class TProcess;
 
-extern bool gCheckingMode;
+// The process whose run is a frame of the page (the Boot object's), and the
+// root the collector marks from; nullptr without a running page. Set by page
+// loading and the player, cleared when the process is destroyed.
 extern TProcess* gRootProcess;
+
+// The collector's checking pass. Set and read only by the collector; the
+// debugging window shows checkLines.
+struct TCollectorState {
+  // A checking pass runs: sweeps compare counts instead of freeing.
+  bool checking = false;
+  // Lines of the checking pass: class HandleText ":r=" found ",f=" count "," handle.
+  std::vector<std::string> checkLines;
+};
+extern TCollectorState gCollector;
 
 void MarkValue(const TValue& v);
 void MarkObject(TScriptObject* o);
@@ -26,10 +37,5 @@ void SweepObject(TScriptObject* o);
 // A checking pass, then a collecting pass; nothing without a root process.
 void Collect();
 void RunPass(bool checking);
-
-// Lines of the checking pass: class HandleText ":r=" found ",f=" count "," handle.
-extern std::vector<std::string> gCheckLines;
-// Called when the checking pass finds a count that is too low (shows the debugging window).
-extern std::function<void()> gOnCountMismatch;
 
 }  // namespace mevok

@@ -57,7 +57,7 @@ static std::string TextOfDepth(const TValue& v, int depth) {
     case vtObject: {
       TScriptObject* o = v.obj();
       if (IsString(o)) return std::string(StringText(o));
-      return o->Class()->Name + "@" + std::to_string(o->Handle());
+      return o->Class()->name + "@" + std::to_string(o->Handle());
     }
     case vtRef:
       if (depth > 8) return "[...]";

@@ -12,7 +12,7 @@
 
 namespace mevok {
 
-TCompiledInfo::TCompiledInfo(const void* code, int32_t length) : length_(length) {
+TCodeBlock::TCodeBlock(const void* code, int32_t length) : length_(length) {
   // One spare word past the end keeps a walker that reads an opcode at the end inside the block.
   code_ = static_cast<uint32_t*>(LowAlloc(static_cast<std::size_t>(length) + 4));
   if (length > 0) std::memcpy(code_, code, length);
@@ -20,13 +20,13 @@ TCompiledInfo::TCompiledInfo(const void* code, int32_t length) : length_(length)
   ++gStats.blocks;
 }
 
-TCompiledInfo::~TCompiledInfo() {
+TCodeBlock::~TCodeBlock() {
   LowFree(code_, static_cast<std::size_t>(length_) + 4);
   --gStats.codeBlocks;
   --gStats.blocks;
 }
 
-void TCompiledInfo::AddSymbol(int32_t op, int32_t offset, const std::string& text) {
+void TCodeBlock::AddSymbol(int32_t op, int32_t offset, const std::string& text) {
   if (op == 47) {
     points.push_back({text, offset});
     return;
@@ -39,7 +39,7 @@ void TCompiledInfo::AddSymbol(int32_t op, int32_t offset, const std::string& tex
   symbols.push_back({op, text, {offset}});
 }
 
-bool TCompiledInfo::PointBefore(const uint8_t* address, std::string* text) const {
+bool TCodeBlock::PointBefore(const uint8_t* address, std::string* text) const {
   for (auto it = points.rbegin(); it != points.rend(); ++it)
     if (Start() + it->offset < address) {
       *text = it->text;
@@ -48,7 +48,7 @@ bool TCompiledInfo::PointBefore(const uint8_t* address, std::string* text) const
   return false;
 }
 
-std::string TCompiledInfo::PositionOf(const uint8_t* address) const {
+std::string TCodeBlock::PositionOf(const uint8_t* address) const {
   std::string text;
   if (!owner || !PointBefore(address, &text)) return "none";
   return owner->FullName() + "," + text;
@@ -72,7 +72,7 @@ const char* TFunction::KindName() const {
   return "TFunction";
 }
 
-void TNormalFunction::SetCode(std::unique_ptr<TCompiledInfo> code) {
+void TNormalFunction::SetCode(std::unique_ptr<TCodeBlock> code) {
   code_ = std::move(code);
   codeStart_ = code_ ? code_->Start() : nullptr;
   SyncLocalCount();
@@ -127,7 +127,7 @@ TNativeFunction::TNativeFunction(TClassRecord* owner, int32_t nameId)
 void NativeNotImplemented(TValue*, int32_t, int32_t) { throw ERuntimeError(Msg("native Method is not implemented.")); }
 
 void CannotInvoke(const TFunction* f) {
-  throw ERuntimeError(Sjis("Native関数") + f->GetName() + Msg(" cannot be invoked."));
+  throw ERuntimeError(Msg(Sjis("Native関数")) + f->GetName() + Msg(" cannot be invoked."));
 }
 
 }  // namespace mevok

@@ -13,7 +13,7 @@ namespace mevok {
 class TClassRecord;
 
 // A group of instructions that refer to one name (binding re-resolves them).
-struct TCInfoElem {
+struct TCodeSymbol {
   int32_t op;
   std::string text;
   std::vector<int32_t> offsets;
@@ -27,14 +27,14 @@ struct TPointEntry {
 
 // One compiled code block with its symbol information. The code words live in
 // the low heap because frames and the interpreter address them with 32 bits.
-class TCompiledInfo {
+class TCodeBlock {
  public:
-  TCompiledInfo(const void* code, int32_t length);
-  ~TCompiledInfo();
-  TCompiledInfo(const TCompiledInfo&) = delete;
-  TCompiledInfo& operator=(const TCompiledInfo&) = delete;
+  TCodeBlock(const void* code, int32_t length);
+  ~TCodeBlock();
+  TCodeBlock(const TCodeBlock&) = delete;
+  TCodeBlock& operator=(const TCodeBlock&) = delete;
 
-  std::vector<TCInfoElem> symbols;
+  std::vector<TCodeSymbol> symbols;
   std::vector<TPointEntry> points;
   TClassRecord* owner = nullptr;
 
@@ -101,8 +101,8 @@ class TNormalFunction : public TFunction {
   std::vector<std::string> argNames;
   std::vector<std::string> localNames;
 
-  void SetCode(std::unique_ptr<TCompiledInfo> code);
-  TCompiledInfo* Code() const { return code_.get(); }
+  void SetCode(std::unique_ptr<TCodeBlock> code);
+  TCodeBlock* Code() const { return code_.get(); }
   // Locals of every frame (the local-name list's length, fixed by SetLocals/SetCode).
   int32_t LocalCount() const { return localCount_; }
   const uint8_t* CodeStart() const { return codeStart_; }
@@ -122,7 +122,7 @@ class TNormalFunction : public TFunction {
 
  private:
   void DetectForwarder();
-  std::unique_ptr<TCompiledInfo> code_;
+  std::unique_ptr<TCodeBlock> code_;
   int32_t localCount_ = 0;
   const uint8_t* codeStart_ = nullptr;
 };

@@ -1,5 +1,4 @@
 #include "hashtable.h"
-#include "natives.h"
 
 #include <cstring>
 #include <functional>
@@ -277,81 +276,6 @@ void TAbstractHashtable::Advance() {
     cursorPosition_ = -1;
     ++cursorBucket_;
   }
-}
-
-// Natives. arg1 of the AbstractHashTable natives is the table (vtNative).
-namespace {
-
-
-TAbstractHashtable* TableArg(TValue* result, int32_t argc) {
-  return argc >= 1 ? HostAs<TAbstractHashtable>(*NativeArg(result, 1)) : nullptr;
-}
-
-void NativePut(TValue* result, int32_t argc, int32_t) {
-  if (argc < 3) return;
-  if (auto* t = TableArg(result, argc)) t->Put(*NativeArg(result, 2), *NativeArg(result, 3));
-}
-
-void NativeGet(TValue* result, int32_t argc, int32_t) {
-  if (argc < 2) return;
-  auto* t = TableArg(result, argc);
-  TValue* v = t ? t->Get(*NativeArg(result, 2)) : nullptr;
-  Assign(*result, v ? *v : TValue::Null());
-}
-
-void NativeRemove(TValue* result, int32_t argc, int32_t) {
-  if (argc < 2) return;
-  auto* t = TableArg(result, argc);
-  MoveInto(*result, t ? t->Remove(*NativeArg(result, 2)) : TValue::Null());
-}
-
-void NativeSize(TValue* result, int32_t argc, int32_t) {
-  if (argc < 1) return;
-  auto* t = TableArg(result, argc);
-  MoveInto(*result, TValue::Int(t ? t->Size() : 0));
-}
-
-void NativeStartFind(TValue* result, int32_t argc, int32_t) {
-  if (auto* t = TableArg(result, argc)) t->StartFind();
-}
-
-void NativeHasNext(TValue* result, int32_t argc, int32_t) {
-  if (argc < 1) return;
-  auto* t = TableArg(result, argc);
-  MoveInto(*result, TValue::Int(t && t->HasNext() ? 1 : 0));
-}
-
-void NativeNextKey(TValue* result, int32_t argc, int32_t) {
-  if (argc < 1) return;
-  auto* t = TableArg(result, argc);
-  const TValue* key = t ? t->NextKey() : nullptr;
-  Assign(*result, key ? *key : TValue::Null());
-}
-
-void NativeDestroy(TValue* result, int32_t argc, int32_t) {
-  if (auto* t = TableArg(result, argc)) delete t;
-}
-
-void NativeInitHash(TValue* result, int32_t, int32_t) { MoveInto(*result, TValue::Native(new THashtable())); }
-void NativeInitLight(TValue* result, int32_t, int32_t) { MoveInto(*result, TValue::Native(new TLightHashtable())); }
-
-}  // namespace
-
-// Looking up, storing, removing and walking entries are leaves: they compare
-// keys by value without script code, and a replaced value only waits for reuse.
-void BindHashTableNatives(TClassRecord* abstractTable, TClassRecord* hashTable, TClassRecord* lightHashTable) {
-  if (abstractTable) {
-    RegisterNative(abstractTable, "_n_put", NativePut, TNativeUse::Leaf);
-    RegisterNative(abstractTable, "_n_get", NativeGet, TNativeUse::Leaf);
-    RegisterNative(abstractTable, "_n_remove", NativeRemove, TNativeUse::Leaf);
-    RegisterNative(abstractTable, "_n_size", NativeSize, TNativeUse::Leaf);
-    RegisterNative(abstractTable, "_n_startFind", NativeStartFind);
-    RegisterNative(abstractTable, "_n_hasNext", NativeHasNext, TNativeUse::Leaf);
-    RegisterNative(abstractTable, "_n_nextKey", NativeNextKey, TNativeUse::Leaf);
-    RegisterNative(abstractTable, "_n_destroy", NativeDestroy);
-  }
-  if (hashTable) RegisterNative(hashTable, "_n_init", NativeInitHash);
-  if (lightHashTable) RegisterNative(lightHashTable, "_n_init", NativeInitLight);
 }
 
 }  // namespace mevok

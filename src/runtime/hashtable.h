@@ -121,7 +121,4 @@ class TLightHashtable : public TAbstractHashtable {
   uint64_t EntryDigest(const TValue& key, int bucket, bool* text) const override;
 };
 
-// Binds the natives of AbstractHashTable, HashTable and LightHashTable.
-void BindHashTableNatives(TClassRecord* abstractTable, TClassRecord* hashTable, TClassRecord* lightHashTable);
-
 }  // namespace mevok

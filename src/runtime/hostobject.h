@@ -18,6 +18,7 @@ enum class THostKind : uint8_t {
   Process,      // TProcess
   HashTable,    // TAbstractHashtable
   Resource,     // TResource and its kinds
+  Picture,      // TPanelPicture (graphics)
 };
 
 class THostObject : public TLowHeapObject {

@@ -4,6 +4,8 @@
 // (natives, instance creation, string creation, warnings) and when an error
 // leaves the loop, so that Kill and Trace see an exact stack; SYNC_STEPS reads
 // back the step count, the one thing such a call can change (Suspend, Halt).
+// SYNCED(call) wraps a call in both; SYNCED_NESTED(call) also keeps the step
+// allowance, for calls that run script code of their own.
 #include "interpreter.h"
 
 #include <algorithm>
@@ -32,19 +34,14 @@
 
 namespace mevok {
 
-TProcess* gCurrentProcess = nullptr;
-int32_t gStepAllowance = kStepBudget;
-TValue& gDummyCell = *static_cast<TValue*>(LowAlloc(sizeof(TValue)));
+TInterpreterState::TInterpreterState()
+    : stepAllowance(kStepBudget), dummyCell(*static_cast<TValue*>(LowAlloc(sizeof(TValue)))) {}
+TInterpreterState gInterpreter;
 
 TValue* ResetDummy(const TValue& v) {
-  MoveInto(gDummyCell, v);
-  return &gDummyCell;
+  MoveInto(gInterpreter.dummyCell, v);
+  return &gInterpreter.dummyCell;
 }
-bool gPreempted = false;
-std::string gPreemptedClass;
-bool gPreemptReporting = true;
-std::string gLastWarning;
-std::function<void()> gDebuggerWait;
 
 void EndSlice(TProcess* p) {
   p->sliceSteps -= p->stepsLeft;
@@ -63,9 +60,11 @@ void Halt(TProcess* p) {
 
 TTrace Trace(TProcess* p) {
   TTrace trace;
-  const uint8_t* address = p->pc;
+  // The innermost frame stands at the instruction being executed, whose own
+  // position (a call, a division) is recorded at its very address.
+  const uint8_t* address = p->pc ? p->pc + 1 : nullptr;
   for (TFrame* f = p->framePtr; f; f = f->Saved()) {
-    const TCompiledInfo* code = nullptr;
+    const TCodeBlock* code = nullptr;
     if (TFunction* fn = f->Func()) {
       if (fn->IsScript()) code = static_cast<TNormalFunction*>(fn)->Code();
     } else if (f->ThisSlot()->tag == vtObject) {
@@ -74,7 +73,7 @@ TTrace Trace(TProcess* p) {
     std::string position;
     if (code && code->PointBefore(address, &position)) {
       TClassRecord* owner = code->owner;
-      trace.push_back({owner ? owner->Src : std::string(), position, owner ? owner->FullName() : std::string()});
+      trace.push_back({owner ? owner->src : std::string(), position, owner ? owner->FullName() : std::string()});
     }
     address = FromRef<const uint8_t>(f->returnPc);
   }
@@ -82,8 +81,8 @@ TTrace Trace(TProcess* p) {
 }
 
 void Warn(TProcess* p, const std::string& text) {
-  if (text == gLastWarning) return;
-  gLastWarning = text;
+  if (text == gInterpreter.lastWarning) return;
+  gInterpreter.lastWarning = text;
   ErrorReport(text, Trace(p), true);
 }
 
@@ -97,7 +96,10 @@ const std::string& NotInitializedOrNotObject(const TValue& v) {
 
 // The text of a warning about a member of a non-object.
 std::string NonObjectText(const TValue& v, const char* what, const std::string& name, const char* action) {
-  return TextOf(v) + Msg(NotInitializedOrNotObject(v)) + Msg(what) + name + Msg(action);
+  // An unset field is named the way the other messages name a variable (its
+  // text form as a value keeps its own shape).
+  std::string subject = v.tag == vtUnset ? Msg("Variable") + NameOf(v.i) : TextOf(v);
+  return subject + Msg(NotInitializedOrNotObject(v)) + Msg(what) + name + Msg(action);
 }
 
 // Name of the field that an index-addressed access means, for messages.
@@ -237,8 +239,8 @@ void Execute(TProcess* p);
 
 void Run(TProcess* p, int32_t budget) {
   if (!p->framePtr || p->halted || p->running) return;
-  TProcess* previous = gCurrentProcess;
-  gCurrentProcess = p;
+  TProcess* previous = gInterpreter.currentProcess;
+  gInterpreter.currentProcess = p;
   p->yieldRequested = 0;
   p->running = 1;
   int32_t d = budget <= 0 ? kStepBudget : budget;
@@ -246,32 +248,32 @@ void Run(TProcess* p, int32_t budget) {
     // The first slice needs no test: the flags were just checked and cleared
     // (reading them back at once would stall on the stores).
     do {
-      p->stepsLeft = std::min(d, gStepAllowance);
+      p->stepsLeft = std::min(d, gInterpreter.stepAllowance);
       p->sliceSteps = p->stepsLeft;
       Execute(p);
-      if (gStepAllowance < kStepBudget) gStepAllowance -= p->sliceSteps;
+      if (gInterpreter.stepAllowance < kStepBudget) gInterpreter.stepAllowance -= p->sliceSteps;
       d -= p->sliceSteps;
-      if (gStepAllowance <= 0) {
-        if (gDebuggerWait) gDebuggerWait();
-        if (gStepAllowance <= 0) gStepAllowance = kStepBudget;
-        if (gStepAllowance < kStepBudget) d = gStepAllowance;
+      if (gInterpreter.stepAllowance <= 0) {
+        if (gHost.debuggerWait) gHost.debuggerWait();
+        if (gInterpreter.stepAllowance <= 0) gInterpreter.stepAllowance = kStepBudget;
+        if (gInterpreter.stepAllowance < kStepBudget) d = gInterpreter.stepAllowance;
       }
     } while (d > 0 && !p->yieldRequested && !p->halted);
-    if (d <= 0 && gPreemptReporting) {
-      gPreempted = true;
+    if (d <= 0 && gInterpreter.preemptReporting) {
+      gInterpreter.preempted = true;
       TValue* self = p->thisSlot;
-      if (self && self->tag == vtObject) gPreemptedClass = self->obj()->Class()->Name;
+      if (self && self->tag == vtObject) gInterpreter.preemptedClass = self->obj()->Class()->name;
     }
   } catch (const std::exception& e) {
     // The error ends this process only; the caller never sees it.
     std::string message = e.what();
-    gCurrentProcess = previous;
+    gInterpreter.currentProcess = previous;
     p->running = 0;
     ErrorReport(message, Trace(p), true);
     p->exitStatus = 2;
     Kill(p);
   }
-  gCurrentProcess = previous;
+  gInterpreter.currentProcess = previous;
   p->running = 0;
   // A process that was told to end while it was running ends now.
   if (p->freeRequested)
@@ -306,6 +308,21 @@ void Execute(TProcess* p) {
 // can have changed (a process never runs nested inside itself, so its
 // registers are the loop's own).
 #define SYNC_STEPS() (steps = p->stepsLeft)
+#define SYNCED(...) \
+  do {              \
+    SYNC_OUT();     \
+    __VA_ARGS__;    \
+    SYNC_STEPS();   \
+  } while (0)
+#define SYNCED_NESTED(...)       \
+  do {                           \
+    SYNC_OUT();                  \
+    {                            \
+      TKeepStepAllowance keep_;  \
+      __VA_ARGS__;               \
+    }                            \
+    SYNC_STEPS();                \
+  } while (0)
 #define CHECK_PUSH(n) \
   if (UNLIKELY(sp - (n) < pushLimit)) StackOverflow()
 #define PUSH(v) (*--sp = (v))
@@ -369,11 +386,8 @@ void Execute(TProcess* p) {
       const char* text = reinterpret_cast<const char*>(pc + 8);
       std::string s(text, strnlen(text, static_cast<std::size_t>(len)));
       CHECK_PUSH(1);
-      SYNC_OUT();
-      int32_t allowance = gStepAllowance;
-      TScriptObject* o = MakeString(std::move(s));
-      gStepAllowance = allowance;
-      SYNC_STEPS();
+      TScriptObject* o;
+      SYNCED_NESTED(o = MakeString(std::move(s)));
       ++o->refCount;
       PUSH(TValue::Object(o));
       ADVANCE(8 + len);
@@ -388,9 +402,7 @@ void Execute(TProcess* p) {
       TValue v = *sp;
       TValue* field = IndexedField(v, W(1));
       if (UNLIKELY(!field)) {
-        SYNC_OUT();
-        field = MissingIndexedField(p, v, fp, self, W(1));
-        SYNC_STEPS();
+        SYNCED(field = MissingIndexedField(p, v, fp, self, W(1)));
       }
       *sp = TValue::Ref(field);
       Release(v);
@@ -398,9 +410,8 @@ void Execute(TProcess* p) {
     }
     CASE(Op_DMemberValPtr) {
       TValue v = *sp;
-      SYNC_OUT();
-      TValue* field = NamedField(p, v, WI(1), CACHE(2));
-      SYNC_STEPS();
+      TValue* field;
+      SYNCED(field = NamedField(p, v, WI(1), CACHE(2)));
       *sp = TValue::Ref(field);
       Release(v);
       ADVANCE(12);
@@ -435,9 +446,7 @@ void Execute(TProcess* p) {
       CHECK_PUSH(1);
       TValue* field = IndexedField(*self, W(2));
       if (UNLIKELY(!field)) {
-        SYNC_OUT();
-        field = MissingIndexedField(p, *self, fp, self, W(2));
-        SYNC_STEPS();
+        SYNCED(field = MissingIndexedField(p, *self, fp, self, W(2)));
       }
       PUSH(TValue::Ref(field));
       ADVANCE(12);
@@ -446,9 +455,7 @@ void Execute(TProcess* p) {
       CHECK_PUSH(1);
       TValue* field = IndexedField(*self, W(2));
       if (UNLIKELY(!field)) {
-        SYNC_OUT();
-        field = MissingIndexedField(p, *self, fp, self, W(2));
-        SYNC_STEPS();
+        SYNCED(field = MissingIndexedField(p, *self, fp, self, W(2)));
       }
       PUSH(*field);
       Retain(*sp);
@@ -469,9 +476,7 @@ void Execute(TProcess* p) {
           ADVANCE(16);
         }
       }
-      SYNC_OUT();
-      field = NamedField(p, v, WI(1), CACHE(2));
-      SYNC_STEPS();
+      SYNCED(field = NamedField(p, v, WI(1), CACHE(2)));
       *sp = *field;
       Retain(*sp);
       Release(v);
@@ -548,9 +553,7 @@ void Execute(TProcess* p) {
       if (LIKELY(cached && cached->IsScript())) {
         f = static_cast<TNormalFunction*>(cached);
       } else {
-        SYNC_OUT();
-        f = ResolveDCall(p, *receiver, WI(2), CACHE(3));
-        SYNC_STEPS();
+        SYNCED(f = ResolveDCall(p, *receiver, WI(2), CACHE(3)));
       }
       ENTER_FUNCTION(f, 16);
     }
@@ -580,11 +583,8 @@ void Execute(TProcess* p) {
       TValue* receiver = sp + W(1);
       TFunction* ctor = cls->ConstructorOf();
       if (ctor && !ctor->IsScript()) CannotInvoke(ctor);
-      SYNC_OUT();
-      int32_t allowance = gStepAllowance;
-      TScriptObject* o = cls->NewInstance();
-      gStepAllowance = allowance;
-      SYNC_STEPS();
+      TScriptObject* o;
+      SYNCED_NESTED(o = cls->NewInstance());
       // The placeholder the caller pushed is overwritten, not released.
       *receiver = TValue::Object(o);
       ++o->refCount;
@@ -604,9 +604,8 @@ void Execute(TProcess* p) {
       TFunction* fn = FromRef<TFunction>(W(2));
       if (UNLIKELY(!fn || fn->IsScript())) throw ERuntimeError(Msg("native Method is not implemented."));
       TValue* result = sp + argc;
-      SYNC_OUT();  // with the arguments still on the stack, should the native fail
-      static_cast<TNativeFunction*>(fn)->entry(result, static_cast<int32_t>(argc), 0);
-      SYNC_STEPS();
+      // The arguments stay on the stack, should the native fail.
+      SYNCED(static_cast<TNativeFunction*>(fn)->entry(result, static_cast<int32_t>(argc), 0));
       sp = result;
       for (uint32_t i = 1; i <= argc; ++i) {
         TValue v = sp[-static_cast<int32_t>(i)];
@@ -628,11 +627,7 @@ void Execute(TProcess* p) {
       uint32_t b = static_cast<uint32_t>(r.i);        \
       l = TValue::Int(static_cast<int32_t>(fast));    \
     } else {                                          \
-      SYNC_OUT();                                     \
-      int32_t allowance = gStepAllowance;             \
-      Arith(op, l, r);                                \
-      gStepAllowance = allowance;                     \
-      SYNC_STEPS();                                      \
+      SYNCED_NESTED(Arith(op, l, r));                 \
     }                                                 \
     ++sp;                                             \
     ADVANCE(4);                                       \
@@ -726,7 +721,7 @@ void Execute(TProcess* p) {
         sp[0] = *sp[0].target();
         Retain(sp[0]);  // the reference on the stack was not counted
       }
-      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gDummyCell;
+      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gInterpreter.dummyCell;
       uint64_t old = target->raw;
       target->raw = sp[0].raw;
       TValue released;
@@ -747,7 +742,7 @@ void Execute(TProcess* p) {
       ADVANCE(4);
     }
     CASE(Op_AddSubst) {
-      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gDummyCell;
+      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gInterpreter.dummyCell;
       if (UNLIKELY(sp[0].tag == vtRef)) {
         sp[0] = *sp[0].target();
         Retain(sp[0]);
@@ -767,7 +762,7 @@ void Execute(TProcess* p) {
       ADVANCE(4);
     }
     CASE(Op_SubSubst) {
-      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gDummyCell;
+      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gInterpreter.dummyCell;
       if (UNLIKELY(sp[0].tag == vtRef)) {
         sp[0] = *sp[0].target();
         Retain(sp[0]);
@@ -836,9 +831,7 @@ void Execute(TProcess* p) {
       fp = fp->Saved();
       if (!fp) {
         p->resultSlot = sp;
-        SYNC_OUT();
-        Halt(p);
-        SYNC_STEPS();
+        SYNCED(Halt(p));
         goto slice_end;
       }
       self = fp->ThisSlot();
@@ -885,9 +878,7 @@ void Execute(TProcess* p) {
       ADVANCE(16);
     }
     CASE(Op_Halt) {
-      SYNC_OUT();
-      Halt(p);
-      SYNC_STEPS();
+      SYNCED(Halt(p));
       goto slice_end;
     }
 #if MEVOK_COMPUTED_GOTO

@@ -4,9 +4,9 @@
 // process.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "host_services.h"
 #include "report.h"
 #include "value.h"
 
@@ -14,22 +14,49 @@ namespace mevok {
 
 class TProcess;
 
-extern TProcess* gCurrentProcess;
-// Instructions granted before the debugger takes over; kStepBudget means no
-// debugging step count is in force.
-extern int32_t gStepAllowance;
-// The shared cell that stands in for missing members and arguments. It lives
-// in the low heap because references to it are 32-bit values; it holds a
-// counted reference like any cell, so overwriting it goes through ResetDummy.
-extern TValue& gDummyCell;
+// The interpreter's process-wide state, in one record. Only the interpreter
+// and the natives that end or inspect the running slice write it; tests
+// reset it between cases. (The debugger's wait, called when the step
+// allowance is used up, is a host service: gHost.debuggerWait.)
+struct TInterpreterState {
+  TInterpreterState();
+  // The process whose code runs now (nested runs save and restore it);
+  // nullptr between runs.
+  TProcess* currentProcess = nullptr;
+  // Instructions granted before the debugger takes over; kStepBudget means no
+  // debugging step count is in force. Runs nested in a call that the debugger
+  // does not step through keep it (TKeepStepAllowance).
+  int32_t stepAllowance;
+  // The shared cell that stands in for missing members and arguments. It lives
+  // in the low heap because references to it are 32-bit values; it holds a
+  // counted reference like any cell, so overwriting it goes through ResetDummy.
+  TValue& dummyCell;
+  // Set when a run used its whole budget without suspending (a runaway
+  // script); preemptedClass names the receiver's class. The frame loop clears
+  // it every frame; snippet runs do not report it (preemptReporting false).
+  bool preempted = false;
+  std::string preemptedClass;
+  bool preemptReporting = true;
+  // The last warning shown: the same warning twice in a row is shown once.
+  std::string lastWarning;
+};
+extern TInterpreterState gInterpreter;
+
 TValue* ResetDummy(const TValue& v);
-extern bool gPreempted;
-extern std::string gPreemptedClass;
-extern bool gPreemptReporting;
-extern std::string gLastWarning;
-// Called when the step allowance is used up; returns once it is positive again.
-// The default (no debugger) restores the full allowance.
-extern std::function<void()> gDebuggerWait;
+
+// Keeps the step allowance across a nested run that is not the debugger's
+// to count (a string's or instance's creation, an operator's script code, a
+// destructor): the allowance is put back when the guard goes, even by an error.
+class TKeepStepAllowance {
+ public:
+  TKeepStepAllowance() : saved_(gInterpreter.stepAllowance) {}
+  ~TKeepStepAllowance() { gInterpreter.stepAllowance = saved_; }
+  TKeepStepAllowance(const TKeepStepAllowance&) = delete;
+  TKeepStepAllowance& operator=(const TKeepStepAllowance&) = delete;
+
+ private:
+  int32_t saved_;
+};
 
 void Run(TProcess* p, int32_t budget);
 // Ends the current slice of p: the steps it has left are not spent.

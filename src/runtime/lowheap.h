@@ -27,6 +27,7 @@ struct TLowHeapView {
   const char* top = nullptr;
   uint64_t* liveBits = nullptr;
 };
+// Kept up to date by the low heap itself; read by the collector's checks.
 extern TLowHeapView gLowHeap;
 
 // Live-host-object marks (set by THostObject's constructor, cleared by its

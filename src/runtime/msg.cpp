@@ -1,19 +1,14 @@
 #include "msg.h"
 
+#include "host_services.h"
+
 namespace mevok {
 
-namespace {
-TMessageLookup& Lookup() {
-  static TMessageLookup lookup;
-  return lookup;
-}
-}  // namespace
-
 std::string Msg(std::string_view key) {
-  auto& lookup = Lookup();
+  auto& lookup = gHost.messageLookup;
   return lookup ? lookup(key) : std::string(key);
 }
 
-void SetMessageLookup(TMessageLookup lookup) { Lookup() = std::move(lookup); }
+void SetMessageLookup(TMessageLookup lookup) { gHost.messageLookup = std::move(lookup); }
 
 }  // namespace mevok

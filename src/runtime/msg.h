@@ -12,7 +12,8 @@ using TMessageLookup = std::function<std::string(std::string_view key)>;
 
 std::string Msg(std::string_view key);
 
-// Installs the table's lookup; an empty function restores the identity.
+// Installs the table's lookup as gHost.messageLookup; an empty function
+// restores the identity.
 void SetMessageLookup(TMessageLookup lookup);
 
 }  // namespace mevok

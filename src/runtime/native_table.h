@@ -26,5 +26,7 @@ struct TNativeTable {
 // Binds every native of the table on the class of that name; a class the kernel
 // does not have binds nothing, a declaration the class lacks is reported.
 void BindNativeTable(const TNativeTable& table);
+// The same on a class record given (a test's own classes); nullptr binds nothing.
+void BindNativeTable(const TNativeTable& table, TClassRecord* cls);
 
 }  // namespace mevok

@@ -38,7 +38,7 @@ namespace {
 TNativeFunction* ForwardedNative(TFunction* d, uint32_t* field) {
   if (!d->IsScript()) return nullptr;
   auto* fn = static_cast<TNormalFunction*>(d);
-  const TCompiledInfo* code = fn->Code();
+  const TCodeBlock* code = fn->Code();
   if (!code || fn->LocalCount() != 0 || code->Length() < 4 * 11) return nullptr;
   const uint32_t* w = code->Code();
   // PushThis; PushThis_SMemberValPtr_Deref f; NativeCall 1 n; Pop; PushThis; Ret
@@ -84,9 +84,10 @@ void DestroyObject(TScriptObject* o) {
   TClassRecord* c = o->Class();
   if (TFunction* d = c->DestructorOf(); d && !CallForwardingDestructor(o, d)) {
     TProcess* p = CreateProcessFor(o, d);
-    int32_t allowance = gStepAllowance;
-    Run(p, kStepBudget);
-    gStepAllowance = allowance;
+    {
+      TKeepStepAllowance keep;
+      Run(p, kStepBudget);
+    }
     DestroyProcess(p);
   }
   int n = c->InstanceFieldCount();
@@ -96,7 +97,7 @@ void DestroyObject(TScriptObject* o) {
       o->Field(i) = TValue::Null();
       Release(old);
     } catch (const ERuntimeError&) {
-      ConsolePrint("Decref failed at " + c->Name + "." + c->fieldNames.NameAt(i));
+      ConsolePrint("Decref failed at " + c->name + "." + c->fieldNames.NameAt(i));
       break;
     }
   }

@@ -14,25 +14,25 @@ namespace mevok {
 
 //  name                              no  len  operands
 #define MEVOK_OPCODES(X)                                                                        \
-  X(Op_Pop, 0, 4)                            /* -              pop top, release          */     \
-  X(Op_Push, 1, 12)                          /* tag, payload   push a constant           */     \
-  X(Op_PushString, 2, 0)                     /* L, text        push a new String         */     \
-  X(Op_PushThis, 3, 4)                       /* -              push the receiver         */     \
-  X(Op_SMemberValPtr, 4, 8)                  /* field index    top := ref to field       */     \
-  X(Op_DMemberValPtr, 5, 12)                 /* name id, cache top := ref to named field */     \
-  X(Op_LocalValPtr, 6, 8)                    /* local index    push ref to local         */     \
-  X(Op_ArgValPtr, 7, 8)                      /* arg index      push ref to argument      */     \
-  X(Op_PushThis_SMemberValPtr, 8, 12)        /* 4, field       push ref to own field     */     \
-  X(Op_PushThis_SMemberValPtr_Deref, 9, 16)  /* 4, field, 38   push own field's value    */     \
-  X(Op_DMemberValPtr_Deref, 10, 16)          /* id, cache, 38  top := named field value  */     \
-  X(Op_LocalValPtr_Deref, 11, 12)            /* index, 38      push local's value        */     \
-  X(Op_ArgValPtr_Deref, 12, 12)              /* index, 38      push argument's value     */     \
-  X(Op_Push_Deref, 13, 16)                   /* vtRef, cell, 38 push a global's value    */     \
-  X(Op_DCall, 14, 16)                        /* argc, name id, cache  call by name       */     \
-  X(Op_SCall, 15, 12)                        /* argc, slot     call by method slot       */     \
-  X(Op_SuperCall, 16, 12)                    /* argc, function call that function        */     \
-  X(Op_NativeCall, 17, 12)                   /* argc, native   call a native function    */     \
-  X(Op_Constructor, 18, 12)                  /* argc, class    new instance + constructor*/     \
+  X(Op_Pop, 0, 4)                                 \
+  X(Op_Push, 1, 12)                               \
+  X(Op_PushString, 2, 0)                          \
+  X(Op_PushThis, 3, 4)                            \
+  X(Op_SMemberValPtr, 4, 8)                       \
+  X(Op_DMemberValPtr, 5, 12)                      \
+  X(Op_LocalValPtr, 6, 8)                         \
+  X(Op_ArgValPtr, 7, 8)                           \
+  X(Op_PushThis_SMemberValPtr, 8, 12)             \
+  X(Op_PushThis_SMemberValPtr_Deref, 9, 16)       \
+  X(Op_DMemberValPtr_Deref, 10, 16)               \
+  X(Op_LocalValPtr_Deref, 11, 12)                 \
+  X(Op_ArgValPtr_Deref, 12, 12)                   \
+  X(Op_Push_Deref, 13, 16)                        \
+  X(Op_DCall, 14, 16)                             \
+  X(Op_SCall, 15, 12)                             \
+  X(Op_SuperCall, 16, 12)                         \
+  X(Op_NativeCall, 17, 12)                        \
+  X(Op_Constructor, 18, 12)                       \
   X(Op_Add, 19, 4)                                                                              \
   X(Op_Sub, 20, 4)                                                                              \
   X(Op_Mul, 21, 4)                                                                              \
@@ -44,24 +44,24 @@ namespace mevok {
   X(Op_LTE, 27, 4)                                                                              \
   X(Op_EQ, 28, 4)                                                                               \
   X(Op_NEQ, 29, 4)                                                                              \
-  X(Op_And, 30, 4)                           /* no effect: && is carried by Op_Jump_And */      \
-  X(Op_Or, 31, 4)                            /* no effect: || is carried by Op_Jump_Or  */      \
-  X(Op_Is, 32, 8)                            /* class          instance test            */      \
+  X(Op_And, 30, 4)                                 \
+  X(Op_Or, 31, 4)                                  \
+  X(Op_Is, 32, 8)                                  \
   X(Op_Not, 33, 4)                                                                              \
   X(Op_Neg, 34, 4)                                                                              \
-  X(Op_Subst, 35, 4)                         /* cell(second) := top                      */     \
-  X(Op_AddSubst, 36, 4)                      /* cell(second) += top                      */     \
-  X(Op_SubSubst, 37, 4)                      /* cell(second) -= top                      */     \
-  X(Op_Deref, 38, 4)                         /* ref on top -> its value                  */     \
-  X(Op_Jump, 39, 8)                          /* offset from this instruction             */     \
-  X(Op_JumpZero, 40, 8)                      /* offset; pops, jumps if false             */     \
-  X(Op_Jump_And, 41, 8)                      /* offset; jumps keeping a false top        */     \
-  X(Op_Jump_Or, 42, 8)                       /* offset; jumps keeping a true top         */     \
+  X(Op_Subst, 35, 4)                              \
+  X(Op_AddSubst, 36, 4)                           \
+  X(Op_SubSubst, 37, 4)                           \
+  X(Op_Deref, 38, 4)                              \
+  X(Op_Jump, 39, 8)                               \
+  X(Op_JumpZero, 40, 8)                           \
+  X(Op_Jump_And, 41, 8)                           \
+  X(Op_Jump_Or, 42, 8)                            \
   X(Op_Ret, 43, 4)                                                                              \
   X(Op_InitForIn, 44, 4)                                                                        \
-  X(Op_DoForIn, 45, 8)                       /* offset to leave the loop                 */     \
+  X(Op_DoForIn, 45, 8)                            \
   X(Op_ClearForIn, 46, 4)                                                                       \
-  X(Op_Point, 47, 16)                        /* source record, position, third word      */     \
+  X(Op_Point, 47, 16)                             \
   X(Op_Halt, 48, 4)
 
 enum TOpcode : int32_t {

@@ -1,5 +1,4 @@
 #include "process.h"
-#include "natives.h"
 
 #include <algorithm>
 
@@ -79,7 +78,7 @@ TProcess* CreateProcessFor(TScriptObject* o, TFunction* func, const std::vector<
   p->framePtr = F;
   if (!fn) {
     p->sp = &F->local0 + 1;
-    const TCompiledInfo* body = o->Class()->bodyCode.get();
+    const TCodeBlock* body = o->Class()->bodyCode.get();
     p->pc = body ? body->Start() : nullptr;
     // A class without body code has nothing to run.
     if (!body) p->halted = 1;
@@ -134,61 +133,6 @@ void DestroyProcess(TProcess* p) {
   --gStats.stacks;
   --gStats.blocks;
   delete p;
-}
-
-// classes.lang.Process natives. arg1 is the process (a vtNative value), except
-// for native_init.
-namespace {
-
-
-TProcess* ProcessArg(TValue* result, int32_t argc) { return argc >= 1 ? HostAs<TProcess>(*NativeArg(result, 1)) : nullptr; }
-
-void NativeInit(TValue* result, int32_t argc, int32_t) {
-  if (argc < 1) return;
-  TValue* target = NativeArg(result, 1);
-  if (target->tag != vtObject) return;
-  std::string name;
-  if (argc >= 2) name = TextOf(*NativeArg(result, 2));
-  TProcess* p = CreateProcess(target->obj(), {}, name.empty() ? nullptr : &name);
-  MoveInto(*result, TValue::Native(p));
-}
-
-void NativeExec(TValue* result, int32_t argc, int32_t) {
-  if (TProcess* p = ProcessArg(result, argc)) Run(p, kStepBudget);
-}
-
-void NativeSuspend(TValue* result, int32_t argc, int32_t) {
-  if (TProcess* p = ProcessArg(result, argc)) Suspend(p);
-}
-
-void NativeHalted(TValue* result, int32_t argc, int32_t) {
-  if (argc < 1) return;
-  TProcess* p = ProcessArg(result, argc);
-  MoveInto(*result, TValue::Float(!p || p->halted ? 1.0f : 0.0f));
-}
-
-void NativeKill(TValue* result, int32_t argc, int32_t) {
-  if (TProcess* p = ProcessArg(result, argc)) Kill(p);
-}
-
-void NativeFree(TValue* result, int32_t argc, int32_t) {
-  if (TProcess* p = ProcessArg(result, argc)) DestroyProcess(p);
-}
-
-void NativeProcMark(TValue* result, int32_t argc, int32_t) {
-  if (TProcess* p = ProcessArg(result, argc)) MarkStack(p);
-}
-
-}  // namespace
-
-void BindProcessNatives(TClassRecord* cls) {
-  RegisterNative(cls, "native_init", NativeInit);
-  RegisterNative(cls, "native_exec", NativeExec);
-  RegisterNative(cls, "native_suspend", NativeSuspend);
-  RegisterNative(cls, "native_halted", NativeHalted);
-  RegisterNative(cls, "native_kill", NativeKill);
-  RegisterNative(cls, "native_free", NativeFree);
-  RegisterNative(cls, "native_proc_mark", NativeProcMark);
 }
 
 }  // namespace mevok

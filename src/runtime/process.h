@@ -75,7 +75,9 @@ class TProcess : public THostObject {
   TValue* StackLimit() const { return reinterpret_cast<TValue*>(stackBlock); }
 };
 
-extern int32_t gDefaultStackSize;  // 1024 at start-up
+// Stack size in bytes of processes created from now on: 1024 at start-up,
+// changed by System.setStackSize and, for its own process, by script mode.
+extern int32_t gDefaultStackSize;
 
 // Creates a process on object o running `func` (nullptr: the class body) with
 // the given arguments (retained).
@@ -86,9 +88,5 @@ TProcess* CreateProcess(TScriptObject* o, const std::vector<TValue>& args, const
 void Kill(TProcess* p);
 void MarkStack(TProcess* p);
 void DestroyProcess(TProcess* p);
-
-// Binds the natives of classes.lang.Process.
-class TClassRecord;
-void BindProcessNatives(TClassRecord* processClass);
 
 }  // namespace mevok

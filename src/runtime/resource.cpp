@@ -5,6 +5,7 @@
 #include "collector.h"
 #include "convert.h"
 #include "errors.h"
+#include "host_services.h"
 #include "markup_escape.h"
 #include "msg.h"
 #include "names.h"
@@ -19,17 +20,15 @@ TResourceList* gUserGlobals = nullptr;
 std::string gBaseDir;
 std::string gHomeDir;
 std::string gCurrentPagePath;
-std::function<void(const std::string&)> gRunSnippet;
-std::function<void(TValue&)> gRunOnDestroy;
 
 TResource::TResource(std::string name, std::string src)
-    : THostObject(kKind), Src(std::move(src)), Name(std::move(name)) {}
+    : THostObject(kKind), src(std::move(src)), name(std::move(name)) {}
 
 TResource::~TResource() {
-  if (ScriptObj.tag == vtObject) {
-    if (gRunOnDestroy) gRunOnDestroy(ScriptObj);
-    TValue old = ScriptObj;
-    ScriptObj = TValue::Int(0);
+  if (scriptObj.tag == vtObject) {
+    if (gHost.runOnDestroy) gHost.runOnDestroy(scriptObj);
+    TValue old = scriptObj;
+    scriptObj = TValue::Int(0);
     ReleaseQuietly(old);
   }
   if (gRootResource == this) gRootResource = nullptr;
@@ -37,8 +36,8 @@ TResource::~TResource() {
 }
 
 std::string TResource::FullName() const {
-  if (!Parent || Parent == gRootResource) return Name;
-  return Parent->FullName() + "." + Name;
+  if (!parent || parent == gRootResource) return name;
+  return parent->FullName() + "." + name;
 }
 
 TResource* TResource::Resolve(std::string_view dotted) {
@@ -74,10 +73,10 @@ bool TResource::Initialize() {
 }
 
 void TResource::ClearValues() {
-  if (ScriptObj.tag == vtObject || ScriptObj.tag == vtNative) ScriptObj = TValue::Null();
+  if (scriptObj.tag == vtObject || scriptObj.tag == vtNative) scriptObj = TValue::Null();
 }
 
-void TResource::MarkValues() { MarkValue(ScriptObj); }
+void TResource::MarkValues() { MarkValue(scriptObj); }
 
 void TResource::ListNames(std::vector<std::string>& lines, const std::string& path) { lines.push_back(path); }
 
@@ -91,13 +90,13 @@ TResourceList::~TResourceList() {
 
 void TResourceList::Add(TResource* child) {
   children_.push_back(child);
-  child->Parent = this;
+  child->parent = this;
   child->Attached(this);
 }
 
 TResource* TResourceList::FindChild(std::string_view name) {
   for (TResource* c : children_)
-    if (SameName(c->Name, name)) return c;
+    if (SameName(c->name, name)) return c;
   return nullptr;
 }
 
@@ -105,7 +104,7 @@ TResource* TResourceList::Detach(TResource* child) {
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) return nullptr;
   children_.erase(it);
-  child->Parent = nullptr;
+  child->parent = nullptr;
   return child;
 }
 
@@ -116,7 +115,7 @@ void TResourceList::InitStep(TInitContext& context) {
 }
 
 void TResourceList::WriteTo(std::vector<std::string>& lines, const std::string& indent, int flag) {
-  lines.push_back(indent + "<resourcelist name=\"" + EscapeAttr(Name) + "\">");
+  lines.push_back(indent + "<resourcelist name=\"" + EscapeAttr(name) + "\">");
   for (TResource* c : children_) c->WriteTo(lines, indent + " ", flag);
   lines.push_back(indent + "</resourcelist>");
 }
@@ -137,7 +136,7 @@ void TResourceList::SweepValues() {
 
 void TResourceList::ListNames(std::vector<std::string>& lines, const std::string& path) {
   lines.push_back(path.empty() ? "<root>" : path);
-  for (TResource* c : children_) c->ListNames(lines, path.empty() ? c->Name : path + "." + c->Name);
+  for (TResource* c : children_) c->ListNames(lines, path.empty() ? c->name : path + "." + c->name);
 }
 
 void TResourceList::Accept(TResourceIterator& visitor) {
@@ -146,19 +145,19 @@ void TResourceList::Accept(TResourceIterator& visitor) {
 }
 
 TGlobalValue::TGlobalValue(std::string name, std::string valueText)
-    : TResource(std::move(name), ""), ValueText(std::move(valueText)) {
-  Value = TValue::Unset(Intern(Name));
+    : TResource(std::move(name), ""), valueText(std::move(valueText)) {
+  value = TValue::Unset(Intern(this->name));
 }
 
 TGlobalValue::~TGlobalValue() {
-  TValue old = Value;
-  Value = TValue::Null();
+  TValue old = value;
+  value = TValue::Null();
   ReleaseQuietly(old);
 }
 
 void TGlobalValue::InitStep(TInitContext& context) {
   ++context.done;
-  if (!ValueText.empty() && gRunSnippet) gRunSnippet(Name + "=" + ValueText + ";");
+  if (!valueText.empty() && gHost.runSnippet) gHost.runSnippet(name + "=" + valueText + ";");
 }
 
 std::string GlobalValueText(const TValue& v) {
@@ -168,19 +167,19 @@ std::string GlobalValueText(const TValue& v) {
 }
 
 void TGlobalValue::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
-  TValue* cell = GlobalCell(Name);
-  lines.push_back(indent + "<globalvalue name=\"" + EscapeAttr(Name) + "\" value=\"" +
+  TValue* cell = GlobalCell(name);
+  lines.push_back(indent + "<globalvalue name=\"" + EscapeAttr(name) + "\" value=\"" +
                   EscapeAttr(cell ? GlobalValueText(*cell) : "") + "\"/>");
 }
 
 void TGlobalValue::ClearValues() {
   TResource::ClearValues();
-  if (Value.tag == vtObject || Value.tag == vtNative) Value = TValue::Null();
+  if (value.tag == vtObject || value.tag == vtNative) value = TValue::Null();
 }
 
 void TGlobalValue::MarkValues() {
   TResource::MarkValues();
-  MarkValue(Value);
+  MarkValue(value);
 }
 
 TValue* GlobalCell(std::string_view name) {

@@ -38,10 +38,10 @@ class TResource : public THostObject {
   ~TResource() override;
   const char* TypeName() const override { return "TResource"; }
 
-  std::string Src;   // absolute path of the resource's own file, or empty
-  std::string Name;  // one segment, matched ignoring case
-  TResourceList* Parent = nullptr;
-  TValue ScriptObj = TValue::Null();
+  std::string src;   // absolute path of the resource's own file, or empty
+  std::string name;  // one segment, matched ignoring case
+  TResourceList* parent = nullptr;
+  TValue scriptObj = TValue::Null();
 
   virtual void Add(TResource* child) { delete child; }
   virtual TResource* FindChild(std::string_view name) { return nullptr; }
@@ -94,17 +94,18 @@ class TGlobalValue : public TResource {
   ~TGlobalValue() override;
   const char* TypeName() const override { return "TGlobalValue"; }
 
-  TValue Value;
-  std::string ValueText;
+  TValue value;
+  std::string valueText;
 
-  TValue* GetValueCell() override { return &Value; }
+  TValue* GetValueCell() override { return &value; }
   void InitStep(TInitContext& context) override;
   void WriteTo(std::vector<std::string>& lines, const std::string& indent, int flag) override;
   void ClearValues() override;
   void MarkValues() override;
 };
 
-// Process-wide state of the tree.
+// Process-wide state of the tree, set by boot and page loading: the root of
+// the resource tree (the kernel's resource file, usr below it).
 extern TResource* gRootResource;
 extern TResourceList* gUserGlobals;  // where $ globals used before being declared are created
 // The folder relative src paths are resolved against, and the program's own folder.
@@ -112,11 +113,6 @@ extern std::string gBaseDir;
 extern std::string gHomeDir;
 // Absolute path of the page file being played; empty before the first page.
 extern std::string gCurrentPagePath;
-
-// Hooks the compiler installs: run a snippet of script text (a global's initial
-// value), and run "$_1.onDestroy();" for a resource's script object.
-extern std::function<void(const std::string& code)> gRunSnippet;
-extern std::function<void(TValue& scriptObj)> gRunOnDestroy;
 
 // Text of a markup attribute value for a global: see TGlobalValue::WriteTo.
 std::string GlobalValueText(const TValue& v);

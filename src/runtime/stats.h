@@ -19,6 +19,7 @@ struct TStats {
   int64_t liveObjects = 0;    // live script objects
 };
 
+// Counted by the runtime as it allocates and frees; shown by the statistics line.
 extern TStats gStats;
 
 // "// GC=... gar=... resgar=... stk=... prc=...list=.../...// tfstr=... func=..."

@@ -52,7 +52,7 @@ TScriptObject* WrapBody(TStringBody* body) {
     // The body's index is known once String is compiled, which NewInstance checked.
     if (gCore.stringBodyField < 0) gCore.stringBodyField = gCore.string->fieldNames.Find(kNameBody);
     if (gCore.stringBodyField < 0 || gCore.stringBodyField >= gCore.string->InstanceFieldCount())
-      throw ERuntimeError(gCore.string->Name + ": no field _body");
+      throw ERuntimeError(gCore.string->name + ": no field _body");
   } catch (...) {
     delete body;
     throw;

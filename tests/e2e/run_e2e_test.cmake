@@ -2,7 +2,11 @@
 set(FRAMES 60)
 set(STATUS 0)
 set(ARGS "")
+set(PIXELS "")
 include(${CASE}/test.cmake)
+if(PIXELS)
+  list(APPEND ARGS --screenshot ${WORK}/screenshot.png)
+endif()
 
 # A private program folder (so class files and cookies do not race with other
 # tests) and a private copy of the project.
@@ -13,7 +17,7 @@ if(EXISTS ${HOME}/tones.wdt)
   file(COPY ${HOME}/tones.wdt DESTINATION ${WORK}/home)
 endif()
 file(COPY ${CASE}/ DESTINATION ${WORK}/project PATTERN test.cmake EXCLUDE PATTERN expected.out EXCLUDE
-     PATTERN kernel_extra EXCLUDE)
+     PATTERN kernel_extra EXCLUDE PATTERN edited EXCLUDE)
 # Kernel classes a case adds (custom resource classes, for example).
 # (file(COPY) would skip a file whose time stamp equals the one it replaces.)
 if(EXISTS ${CASE}/kernel_extra)
@@ -27,31 +31,66 @@ set(page_arg "")
 if(PAGE)
   set(page_arg ${WORK}/project/${PAGE})
 endif()
+# FRAMES set empty runs until the player ends by itself.
+set(frames_arg "")
+if(NOT FRAMES STREQUAL "")
+  set(frames_arg --frames ${FRAMES})
+endif()
 execute_process(
-  COMMAND ${MEVOK} --home ${WORK}/home --headless --frames ${FRAMES} --console ${ARGS} ${page_arg}
+  COMMAND ${MEVOK} --home ${WORK}/home --headless ${frames_arg} --console ${ARGS} ${page_arg}
   WORKING_DIRECTORY ${WORK}
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE status
   TIMEOUT 100)
 
-# The player's own progress lines depend on paths and the cache; the game's
-# lines are what the test checks.
-string(REPLACE "${WORK}" "<work>" out "${out}")
-string(REGEX REPLACE "\n$" "" out "${out}")
-string(REPLACE ";" "\\;" out "${out}")
-string(REPLACE "\n" ";" lines "${out}")
-set(kept "")
-foreach(line IN LISTS lines)
-  if(line MATCHES "^(Welcome to Mevok|Starting System|TValue=|TVType=|TfObject=|Extended=|Loading |Compiling |Setting Native|Ready$|hashCode |---LoadPage--|--/LoadPage--|Page Reconstruction|sweeping )" OR line STREQUAL "")
-    continue()
+# A case with a folder `edited/` is played a second time after its files have
+# replaced those of the project (the cache in Temp is kept); the output of both
+# runs is checked.
+if(EXISTS ${CASE}/edited)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E copy_directory ${CASE}/edited ${WORK}/project)
+  execute_process(
+    COMMAND ${MEVOK} --home ${WORK}/home --headless ${frames_arg} --console ${ARGS} ${page_arg}
+    WORKING_DIRECTORY ${WORK}
+    OUTPUT_VARIABLE out2
+    ERROR_VARIABLE err2
+    RESULT_VARIABLE status2
+    TIMEOUT 100)
+  string(APPEND out "--- edited\n${out2}")
+  string(APPEND err "${err2}")
+  if(NOT status2 STREQUAL status)
+    set(status "${status} then ${status2}")
   endif()
-  string(APPEND kept "${line}\n")
-endforeach()
+endif()
+
+# Without --verbose standard output holds the game's prints and the error
+# reports only: nothing is filtered out.
+string(REPLACE "${WORK}" "<work>" out "${out}")
+set(kept "${out}")
+string(REPLACE "${WORK}" "<work>" err "${err}")
+if(DEFINED ERR_CONTAINS)
+  string(FIND "${err}" "${ERR_CONTAINS}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "standard error lacks: ${ERR_CONTAINS}\n--- stderr\n${err}")
+  endif()
+endif()
 
 file(READ ${CASE}/expected.out want)
 if(NOT kept STREQUAL want)
   message(FATAL_ERROR "output differs from expected.out\n--- expected\n${want}--- got\n${kept}--- stderr\n${err}")
+endif()
+if(PIXELS)
+  set(points "")
+  set(want_pixels "")
+  foreach(p IN LISTS PIXELS)
+    string(REGEX REPLACE "=.*" "" point "${p}")
+    list(APPEND points ${point})
+    string(APPEND want_pixels "${p}\n")
+  endforeach()
+  execute_process(COMMAND ${PROBE} ${WORK}/screenshot.png ${points} OUTPUT_VARIABLE got_pixels RESULT_VARIABLE probe_status)
+  if(NOT probe_status EQUAL 0 OR NOT got_pixels STREQUAL want_pixels)
+    message(FATAL_ERROR "screenshot pixels differ\n--- expected\n${want_pixels}--- got\n${got_pixels}")
+  endif()
 endif()
 if(NOT status STREQUAL STATUS)
   message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\n--- stderr\n${err}")

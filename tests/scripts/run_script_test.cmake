@@ -1,5 +1,6 @@
-# Runs one script test: compares standard output with NAME.out and the exit
-# status with NAME.status (default 0).
+# Runs one script test: compares standard output with NAME.out, the exit
+# status with NAME.status (default 0) and, when NAME.err exists, standard error
+# with it (in both, the script's folder is written as <dir>).
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 set(expected_out "${dir}/${name}.out")
@@ -18,8 +19,16 @@ if(NOT EXISTS "${expected_out}")
   message(FATAL_ERROR "missing ${expected_out}; the script printed:\n${out}")
 endif()
 file(READ "${expected_out}" want)
+string(REPLACE "${dir}" "<dir>" out "${out}")
 if(NOT out STREQUAL want)
   message(FATAL_ERROR "output differs from ${name}.out\n--- expected\n${want}--- got\n${out}--- stderr\n${err}")
+endif()
+if(EXISTS "${dir}/${name}.err")
+  file(READ "${dir}/${name}.err" want_err)
+  string(REPLACE "${dir}" "<dir>" err "${err}")
+  if(NOT err STREQUAL want_err)
+    message(FATAL_ERROR "standard error differs from ${name}.err\n--- expected\n${want_err}--- got\n${err}")
+  endif()
 endif()
 if(NOT status STREQUAL expected_status)
   message(FATAL_ERROR "exit status ${status}, expected ${expected_status}\n--- stderr\n${err}")

@@ -93,9 +93,9 @@ class TAsm {
     return *this;
   }
 
-  std::unique_ptr<TCompiledInfo> Build(TClassRecord* owner = nullptr) {
+  std::unique_ptr<TCodeBlock> Build(TClassRecord* owner = nullptr) {
     for (const auto& f : fixups_) words_[f.word] = static_cast<uint32_t>(labels_[f.label] - f.at);
-    auto info = std::make_unique<TCompiledInfo>(words_.data(), Here());
+    auto info = std::make_unique<TCodeBlock>(words_.data(), Here());
     info->owner = owner;
     info->points = points_;
     return info;

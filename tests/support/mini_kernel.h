@@ -45,8 +45,8 @@ class TMiniKernel {
  public:
   TMiniKernel() {
     SetReporter(&reporter);
-    gLastWarning.clear();
-    gStepAllowance = kStepBudget;
+    gInterpreter.lastWarning.clear();
+    gInterpreter.stepAllowance = kStepBudget;
     gDefaultStackSize = 1024;
     root = new TResourceList("root", "");
     gRootResource = root;

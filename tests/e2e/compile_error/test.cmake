@@ -1,5 +1,6 @@
 # A page whose class does not compile stays loaded, reports the error, and no
-# Boot object starts: the run goes on without frames doing anything.
+# Boot object starts. Without --frames the player ends by itself, and its exit
+# status says that an error was reported.
 set(PAGE page.cmml)
-set(FRAMES 5)
+set(FRAMES "")
 set(STATUS 2)

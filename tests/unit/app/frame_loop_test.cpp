@@ -4,6 +4,7 @@
 #include "mini_kernel.h"
 #include "resources/project.h"
 #include "runtime/convert.h"
+#include "runtime/host_services.h"
 
 namespace mevok::test {
 namespace {
@@ -28,7 +29,7 @@ class FrameLoopTest : public ::testing::Test {
     *frames = TValue::Int(0);
     *drawn = TValue::Int(0);
     TNativeFunction* suspend = k.AddNative(k.object, "suspend", [](TValue*, int32_t, int32_t) {
-      Suspend(gCurrentProcess);
+      Suspend(gInterpreter.currentProcess);
     });
     TAsm body;
     auto top = body.NewLabel(), skip = body.NewLabel();
@@ -38,27 +39,27 @@ class FrameLoopTest : public ::testing::Test {
     body.Bind(skip).Op(Op_PushThis).NativeCall(0, suspend).Op(Op_Pop).Jump(Op_Jump, top);
     k.SetBody(c, body);
     gRootProcess = k.Spawn(c->NewInstance());
-    hooks.draw = [this] { ++draws; };
-    hooks.evalSnippet = [this](const std::string& s) { snippets.push_back(s); };
-    hooks.appActive = [this] { return active; };
+    gHost.draw = [this] { ++draws; };
+    gHost.runSnippet = [this](const std::string& s) { snippets.push_back(s); };
+    gHost.appActive = [this] { return active; };
     gSwitches = TPlayerSwitches();
   }
   void TearDown() override {
     gRootProcess = nullptr;
+    gHost = THostServices();
     gSwitches = TPlayerSwitches();
   }
   int Global(const char* name) { return ToInt(*GlobalCell(name)); }
 
   TMiniKernel k;
   TManualClock clock;
-  TFrameHooks hooks;
   int draws = 0;
   bool active = true;
   std::vector<std::string> snippets;
 };
 
 TEST_F(FrameLoopTest, FortyMillisecondsRunTwoFramesAndDrawTheSecond) {
-  TFrameLoop loop(clock, hooks);
+  TFrameLoop loop(clock);
   loop.autoRun = true;
   double start = loop.nextFrameTime;
   clock.now += 40;
@@ -70,7 +71,7 @@ TEST_F(FrameLoopTest, FortyMillisecondsRunTwoFramesAndDrawTheSecond) {
 }
 
 TEST_F(FrameLoopTest, AStallOfOneSecondRunsSevenFramesAndDropsTheRest) {
-  TFrameLoop loop(clock, hooks);
+  TFrameLoop loop(clock);
   loop.autoRun = true;
   double start = loop.nextFrameTime;
   clock.now += 1000;
@@ -86,7 +87,7 @@ TEST_F(FrameLoopTest, AStallOfOneSecondRunsSevenFramesAndDropsTheRest) {
 }
 
 TEST_F(FrameLoopTest, NoFramesWhileAutoRunIsOffAndTheClockFollows) {
-  TFrameLoop loop(clock, hooks);
+  TFrameLoop loop(clock);
   clock.now += 500;
   EXPECT_TRUE(loop.Idle());
   EXPECT_EQ(Global("$frames"), 0);
@@ -99,7 +100,7 @@ TEST_F(FrameLoopTest, NoFramesWhileAutoRunIsOffAndTheClockFollows) {
 
 TEST_F(FrameLoopTest, DeactivationPauseSendsPauseAndResumeOnceEach) {
   gSwitches.pauseWhenInactive = true;
-  TFrameLoop loop(clock, hooks);
+  TFrameLoop loop(clock);
   loop.autoRun = true;
   clock.now += 17;
   loop.Idle();
@@ -126,7 +127,7 @@ TEST_F(FrameLoopTest, ARuntimeErrorInTheRootProcessIsReportedOnceAndTheLoopGoesO
   body.PushInt(1).PushInt(0).Op(Op_Div).Op(Op_Halt);
   k.SetBody(c, body);
   gRootProcess = k.Spawn(c->NewInstance());
-  TFrameLoop loop(clock, hooks);
+  TFrameLoop loop(clock);
   loop.autoRun = true;
   for (int i = 0; i < 5; ++i) {
     clock.now += 17;

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "app/player_reporter.h"
+#include "app/script_mode.h"
+#include "runtime/report.h"
 
 namespace mevok {
 namespace {
@@ -47,6 +49,35 @@ TEST(PlayerReporter, OffsetsCountLineEndsAsTheCompilerSawThem) {
   // "a;\r\n" "b;\r\n" then "c" at offset 8.
   EXPECT_EQ(DescribeTraceEntry({file, "8", "X"}), "  at X (" + file + ":3:1)");
   std::remove(file.c_str());
+}
+
+// --console echoes the game's prints (they carry their process's trace); the
+// player's own lines only with --verbose.
+TEST(PlayerReporter, PlayerLinesOnlyWhenVerbose) {
+  const TTrace fromScript = {{"Game.mevok", "10", "usr.classes.Game"}};
+  for (bool verbose : {false, true}) {
+    SCOPED_TRACE(verbose);
+    TPlayerReporter reporter;
+    reporter.echoConsole = true;
+    reporter.echoPlayerLines = verbose;
+    ::testing::internal::CaptureStdout();
+    reporter.ConsolePrint("Compiling Game.mevok", {});
+    reporter.ConsolePrint("score 10", fromScript);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, verbose ? "Compiling Game.mevok\nscore 10\n" : "score 10\n");
+  }
+}
+
+TEST(ScriptMode, AMissingScriptIsReportedOnce) {
+  TPlayerReporter reporter;
+  SetReporter(&reporter);
+  ::testing::internal::CaptureStdout();
+  int status = RunScript(::testing::TempDir() + "no_such_script.mevok", ::testing::TempDir(), true, reporter);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  SetReporter(nullptr);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(reporter.errorCount, 1);
+  EXPECT_EQ(out, ::testing::TempDir() + "no_such_script.mevok is not found.\n");
 }
 
 }  // namespace

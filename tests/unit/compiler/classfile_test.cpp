@@ -207,8 +207,8 @@ class ClassFile : public ::testing::Test {
     return c;
   }
 
-  static std::unique_ptr<TCompiledInfo> Finished(TCodeWriter& w) {
-    std::unique_ptr<TCompiledInfo> info = w.Finish();
+  static std::unique_ptr<TCodeBlock> Finished(TCodeWriter& w) {
+    std::unique_ptr<TCodeBlock> info = w.Finish();
     Optimize(*info);
     return info;
   }
@@ -293,7 +293,7 @@ TEST_F(ClassFile, RoundTripGivesTheSameClassAndItRuns) {
   EXPECT_EQ(copyRun->localNames, run->localNames);
   EXPECT_EQ(copyRun->LocalCount(), 1);
   std::vector<uint32_t> expected = Words(*run->Code());
-  for (const TCInfoElem& e : run->Code()->symbols)
+  for (const TCodeSymbol& e : run->Code()->symbols)
     if (e.op == Op_NativeCall)
       for (int32_t at : e.offsets) expected[at / 4 + 2] = ToRef(copy->FindMethod("nat"));
   EXPECT_EQ(Words(*copyRun->Code()), expected);
@@ -310,7 +310,7 @@ TEST_F(ClassFile, RoundTripGivesTheSameClassAndItRuns) {
 }
 
 TEST_F(ClassFile, ListingNamesEveryRecord) {
-  TCompiledInfo& body = *shot_->bodyCode;
+  TCodeBlock& body = *shot_->bodyCode;
   EXPECT_EQ(Listing(body), (std::vector<std::string>{"op=Op_SCall ,addr=4 ,info=run", "op=Op_Push ,addr=20 ,info="}));
 }
 
@@ -359,16 +359,16 @@ TEST_F(ClassFile, FailuresThatRaiseTheirMessages) {
   EXPECT_EQ(message(kind), "<Class File>Shot< is broken>");
 
   // A superclass that no longer exists.
-  base_->Name = "Gone";
-  EXPECT_EQ(message(bytes), "<SuperClass>classes.Base" + Sjis("はありません。"));
-  base_->Name = "Base";
+  base_->name = "Gone";
+  EXPECT_EQ(message(bytes), "<SuperClass>classes.Base<" + Sjis("はありません。") + ">");
+  base_->name = "Base";
 
   // A stored global that no longer resolves: the load fails, the class recompiles.
   auto* global = new TGlobalValue("gone", "");
   k_.root->Add(global);
   TClassRecord* user = FreshShot();
-  user->Name = "User";
-  user->Src = src_;
+  user->name = "User";
+  user->src = src_;
   user->superclass = k_.object;
   user->InheritMethods();
   user->InheritFields();
@@ -390,7 +390,7 @@ TEST_F(ClassFile, BindEveryOpKind) {
   struct Row {
     const char* what;
     std::vector<uint32_t> code;  // ends in Op_Halt
-    TCInfoElem record;
+    TCodeSymbol record;
     int word;           // the operand word Bind writes
     uint32_t expected;  // its value afterwards
   };
@@ -419,7 +419,7 @@ TEST_F(ClassFile, BindEveryOpKind) {
       {"other ops untouched", {Op_Jump, 0, Op_Halt}, {Op_Jump, "x", {0}}, 1, 0},
   };
   for (const Row& row : rows) {
-    TCompiledInfo info(row.code.data(), static_cast<int32_t>(row.code.size() * 4));
+    TCodeBlock info(row.code.data(), static_cast<int32_t>(row.code.size() * 4));
     info.symbols = {row.record};
     Bind(info, shot_);
     EXPECT_EQ(info.owner, shot_) << row.what;
@@ -434,7 +434,7 @@ TEST_F(ClassFile, BindFailureMessages) {
   struct Row {
     TClassRecord* cls;
     std::vector<uint32_t> code;
-    TCInfoElem record;
+    TCodeSymbol record;
     const char* message;
   };
   const std::vector<Row> rows = {
@@ -454,7 +454,7 @@ TEST_F(ClassFile, BindFailureMessages) {
       {shot_, {Op_Halt}, {Op_DCall, "x", {0}}, "<Class File>Shot< is broken>"},
   };
   for (const Row& row : rows) {
-    TCompiledInfo info(row.code.data(), static_cast<int32_t>(row.code.size() * 4));
+    TCodeBlock info(row.code.data(), static_cast<int32_t>(row.code.size() * 4));
     info.symbols = {row.record};
     try {
       Bind(info, row.cls);
@@ -473,7 +473,7 @@ TEST_F(ClassFile, UnsafeCodeIsRefused) {
   struct Row {
     const char* what;
     std::vector<uint32_t> code;
-    std::vector<TCInfoElem> symbols;
+    std::vector<TCodeSymbol> symbols;
     int32_t locals;
     const char* fault;  // part of the checker's text; empty: the block is sound
   };
@@ -544,7 +544,7 @@ TEST_F(ClassFile, UnsafeCodeIsRefused) {
     bad->superclass = k_.object;
     auto* f = new TNormalFunction(bad, Intern("f"));
     f->localNames.assign(row.locals, "v");
-    auto info = std::make_unique<TCompiledInfo>(row.code.data(), static_cast<int32_t>(row.code.size() * 4));
+    auto info = std::make_unique<TCodeBlock>(row.code.data(), static_cast<int32_t>(row.code.size() * 4));
     info->symbols = row.symbols;
     f->SetCode(std::move(info));
     bad->AddMethod(f);
@@ -635,7 +635,7 @@ TEST_F(ClassFile, FlippedBytesNeverCrash) {
     for (TFunction* f : copy->methods)
       if (f->owner == copy && f->IsScript()) {
         auto* nf = static_cast<TNormalFunction*>(f);
-        TCompiledInfo* code = nf->Code();
+        TCodeBlock* code = nf->Code();
         EXPECT_EQ(CheckStoredCode(code->Start(), code->Length(), code->symbols, code->points, nf->LocalCount()), "");
       }
     copy->Uncompile();
@@ -663,7 +663,29 @@ TEST(ClassFileName, MadeFromThePathBelowTheProgramFolder) {
       {"/game/Usr/\x83\x56\x83\x87\x83\x62\x83\x67-1.mevok", "/game", "c127_Usr1mevok"},
       {"/game/a..b/C.mevok", "/game", "c127_a@bCmevok"},
   };
-  for (const Row& row : rows) EXPECT_EQ(ClassFileName(row.src, row.home), row.name) << row.src;
+  // The documented name, then "_" and eight hex digits of a hash of the path.
+  for (const Row& row : rows) {
+    std::string name = ClassFileName(row.src, row.home);
+    EXPECT_EQ(name.substr(0, name.size() - 9), row.name) << row.src;
+    EXPECT_EQ(name[name.size() - 9], '_') << row.src;
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef", name.size() - 8), std::string::npos) << name;
+  }
+}
+
+TEST(ClassFileName, DifferentSourcesNeverShareOne) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } rows[] = {
+      {"/game/a/bc.mevok", "/game/ab/c.mevok", false},
+      {"/game/Usr/Dup.mevok", "/game/Usr/dup.mevok", false},
+      {"/game/Usr/caf\x82\xa0.mevok", "/game/Usr/caf\x82\xa2.mevok", false},
+      {"/game/Usr/Shot.mevok", "\\game\\Usr\\Shot.mevok", true},
+      {"/game/Usr/Shot.mevok", "/game/Usr/Shot.mevok", true},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(ClassFileName(row.a, "/game") == ClassFileName(row.b, "/game"), row.same) << row.a << " " << row.b;
 }
 
 TEST(SourceFileAge, PackedLocalTimeOrMinusOne) {

@@ -40,7 +40,7 @@ TEST(ProgWriter, GrowsByDoublingAndFinishesAtTheExactLength) {
   w.SeekEnd();
   EXPECT_EQ(w.Position(), 600);
 
-  std::unique_ptr<TCompiledInfo> info = w.Finish();
+  std::unique_ptr<TCodeBlock> info = w.Finish();
   ASSERT_EQ(info->Length(), 600);
   std::vector<uint32_t> words = Words(*info);
   for (uint32_t i = 0; i < 150; ++i) EXPECT_EQ(words[i], i == 2 ? 0xCAFEF00Du : i * 0x01010101u) << i;
@@ -112,7 +112,7 @@ TEST(ProgWriter, WriteOperationsAndTheirSymbolRecords) {
   w.WriteRet();
   w.WritePop();
   w.WriteHalt();
-  std::unique_ptr<TCompiledInfo> info = w.Finish();
+  std::unique_ptr<TCodeBlock> info = w.Finish();
   EXPECT_EQ(info->owner, cls);
 
   TAsm a;
@@ -162,7 +162,7 @@ TEST(ProgWriter, FinishLeavesAnEmptyWriter) {
   EXPECT_EQ(w.Finish()->symbols.size(), 1u);
   EXPECT_EQ(w.End(), 0);
   w.WriteHalt();
-  std::unique_ptr<TCompiledInfo> second = w.Finish();
+  std::unique_ptr<TCodeBlock> second = w.Finish();
   EXPECT_EQ(second->Length(), 4);
   EXPECT_TRUE(second->symbols.empty());
 }
@@ -192,7 +192,7 @@ TEST(ProgWriter, PushStringLayout) {
     TCodeWriter w(nullptr);
     w.WritePushString(row.text);
     ASSERT_EQ(w.End(), 8 + row.length) << row.text;
-    std::unique_ptr<TCompiledInfo> info = w.Finish();
+    std::unique_ptr<TCodeBlock> info = w.Finish();
     const uint8_t* bytes = info->Start();
     EXPECT_EQ(info->Code()[0], static_cast<uint32_t>(Op_PushString));
     EXPECT_EQ(static_cast<int32_t>(info->Code()[1]), row.length);
@@ -216,7 +216,7 @@ TEST(ProgWriter, OperatorTokens) {
   for (const Row& row : rows) {
     TCodeWriter w(nullptr);
     w.WriteOperator(row.token);
-    std::unique_ptr<TCompiledInfo> info = w.Finish();
+    std::unique_ptr<TCodeBlock> info = w.Finish();
     ASSERT_EQ(info->Length(), 4) << row.token;
     EXPECT_EQ(info->Code()[0], static_cast<uint32_t>(row.op)) << row.token;
   }

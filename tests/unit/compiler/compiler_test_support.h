@@ -21,7 +21,7 @@ namespace mevok::test {
 inline TGrammar& Grammar() {
   static TGrammar yup;
   static const bool ready = [] {
-    yup.OnCreateList = NodeClassFactory;
+    yup.onCreateList = NodeClassFactory;
     yup.Build();
     return true;
   }();
@@ -81,7 +81,7 @@ inline std::string Compact(const TParseList& list) {
 }
 
 // The words of a compiled block.
-inline std::vector<uint32_t> Words(const TCompiledInfo& info) {
+inline std::vector<uint32_t> Words(const TCodeBlock& info) {
   return {info.Code(), info.Code() + info.Length() / 4};
 }
 

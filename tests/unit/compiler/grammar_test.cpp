@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "compiler/parser.h"
+
 #include <string>
 #include <vector>
 
@@ -32,7 +34,7 @@ class CustomGrammar : public testing::Test {
   void Use(Lines lexical, Lines grammar) {
     yup_.SetLexNode(std::move(lexical));
     yup_.SetGramNode(std::move(grammar));
-    yup_.OnCreateList = NodeClassFactory;
+    yup_.onCreateList = NodeClassFactory;
   }
 
   std::vector<std::string> LexStrings(const std::string& source) { return TokenStrings(*yup_.Lex(source)); }
@@ -129,18 +131,24 @@ TEST_F(CustomGrammar, PartsThatMatchEmptyKeepTheirFollowersInPlay) {
   EXPECT_EQ(bad->LastStartOffset(), 0);
 }
 
-TEST_F(CustomGrammar, ParserRepetitionStopsAtItsBound) {
-  // "{}" repeats at most 123456 times; what is left over is a syntax error.
+TEST_F(CustomGrammar, ParserRepetitionStopsAtItsLimit) {
+  // "{}" repeats up to the repetition limit; one more stops the parse as too long.
   Use({"Lexical", " X", "  'x", " *Stop", "@"}, AnyOf({"X"}));
-  const std::string fits(123456, 'x');
-  const std::string too_long = fits + "x";
+  TParseLimits limits;
+  limits.repetitions = 1000;
+  const std::string fits(1000, 'x');
   auto tokens = yup_.Lex(fits);
-  auto tree = yup_.Parse(*tokens);
+  auto tree = ParseTokens(yup_.GramRoot(), *tokens, limits);
   ASSERT_NE(tree, nullptr);
-  EXPECT_EQ(tree->List(0)->Count(), 123456u);
-  auto more = yup_.Lex(too_long);
-  EXPECT_EQ(yup_.Parse(*more), nullptr);
-  EXPECT_EQ(more->LastStartOffset(), 123455);
+  EXPECT_EQ(tree->List(0)->Count(), 1000u);
+  EXPECT_FALSE(tokens->ListTooLong());
+  auto more = yup_.Lex(fits + "x");
+  EXPECT_EQ(ParseTokens(yup_.GramRoot(), *more, limits), nullptr);
+  EXPECT_TRUE(more->ListTooLong());
+  EXPECT_FALSE(more->NestingTooDeep());
+  // The notation's "unbounded" (123456) is no bound of its own.
+  auto longer = yup_.Lex(std::string(130000, 'x'));
+  ASSERT_NE(yup_.Parse(*longer), nullptr);
 }
 
 TEST_F(CustomGrammar, InvertedRangeMatchesNothing) {
@@ -166,7 +174,7 @@ TEST_F(CustomGrammar, DefectsAreShownAndTheBuildGoesOn) {
 }
 
 TEST_F(CustomGrammar, MissingHandlerEndsTheBuildForGood) {
-  yup_.OnCreateList = nullptr;
+  yup_.onCreateList = nullptr;
   try {
     yup_.Lex("x");
     FAIL() << "no exception";
@@ -174,7 +182,7 @@ TEST_F(CustomGrammar, MissingHandlerEndsTheBuildForGood) {
     EXPECT_STREQ(e.what(), "No onCreateList Assigned");
   }
   EXPECT_TRUE(yup_.Built());
-  yup_.OnCreateList = NodeClassFactory;  // too late: the trees are never rebuilt
+  yup_.onCreateList = NodeClassFactory;  // too late: the trees are never rebuilt
   EXPECT_THROW(yup_.Lex("x"), EGrammarError);
   auto tokens = std::make_unique<TTokenList>("");
   EXPECT_THROW(yup_.Parse(*tokens), EGrammarError);
@@ -183,7 +191,7 @@ TEST_F(CustomGrammar, MissingHandlerEndsTheBuildForGood) {
 TEST_F(CustomGrammar, BadHexadecimalEndsTheBuild) {
   for (const char* bad : {"  $zz", "  $", "  $123456789"}) {
     TGrammar yup;
-    yup.OnCreateList = NodeClassFactory;
+    yup.onCreateList = NodeClassFactory;
     yup.SetLexNode({"Lexical", " X", bad, " *Stop", "@"});
     EXPECT_THROW(yup.Lex("x"), EGrammarError) << bad;
   }
@@ -199,7 +207,7 @@ TEST_F(CustomGrammar, MalformedTextsDoNotCrash) {
   };
   for (const Lines& text : texts) {
     TGrammar yup;
-    yup.OnCreateList = NodeClassFactory;
+    yup.onCreateList = NodeClassFactory;
     yup.SetLexNode(text);
     yup.SetGramNode(AnyOf({"X"}));
     auto tokens = yup.Lex("xy");

@@ -86,16 +86,19 @@ TEST(Lexer, TokensPointIntoTheSource) {
   EXPECT_EQ(tokens->SourceStart(), source.data());
 }
 
-TEST(Lexer, RepetitionStopsAtItsBound) {
-  // "Unbounded" repetition is 123456 steps: a longer comment line is cut there
-  // and the rest of the line lexes as code.
-  const std::string source = "//" + std::string(130000, 'a');
-  auto tokens = Grammar().Lex(source);
-  ASSERT_EQ(tokens->Count(), 2u);
+TEST(Lexer, RepetitionHasNoBoundOfItsOwn) {
+  // The notation's "unbounded" (123456 steps) is not a bound: a longer comment
+  // or string is one token.
+  const std::string comment = "//" + std::string(130000, 'a');
+  auto tokens = Grammar().Lex(comment);
+  ASSERT_EQ(tokens->Count(), 1u);
   EXPECT_EQ(tokens->Item(0)->Kind(), "COMM");
-  EXPECT_EQ(tokens->Item(0)->View().size(), 2u + 123456u);
-  EXPECT_EQ(tokens->Item(1)->Kind(), "SYMBOL");
-  EXPECT_EQ(tokens->Item(1)->View().size(), 130000u - 123456u);
+  EXPECT_EQ(tokens->Item(0)->View().size(), comment.size());
+  const std::string string = "\"" + std::string(200000, 'b') + "\"";
+  auto strings = Grammar().Lex(string);
+  ASSERT_EQ(strings->Count(), 1u);
+  EXPECT_EQ(strings->Item(0)->Kind(), "STRING");
+  EXPECT_EQ(strings->Item(0)->View().size(), string.size());
 }
 
 TEST(Lexer, LongUnterminatedConstructsAreHandled) {

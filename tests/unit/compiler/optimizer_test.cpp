@@ -110,7 +110,7 @@ TEST(Optimizer, SecondRunFailsWithTheFusedNumber) {
   w.WriteDeref();
   w.WritePop();
   w.WriteHalt();
-  std::unique_ptr<TCompiledInfo> info = w.Finish();
+  std::unique_ptr<TCodeBlock> info = w.Finish();
   Optimize(*info);
   EXPECT_EQ(info->Code()[0], static_cast<uint32_t>(Op_LocalValPtr_Deref));
   try {
@@ -135,7 +135,7 @@ TEST(Optimizer, FieldAssignmentFromLocalPlusOne) {
   w.WriteOperator("=");
   w.WritePop();
   w.WriteHalt();
-  std::unique_ptr<TCompiledInfo> info = w.Finish();
+  std::unique_ptr<TCodeBlock> info = w.Finish();
   Optimize(*info);
   const std::vector<uint32_t> expected = {Op_PushThis_SMemberValPtr, Op_SMemberValPtr, 5,  Op_LocalValPtr_Deref,
                                           0, Op_Deref, Op_Push, vtInt, 1, Op_Add, Op_Subst, Op_Pop, Op_Halt};

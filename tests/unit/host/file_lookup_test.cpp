@@ -109,12 +109,12 @@ TEST_F(Directory, ListsMatchingFilesAndEveryFolder) {
   MakeDir("img/sub");
   MakeDir("img/x.bmp");
   TDirectory bmp(Path("IMG/*.bmp"));
-  EXPECT_EQ(Sorted(bmp.Files), (std::vector<std::string>{".hidden.bmp", "B.BMP", "a.bmp"}));
-  EXPECT_EQ(Sorted(bmp.Dirs), (std::vector<std::string>{"sub", "x.bmp"}));
-  EXPECT_EQ(TDirectory(Path("img/*.*")).Files.size(), 4u);
-  EXPECT_EQ(Sorted(TDirectory(Path(R"(img\?.bmp)")).Files), (std::vector<std::string>{"B.BMP", "a.bmp"}));
+  EXPECT_EQ(Sorted(bmp.files), (std::vector<std::string>{".hidden.bmp", "B.BMP", "a.bmp"}));
+  EXPECT_EQ(Sorted(bmp.dirs), (std::vector<std::string>{"sub", "x.bmp"}));
+  EXPECT_EQ(TDirectory(Path("img/*.*")).files.size(), 4u);
+  EXPECT_EQ(Sorted(TDirectory(Path(R"(img\?.bmp)")).files), (std::vector<std::string>{"B.BMP", "a.bmp"}));
   TDirectory none(Path("missing/*.bmp"));
-  EXPECT_TRUE(none.Files.empty() && none.Dirs.empty());
+  EXPECT_TRUE(none.files.empty() && none.dirs.empty());
 }
 
 TEST(Wildcard, MatchesByCharacterIgnoringCase) {

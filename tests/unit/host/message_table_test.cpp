@@ -3,6 +3,7 @@
 #include "host/message_table.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "host_fixture.h"
 #include "runtime/msg.h"
@@ -58,6 +59,36 @@ TEST_F(MessageLookup, WithoutTheFileEveryTextStaysEnglish) {
   InstallMessageTable(root_.string());
   EXPECT_EQ(Msg("Cancel"), "Cancel");
   EXPECT_EQ(Msg("locale"), "locale");
+}
+
+}  // namespace
+}  // namespace mevok
+
+namespace mevok {
+namespace {
+
+// The English table the kernel folder ships: readable texts for every key.
+TEST(ShippedMessageTable, GivesReadableEnglish) {
+  TMessageTable table;
+  ASSERT_TRUE(table.LoadFile(std::string(MEVOK_TEST_DATA) + "/../../home/kernel/message.ini"));
+  // A key word that a name follows gets its space.
+  for (const char* key : {"Method", "Variable", "Class", "Value", "SuperClass", " Field", " Method", "Class File",
+                          "native Method", ": Class", "Runtim Error:"})
+    EXPECT_EQ(table.Lookup(key).back(), ' ') << key;
+  EXPECT_EQ(table.Lookup(Sjis("Native関数")), "Native function ");
+  EXPECT_EQ(table.Lookup(Sjis("はありません。")), " does not exist.");
+  // Misspellings mended.
+  EXPECT_EQ(table.Lookup("Runtim Error:"), "Runtime Error: ");
+  EXPECT_EQ(table.Lookup("Loading Enviroment Values"), "Loading Environment Values");
+  EXPECT_EQ(table.Lookup("Resouce Ref Error"), "Resource reference error");
+  // No Japanese in the English texts.
+  std::ifstream in(std::string(MEVOK_TEST_DATA) + "/../../home/kernel/message.ini", std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    for (unsigned char c : line.substr(eq + 1)) EXPECT_LT(c, 0x80) << line;
+  }
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ std::string ExpectedResult(const TCase& c, const std::vector<std::string>& field
   return out;
 }
 
-TEST(BRegExpPerl, AgreesWithPerlOnEveryCase) {
+TEST(PerlRegExpAgainstPerl, AgreesWithPerlOnEveryCase) {
   std::vector<std::string> input;
   for (size_t i = 0; i < std::size(kCases); ++i) {
     const TCase& c = kCases[i];

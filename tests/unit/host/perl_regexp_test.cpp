@@ -1,5 +1,5 @@
 // The wrapper's own rules: the reads it refuses and their messages, malformed
-// patterns, the empty-target shortcut of TBRegExp2, and the compiled-pattern cache.
+// patterns, the empty-target rule (TEmptyTarget::Fails), and the compiled-pattern cache.
 #include "host/perl_regexp.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ std::string ErrorOf(auto&& action) {
   return "(no error)";
 }
 
-TEST(BRegExp, ReadsWithoutResultGiveTheirMessages) {
+TEST(PerlRegExp, ReadsWithoutResultGiveTheirMessages) {
   TPerlRegExp re;
   EXPECT_EQ(re.Mode(), TRegExpMode::None);
   EXPECT_EQ(ErrorOf([&] { re.Count(); }), "no count now");
@@ -41,7 +41,7 @@ TEST(BRegExp, ReadsWithoutResultGiveTheirMessages) {
   EXPECT_EQ(ErrorOf([&] { re.Strings(3); }), "index out of range");
 }
 
-TEST(BRegExp, FailedMatchLeavesNoGroups) {
+TEST(PerlRegExp, FailedMatchLeavesNoGroups) {
   TPerlRegExp re;
   ASSERT_TRUE(re.Match("/(b)/", "abc"));
   EXPECT_FALSE(re.Match("/(z)/", "abc"));
@@ -52,7 +52,7 @@ TEST(BRegExp, FailedMatchLeavesNoGroups) {
   EXPECT_EQ(ErrorOf([&] { re.Strings(1); }), "index out of range");
 }
 
-TEST(BRegExp, MalformedPatternsRaiseAndLeaveNoResult) {
+TEST(PerlRegExp, MalformedPatternsRaiseAndLeaveNoResult) {
   const char* const kBad[] = {
       "/(/",  "/[a/",  "/a)/", "/*a/",    "/[z-a]/", "/a{2,1}/", "/\\xfd/",         "/abc", "abc", "",
       "/a/e", "s/a/b", "s/a",  "s(a)(b)", "s/(/x/",  "m",        "/(?<n>a)\\k<m>/",
@@ -75,7 +75,7 @@ TEST(BRegExp, MalformedPatternsRaiseAndLeaveNoResult) {
   }
 }
 
-TEST(BRegExp, RunawayPatternEndsWithAnError) {
+TEST(PerlRegExp, RunawayPatternEndsWithAnError) {
   TPerlRegExp re;
   std::string target(40, 'a');
   // Exponential backtracking: the engine's retry limit stops it with an error.
@@ -83,9 +83,9 @@ TEST(BRegExp, RunawayPatternEndsWithAnError) {
   EXPECT_EQ(ErrorOf([&] { re.Count(); }), "no count now");
 }
 
-TEST(BRegExp2, EmptyTargetGivesNothingWithoutTheEngine) {
+TEST(PerlRegExp, EmptyTargetGivesNothingWithoutTheEngine) {
   TPerlRegExp plain;
-  TBRegExp2 re;
+  TPerlRegExp re(TEmptyTarget::Fails);
   EXPECT_TRUE(plain.Match("/^$/", ""));
   EXPECT_FALSE(re.Match("/^$/", ""));
   EXPECT_EQ(re.Mode(), TRegExpMode::Match);
@@ -105,7 +105,7 @@ TEST(BRegExp2, EmptyTargetGivesNothingWithoutTheEngine) {
   EXPECT_EQ(re.MatchStart(), 1);
 }
 
-TEST(BRegExp, ManyPatternsInTurnStayCorrect) {
+TEST(PerlRegExp, ManyPatternsInTurnStayCorrect) {
   // More patterns than the instance keeps compiled, used in turn.
   TPerlRegExp& re = SharedRegExp();
   for (int round = 0; round < 3; ++round) {

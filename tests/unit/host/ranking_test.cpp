@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/host_natives.h"
 #include "host/url_opener.h"
 #include "native_harness.h"
 #include "runtime/sjis.h"
@@ -35,12 +36,12 @@ class RankingTest : public ::testing::Test {
  protected:
   RankingTest() : ranking([this] { return now; }, [this](const std::string& url) { opened.push_back(url); }) {
     SetReporter(&reporter);
-    gProjectFileHashHook = [] { return 0x12345678u; };
-    gBootHashSumHook = [] { return 0x0F0F0F0Fu; };
+    gHost.projectFileHash = [] { return 0x12345678u; };
+    gHost.bootHashSum = [] { return 0x0F0F0F0Fu; };
   }
   ~RankingTest() override {
-    gProjectFileHashHook = nullptr;
-    gBootHashSumHook = nullptr;
+    gHost.projectFileHash = nullptr;
+    gHost.bootHashSum = nullptr;
     SetReporter(nullptr);
   }
   std::string Id(const std::vector<std::string>& entries) {
@@ -131,7 +132,7 @@ class RankingOpener : public ::testing::Test, public TNativeHarness {
     savedOpener = old ? old : "";
     setenv("MEVOK_URL_OPENER", recorder.c_str(), 1);
     cls = DeclareClass("Ranking", {"_n_setParam", "_n_clearParam", "_n_openBrowser"});
-    BindRankingNatives(cls);
+    BindNativeTable(kRankingNatives, cls);
   }
   ~RankingOpener() override {
     if (savedOpener.empty())

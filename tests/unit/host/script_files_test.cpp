@@ -14,6 +14,7 @@
 
 #include "host/buffered_stream.h"
 #include "host/file_header.h"
+#include "host/host_natives.h"
 #include "native_harness.h"
 #include "runtime/errors.h"
 #include "runtime/resource.h"
@@ -52,7 +53,7 @@ class ScriptFiles : public ::testing::Test, public TNativeHarness {
     files = page / "files";
     savedBase = gBaseDir;
     savedHome = gHomeDir;
-    savedSnippet = gRunSnippet;
+    savedSnippet = gHost.runSnippet;
     gBaseDir = page.string();
 
     reader = DeclareClass("FileReader", {"_n_FileReader", "_n_close", "_n_eof", "_n_read", "_n_readLn"});
@@ -60,11 +61,13 @@ class ScriptFiles : public ::testing::Test, public TNativeHarness {
     rreader = DeclareClass("ResourceReader", {"_n_init", "_n_read", "_n_readInt", "_n_close"});
     rwriter = DeclareClass("ResourceWriter", {"_n_init", "_n_write", "_n_writeInt", "_n_close"});
     for (const char* n : {"fileExists", "moveFile", "deleteFile"}) k.AddNative(k.object, n, NativeNotImplemented);
-    BindFileNatives(reader, writer);
-    BindResourceFileNatives(rreader, rwriter);
-    BindFileObjectNatives(k.object);
+    BindNativeTable(kFileReaderNatives, reader);
+    BindNativeTable(kFileWriterNatives, writer);
+    BindNativeTable(kResourceReaderNatives, rreader);
+    BindNativeTable(kResourceWriterNatives, rwriter);
+    BindNativeTable(kFileObjectNatives, k.object);
     // getURL of the reader or writer object answers the file set in `url`.
-    gRunSnippet = [this](const std::string& code) {
+    gHost.runSnippet = [this](const std::string& code) {
       EXPECT_NE(code.find(".getURL()"), std::string::npos) << code;
       Assign(*GlobalCell("$_tmp_valueOf"), TValue::Object(MakeString(url)));
     };
@@ -72,7 +75,7 @@ class ScriptFiles : public ::testing::Test, public TNativeHarness {
   ~ScriptFiles() override {
     gBaseDir = savedBase;
     gHomeDir = savedHome;
-    gRunSnippet = savedSnippet;
+    gHost.runSnippet = savedSnippet;
     fs::remove_all(root);
   }
 
@@ -337,7 +340,7 @@ TEST_F(ScriptFiles, StandardHeaderIsNinetySixBytesOfPaddedWords) {
     WriteAll(files / "h.dat", c.content);
     auto in = TFileReader::Open((files / "h.dat").string());
     ASSERT_TRUE(in);
-    EXPECT_EQ(TScriptFileHeader::ReadFrom(*in).Valid, c.valid) << c.content;
+    EXPECT_EQ(TScriptFileHeader::ReadFrom(*in).valid, c.valid) << c.content;
   }
 }
 
@@ -411,7 +414,7 @@ TEST_F(ScriptFiles, ResourceFilesMissingOrOutsideThePageAreRuntimeErrors) {
   url = "ok.map";
   TValue r = Call(rreader, "_n_init", {});
   Call(rreader, "_n_close", {r});
-  gRunSnippet = [](const std::string&) {};
+  gHost.runSnippet = [](const std::string&) {};
   EXPECT_THROW(Call(rreader, "_n_init", {}), ERuntimeError);
 }
 

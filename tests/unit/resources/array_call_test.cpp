@@ -12,6 +12,7 @@
 #include "mini_kernel.h"
 #include "runtime/elementlist.h"
 #include "runtime/hashtable.h"
+#include "runtime/natives.h"
 
 namespace mevok::test {
 namespace {
@@ -85,9 +86,10 @@ class ArrayCallTest : public KernelTest {
 
   // Leaf natives take the shortcut; ordinary ones never do.
   void UseShortcut(bool on) {
-    BindArrayNatives(gCore.array);
+    BindNativeTable(kArrayNatives, gCore.array);
     TClassRecord* table = ClassAt("classes.util.AbstractHashTable");
-    BindHashTableNatives(table, ClassAt("classes.util.HashTable"), nullptr);
+    BindNativeTable(kAbstractHashTableNatives, table);
+    BindNativeTable(kHashTableNatives, ClassAt("classes.util.HashTable"));
     if (on) return;
     for (TFunction* f : gCore.array->methods)
       if (!f->IsScript()) static_cast<TNativeFunction*>(f)->leaf = false;

@@ -4,7 +4,7 @@
 
 #include "kernel_fixture.h"
 #include "resources/cmml.h"
-#include "resources/markup_reader.h"
+#include "resources/markup/markup_reader.h"
 
 namespace mevok::test {
 namespace {
@@ -44,7 +44,7 @@ TEST_F(CMMLTest, ScriptsReadAndChangeTheElementTree) {
   EXPECT_EQ(IntOf("$_after"), 3);
   EXPECT_EQ(Dump(doc->Root()), "stage(title=b){obj(n=x),obj(n=y),light(on=1)}");
   // One handle per element, however many CMML objects stand for it.
-  TMarkupElement* light = doc->Root()->Children[2].get();
+  TMarkupElement* light = doc->Root()->children[2].get();
   EXPECT_TRUE(doc->HandleOf(light).SameBits(doc->HandleOf(light)));
   EXPECT_EQ(ElementOfHandle(doc->HandleOf(light)), light);
   EXPECT_TRUE(log.errors.empty()) << log.errors.front();

@@ -84,7 +84,7 @@ TEST_F(CustomResourceTest, TagWithACustomClassMakesItsObjectWithStringFields) {
   TScriptObject* o = note->CustomObject();
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(o->Class(), ClassAt("classes.customres.note"));
-  EXPECT_EQ(note->ScriptObj.obj(), o);
+  EXPECT_EQ(note->scriptObj.obj(), o);
   EXPECT_FALSE(o->Class()->HasField(Intern("nosuch"))) << "fields the class lacks are not made";
 
   // getResource gives the custom object itself; its methods reach the resource.
@@ -118,7 +118,7 @@ TEST_F(CustomResourceTest, PageEntryReadAndWrittenGivesTheSameLine) {
   ASSERT_NE(page, nullptr);
   ASSERT_NE(page->CustomObject(), nullptr);
   EXPECT_EQ(page->CustomObject()->Class(), ClassAt("classes.customres.page"));
-  EXPECT_EQ(page->Src, "/proj/a.cmml");
+  EXPECT_EQ(page->src, "/proj/a.cmml");
   gBaseDir = "/proj";
   EXPECT_EQ(Written(page), line);
   TInitContext context;
@@ -194,7 +194,7 @@ TEST_F(CustomResourceTest, ForgottenObjectIsNotMistakenForTheCustomObject) {
   note->ClearValues();
   // The resource now stands for itself through a BuiltInResource wrapper.
   ASSERT_EQ(GetScriptObject(note)->tag, vtObject);
-  EXPECT_EQ(note->ScriptObj.obj()->Class(), ClassAt("classes.lang.BuiltInResource"));
+  EXPECT_EQ(note->scriptObj.obj()->Class(), ClassAt("classes.lang.BuiltInResource"));
   EXPECT_EQ(note->CustomObject(), nullptr);
   TInitContext context;
   note->InitStep(context);

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "resources/markup_dispatch.h"
-#include "resources/markup_path.h"
-#include "resources/markup_tree.h"
-#include "resources/markup_element.h"
+#include "resources/markup/markup_dispatch.h"
+#include "resources/markup/markup_path.h"
+#include "resources/markup/markup_tree.h"
+#include "resources/markup/markup_element.h"
 
 namespace mevok::test {
 
@@ -19,13 +19,13 @@ class FakeResource {
   enum Kind { Folder, Global, Class, Custom };
 
   FakeResource(Kind kind, const TMarkupElement& e, const std::string& baseDir)
-      : kind(kind), Name(e.GetAttr("name")), Src(markup_detail::ResolvePath(e.GetAttr("src"), baseDir)),
-        value(e.GetAttr("value")), tag(e.TagName), baseDir(baseDir) {}
+      : kind(kind), name(e.GetAttr("name")), src(markup_detail::ResolvePath(e.GetAttr("src"), baseDir)),
+        value(e.GetAttr("value")), tag(e.tagName), baseDir(baseDir) {}
   virtual ~FakeResource() { ++destroyed; }
 
   Kind kind;
-  std::string Name;
-  std::string Src;
+  std::string name;
+  std::string src;
   std::string value;
   std::string tag;
   std::string baseDir;  // as handed to the factory
@@ -35,7 +35,7 @@ class FakeResource {
 
   FakeResource* FindChild(std::string_view name) {
     for (auto& c : children)
-      if (SameMarkupName(c->Name, name)) return c.get();
+      if (SameMarkupName(c->name, name)) return c.get();
     return nullptr;
   }
   FakeResource* Resolve(std::string_view dotted) {
@@ -58,15 +58,15 @@ class FakeResource {
     auto q = [](const std::string& v) { return "\"" + EscapeAttr(v) + "\""; };
     switch (kind) {
       case Folder:
-        lines.push_back(indent + "<resourcelist name=" + q(Name) + ">");
+        lines.push_back(indent + "<resourcelist name=" + q(name) + ">");
         for (auto& c : children) c->WriteTo(lines, indent + " ", flag);
         lines.push_back(indent + "</resourcelist>");
         break;
       case Global:
-        lines.push_back(indent + "<globalvalue name=" + q(Name) + " value=" + q(value) + "/>");
+        lines.push_back(indent + "<globalvalue name=" + q(name) + " value=" + q(value) + "/>");
         break;
       case Class:
-        lines.push_back(indent + "<class name=" + q(Name) + " src=" + q(Src) + "/>");
+        lines.push_back(indent + "<class name=" + q(name) + " src=" + q(src) + "/>");
         break;
       case Custom:
         break;
@@ -74,7 +74,7 @@ class FakeResource {
   }
   std::string Names() const {  // the children's names, comma-separated
     std::string out;
-    for (auto& c : children) out += (out.empty() ? "" : ",") + c->Name;
+    for (auto& c : children) out += (out.empty() ? "" : ",") + c->name;
     return out;
   }
 };
@@ -82,7 +82,7 @@ class FakeResource {
 inline std::unique_ptr<FakeResource> MakeFolder(const TTagRegistry<FakeResource>& tags, const TMarkupElement& e,
                                                 const std::string& baseDir) {
   auto folder = std::make_unique<FakeResource>(FakeResource::Folder, e, baseDir);
-  for (const auto& child : e.Children)
+  for (const auto& child : e.children)
     if (auto r = tags.CreateResource(*child, baseDir)) folder->Add(r.release());
   return folder;
 }

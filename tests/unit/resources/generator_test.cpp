@@ -14,9 +14,11 @@
 #include "markup_test_util.h"
 #include "resources/builtin_resource.h"
 #include "resources/generator.h"
-#include "resources/markup_file.h"
+#include "resources/markup/markup_file.h"
 #include "resources/page_hash.h"
+#include "resources/page_reconstruction.h"
 #include "resources/resource_kinds.h"
+#include "resources/resource_natives.h"
 #include "runtime/collector.h"
 #include "runtime/convert.h"
 #include "runtime/errors.h"
@@ -100,8 +102,10 @@ class GeneratorTest : public KernelTest {
     RegisterGeneratorKind();
   }
   void BindMoreNatives() override {
-    BindGeneratorNatives(gCore.object, ClassAt("classes.game.Char"), ClassAt("classes.lang.Boot"));
-    BindPageHashNatives(gCore.object);
+    BindNativeTable(kGeneratorObjectNatives, gCore.object);
+    BindNativeTable(kCharNatives, ClassAt("classes.game.Char"));
+    BindNativeTable(kBootNatives, ClassAt("classes.lang.Boot"));
+    BindNativeTable(kPageHashObjectNatives, gCore.object);
   }
 
   void SetUp() override {
@@ -118,8 +122,8 @@ class GeneratorTest : public KernelTest {
     gBaseDir = home.File("Usr");
     std::unique_ptr<TResource> usr = LoadResourceFile(gCurrentPagePath, gBaseDir);
     ASSERT_TRUE(usr && usr->AsList());
-    usr->Name = "usr";
-    usr->Src = gCurrentPagePath;
+    usr->name = "usr";
+    usr->src = gCurrentPagePath;
     gRootResource->Add(usr.release());
     try {
       gRootResource->Resolve("usr.classes")->Initialize();
@@ -143,7 +147,9 @@ class GeneratorTest : public KernelTest {
     if (g) gRootResource->Resolve("usr.gen")->Add(r.release());
     return g;
   }
-  std::string ReconstructionFile() const { return home.File("Temp/i127_Usrtitlecmml.mevok"); }
+  std::string ReconstructionFile() const { return ReconstructionFileName(home.File("Usr/title.cmml")); }
+  // The same, relative to the program folder.
+  std::string ReconstructionRel() const { return ReconstructionFile().substr(home.path.size() + 1); }
   // generate() runs in a Boot of its own, as the page's boot object would.
   void Generate(int designMode = 0) {
     EvalReport("extends classes.lang.Boot; $_design_mode=" + std::to_string(designMode) +
@@ -154,15 +160,15 @@ class GeneratorTest : public KernelTest {
 TEST_F(GeneratorTest, ReadsClassConstsAndInstsFromItsElement) {
   TGenerator* g = Gen("usr.gen.$ship");
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->ClassName, "Ship");
-  EXPECT_EQ(g->State, TGenerator::kIdle);
-  EXPECT_EQ(g->Insts, (std::vector<std::string>{"x=100", "msg=\"Hi\"", "nofield=5"}));
-  EXPECT_EQ(g->Consts, (std::vector<std::string>{"SPEED=3"}));
+  EXPECT_EQ(g->className, "Ship");
+  EXPECT_EQ(g->state, TGenerator::kIdle);
+  EXPECT_EQ(g->insts, (std::vector<std::string>{"x=100", "msg=\"Hi\"", "nofield=5"}));
+  EXPECT_EQ(g->consts, (std::vector<std::string>{"SPEED=3"}));
   // Written back on one line without indent; src only when the generator has one.
   EXPECT_EQ(Line(g), R"(<generator className="Ship" name="$ship" inst_x="100" inst_msg="%22Hi%22" inst_nofield="5" const_SPEED="3"/>)");
   TGenerator* withSrc = AddGen(R"(<generator className="Ship" name="$s" src="art/s.bmp" inst_y=""/>)");
   ASSERT_NE(withSrc, nullptr);
-  EXPECT_TRUE(withSrc->Insts.empty());  // an empty value is no value
+  EXPECT_TRUE(withSrc->insts.empty());  // an empty value is no value
   EXPECT_EQ(Line(withSrc), R"(<generator className="Ship" name="$s" src="art\s.bmp"/>)");
 }
 
@@ -181,7 +187,7 @@ TEST_F(GeneratorTest, InitStepCreatesThenSetsUpAndCountsEachState) {
   TGenerator* g = Gen("usr.gen.$ship");
   TInitContext first;
   g->InitStep(first);
-  EXPECT_EQ(g->State, TGenerator::kCreated);
+  EXPECT_EQ(g->state, TGenerator::kCreated);
   EXPECT_EQ(first.pending, 1);
   EXPECT_EQ(first.done + first.failed, 0);
   EXPECT_EQ(TextOfExpr("$ship.className()"), "Ship");
@@ -191,7 +197,7 @@ TEST_F(GeneratorTest, InitStepCreatesThenSetsUpAndCountsEachState) {
 
   TInitContext second;
   g->InitStep(second);
-  EXPECT_EQ(g->State, TGenerator::kIdle);
+  EXPECT_EQ(g->state, TGenerator::kIdle);
   EXPECT_EQ(second.done, 1);
   EXPECT_EQ(second.pending + second.failed, 0);
   EXPECT_EQ(IntOf("$ship.x"), 100);
@@ -214,7 +220,7 @@ TEST_F(GeneratorTest, FieldsThatTheClassLacksAreKeptButNeverAssigned) {
   EXPECT_EQ(g->FieldAssignments(ClassAt("Ship")),
             (std::vector<std::string>{"$ship.x=100;", R"($ship.msg="Hi";)"}));
   gRootResource->Resolve("usr.gen")->Initialize();
-  EXPECT_EQ(g->State, TGenerator::kIdle);
+  EXPECT_EQ(g->state, TGenerator::kIdle);
   EXPECT_EQ(ClassAt("Ship")->fieldNames.Find(Intern("nofield")), -1);
   EXPECT_NE(Line(g).find(R"(inst_nofield="5")"), std::string::npos);
 }
@@ -224,7 +230,7 @@ TEST_F(GeneratorTest, MissingClassFailsForGoodAndStopsTheInitialization) {
   for (int pass = 0; pass < 2; ++pass) {
     TInitContext c;
     g->InitStep(c);
-    EXPECT_EQ(g->State, TGenerator::kClassMissing);
+    EXPECT_EQ(g->state, TGenerator::kClassMissing);
     EXPECT_EQ(c.failed, 1);
   }
   EXPECT_TRUE(log.Reported("ClassNope does not exist. Cannot create."));
@@ -234,7 +240,7 @@ TEST_F(GeneratorTest, MissingClassFailsForGoodAndStopsTheInitialization) {
   TGenerator* unnamed = AddGen(R"(<generator name="$blank"/>)");
   TInitContext c;
   unnamed->InitStep(c);
-  EXPECT_EQ(unnamed->State, TGenerator::kClassMissing);
+  EXPECT_EQ(unnamed->state, TGenerator::kClassMissing);
 }
 
 TEST_F(GeneratorTest, ClassNotCompiledEndsTheInitialization) {
@@ -248,14 +254,14 @@ TEST_F(GeneratorTest, ClassNotCompiledEndsTheInitialization) {
   } catch (const ERuntimeError& e) {
     EXPECT_STREQ(e.what(), "Raw has not compiled yet. Cannot create Object.");
   }
-  EXPECT_EQ(g->State, TGenerator::kIdle);
+  EXPECT_EQ(g->state, TGenerator::kIdle);
 }
 
 TEST_F(GeneratorTest, FailingCreationStatementCountsFailed) {
   TGenerator* g = AddGen(R"(<generator className="Ship" name="$bad" const_speed="1+"/>)");
   TInitContext c;
   g->InitStep(c);
-  EXPECT_EQ(g->State, TGenerator::kStatementFailed);
+  EXPECT_EQ(g->state, TGenerator::kStatementFailed);
   EXPECT_EQ(c.failed, 1);
   EXPECT_TRUE(log.Reported("Syntax Error"));
 }
@@ -276,32 +282,32 @@ TEST_F(GeneratorTest, ScriptsChangeTheInitialFieldValues) {
   };
   for (const Case& c : cases) {
     TGenerator* g = Gen("usr.gen.$ship");
-    g->Insts = {"x=100", "msg=\"old\"", "nofield=5"};
+    g->insts = {"x=100", "msg=\"old\"", "nofield=5"};
     SetGlobal("$_tmp_gen", TValue::Native(g));
     EXPECT_EQ(EvalReport(c.call), 0) << c.call;
     std::vector<std::string> expected = {"x=100", "nofield=5"};
     if (*c.entry) expected.push_back(c.entry);  // a changed entry moves to the end
-    EXPECT_EQ(g->Insts, expected) << c.call;
+    EXPECT_EQ(g->insts, expected) << c.call;
   }
   EXPECT_NE(Line(Gen("usr.gen.$ship")).find(R"(inst_x="100" inst_nofield="5" const_SPEED="3"/>)"), std::string::npos);
 
   TGenerator* g = Gen("usr.gen.$ship");
-  g->Insts = {};
+  g->insts = {};
   SetGlobal("$_tmp_gen", TValue::Native(g));
   EvalReport(R"(extends Object; _n_setGenAttr($_tmp_gen, "msg", "Hi");)");
   EXPECT_NE(Line(g).find(R"(inst_msg="%22Hi%22")"), std::string::npos);
   EvalReport(R"(extends Object; $_tmp_v = new Array(); _n_setGenAttr($_tmp_gen, "list", $_tmp_v);)");
-  EXPECT_EQ(g->Insts.back(), "list=objectFromID(" + std::to_string(Global("$_tmp_v").obj()->Handle()) + ")");
+  EXPECT_EQ(g->insts.back(), "list=objectFromID(" + std::to_string(Global("$_tmp_v").obj()->Handle()) + ")");
 }
 
 TEST_F(GeneratorTest, AttributeNativesCheckTheirArguments) {
   TGenerator* g = Gen("usr.gen.$ship");
-  auto before = g->Insts;
+  auto before = g->insts;
   SetGlobal("$_tmp_gen", TValue::Native(g));
   EXPECT_EQ(EvalReport(R"(extends Object; _n_setGenAttr($_tmp_gen, "msg");)"), 0);
   EXPECT_EQ(EvalReport(R"(extends Object; _n_setGenAttr(0, "msg", 1);)"), 0);
   EXPECT_EQ(EvalReport(R"(extends classes.game.Char; _changeAttr($_tmp_gen, "msg");)"), 0);
-  EXPECT_EQ(g->Insts, before);
+  EXPECT_EQ(g->insts, before);
   EXPECT_TRUE(log.errors.empty());
   // Something that is not a generator, including other resources.
   SetGlobal("$_tmp_res", TValue::Native(gRootResource->Resolve("usr.gen")));
@@ -328,23 +334,37 @@ TEST_F(GeneratorTest, DestructionCutsTheObjectsLinkBack) {
   TGenerator* hidden = Gen("usr.gen.sub.$hidden");
   EXPECT_EQ(HostAs<TResource>(Global("$_tmp_gen")), hidden);  // the last one set up
   EvalReport("$hidden._generator = 0;");
-  hidden->Parent->Remove(hidden);
+  hidden->parent->Remove(hidden);
   EXPECT_TRUE(log.Printed("TGenerator.Destroy : $hidden UNmatched."));
   EXPECT_EQ(Global("$_tmp_gen").tag, vtNull);  // no handle to a generator that is gone
 
   // A global that holds no object says nothing, and none is created.
   TGenerator* lone = AddGen(R"(<generator className="Ship" name="$neverMade"/>)");
   std::size_t printed = log.console.size();
-  lone->Parent->Remove(lone);
+  lone->parent->Remove(lone);
   EXPECT_EQ(log.console.size(), printed);
   EXPECT_EQ(gUserGlobals->FindChild("$neverMade"), nullptr);
 }
 
 TEST_F(GeneratorTest, ReconstructionFileIsNamedAfterThePageInTemp) {
-  EXPECT_EQ(ReconstructionFileName(home.File("Usr/title.cmml")), ReconstructionFile());
-  EXPECT_EQ(ReconstructionFileName(home.File("Usr/my page-2.cmml")), home.File("Temp/i127_Usrmypage2cmml.mevok"));
-  EXPECT_EQ(ReconstructionFileName(home.path + "/../other/a.cmml"),
-            home.File("Temp/i127_@otheracmml.mevok"));
+  // The documented name, then a hash of the whole path, in Temp.
+  const struct {
+    std::string page, documented;
+  } rows[] = {
+      {home.File("Usr/title.cmml"), "Temp/i127_Usrtitlecmml_"},
+      {home.File("Usr/my page-2.cmml"), "Temp/i127_Usrmypage2cmml_"},
+      {home.path + "/../other/a.cmml", "Temp/i127_@otheracmml_"},
+  };
+  for (const auto& row : rows) {
+    std::string name = ReconstructionFileName(row.page);
+    EXPECT_EQ(name.rfind(home.File(row.documented), 0), 0u) << name;
+    EXPECT_EQ(name.size(), home.File(row.documented).size() + 8 + std::string(".mevok").size()) << name;
+    EXPECT_EQ(name.substr(name.size() - 6), ".mevok");
+  }
+  // Pages whose documented names are equal keep files of their own.
+  EXPECT_NE(ReconstructionFileName(home.File("Usr/Dup.cmml")), ReconstructionFileName(home.File("Usr/dup.cmml")));
+  EXPECT_NE(ReconstructionFileName(home.File("Usr/a/bc.cmml")), ReconstructionFileName(home.File("Usr/ab/c.cmml")));
+  EXPECT_EQ(ReconstructionFileName(home.File("Usr/title.cmml")), ReconstructionFileName(home.path + "\\Usr\\title.cmml"));
 }
 
 TEST_F(GeneratorTest, ReconstructionWritesEveryCreationStatementOfThePage) {
@@ -368,7 +388,7 @@ TEST_F(GeneratorTest, ReconstructionWritesEveryCreationStatementOfThePage) {
       "$hidden.x=7;\r\n$_exec_checkPoint=12;\r\n"
       "$hidden.setGenerator( getResource(\"usr.gen.sub.$hidden\").getTObject() );\r\n$_exec_checkPoint=13;\r\n"
       "$hidden.onGenerate();\r\n$_exec_checkPoint=14;\r\n";
-  EXPECT_EQ(home.Read("Temp/i127_Usrtitlecmml.mevok"), expected);
+  EXPECT_EQ(home.Read(ReconstructionRel()), expected);
 
   EXPECT_EQ(IntOf("$_exec_checkPoint"), 14);
   EXPECT_EQ(IntOf("$_hashCode"), 0);
@@ -402,23 +422,26 @@ TEST_F(GeneratorTest, InDesignModeObjectsJoinCharsWithoutProcesses) {
   EXPECT_EQ(IntOf("$procs.size()"), 0);
 }
 
-TEST_F(GeneratorTest, ReconstructionFileIsReusedAndHashCodeTellsThePageChanged) {
+TEST_F(GeneratorTest, ReconstructionFileIsReusedWhileThePageIsUnchanged) {
   Generate();
-  const std::string written = home.Read("Temp/i127_Usrtitlecmml.mevok");
+  const std::string written = home.Read(ReconstructionRel());
   // Proof that the stored file is what runs: a statement added by hand.
-  home.Write("Temp/i127_Usrtitlecmml.mevok", written + "$_tmp_marker=42;\r\n");
+  home.Write(ReconstructionRel(), written + "$_tmp_marker=42;\r\n");
   log.console.clear();
   Generate();
   EXPECT_FALSE(log.Printed("Page Reconstruction"));
   EXPECT_EQ(IntOf("$_tmp_marker"), 42);
   EXPECT_EQ(IntOf("$_hashCode"), 0);
 
-  uint32_t before = PageHash(gCurrentPagePath);
+  // An edited page is rebuilt: the file holds what the page says now.
   std::ofstream(gCurrentPagePath, std::ios::app | std::ios::binary) << " ";
+  log.console.clear();
+  SetGlobal("$_tmp_marker", TValue::Int(0));
   Generate();
-  EXPECT_EQ(home.Read("Temp/i127_Usrtitlecmml.mevok"), written + "$_tmp_marker=42;\r\n");
-  EXPECT_EQ(IntOf("$_hashCode"), static_cast<int32_t>(PageHash(gCurrentPagePath) - before));
-  EXPECT_NE(IntOf("$_hashCode"), 0);
+  EXPECT_TRUE(log.Printed("Page Reconstruction"));
+  EXPECT_EQ(IntOf("$_tmp_marker"), 0);
+  EXPECT_EQ(home.Read(ReconstructionRel()).find("$_tmp_marker"), std::string::npos);
+  EXPECT_EQ(IntOf("$_hashCode"), 0);
 }
 
 TEST_F(GeneratorTest, ReconstructionSkipsObjectsItCannotCreate) {
@@ -428,7 +451,7 @@ TEST_F(GeneratorTest, ReconstructionSkipsObjectsItCannotCreate) {
   Generate();
   EXPECT_TRUE(log.Reported("$ghost: ClassNope does not exist. Cannot create."));
   EXPECT_TRUE(log.Printed("Raw has not compiled yet. Cannot create Object."));
-  const std::string file = home.Read("Temp/i127_Usrtitlecmml.mevok");
+  const std::string file = home.Read(ReconstructionRel());
   EXPECT_EQ(file.find("$ghost"), std::string::npos);
   EXPECT_EQ(file.find("$raw"), std::string::npos);
   EXPECT_EQ(IntOf("$chars.size()"), 1);
@@ -436,7 +459,7 @@ TEST_F(GeneratorTest, ReconstructionSkipsObjectsItCannotCreate) {
 
 TEST_F(GeneratorTest, ReconstructionFileThatDoesNotCompileIsWrittenAnew) {
   Generate();
-  home.Write("Temp/i127_Usrtitlecmml.mevok", "extends Object; $x = ;\r\n");
+  home.Write(ReconstructionRel(), home.Read(ReconstructionRel()) + "$x = ;\r\n");
   Generate();
   EXPECT_TRUE(log.Reported("Page Reconstruction failed to compile"));
   EXPECT_FALSE(fs::exists(ReconstructionFile()));
@@ -448,7 +471,7 @@ TEST_F(GeneratorTest, ReconstructionFileThatDoesNotCompileIsWrittenAnew) {
 
 TEST_F(GeneratorTest, RuntimeErrorLeavesTheCheckPointOfTheLastStatementDone) {
   TGenerator* g = Gen("usr.gen.sub.$hidden");
-  g->Insts = {"x=1/($score-100)"};
+  g->insts = {"x=1/($score-100)"};
   Generate();
   EXPECT_FALSE(log.errors.empty());
   EXPECT_EQ(IntOf("$_exec_checkPoint"), 11);

@@ -15,9 +15,10 @@
 #include "markup_test_util.h"
 #include "resources/builtin_resource.h"
 #include "resources/custom_resource.h"
-#include "resources/markup_file.h"
+#include "resources/markup/markup_file.h"
 #include "resources/modules.h"
 #include "resources/resource_kinds.h"
+#include "resources/resource_natives.h"
 #include "runtime/convert.h"
 #include "runtime/errors.h"
 #include "runtime/interpreter.h"
@@ -79,12 +80,14 @@ class KernelTest : public ::testing::Test {
     RegisterCustomResourceKinds();
     RegisterModuleKind();
   }
-  virtual void BindMoreNatives() { BindResourceObjectNatives(); }
+  virtual void BindMoreNatives() {
+    for (const TNativeTable* t : {&kCustomResourceNatives, &kBuiltInResourceNatives, &kCMMLNatives}) BindNativeTable(*t);
+  }
 
   void SetUp() override {
     namespace fs = std::filesystem;
     SetReporter(&log);
-    gStepAllowance = kStepBudget;
+    gInterpreter.stepAllowance = kStepBudget;
     const fs::path source = fs::path(MEVOK_TEST_DATA).parent_path().parent_path() / "home" / "kernel" / "classes";
     fs::create_directories(home.File("kernel/classes"));
     fs::copy(source, home.File("kernel/classes"), fs::copy_options::recursive);
@@ -93,9 +96,10 @@ class KernelTest : public ::testing::Test {
     gHomeDir = home.path;
     gBaseDir = home.path;
     RegisterKinds();
-    InstallSnippetHooks();
-    InstallScriptObjectHook();
-    gCompileFromSource = [](TClassRecord* cls) { CompileClass(cls, ReadTextFile(cls->Src), true); };
+    gHost.runSnippet = RunSnippet;
+    gHost.runOnDestroy = RunOnDestroy;
+    gHost.scriptObject = GetScriptObject;
+    gHost.compileFromSource = [](TClassRecord* cls) { CompileClassText(cls, ReadTextFile(cls->src), true); };
 
     gRootResource = LoadResourceFile(home.File("kernel/resource.mevokres"), home.path).release();
     ASSERT_NE(gRootResource, nullptr);
@@ -108,11 +112,12 @@ class KernelTest : public ::testing::Test {
     } catch (const ERuntimeError& e) {
       FAIL() << e.what() << ": " << (log.errors.empty() ? "" : log.errors.front());
     }
-    BindArrayNatives(gCore.array);
+    BindNativeTable(kArrayNatives, gCore.array);
     gCore.arrayListField = gCore.array->fieldNames.Find(Intern("_x"));
-    BindObjectNatives(gCore.object);
-    BindStringNatives(gCore.string);
-    BindProcessNatives(ClassAt("classes.lang.Process"));
+    BindNativeTable(kObjectNatives, gCore.object);
+    BindNativeTable(kObjectMathNatives, gCore.object);
+    BindNativeTable(kStringNatives, gCore.string);
+    BindNativeTable(kProcessNatives, ClassAt("classes.lang.Process"));
     BindMoreNatives();
     ASSERT_TRUE(log.errors.empty()) << log.errors.front();
   }
@@ -125,7 +130,7 @@ class KernelTest : public ::testing::Test {
     gRootResource = nullptr;
     gUserGlobals = nullptr;
     gCore = {};
-    gScriptObjectHook = nullptr;
+    gHost.scriptObject = nullptr;
     Tags().SetFallback(nullptr);
     Tags().Unregister("module");
     SetReporter(nullptr);
@@ -135,7 +140,7 @@ class KernelTest : public ::testing::Test {
   TClassRecord* AddClass(const std::string& folder, const std::string& name, const std::string& text) {
     auto* cls = new TClassRecord(name, "");
     gRootResource->Resolve(folder)->Add(cls);
-    CompileClass(cls, text, true);
+    CompileClassText(cls, text, true);
     EXPECT_TRUE(cls->compiled) << name << ": " << (log.errors.empty() ? "" : log.errors.back());
     return cls;
   }

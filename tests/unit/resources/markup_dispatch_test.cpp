@@ -3,8 +3,8 @@
 
 #include "fake_resource.h"
 #include "markup_test_util.h"
-#include "resources/markup_dispatch.h"
-#include "resources/markup_reader.h"
+#include "resources/markup/markup_dispatch.h"
+#include "resources/markup/markup_reader.h"
 
 namespace mevok {
 namespace {
@@ -29,8 +29,8 @@ TEST_F(TagDispatch, CreatesTheRegisteredKindWithElementAndBaseFolder) {
   auto r = Create("<class name=\"A\" src=\"cls\\a.mevok\"/>");
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->kind, FakeResource::Class);
-  EXPECT_EQ(r->Name, "A");
-  EXPECT_EQ(r->Src, "/game/cls/a.mevok");
+  EXPECT_EQ(r->name, "A");
+  EXPECT_EQ(r->src, "/game/cls/a.mevok");
   EXPECT_EQ(r->baseDir, "/game");
   EXPECT_TRUE(log.messages.empty());
 }
@@ -48,7 +48,7 @@ TEST_F(TagDispatch, TagsCompareExactlyAndUnknownOnesAreReportedAndSkipped) {
 TEST_F(TagDispatch, FallbackCreatesCustomTagsAndRegisteredTagsComeFirst) {
   // Stands for "classes.customres." + tag naming a class record.
   tags.SetFallback([](const TMarkupElement& e, const std::string& base) -> std::unique_ptr<FakeResource> {
-    if (e.TagName != "page" && e.TagName != "class") return nullptr;
+    if (e.tagName != "page" && e.tagName != "class") return nullptr;
     return std::make_unique<FakeResource>(FakeResource::Custom, e, base);
   });
   EXPECT_EQ(Create("<page name=\"$p\" src=\"p.cmml\"/>")->kind, FakeResource::Custom);

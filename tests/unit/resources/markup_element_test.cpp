@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "markup_test_util.h"
-#include "resources/markup_element.h"
+#include "resources/markup/markup_element.h"
 
 namespace mevok {
 namespace {
 
 TEST(SgmlElement, GetAttrIgnoresCaseAndTakesTheFirstEntry) {
   TMarkupElement e("generator");
-  e.Attrs = {"className=K", "name=a=b", "NAME=second", "empty="};
+  e.attrs = {"className=K", "name=a=b", "NAME=second", "empty="};
   EXPECT_EQ(e.GetAttr("classname"), "K");
   EXPECT_EQ(e.GetAttr("name"), "a=b");  // the name ends at the first "="
   EXPECT_EQ(e.GetAttr("empty"), "");
@@ -25,18 +25,18 @@ TEST(SgmlElement, GetAttrComparesDoubleByteCharactersExactly) {
   // The second bytes 0x41 ('A') and 0x61 ('a') belong to two different
   // characters; folding them as letters would confuse the names.
   TMarkupElement e("a");
-  e.Attrs = {"\x83\x41=first"};
+  e.attrs = {"\x83\x41=first"};
   EXPECT_EQ(e.GetAttr("\x83\x41"), "first");
   EXPECT_EQ(e.GetAttr("\x83\x61"), "");
 }
 
 TEST(SgmlElement, SetAttrReplacesTheExactNameAndMovesItToTheEnd) {
   TMarkupElement e("a");
-  e.Attrs = {"x=1", "y=2", "X=3"};
+  e.attrs = {"x=1", "y=2", "X=3"};
   e.SetAttr("x", "9");
-  EXPECT_EQ(e.Attrs, (std::vector<std::string>{"y=2", "X=3", "x=9"}));
+  EXPECT_EQ(e.attrs, (std::vector<std::string>{"y=2", "X=3", "x=9"}));
   e.SetAttr("z", "");
-  EXPECT_EQ(e.Attrs.back(), "z=");
+  EXPECT_EQ(e.attrs.back(), "z=");
 }
 
 TEST(SgmlEscapes, WriterEscapesInOrderAndDecodingInvertsIt) {
@@ -51,7 +51,7 @@ TEST(SgmlEscapes, WriterEscapesInOrderAndDecodingInvertsIt) {
 
 TEST(SgmlSerialize, WritesAttributesEscapedAndSkipsEmptyOrNamelessEntries) {
   TMarkupElement e("page");
-  e.Attrs = {"name=$page_a", "src=", "=orphan", "title=He said \"hi\" <b>"};
+  e.attrs = {"name=$page_a", "src=", "=orphan", "title=He said \"hi\" <b>"};
   EXPECT_EQ(e.Serialize(""), "<page name=\"$page_a\" title=\"He said %22hi%22 %3cb%3e\"/>");
 }
 

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "markup_test_util.h"
-#include "resources/markup_error.h"
-#include "resources/markup_reader.h"
+#include "resources/markup/markup_error.h"
+#include "resources/markup/markup_reader.h"
 
 namespace mevok {
 namespace {
@@ -91,7 +91,7 @@ TEST(TagReader, ReadsTagsTextsAndDecodesOnce) {
 TEST(TagReader, KeepsTheDecodedTextBetweenChildren) {
   auto e = ParseTag("<a>one<b/>x%3cy%253c<c></c>\r\n</a>");
   EXPECT_EQ(Dump(e.get()), "a(){b(),c()}");
-  EXPECT_EQ(e->Texts, (std::vector<std::string>{"one", "x<y%3c", "\r\n"}));
+  EXPECT_EQ(e->texts, (std::vector<std::string>{"one", "x<y%3c", "\r\n"}));
 }
 
 TEST(TagReader, RaisesTagErrorWhenThereIsNoTag) {
@@ -115,7 +115,7 @@ TEST(TagReader, ReportsAMissingEndTagWithTheRestOfTheText) {
 // Every node in document order with its depth.
 void Flatten(const TMarkupElement& e, int depth, std::vector<std::pair<int, const TMarkupElement*>>& out) {
   out.emplace_back(depth, &e);
-  for (const auto& child : e.Children) Flatten(*child, depth + 1, out);
+  for (const auto& child : e.children) Flatten(*child, depth + 1, out);
 }
 
 // A text cut anywhere reads as the start of the whole tree: every node but the
@@ -135,9 +135,9 @@ void ExpectPrefixOf(const TMarkupElement* partial, const TMarkupElement& full, c
       ASSERT_EQ(Dump(&g).substr(0, Dump(&g).find('{')), Dump(&w).substr(0, Dump(&w).find('{'))) << where;
       continue;
     }
-    ASSERT_TRUE(w.TagName.starts_with(g.TagName)) << where;
-    ASSERT_LE(g.Attrs.size(), w.Attrs.size()) << where;
-    for (size_t a = 0; a < g.Attrs.size(); ++a) ASSERT_EQ(g.Attrs[a], w.Attrs[a]) << where;
+    ASSERT_TRUE(w.tagName.starts_with(g.tagName)) << where;
+    ASSERT_LE(g.attrs.size(), w.attrs.size()) << where;
+    for (size_t a = 0; a < g.attrs.size(); ++a) ASSERT_EQ(g.attrs[a], w.attrs[a]) << where;
   }
 }
 
@@ -223,7 +223,7 @@ TEST(Readers, DeepNestingIsReportedAndKeepsWhatWasRead) {
     MessageLog log;
     auto e = read(text);
     int depth = 0;
-    for (const TMarkupElement* n = e.get(); n; n = n->Children.empty() ? nullptr : n->Children[0].get()) ++depth;
+    for (const TMarkupElement* n = e.get(); n; n = n->children.empty() ? nullptr : n->children[0].get()) ++depth;
     EXPECT_EQ(depth, kMaxMarkupDepth);
     ASSERT_FALSE(log.messages.empty());
     EXPECT_EQ(log.messages.front(), "Markup nested too deeply");
@@ -262,10 +262,10 @@ TEST(Readers, WriterOutputReadsBackTheSame) {
   ASSERT_NE(viaFile, nullptr);
   EXPECT_EQ(viaFile->Serialize(""), written);
   EXPECT_EQ(viaTag->Serialize(""), written);
-  EXPECT_EQ(viaFile->Children[0]->GetAttr("title"), "He said \"hi\" <b> 100% %22 %253c");
-  EXPECT_EQ(viaTag->Children[0]->GetAttr("title"), "He said \"hi\" <b> 100% %22 %253c");
-  EXPECT_EQ(viaFile->Children[0]->GetAttr("nul"), "a\0b"s);
-  EXPECT_EQ(viaFile->Children[0]->AttrCount(), 4);  // the empty value was not written
+  EXPECT_EQ(viaFile->children[0]->GetAttr("title"), "He said \"hi\" <b> 100% %22 %253c");
+  EXPECT_EQ(viaTag->children[0]->GetAttr("title"), "He said \"hi\" <b> 100% %22 %253c");
+  EXPECT_EQ(viaFile->children[0]->GetAttr("nul"), "a\0b"s);
+  EXPECT_EQ(viaFile->children[0]->AttrCount(), 4);  // the empty value was not written
 }
 
 }  // namespace

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "resources/markup_message.h"
-#include "resources/markup_element.h"
+#include "resources/markup/markup_message.h"
+#include "resources/markup/markup_element.h"
 
 namespace mevok::test {
 
 // tag(name=value,...){child,...}; the braces only when there are children.
 inline std::string Dump(const TMarkupElement* e) {
   if (!e) return "<none>";
-  std::string out = e->TagName + "(";
-  for (size_t i = 0; i < e->Attrs.size(); ++i) out += (i ? "," : "") + e->Attrs[i];
+  std::string out = e->tagName + "(";
+  for (size_t i = 0; i < e->attrs.size(); ++i) out += (i ? "," : "") + e->attrs[i];
   out += ")";
-  if (!e->Children.empty()) {
+  if (!e->children.empty()) {
     out += "{";
-    for (size_t i = 0; i < e->Children.size(); ++i) out += (i ? "," : "") + Dump(e->Children[i].get());
+    for (size_t i = 0; i < e->children.size(); ++i) out += (i ? "," : "") + Dump(e->children[i].get());
     out += "}";
   }
   return out;

@@ -4,8 +4,8 @@
 
 #include "fake_resource.h"
 #include "markup_test_util.h"
-#include "resources/markup_error.h"
-#include "resources/markup_tree.h"
+#include "resources/markup/markup_error.h"
+#include "resources/markup/markup_tree.h"
 
 namespace mevok {
 namespace {
@@ -31,7 +31,7 @@ class MarkupTree : public ::testing::Test {
 TEST_F(MarkupTree, ParseResourceReadsTheFirstElementOnly) {
   auto r = ParseResource(tags, "junk <globalvalue name=\"$a\" value=\"1\"/> <globalvalue name=\"$b\"/>", "/x");
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->Name, "$a");
+  EXPECT_EQ(r->name, "$a");
   EXPECT_EQ(r->value, "1");
   EXPECT_EQ(ParseResource(tags, "no element here", "/x"), nullptr);
   EXPECT_TRUE(log.messages.empty());
@@ -44,12 +44,12 @@ TEST_F(MarkupTree, LinkedFilesResolveTheirPathsFromTheirOwnFolder) {
   dir.Write("sub/inner.mevokres", "<resourcelist name=\"inner\"><class name=\"A\" src=\"a.mevok\"/></resourcelist>");
   auto main = LoadLinkedFile(tags, "main.mevokres", dir.path);
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(main->Src, dir.File("main.mevokres"));
+  EXPECT_EQ(main->src, dir.File("main.mevokres"));
   EXPECT_EQ(main->Names(), "inner,B");
   FakeResource* inner = main->Resolve("inner");
-  EXPECT_EQ(inner->Src, dir.File("SUB/Inner.mevokres"));
-  EXPECT_EQ(inner->Resolve("a")->Src, dir.File("SUB/a.mevok"));
-  EXPECT_EQ(main->Resolve("b")->Src, dir.File("b.mevok"));
+  EXPECT_EQ(inner->src, dir.File("SUB/Inner.mevokres"));
+  EXPECT_EQ(inner->Resolve("a")->src, dir.File("SUB/a.mevok"));
+  EXPECT_EQ(main->Resolve("b")->src, dir.File("b.mevok"));
   EXPECT_TRUE(log.messages.empty());
 }
 
@@ -79,13 +79,13 @@ TEST_F(MarkupTree, NewResourceAtCreatesEachKindAndItsMissingFile) {
 
   EXPECT_EQ(root->Resolve("usr.folder")->kind, FakeResource::Folder);
   EXPECT_EQ(root->Resolve("$score")->value, "0");
-  EXPECT_EQ(root->Resolve("$score")->Src, "");
+  EXPECT_EQ(root->Resolve("$score")->src, "");
   FakeResource* hero = root->Resolve("usr.classes.hero");
   EXPECT_EQ(hero->kind, FakeResource::Class);
-  EXPECT_EQ(hero->Src, dir.File("cls/Hero.mevok"));
+  EXPECT_EQ(hero->src, dir.File("cls/Hero.mevok"));
   FakeResource* stage = root->Resolve("usr.stage");
   EXPECT_EQ(stage->kind, FakeResource::Folder);
-  EXPECT_EQ(stage->Src, dir.File("stage.cmml"));
+  EXPECT_EQ(stage->src, dir.File("stage.cmml"));
   EXPECT_EQ(dir.Read("stage.cmml"), "<resourcelist name=\"stage\">\r\n</resourcelist>\r\n");
   EXPECT_EQ(root->Resolve("usr")->Names(), "classes,folder,stage");
   EXPECT_TRUE(log.messages.empty());
@@ -135,7 +135,7 @@ TEST_F(MarkupTree, SavedResourcesReadBackTheSame) {
   auto again = LoadLinkedFile(tags, "page.cmml", dir.path);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->Resolve("$t")->value, "\"a\" &lt; 100%");
-  EXPECT_EQ(again->Resolve("sub.c")->Src, dir.File("c.mevok"));
+  EXPECT_EQ(again->Resolve("sub.c")->src, dir.File("c.mevok"));
   std::vector<std::string> before, after;
   root->Resolve("usr.page")->WriteTo(before, "", 0);
   again->WriteTo(after, "", 0);

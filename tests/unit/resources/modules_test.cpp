@@ -50,9 +50,9 @@ class ModulesTest : public KernelTest {
                "<resourcelist name=\"" + name + "\">\r\n <module name=\"lib\" src=\"" + src +
                    "\"/>\r\n</resourcelist>\r\n");
   }
-  TModuleRes* Module(const std::string& dotted) { return dynamic_cast<TModuleRes*>(gRootResource->Resolve(dotted)); }
-  static int Starts(TModuleRes* m) {
-    auto* count = m && m->Library ? static_cast<int*>(dlsym(m->Library, "testmodStarts")) : nullptr;
+  TModuleResource* Module(const std::string& dotted) { return dynamic_cast<TModuleResource*>(gRootResource->Resolve(dotted)); }
+  static int Starts(TModuleResource* m) {
+    auto* count = m && m->library ? static_cast<int*>(dlsym(m->library, "testmodStarts")) : nullptr;
     return count ? *count : -1;
   }
 };
@@ -62,10 +62,10 @@ TEST_F(ModulesTest, ModuleLibraryBindsNativesThatScriptsCall) {
   LoadModules();
   EXPECT_NE(gRootResource->Resolve("modules.testmod.TestMod"), nullptr);
   EXPECT_EQ(gRootResource->Resolve("modules.bar"), nullptr);
-  TModuleRes* lib = Module("modules.testmod.lib");
+  TModuleResource* lib = Module("modules.testmod.lib");
   ASSERT_NE(lib, nullptr);
-  EXPECT_EQ(lib->Src, ModuleFile("testmod/lib/testmod.so")) << "resolved against the module's own folder";
-  EXPECT_TRUE(lib->Started);
+  EXPECT_EQ(lib->src, ModuleFile("testmod/lib/testmod.so")) << "resolved against the module's own folder";
+  EXPECT_TRUE(lib->started);
   EXPECT_EQ(Starts(lib), 1);
 
   ASSERT_EQ(Run("m = new TestMod(); $_a = m.callTwice(21); $_e = m.callEcho(\"hi\"); $_t = m.callType(1.5);"
@@ -121,7 +121,7 @@ TEST_F(ModulesTest, LibrariesThatCannotBeStartedAreReportedAndTheOthersGoOn) {
   for (size_t i = 0; i < std::size(expected); ++i)
     EXPECT_EQ(messages.messages[i].rfind(expected[i].second, 0), 0u)
         << expected[i].first << ": " << messages.messages[i];
-  EXPECT_EQ(Module("modules.broken.lib")->Library, nullptr);
+  EXPECT_EQ(Module("modules.broken.lib")->library, nullptr);
   EXPECT_EQ(Starts(Module("modules.testmod.lib")), 1);
   ASSERT_EQ(Run("m = new TestMod(); $_a = m.callTwice(4);"), 0);
   EXPECT_EQ(IntOf("$_a"), 8);
@@ -134,13 +134,13 @@ TEST_F(ModulesTest, ModuleElementOutsideTheModulesFolderIsNeverStarted) {
   gRootResource->Add(usr);
   std::unique_ptr<TResource> page =
       ParseResourceText("<module name=\"m\" src=\"lib/copy.so\"/>", ModuleFile("testmod"));
-  auto* pageModule = dynamic_cast<TModuleRes*>(page.get());
+  auto* pageModule = dynamic_cast<TModuleResource*>(page.get());
   ASSERT_NE(pageModule, nullptr);
   usr->Add(page.release());
-  ASSERT_NE(pageModule->Library, nullptr);
+  ASSERT_NE(pageModule->library, nullptr);
 
   LoadModules();
-  EXPECT_FALSE(pageModule->Started);
+  EXPECT_FALSE(pageModule->started);
   EXPECT_EQ(Starts(pageModule), 0);
   EXPECT_EQ(Starts(Module("modules.testmod.lib")), 1);
 }

@@ -81,7 +81,7 @@ TEST(PageFileEnum, KeepsEachSourceOnceAndSumsTheirHashes) {
   folder->Add(new TResource("again", dir.File("A.CMML")));  // the same file, other case
   folder->Add(new TResource("gone", dir.File("gone.bmp")));
 
-  TPageFileEnum files;
+  TPageFileList files;
   root.Accept(files);
   EXPECT_EQ(files.Files(), (std::vector<std::string>{dir.File("a.cmml"), dir.File("b.mevok"), dir.File("gone.bmp")}));
   EXPECT_EQ(files.HashSum(), PageHash(dir.File("a.cmml")) + PageHash(dir.File("b.mevok")));

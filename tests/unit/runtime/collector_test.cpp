@@ -44,7 +44,7 @@ class CollectorTest : public ::testing::Test {
   void SetUp() override {
     gDied.clear();
     gMarked = 0;
-    gCheckLines.clear();
+    gCollector.checkLines.clear();
   }
   // The page's Boot object and its process, which the collector walks.
   TProcess* StartRoot(TClassRecord* boot = nullptr, TFunction* method = nullptr, const std::vector<TValue>& args = {}) {
@@ -81,7 +81,7 @@ TEST_F(CollectorTest, ACycleReferencedByNothingElseIsDestroyed) {
   EXPECT_EQ(c->refCount, 1);
   EXPECT_FALSE(ConsoleHas(k, "Decref failed"));
   EXPECT_TRUE(ConsoleHas(k, "sweeping Node"));
-  EXPECT_TRUE(gCheckLines.empty());
+  EXPECT_TRUE(gCollector.checkLines.empty());
   EXPECT_TRUE(k.reporter.errors.empty());
   EXPECT_EQ(rootObject->refCount, 1);
   EXPECT_EQ(c->markCount, 0);
@@ -109,7 +109,7 @@ TEST_F(CollectorTest, TheRootStackKeepsObjectsAndUnreferencedOnesGo) {
   EXPECT_EQ(loose->refCount, -1);
   EXPECT_TRUE(Died(loose));
   EXPECT_EQ(rootObject->refCount, 1);
-  EXPECT_TRUE(gCheckLines.empty());
+  EXPECT_TRUE(gCollector.checkLines.empty());
 }
 
 TEST_F(CollectorTest, GcMarkMethodsMarkHiddenReferences) {
@@ -136,7 +136,7 @@ TEST_F(CollectorTest, GcMarkMethodsMarkHiddenReferences) {
   EXPECT_EQ(gMarked, 2);  // once per pass
   EXPECT_EQ(hidden->refCount, 1);
   EXPECT_FALSE(Died(hidden));
-  EXPECT_TRUE(gCheckLines.empty());
+  EXPECT_TRUE(gCollector.checkLines.empty());
   EXPECT_TRUE(k.reporter.errors.empty());
 }
 
@@ -175,11 +175,11 @@ TEST_F(CollectorTest, CheckingPassListsCountsThatAreTooLow) {
   Assign(*GlobalCell("$high"), TValue::Object(high));
   ++high->refCount;
   int mismatches = 0;
-  gOnCountMismatch = [&] { ++mismatches; };
+  gHost.countMismatch = [&] { ++mismatches; };
   StartRoot();
   Collect();
-  gOnCountMismatch = nullptr;
-  EXPECT_EQ(gCheckLines, std::vector<std::string>{thing->HandleText() + ":r=2,f=1," + std::to_string(low->Handle())});
+  gHost.countMismatch = nullptr;
+  EXPECT_EQ(gCollector.checkLines, std::vector<std::string>{thing->HandleText() + ":r=2,f=1," + std::to_string(low->Handle())});
   EXPECT_EQ(mismatches, 1);
   // Nothing reachable was destroyed, and the pass left every mark at 0.
   EXPECT_TRUE(gDied.empty());
@@ -196,7 +196,7 @@ TEST_F(CollectorTest, CheckingPassAloneDestroysNothing) {
   EXPECT_EQ(loose->refCount, 0);
   EXPECT_EQ(loose->markCount, 0);
   EXPECT_TRUE(gDied.empty());
-  EXPECT_TRUE(gCheckLines.empty());
+  EXPECT_TRUE(gCollector.checkLines.empty());
 }
 
 TEST(Statistics, LineFormat) {

@@ -13,6 +13,7 @@
 
 #include "mini_kernel.h"
 #include "runtime/convert.h"
+#include "runtime/natives.h"
 
 namespace mevok::test {
 namespace {
@@ -392,7 +393,9 @@ class HashTableNatives : public HashTables {
     hashInit = k.AddNative(hashTable, "_n_init", NativeNotImplemented);
     lightTable = k.NewClass("LightHashTable", abstractTable);
     lightInit = k.AddNative(lightTable, "_n_init", NativeNotImplemented);
-    BindHashTableNatives(abstractTable, hashTable, lightTable);
+    BindNativeTable(kAbstractHashTableNatives, abstractTable);
+    BindNativeTable(kHashTableNatives, hashTable);
+    BindNativeTable(kLightHashTableNatives, lightTable);
 
     std::vector<std::string> fields = {"t"};
     for (int i = 0; i < 16; ++i) fields.push_back("r" + std::to_string(i));
@@ -448,7 +451,8 @@ TEST_F(HashTableNatives, BindingFillsEveryDeclaration) {
 
   // A class without the declarations gets one report per missing native.
   TClassRecord* bare = k.NewClass("Bare", k.object);
-  BindHashTableNatives(bare, bare, nullptr);
+  BindNativeTable(kAbstractHashTableNatives, bare);
+  BindNativeTable(kHashTableNatives, bare);
   ASSERT_EQ(k.reporter.errors.size(), 9u);
   EXPECT_NE(k.reporter.errors[0].text.find("_n_put"), std::string::npos) << k.reporter.errors[0].text;
   EXPECT_NE(k.reporter.errors[8].text.find("_n_init"), std::string::npos) << k.reporter.errors[8].text;

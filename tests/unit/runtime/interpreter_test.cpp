@@ -13,7 +13,7 @@ namespace mevok::test {
 namespace {
 
 // suspend(): what the Object native of that name does.
-void YieldNative(TValue*, int32_t, int32_t) { Suspend(gCurrentProcess); }
+void YieldNative(TValue*, int32_t, int32_t) { Suspend(gInterpreter.currentProcess); }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -97,7 +97,7 @@ TEST(Frames, ArgumentsAndMissingArguments) {
     ASSERT_NE(p->resultSlot, nullptr);
     EXPECT_EQ(TextOf(*p->resultSlot), row.result);
     if (row.args.size() < 2) {
-      EXPECT_EQ(TextOf(gDummyCell), row.args.empty() ? "8" : "9");
+      EXPECT_EQ(TextOf(gInterpreter.dummyCell), row.args.empty() ? "8" : "9");
     }
   }
 }
@@ -165,12 +165,12 @@ TEST(Slices, AForeverLoopRunsExactlyTheBudgetAndResumesWhereItStopped) {
 
   // Run 1: 4 prefix instructions, then 123452 loop instructions = 24690 whole
   // rounds and 2 more, so the next one is the third of the loop (AddSubst).
-  gPreempted = false;
-  gPreemptedClass.clear();
+  gInterpreter.preempted = false;
+  gInterpreter.preemptedClass.clear();
   mevok::Run(p, kStepBudget);
   EXPECT_FALSE(p->halted);
-  EXPECT_TRUE(gPreempted);
-  EXPECT_EQ(gPreemptedClass, "Loop");
+  EXPECT_TRUE(gInterpreter.preempted);
+  EXPECT_EQ(gInterpreter.preemptedClass, "Loop");
   EXPECT_EQ(p->sliceSteps, kStepBudget);
   EXPECT_EQ(TextOf(o->Field(1)), "24690");
   EXPECT_EQ(p->pc - code, starts[4 + 2]);
@@ -224,14 +224,14 @@ TEST(Slices, ANativeSuspendEndsTheSliceAfterItsInstruction) {
   TScriptObject* o = c->NewInstance();
   TProcess* p = k.Spawn(o);
 
-  gPreempted = false;
+  gInterpreter.preempted = false;
   mevok::Run(p, kStepBudget);
   EXPECT_EQ(TextOf(o->Field(0)), "1");
   EXPECT_FALSE(p->halted);
   EXPECT_TRUE(p->yieldRequested);
   EXPECT_EQ(p->sliceSteps, 6);  // the slice is cut to the instructions it used
-  EXPECT_FALSE(gPreempted);
-  EXPECT_EQ(gCurrentProcess, nullptr);
+  EXPECT_FALSE(gInterpreter.preempted);
+  EXPECT_EQ(gInterpreter.currentProcess, nullptr);
 
   mevok::Run(p, kStepBudget);
   EXPECT_EQ(TextOf(o->Field(0)), "2");
@@ -239,7 +239,7 @@ TEST(Slices, ANativeSuspendEndsTheSliceAfterItsInstruction) {
   mevok::Run(p, kStepBudget);
   EXPECT_TRUE(p->halted);
   EXPECT_EQ(p->exitStatus, 0);
-  EXPECT_FALSE(gPreempted);
+  EXPECT_FALSE(gInterpreter.preempted);
   EXPECT_TRUE(k.reporter.errors.empty());
 }
 
@@ -289,7 +289,7 @@ TProcess* gChild = nullptr;
 TProcess* gCurrentAfterChild = nullptr;
 void RunChildNative(TValue*, int32_t, int32_t) {
   mevok::Run(gChild, kStepBudget);
-  gCurrentAfterChild = gCurrentProcess;
+  gCurrentAfterChild = gInterpreter.currentProcess;
 }
 void FailNative(TValue*, int32_t, int32_t) { throw ERuntimeError("boom"); }
 
@@ -403,7 +403,7 @@ TEST(RuntimeErrors, EachKillsOnlyItsProcessAndIsReportedWithATrace) {
     EXPECT_TRUE(pp->halted);
     EXPECT_EQ(pp->exitStatus, 0);
     EXPECT_EQ(TextOf(parent->Field(0)), "1");
-    EXPECT_EQ(gCurrentProcess, nullptr);
+    EXPECT_EQ(gInterpreter.currentProcess, nullptr);
   }
   gChild = nullptr;
 }
@@ -422,8 +422,9 @@ TEST(RuntimeErrors, TraceListsEveryFrameFromTheInnermost) {
   ASSERT_EQ(k.reporter.errors.size(), 1u);
   const TTrace& t = k.reporter.errors[0].trace;
   ASSERT_EQ(t.size(), 2u);
-  // The point at the failing instruction itself does not count: only those before it.
-  EXPECT_EQ(t[0].position, "20");
+  // The innermost frame names the failing instruction's own point; a caller
+  // the point of its call.
+  EXPECT_EQ(t[0].position, "25");
   EXPECT_EQ(t[1].position, "10");
   EXPECT_EQ(t[1].className, "classes.Tr");
 }
@@ -550,7 +551,7 @@ TEST(CallByName, AnOverrideTakesTheInheritedSlotSoSCallReachesIt) {
   EXPECT_EQ(derived->methods.size(), base->methods.size());
 
   for (auto [cls, expected] : {std::pair{base, "1"}, std::pair{derived, "2"}}) {
-    SCOPED_TRACE(cls->Name);
+    SCOPED_TRACE(cls->name);
     TProcess* p = k.Spawn(cls->NewInstance(), runFn);
     mevok::Run(p, kStepBudget);
     ASSERT_TRUE(p->halted);

@@ -21,17 +21,17 @@ namespace mevok::test {
 namespace {
 
 // clang-format off
-const char* const kObjectNatives[] = {
+const char* const kObjectNativeNames[] = {
     "print", "suspend", "currentProcess", "currentFunc", "getGlobal", "setGlobal", "_getClassName",
     "_getParentClassName", "_newInstance", "native_is", "_n_objhandle", "_n_refcount", "native_gc_mark",
     "_n_clearAllValues", "_n_errorValue", "TObject", "breakExec", "_n_refresh", "_inspect", "_dynamicInspect",
     "isInt", "isFloat", "valueOf", "getTime", "_n_randomize", "rnd", "sin", "cos", "angle", "dist", "sqrt", "trunc",
     "floor", "_n_getValueCount", "_n_getValueName", "_n_getValueIndex", "_n_getValueByIndex", "_n_setValueByIndex",
     "_n_initResource", "_n_getResource", "setMapPat", "getkey"};
-const char* const kStringNatives[] = {
+const char* const kStringNativeNames[] = {
     "native_init", "native_length", "native_strcat", "_n_wlength", "native_charAt", "native_substring",
     "_n_wsubstring", "_n_split", "_free_body"};
-const char* const kArrayNatives[] = {
+const char* const kArrayNativeNames[] = {
     "native_init", "native_add", "_n_insert", "native_get", "native_set", "native_delete", "native_size",
     "native_indexof", "native_lightindexof", "_n_pack", "native_free"};
 // clang-format on
@@ -42,25 +42,26 @@ const char* const kArrayNatives[] = {
 class NativesTest : public ::testing::Test, public TNativeHarness {
  protected:
   NativesTest() {
-    Declare(k.object, kObjectNatives);
-    Declare(k.string, kStringNatives);
-    Declare(k.array, kArrayNatives);
-    BindObjectNatives(k.object);
-    BindStringNatives(k.string);
-    BindArrayNatives(k.array);
+    Declare(k.object, kObjectNativeNames);
+    Declare(k.string, kStringNativeNames);
+    Declare(k.array, kArrayNativeNames);
+    BindNativeTable(kObjectNatives, k.object);
+    BindNativeTable(kObjectMathNatives, k.object);
+    BindNativeTable(kStringNatives, k.string);
+    BindNativeTable(kArrayNatives, k.array);
     foo = k.NewClass("Foo", k.object, {"a", "b"});
   }
   ~NativesTest() override {
     ReleaseHeld();
-    gEvalSnippetHook = nullptr;
-    gKeyDownHook = nullptr;
-    gAppActiveHook = nullptr;
-    gDesignModeHook = nullptr;
-    gSoundRefreshHook = nullptr;
-    gScriptObjectHook = nullptr;
-    gMillisecondsHook = nullptr;
-    gDebuggerWait = nullptr;
-    gStepAllowance = kStepBudget;
+    gHost.runSnippet = nullptr;
+    gHost.keyDown = nullptr;
+    gHost.appActive = nullptr;
+    gHost.designMode = nullptr;
+    gHost.soundRefresh = nullptr;
+    gHost.scriptObject = nullptr;
+    gHost.milliseconds = nullptr;
+    gHost.debuggerWait = nullptr;
+    gInterpreter.stepAllowance = kStepBudget;
   }
 
   template <std::size_t N>
@@ -124,7 +125,7 @@ TEST_F(NativesTest, BindingSetsEveryDeclaredNativeByItsName) {
   for (TClassRecord* c : {k.object, k.string, k.array})
     for (TFunction* f : c->methods) {
       if (f->kind != TFunctionKind::Native) continue;
-      EXPECT_NE(static_cast<TNativeFunction*>(f)->entry, NativeNotImplemented) << c->Name << "." << f->GetName();
+      EXPECT_NE(static_cast<TNativeFunction*>(f)->entry, NativeNotImplemented) << c->name << "." << f->GetName();
     }
 }
 
@@ -427,7 +428,7 @@ TEST_F(NativesTest, SplitPartsAreCountedOnceByTheirList) {
 
 TEST_F(NativesTest, SplitBuildsItsArrayThroughTheSnippetWhenItCan) {
   std::vector<std::string> snippets;
-  gEvalSnippetHook = [&](const std::string& code) {
+  gHost.runSnippet = [&](const std::string& code) {
     snippets.push_back(code);
     TScriptObject* a = k.array->NewInstance();
     a->Field(gCore.arrayListField) = *GlobalCell("$_1");
@@ -440,7 +441,7 @@ TEST_F(NativesTest, SplitBuildsItsArrayThroughTheSnippetWhenItCan) {
   EXPECT_TRUE(a.SameBits(*GlobalCell("$_2")));
 
   // A snippet that made nothing: the Array is made directly, not taken from an earlier run.
-  gEvalSnippetHook = [](const std::string&) {};
+  gHost.runSnippet = [](const std::string&) {};
   TValue b = CallStr("u;v;w", "_n_split", {Str(";")});
   EXPECT_FALSE(b.SameBits(a));
   EXPECT_EQ(Elements(b), (std::vector<std::string>{"u", "v", "w"}));
@@ -671,15 +672,15 @@ TEST_F(NativesTest, ResourcesByName) {
 
   TValue wrapper = NewFoo();
   std::vector<TResource*> asked;
-  gScriptObjectHook = [&](TResource* r) {
+  gHost.scriptObject = [&](TResource* r) {
     asked.push_back(r);
-    Assign(r->ScriptObj, wrapper);
-    return &r->ScriptObj;
+    Assign(r->scriptObj, wrapper);
+    return &r->scriptObj;
   };
   EXPECT_TRUE(CallObj("_n_getResource", {Str("classes.Foo")}).SameBits(wrapper));
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], foo);
-  MoveInto(foo->ScriptObj, TValue::Null());
+  MoveInto(foo->scriptObj, TValue::Null());
 
   // A failing initialization answers 0 and is not passed on.
   k.NewClass("Broken", k.object)->compileFailed = true;
@@ -688,7 +689,7 @@ TEST_F(NativesTest, ResourcesByName) {
 
 TEST_F(NativesTest, GetKeyCountsHeldFramesOncePerReset) {
   std::set<int> down;
-  gKeyDownHook = [&](int vk) { return down.count(vk) > 0; };
+  gHost.keyDown = [&](int vk) { return down.count(vk) > 0; };
   auto key = [&](TValue code) { return CallObj("getkey", {code}).i; };
   auto reset = [&] { CallObj("getkey"); };
   reset();
@@ -715,8 +716,8 @@ TEST_F(NativesTest, GetKeyCountsHeldFramesOncePerReset) {
   // Design mode polls at every call; an inactive application reads 0 and changes nothing.
   down = {66};
   bool design = true, active = true;
-  gDesignModeHook = [&] { return design; };
-  gAppActiveHook = [&] { return active; };
+  gHost.designMode = [&] { return design; };
+  gHost.appActive = [&] { return active; };
   key(TValue::Int(66));
   reset();
   key(TValue::Int(66));
@@ -731,14 +732,14 @@ TEST_F(NativesTest, GetKeyCountsHeldFramesOncePerReset) {
 TEST_F(NativesTest, HooksOfRefreshAndTime) {
   int refreshed = 0;
   CallObj("_n_refresh");  // no hook: nothing
-  gSoundRefreshHook = [&] { ++refreshed; };
+  gHost.soundRefresh = [&] { ++refreshed; };
   CallObj("_n_refresh");
   EXPECT_EQ(refreshed, 1);
   TValue t1 = CallObj("getTime");
   TValue t2 = CallObj("getTime");
   ASSERT_EQ(t1.tag, vtInt);
   EXPECT_LT(static_cast<uint32_t>(t2.i) - static_cast<uint32_t>(t1.i), 1000u);
-  gMillisecondsHook = [] { return 4242; };
+  gHost.milliseconds = [] { return 4242; };
   EXPECT_EQ(CallObj("getTime").i, 4242);
 }
 
@@ -798,9 +799,9 @@ TEST_F(NativesProcessTest, SuspendContinuesAtTheNextInstruction) {
 TEST_F(NativesProcessTest, BreakExecHandsOverToTheDebuggerInTheSameRun) {
   TScriptObject* o = nullptr;
   std::vector<std::string> seen;
-  gDebuggerWait = [&] {
+  gHost.debuggerWait = [&] {
     seen.push_back(TextOf(o->Field(0)));
-    gStepAllowance = kStepBudget;
+    gInterpreter.stepAllowance = kStepBudget;
   };
   TAsm body;
   body.Op(Op_PushThis).NativeCall(0, Native(k.object, "breakExec")).Op(Op_Pop);
@@ -811,7 +812,7 @@ TEST_F(NativesProcessTest, BreakExecHandsOverToTheDebuggerInTheSameRun) {
   EXPECT_EQ(seen, (std::vector<std::string>{"Variabler"}));  // the slice ended right after the call
   EXPECT_TRUE(p->halted);
   EXPECT_EQ(o->Field(0).i, 1);
-  EXPECT_EQ(gStepAllowance, kStepBudget);
+  EXPECT_EQ(gInterpreter.stepAllowance, kStepBudget);
 }
 
 TEST_F(NativesProcessTest, CurrentProcessAndCurrentFunction) {

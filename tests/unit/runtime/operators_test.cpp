@@ -389,7 +389,7 @@ TEST_F(Operators, LogicalNotNegateAndIsInstance) {
     if (c.v.tag == vtObject && c.v.obj() == bo) ++bo->refCount;
     TValue v = c.v;
     IsInstance(v, c.cls);
-    EXPECT_TRUE(v.SameBits(TValue::Int(c.want))) << TextOf(c.v) << " is " << (c.cls ? c.cls->Name : "none");
+    EXPECT_TRUE(v.SameBits(TValue::Int(c.want))) << TextOf(c.v) << " is " << (c.cls ? c.cls->name : "none");
     if (c.v.tag == vtObject) {
       EXPECT_EQ(c.v.obj()->refCount, 0);
     }

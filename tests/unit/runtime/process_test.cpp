@@ -6,24 +6,25 @@
 #include "mini_kernel.h"
 #include "runtime/convert.h"
 #include "runtime/errors.h"
+#include "runtime/natives.h"
 #include "runtime/stats.h"
 
 namespace mevok::test {
 namespace {
 
-const char* const kProcessNatives[] = {"native_init", "native_exec", "native_suspend",  "native_halted",
+const char* const kProcessNativeNames[] = {"native_init", "native_exec", "native_suspend",  "native_halted",
                                        "native_kill", "native_free", "native_proc_mark"};
 
 // classes.lang.Process as the kernel declares it: natives only, bound by name.
 TClassRecord* DeclareProcessClass(TMiniKernel& k) {
   TClassRecord* proc = k.NewClass("Process", k.object);
-  for (const char* name : kProcessNatives) k.AddNative(proc, name, NativeNotImplemented);
-  BindProcessNatives(proc);
+  for (const char* name : kProcessNativeNames) k.AddNative(proc, name, NativeNotImplemented);
+  BindNativeTable(kProcessNatives, proc);
   return proc;
 }
 
 std::vector<TProcess*> gWhoLog;
-void WhoAmINative(TValue*, int32_t, int32_t) { gWhoLog.push_back(gCurrentProcess); }
+void WhoAmINative(TValue*, int32_t, int32_t) { gWhoLog.push_back(gInterpreter.currentProcess); }
 
 // ---------------------------------------------------------------------------
 // CreateProcess
@@ -64,7 +65,7 @@ TEST(CreateProcess, ChoosesTheFunctionByName) {
       {bare, "constructor", nullptr, "1"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(row.cls->Name) + " " + (row.name ? row.name : "(none)"));
+    SCOPED_TRACE(std::string(row.cls->name) + " " + (row.name ? row.name : "(none)"));
     TScriptObject* o = row.cls->NewInstance();
     int64_t processes = gStats.processes, stacks = gStats.stacks;
     std::string name = row.name ? row.name : "";
@@ -128,7 +129,7 @@ TEST(Kill, ReleasesEveryFrameAndKeepsTheRecord) {
   TMiniKernel k;
   TClassRecord* c = k.NewClass("Victim", k.object);
   TClassRecord* thing = k.NewClass("Thing", k.object);
-  TNativeFunction* yield = k.AddNative(c, "suspend", [](TValue*, int32_t, int32_t) { Suspend(gCurrentProcess); });
+  TNativeFunction* yield = k.AddNative(c, "suspend", [](TValue*, int32_t, int32_t) { Suspend(gInterpreter.currentProcess); });
   // inner(b) { var t = b; this; suspend(); }
   TAsm inner;
   inner.Local(0).ArgValue(0).Op(Op_Subst).Op(Op_Pop).Op(Op_PushThis).PushNull().NativeCall(0, yield);
@@ -282,7 +283,7 @@ TEST(ProcessNatives, ExecRunsTheChildWithABudgetOfItsOwnAndTheParentGoesOn) {
     ASSERT_NE(cp, nullptr);
     EXPECT_EQ(cp->exitStatus, row.exitStatus);
     EXPECT_EQ(gWhoLog, (std::vector<TProcess*>{pp, cp, pp}));
-    EXPECT_EQ(gCurrentProcess, nullptr);
+    EXPECT_EQ(gInterpreter.currentProcess, nullptr);
     DestroyProcess(cp);
   }
 }
@@ -348,7 +349,7 @@ TEST(ProcessNatives, AChildFreeingItsRunningParentEndsTheParentAfterItsRun) {
   EXPECT_EQ(TextOf(w.child->Field(1)), "1");
   EXPECT_EQ(TextOf(w.parent->Field(4)), "Variabledone");
   EXPECT_EQ(w.parent->refCount, 0);
-  EXPECT_EQ(gCurrentProcess, nullptr);
+  EXPECT_EQ(gInterpreter.currentProcess, nullptr);
   TProcess* cp = w.ChildProcess();
   ASSERT_NE(cp, nullptr);
   EXPECT_TRUE(cp->halted);
@@ -381,7 +382,7 @@ TEST(ProcessNatives, BadArgumentsAreHarmless) {
       {"natives without arguments leave their slot",
        [](ProcWorld& w, TAsm& a) {
          a.OwnField(1).PushInt(3).NativeCall(0, w.N("native_init")).Op(Op_Subst).Op(Op_Pop);
-         for (const char* n : kProcessNatives) a.PushNull().NativeCall(0, w.N(n)).Op(Op_Pop);
+         for (const char* n : kProcessNativeNames) a.PushNull().NativeCall(0, w.N(n)).Op(Op_Pop);
        },
        "3",
        "1",
@@ -445,11 +446,11 @@ TEST(ProcessNatives, BindingReportsNativesTheClassDoesNotDeclare) {
   script.PushNull().Op(Op_Ret);
   TNormalFunction* exec = k.AddMethod(c, "native_exec", script);  // a script function, not a native
   const uint8_t* execCode = exec->CodeStart();
-  BindProcessNatives(c);
+  BindNativeTable(kProcessNatives, c);
   EXPECT_NE(init->entry, &NativeNotImplemented);
   EXPECT_EQ(exec->CodeStart(), execCode);
   std::vector<std::string> expected;
-  for (const char* name : kProcessNatives)
+  for (const char* name : kProcessNativeNames)
     if (std::string(name) != "native_init")
       expected.push_back(std::string("ClassProc2: native function") + name + " is undefined.");
   EXPECT_EQ(k.reporter.ErrorTexts(), expected);

@@ -36,7 +36,7 @@ class Values : public ::testing::Test {
     cells_.push_back(c);
     return c;
   }
-  static std::string ObjText(TScriptObject* o) { return o->Class()->Name + "@" + std::to_string(o->Handle()); }
+  static std::string ObjText(TScriptObject* o) { return o->Class()->name + "@" + std::to_string(o->Handle()); }
   ~Values() override {
     for (TValue* c : cells_) LowFree(c, sizeof(TValue));
   }

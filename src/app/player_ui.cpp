@@ -1,0 +1,114 @@
+#include "player_ui.h"
+
+#include "frame_loop.h"
+#include "host/cookies.h"
+#include "host/dialogs/captions.h"
+#include "host/dialogs/screenshot_path.h"
+#include "host/dialogs/script_dialogs.h"
+#include "host/file_lookup.h"
+#include "host/paths.h"
+#include "host/url_opener.h"
+#include "page_restart.h"
+#include "player.h"
+#include "player_reporter.h"
+#include "resources/page.h"
+#include "resources/project.h"
+#include "runtime/msg.h"
+#include "runtime/report.h"
+#include "runtime/resource.h"
+#include "runtime/sjis.h"
+#include "system_natives.h"
+
+namespace mevok {
+
+void TAppCommands::LoadSettings() {
+  if (GetCookie("statusBar") == "0") {
+    statusBarShown_ = false;
+    if (showStatusBar) showStatusBar(false);
+  }
+}
+
+bool TAppCommands::DesignMode() const { return gPage.designMode; }
+
+void TAppCommands::Exit() {
+  if (closeWindow)
+    closeWindow();
+  else
+    gPlayer.exitRequested = true;
+}
+
+void TAppCommands::TogglePause() {
+  if (gSwitches.disablePause || !gFrameLoop) return;
+  gFrameLoop->autoRun = !gFrameLoop->autoRun;
+}
+
+void TAppCommands::RestartPage() { RestartCurrentPage(); }
+
+void TAppCommands::SaveScreenshot() {
+  if (!writeScreenshot) return;
+  std::string folder = ProjectManager().projectFile.empty() ? gBaseDir : ParentDir(ProjectManager().projectFile);
+  std::string path = SaveScreenshotFile(folder, writeScreenshot);
+  std::string line = path.empty() ? ToUtf8(Msg("The screenshot could not be saved.")) : ToUtf8(Msg("Screenshot saved: ")) + path;
+  if (statusText) statusText(line);
+  ConsolePrint(Sjis(line));
+}
+
+void TAppCommands::ToggleSound() {
+  soundOn_ = !soundOn_;
+  if (enableSound) enableSound(soundOn_);
+}
+
+void TAppCommands::SetDrawingMethod(int method) {
+  if (method < 1 || method > 3) return;
+  drawingMethod_ = method;
+  if (applyDrawingMethod) applyDrawingMethod(method);
+}
+
+void TAppCommands::ToggleStatusBar() {
+  statusBarShown_ = !statusBarShown_;
+  if (showStatusBar) showStatusBar(statusBarShown_);
+  SetCookie("statusBar", statusBarShown_ ? "1" : "0");
+}
+
+void TAppCommands::OpenHelp() {
+  const std::string& target = gPlayer.helpTarget;
+  if (target.empty()) return;
+  if (FileExists(target)) {
+    // Windows help files have no viewer here.
+    if (LowerSjis(ExtensionOf(target)) == ".hlp") return;
+    OpenUrl(LookupPath(target));
+  } else if (target.find("http://") != std::string::npos) {
+    OpenUrl(target);
+  }
+}
+
+void TAppCommands::OpenWebPage() {
+  if (!webPageAddress.empty()) OpenUrl(webPageAddress);
+}
+
+TAboutInfo TAppCommands::About() const {
+  TProjectManager& pm = ProjectManager();
+  return {pm.GetParam("title"), pm.GetParam("version"), pm.GetParam("author"), pm.GetParam("mail"),
+          pm.GetParam("url"),   pm.GetParam("license"), pm.GetParam("commentID")};
+}
+
+TPlayerUi::TPlayerUi() : overlays(ScriptDialogs().stack, commands) {}
+
+TPlayerUi::~TPlayerUi() {
+  if (reporter_) reporter_->tap = nullptr;
+}
+
+void TPlayerUi::Start(TPlayerReporter& reporter) {
+  RelabelCaptions(ScriptDialogs(), overlays.about, overlays.menu);
+  commands.LoadSettings();
+  TConsoleOverlay& console = overlays.console;
+  reporter_ = &reporter;
+  reporter.tap = [&console](std::string_view text, const std::vector<std::string>& trace, bool error) {
+    if (error)
+      console.Error(text, trace);
+    else
+      console.Print(text);
+  };
+}
+
+}  // namespace mevok

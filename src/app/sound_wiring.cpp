@@ -1,0 +1,125 @@
+#include "sound_wiring.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "host/cookies.h"
+#include "host/file_lookup.h"
+#include "options.h"
+#include "runtime/host_services.h"
+#include "runtime/natives.h"
+#include "runtime/report.h"
+#include "sound/sdl_audio_device.h"
+#include "sound/sound_system.h"
+#include "sound/virtual_audio_device.h"
+
+namespace mevok {
+
+namespace {
+
+std::unique_ptr<TSoundSystem> gSoundSystem;
+std::unique_ptr<TWavRecorder> gRecorder;
+
+double WallClockMs() {
+  using namespace std::chrono;
+  static const steady_clock::time_point start = steady_clock::now();
+  return duration<double, std::milli>(steady_clock::now() - start).count();
+}
+
+std::unique_ptr<TAudioDevice> MakeDevice(const TOptions& options, std::function<double()> nowMs) {
+  if (options.headless) return std::make_unique<TVirtualAudioDevice>(std::move(nowMs));
+  std::string error;
+  if (std::unique_ptr<TSdlAudioDevice> device = TSdlAudioDevice::Create(&error)) return device;
+  // Games still see their play position move; nothing is heard.
+  std::fprintf(stderr, "mevok: no sound device (%s); running silent\n", error.c_str());
+  return std::make_unique<TVirtualAudioDevice>(WallClockMs);
+}
+
+// The MIDI player is built beside the player; an installed one may sit in the kernel folder.
+std::string MidiPlayerProgram(const std::string& home) {
+  std::string inKernel = LookupPath(home + "/kernel/midiPlayer2");
+  if (access(inKernel.c_str(), X_OK) == 0) return inKernel;
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : (self.parent_path() / "midiPlayer2").string();
+}
+
+void Refresh() {
+  if (gSound) gSound->stream.Fill();
+}
+
+}  // namespace
+
+bool StartSound(const TOptions& options, const std::string& home, std::function<double()> nowMs) {
+  gSoundSystem = std::make_unique<TSoundSystem>(MakeDevice(options, std::move(nowMs)));
+  gSound = gSoundSystem.get();
+  TAudioStream& stream = gSound->stream;
+  stream.SetBufferSize(44100);
+  stream.SetDelay(1000);
+  if (!options.recordAudio.empty()) {
+    gRecorder = std::make_unique<TWavRecorder>();
+    if (!gRecorder->Open(options.recordAudio)) {
+      std::fprintf(stderr, "mevok: cannot write the audio recording %s\n", options.recordAudio.c_str());
+      return false;
+    }
+    stream.RecordTo(gRecorder.get());
+  }
+  stream.synth().resolveSampleFile = [home](const std::string& name) {
+    if (FileExists(name)) return LookupPath(name);
+    std::string inHome = home + "/" + name;
+    return FileExists(inHome) ? LookupPath(inHome) : std::string();
+  };
+  std::string table = LookupPath(home + "/tones.wdt");
+  if (FileExists(table)) {
+    try {
+      LoadWaveTable(table, &stream.synth().waveTable());
+    } catch (const std::exception& e) {
+      ErrorReport(e.what(), {}, true);
+    }
+  }
+  gSound->midi.Start(MidiPlayerProgram(home), LookupPath(home + "/kernel/sig"), options.headless);
+
+  // The device stays closed until a script starts sound.
+  stream.StartStreaming();
+  stream.Enable(false);
+  int32_t delay = std::atoi(GetCookie("WbDelay").c_str());
+  if (delay > 0) stream.SetDelay(delay);
+
+  gHost.soundRefresh = Refresh;
+  gHost.soundRefresh = Refresh;
+  gHost.setSoundOn = [](bool on) { gSound->SetSoundOn(on); };
+  gHost.soundOn = [] { return gSound->soundOn; };
+  gHost.calibrateSound = [](int32_t width, int32_t offset) {
+    gSound->stream.StartSynth();
+    gSound->stream.Calibrate(width, offset);
+  };
+  return true;
+}
+
+void MixSound() { Refresh(); }
+
+void StopSound(bool verbose) {
+  if (!gSound) return;
+  gSound->stream.FinishRecording();
+  if (gRecorder) gRecorder->Close();
+  gSound->midi.Send('X', "");
+  if (verbose)
+    std::fprintf(stderr, "mevok: audio underruns: %llu (%llu after the first second)\n",
+                 static_cast<unsigned long long>(gSound->device->Underruns()),
+                 static_cast<unsigned long long>(gSound->device->UnderrunsAfterFirstSecond()));
+  gHost.soundRefresh = nullptr;
+  gHost.soundRefresh = nullptr;
+  gHost.setSoundOn = nullptr;
+  gHost.soundOn = nullptr;
+  gHost.calibrateSound = nullptr;
+  gSound = nullptr;
+  gSoundSystem.reset();
+  gRecorder.reset();
+}
+
+}  // namespace mevok

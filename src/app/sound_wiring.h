@@ -1,0 +1,21 @@
+// Connects the sound system to the player: the device, the wave table, the
+// MIDI player, the audio recording, and the hooks that fill the ring.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace mevok {
+
+struct TOptions;
+
+// Start-up's sound steps. nowMs is the clock a headless device plays by.
+// False (after a one-line reason on standard error) when the recording file
+// cannot be created.
+bool StartSound(const TOptions& options, const std::string& home, std::function<double()> nowMs);
+// The frame loop's sound mixing.
+void MixSound();
+// The end of the run: the recording is completed, the MIDI player told to
+// quit, and with --verbose the underruns are reported.
+void StopSound(bool verbose);
+
+}  // namespace mevok

@@ -1,0 +1,52 @@
+#include "compile_stack.h"
+
+#include <pthread.h>
+
+#include <exception>
+#include <stdexcept>
+
+namespace mevok {
+
+namespace {
+
+bool gOnCompileStack = false;
+
+struct TJob {
+  const std::function<void()>* work;
+  std::exception_ptr error;
+};
+
+void* RunJob(void* arg) {
+  auto* job = static_cast<TJob*>(arg);
+  gOnCompileStack = true;
+  try {
+    (*job->work)();
+  } catch (...) {
+    job->error = std::current_exception();
+  }
+  gOnCompileStack = false;
+  return nullptr;
+}
+
+}  // namespace
+
+void RunOnCompileStack(const std::function<void()>& work) {
+  if (gOnCompileStack) return work();
+  // The caller waits: the work runs alone, as if on the caller's own thread.
+  TJob job{&work, nullptr};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kCompileStackBytes);
+  pthread_t thread;
+  int started = pthread_create(&thread, &attr, RunJob, &job);
+  pthread_attr_destroy(&attr);
+  if (started != 0) {
+    // No thread to be had: the caller's stack has to do.
+    work();
+    return;
+  }
+  pthread_join(thread, nullptr);
+  if (job.error) std::rethrow_exception(job.error);
+}
+
+}  // namespace mevok

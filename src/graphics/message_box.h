@@ -1,0 +1,34 @@
+// Error reports as message boxes while a window exists: one at a time, and a
+// text repeated within a second goes to the console only, so a runaway error
+// never stacks modal boxes.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace mevok {
+
+class TMessageBoxes {
+ public:
+  // Shows the UTF-8 text, or writes it to standard error when it repeats, a
+  // box is already open, or there is no window.
+  void Show(const std::string& utf8);
+
+  SDL_Window* window = nullptr;
+  // Milliseconds; the default is SDL's clock.
+  std::function<int64_t()> clock;
+  // How a box is shown; the default is SDL_ShowSimpleMessageBox.
+  std::function<void(const std::string& utf8)> show;
+  int shown = 0, toConsole = 0;
+
+ private:
+  bool open_ = false;
+  std::string lastText_;
+  int64_t lastTime_ = -1000000;
+};
+
+TMessageBoxes& MessageBoxes();
+
+}  // namespace mevok

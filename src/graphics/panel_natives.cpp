@@ -1,0 +1,284 @@
+// Natives of Panel: pictures a script draws into at once, copies between,
+// saves, loads and shows on the screen as map sprites.
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "blit.h"
+#include "drawing_state.h"
+#include "graphics_natives.h"
+#include "host/file_lookup.h"
+#include "host/paths.h"
+#include "host/script_files.h"
+#include "image_file.h"
+#include "panel.h"
+#include "runtime/convert.h"
+#include "runtime/names.h"
+#include "runtime/natives.h"
+#include "runtime/native_table.h"
+#include "runtime/class_record.h"
+#include "runtime/resource.h"
+#include "runtime/valhelpers.h"
+#include "screen.h"
+
+namespace mevok {
+
+std::string PanelFilePath(const std::string& given, bool create) {
+  std::string name = given.empty() ? "untitled" : given;
+  std::erase_if(name, [](char c) { return c == '\\' || c == ':' || c == '/'; });
+  if (gBaseDir.empty()) return {};
+  if (create) {
+    std::error_code ec;
+    std::filesystem::create_directories(ResolvePath("files", gBaseDir), ec);
+  }
+  std::string folder = FilesFolder();
+  if (folder.empty()) return {};
+  return ConfinedPath(ResolvePath(name, folder), folder);
+}
+
+namespace {
+
+int32_t Int(TValue* result, int i) { return ToInt(*NativeArg(result, i)); }
+TPanelPicture* Picture(TValue* result, int i = 1) { return HostAs<TPanelPicture>(*NativeArg(result, i)); }
+
+void SetPicture(TValue* result, TPanelPicture* p) { ValSetNative(result, p); }
+
+void NativeInit(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  SetPicture(result, new TPanelPicture(Int(result, 1), Int(result, 2)));
+}
+
+void NativeResize(TValue* result, int32_t argc, int32_t) {
+  if (argc < 3) return;
+  TPanelPicture* p = Picture(result);
+  if (!p) return;
+  int64_t w = Int(result, 2), h = Int(result, 3);
+  if (p->surface->Width() < w || p->surface->Height() < h) {
+    // Each side grows past the larger of the old and the asked size, so a
+    // 32 x 32 picture asked for 33 x 20 becomes 64 x 64.
+    w = std::max<int64_t>(w, p->surface->Width());
+    h = std::max<int64_t>(h, p->surface->Height());
+    // Sizes past what a picture can have fail in the picture, with a message.
+    auto side = [](int64_t v) { return static_cast<int>(std::min<int64_t>((v + 32) / 32 * 32, 1 << 20)); };
+    auto grown = new TPanelPicture(side(w), side(h));
+    CopyKeyed(*grown->surface, *p->surface, {0, 0, p->surface->Width(), p->surface->Height()}, 0, 0, std::nullopt, 255);
+    delete p;
+    p = grown;
+  }
+  SetPicture(result, p);
+}
+
+void NativeFree(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  delete Picture(result);
+}
+
+void NativeWidth(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  if (TPanelPicture* p = Picture(result)) ValSetInt(result, p->surface->Width());
+}
+
+void NativeHeight(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  if (TPanelPicture* p = Picture(result)) ValSetInt(result, p->surface->Height());
+}
+
+void NativeSetTransparentColor(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  if (TPanelPicture* p = Picture(result)) p->colorKey = PixelOfColor(Int(result, 2));
+}
+
+void NativeGetPixel(TValue* result, int32_t argc, int32_t) {
+  if (argc < 3) return;
+  TPanelPicture* p = Picture(result);
+  if (!p) return;
+  int x = Int(result, 2), y = Int(result, 3);
+  const TSurface& s = *p->surface;
+  // Outside the picture the system's pixel read gives "no colour" (-1).
+  if (x < 0 || y < 0 || x >= s.Width() || y >= s.Height()) {
+    ValSetInt(result, -1);
+    return;
+  }
+  s.Flush();
+  ValSetInt(result, ColorOfPixel(s.Pixel(x, y)));
+}
+
+// Draws a temporary sprite into the picture at once.
+void DrawNow(TPanelPicture* p, const TSprite& s) { s.Draw(*p->surface); }
+
+void NativeDrawSprite(TValue* result, int32_t argc, int32_t) {
+  if (argc < 4) return;
+  TPanelPicture* p = Picture(result);
+  if (!p) return;
+  TPatternSprite s;
+  s.x = Int(result, 2);
+  s.y = Int(result, 3);
+  s.pattern = Int(result, 4);
+  s.mirrored = argc >= 5 && Truth(*NativeArg(result, 5));
+  DrawNow(p, s);
+}
+
+void NativeDrawDxSprite(TValue* result, int32_t argc, int32_t) {
+  if (argc < 8) return;
+  TPanelPicture* p = Picture(result);
+  if (!p) return;
+  TTransformedSprite s;
+  s.x = Int(result, 2);
+  s.y = Int(result, 3);
+  s.pattern = Int(result, 4);
+  s.mirrored = Truth(*NativeArg(result, 5));
+  s.angle = Int(result, 6);
+  s.scaleX = ToFloat(*NativeArg(result, 7));
+  s.scaleY = NativeArg(result, 8)->tag == vtNull ? s.scaleX : ToFloat(*NativeArg(result, 8));
+  s.alpha = 255;
+  DrawNow(p, s);
+}
+
+template <class S>
+void DrawTwoPoint(TValue* result, int32_t argc) {
+  if (argc < 6) return;
+  TPanelPicture* p = Picture(result);
+  if (!p) return;
+  S s;
+  s.x = Int(result, 2);
+  s.y = Int(result, 3);
+  s.x2 = Int(result, 4);
+  s.y2 = Int(result, 5);
+  s.color = Int(result, 6);
+  DrawNow(p, s);
+}
+void NativeDrawLine(TValue* result, int32_t argc, int32_t) { DrawTwoPoint<TLineSprite>(result, argc); }
+void NativeFillRect(TValue* result, int32_t argc, int32_t) { DrawTwoPoint<TRectSprite>(result, argc); }
+
+void NativeFillPolygon(TValue* result, int32_t argc, int32_t) {
+  if (argc < 5) return;
+  TPanelPicture* p = Picture(result);
+  if (!p) return;
+  TPolygonSprite s;
+  s.x = Wrap(int64_t{Int(result, 2)} - DrawingState().adjustX);
+  s.y = Wrap(int64_t{Int(result, 3)} - DrawingState().adjustY);
+  s.points = PolygonPoints(s.x, s.y, Int(result, 4));
+  s.color = Int(result, 5);
+  DrawNow(p, s);
+}
+
+void NativeDrawText(TValue* result, int32_t argc, int32_t) {
+  if (argc < 6) return;
+  TPanelPicture* p = Picture(result);
+  if (!p) return;
+  TTextSprite s;
+  s.x = Int(result, 2);
+  s.y = Int(result, 3);
+  s.text = TextOf(*NativeArg(result, 4));
+  s.color = Int(result, 5);
+  s.size = Int(result, 6);
+  s.font = DrawingState().font;
+  DrawNow(p, s);
+}
+
+void NativeCopyRect(TValue* result, int32_t argc, int32_t) {
+  if (argc < 10) return;
+  TPanelPicture* p = Picture(result);
+  TPanelPicture* from = Picture(result, 6);
+  if (!p || !from) return;
+  TRect dst{Int(result, 2), Int(result, 3), Int(result, 4), Int(result, 5)};
+  TRect src{Int(result, 7), Int(result, 8), Int(result, 9), Int(result, 10)};
+  const int64_t dw = int64_t{dst.right} - dst.left, dh = int64_t{dst.bottom} - dst.top;
+  src = ClipRect(src, from->surface->Width(), from->surface->Height());
+  if (dw == src.Width() && dh == src.Height()) {
+    CopyKeyed(*p->surface, *from->surface, src, dst.left, dst.top, from->colorKey, 255);
+  } else if (src.Width() > 0 && src.Height() > 0 && dw != 0 && dh != 0) {
+    // Stretched: the source part with its key made transparent, then scaled.
+    TSurface part(src.Width(), src.Height());
+    part.Fill({0, 0, part.Width(), part.Height()}, 0);
+    CopyKeyed(part, *from->surface, src, 0, 0, from->colorKey, 255);
+    DrawTransformed(*p->surface, part, dst.left + dw / 2.0, dst.top + dh / 2.0, static_cast<int>(std::clamp<int64_t>(dw, -65536, 65536)),
+                    static_cast<int>(std::clamp<int64_t>(dh, -65536, 65536)), 0, 255);
+  }
+  ValSetInt(result, 1);
+}
+
+void NativeDraw(TValue* result, int32_t argc, int32_t) {
+  if (argc < 12) return;
+  TPanelPicture* p = Picture(result);
+  if (!p) return;
+  auto s = std::make_unique<TMapSprite>();
+  s->map = p->surface;
+  s->colorKey = p->colorKey;
+  s->x = Wrap(int64_t{Int(result, 2)} - DrawingState().adjustX);
+  s->y = Wrap(int64_t{Int(result, 3)} - DrawingState().adjustY);
+  s->mapWidth = Int(result, 4);
+  s->mapHeight = Int(result, 5);
+  s->scrollX = Int(result, 6);
+  s->scrollY = Int(result, 7);
+  s->viewWidth = Int(result, 8);
+  s->viewHeight = Int(result, 9);
+  s->depth = Int(result, 10);
+  s->alpha = Int(result, 11);
+  s->angle = Int(result, 12);
+  s->rotated = argc >= 13 && Truth(*NativeArg(result, 13));
+  // The piece arithmetic needs the map inside the picture it reads.
+  s->mapWidth = std::min(s->mapWidth, p->surface->Width());
+  s->mapHeight = std::min(s->mapHeight, p->surface->Height());
+  if (result->tag == vtObject) {
+    TScriptObject* self = result->obj();
+    int i = self->Class()->fieldNames.Find(Intern("target"));
+    if (i >= 0 && self->Field(i).tag == vtObject) s->owner = self->Field(i).obj();
+  }
+  Screen().Sprites().Add(std::move(s));
+}
+
+void NativeSave(TValue* result, int32_t argc, int32_t) {
+  if (argc < 6) return;
+  TPanelPicture* p = Picture(result);
+  if (!p) return;
+  std::string path = PanelFilePath(TextOf(*NativeArg(result, 2)), true);
+  bool ok = !path.empty() &&
+            SaveBmp(*p->surface, {Int(result, 3), Int(result, 4), Int(result, 5), Int(result, 6)}, path);
+  ValSetInt(result, ok ? 1 : 0);
+}
+
+void NativeLoad(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  TPanelPicture* old = Picture(result);
+  std::string path = PanelFilePath(TextOf(*NativeArg(result, 2)), false);
+  if (path.empty() || !FileExists(path)) {
+    ValSetInt(result, 0);
+    return;
+  }
+  std::unique_ptr<TSurface> loaded;
+  try {
+    loaded = LoadImageFile(path);
+  } catch (const std::exception&) {
+    ValSetInt(result, 0);
+    return;
+  }
+  delete old;
+  SetPicture(result, new TPanelPicture(std::move(loaded)));
+}
+
+constexpr TNativeBinding kPanelBindings[] = {
+    {"_n_init", NativeInit},
+    {"_n_resize", NativeResize},
+    {"_n_free", NativeFree},
+    {"_n_regetWidth", NativeWidth},
+    {"_n_regetHeight", NativeHeight},
+    {"_n_setTransparentColor", NativeSetTransparentColor},
+    {"_n_getPixel", NativeGetPixel},
+    {"_n_drawSprite", NativeDrawSprite},
+    {"_n_drawDxSprite", NativeDrawDxSprite},
+    {"_n_drawLine", NativeDrawLine},
+    {"_n_fillRect", NativeFillRect},
+    {"_n_fillPolygon", NativeFillPolygon},
+    {"_n_drawText", NativeDrawText},
+    {"_n_copyRect", NativeCopyRect},
+    {"_n_draw", NativeDraw},
+    {"_n_save", NativeSave},
+    {"_n_load", NativeLoad},
+};
+
+}  // namespace
+
+const TNativeTable kPanelNatives = {"Panel", kPanelBindings};
+
+}  // namespace mevok

@@ -1,0 +1,69 @@
+#include "pattern_resource.h"
+
+#include "host/file_lookup.h"
+#include "host/paths.h"
+#include "patterns.h"
+#include "resources/resource_kinds.h"
+#include "runtime/markup_escape.h"
+#include "runtime/errors.h"
+#include "runtime/msg.h"
+#include "runtime/report.h"
+
+namespace mevok {
+
+namespace {
+int gKernelPatternCount = 0;
+}
+
+void TPatternResource::InitStep(TInitContext& context) {
+  if (!name.empty() && name[0] == '$') SetGlobal(name, TValue::Int(Patterns().Total()));
+  std::string file = src;
+  if (!FileExists(file)) {
+    ErrorReport(src + Msg(": No such bmp/png file."), {}, true);
+    file = LookupPath(ResolvePath("Kernel/images/404.bmp", gHomeDir));
+  }
+  try {
+    Patterns().Append(PatternCache().MakeSet(LookupPath(file)));
+  } catch (const ERuntimeError& e) {
+    // A damaged sheet is reported and stands in as the 404 picture, so the
+    // page still runs and its later pattern numbers stay where they belong.
+    ErrorReport(e.what(), {}, true);
+    Patterns().Append(PatternCache().MakeSet(LookupPath(ResolvePath("Kernel/images/404.bmp", gHomeDir))));
+  }
+  ++context.done;
+}
+
+void TPatternResource::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
+  std::string page = gCurrentPagePath.empty() ? gBaseDir : ParentDir(gCurrentPagePath);
+  lines.push_back(indent + "<cpattern name=\"" + EscapeAttr(name) + "\" src=\"" + EscapeAttr(MakeRelative(src, page)) +
+                  "\"/>");
+}
+
+void RegisterPatternKind() {
+  Tags().Register("cpattern", [](const TMarkupElement& e, const std::string& baseDir) -> std::unique_ptr<TResource> {
+    return std::make_unique<TPatternResource>(e.GetAttr("name"), ResolvePath(e.GetAttr("src"), baseDir));
+  });
+}
+
+void ReloadAllPatterns() {
+  if (!gRootResource) return;
+  TResource* page = gRootResource->Resolve("usr.patterns");
+  TResource* kernel = gRootResource->Resolve("patterns");
+  if (!page || !kernel) return;
+  Patterns().Truncate(0);
+  kernel->Initialize();
+  page->Initialize();
+}
+
+void NoteKernelPatterns() {
+  Patterns().Truncate(0);
+  if (TResource* kernel = gRootResource ? gRootResource->Resolve("patterns") : nullptr) kernel->Initialize();
+  gKernelPatternCount = Patterns().Total();
+}
+
+int CutBackToKernelPatterns() {
+  Patterns().Truncate(gKernelPatternCount);
+  return 0;
+}
+
+}  // namespace mevok

@@ -1,0 +1,64 @@
+#include "screen.h"
+
+#include "runtime/convert.h"
+#include "runtime/resource.h"
+
+namespace mevok {
+
+TScreen::TScreen() : surface_(std::make_unique<TSurface>(width_ + 50, height_ + 50)) {}
+
+TScreen& Screen() {
+  static TScreen screen;
+  return screen;
+}
+
+uint32_t BackgroundPixel() {
+  TValue* cell = GlobalCell("$bgcolor");
+  return PixelOfColor(cell ? ToInt(*cell) : 0);
+}
+
+void TScreen::SetGameSize(int width, int height) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  // The surface only grows, with a margin, so that small resizes are free.
+  if (surface_->Width() < width_ || surface_->Height() < height_)
+    surface_ = std::make_unique<TSurface>(width_ + 50, height_ + 50);
+  if (presenter_) presenter_->GameAreaResized(width_, height_);
+}
+
+void TScreen::SetSizeFromScript(int width, int height, bool follow) {
+  followScript = follow;
+  if (width != width_ || height != height_) SetGameSize(width, height);
+  if (followScript) {
+    SetGlobal("$ScreenWidth", TValue::Int(width_));
+    SetGlobal("$ScreenHeight", TValue::Int(height_));
+  } else {
+    TValue* w = GlobalCell("$ScreenWidth");
+    TValue* h = GlobalCell("$ScreenHeight");
+    if (w && h && ToInt(*w) > 0 && ToInt(*h) > 0) SetGameSize(ToInt(*w), ToInt(*h));
+  }
+}
+
+void TScreen::DrawAll() {
+  ++passes;
+  TRect client{0, 0, width_, height_};
+  surface_->Fill(client, loading || !started ? 0xFFFFFFFFu : BackgroundPixel());
+  sprites_.DrawAll(*surface_);
+  Present();
+}
+
+void TScreen::Present() {
+  if (presenter_) presenter_->Present(*surface_, width_, height_);
+}
+
+void TScreen::BusyIndicator(bool force) {
+  if (force) busySinceLoad_ = true;
+  if (!busySinceLoad_) return;
+  busy_ = true;
+  if (++busyCounter_ > 1000) busyCounter_ &= 7;
+  surface_->Fill({width_ - 24, height_ - 16, width_ - 8, height_ - 8},
+                 PixelOfColor(busyCounter_ % 2 ? 1179409 : 4352));
+  Present();
+}
+
+}  // namespace mevok

@@ -1,0 +1,80 @@
+// The game screen: the game area's size, the drawing surface, the sprite list,
+// the page-loading white screen, the busy indicator and the drawing methods.
+// DrawAll is one drawing pass; what shows the finished
+// frame (a window, or nothing when headless) is the presenter.
+#pragma once
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "sprites.h"
+#include "surface.h"
+
+namespace mevok {
+
+class TPresenter {
+ public:
+  virtual ~TPresenter() = default;
+  // Shows the top-left width x height of the frame.
+  virtual void Present(const TSurface& frame, int width, int height) = 0;
+  // The game area changed size (Window._n_setSize, or the start-up layout).
+  virtual void GameAreaResized(int width, int height) {}
+  // The window's left and top on the display.
+  virtual void MoveWindow(int x, int y) {}
+  // The system pointer, in game coordinates; false when it cannot be read.
+  virtual bool PointerPosition(int* x, int* y) { return false; }
+  virtual void MovePointer(int x, int y) {}
+  virtual void ShowPointer(bool visible) {}
+};
+
+class TScreen {
+ public:
+  TScreen();
+
+  // The game area: client width and screen height (the client less the status bar).
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetGameSize(int width, int height);
+  // Window._n_setSize: the follow flag, the new size, then the resize rules
+  // (a following window writes $ScreenWidth/$ScreenHeight, otherwise the game
+  // area is forced back to them).
+  void SetSizeFromScript(int width, int height, bool follow);
+
+  TSpriteList& Sprites() { return sprites_; }
+  TSurface& Surface() { return *surface_; }
+
+  // One drawing pass: clear (white while loading, else $bgcolor), draw the
+  // sprites, present.
+  void DrawAll();
+  // The busy indicator while a page loads (forced) and at console prints.
+  void BusyIndicator(bool force);
+  void EndBusy() { busy_ = false; busySinceLoad_ = false; }
+
+  bool loading = true;          // a page is loading: white screen, no pointer moves
+  bool started = false;         // the start-up sequence finished
+  bool drawingDisabled = false; // a drawing operation failed; the loop skips drawing
+  bool followScript = true;     // the window follows Window._n_setSize
+  int drawMethod = 1;           // 1, 2, 3: methods A, B, C (they differ only in presentation)
+
+  void SetPresenter(TPresenter* presenter) { presenter_ = presenter; }
+  TPresenter* Presenter() const { return presenter_; }
+  long passes = 0;
+  int busyCounter() const { return busyCounter_; }
+
+ private:
+  void Present();
+  int width_ = 560, height_ = 400;
+  std::unique_ptr<TSurface> surface_;
+  TSpriteList sprites_;
+  TPresenter* presenter_ = nullptr;
+  bool busy_ = false, busySinceLoad_ = false;
+  int busyCounter_ = 0;
+};
+
+TScreen& Screen();
+
+// The pixels of $bgcolor; black when unset.
+uint32_t BackgroundPixel();
+
+}  // namespace mevok

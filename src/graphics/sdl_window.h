@@ -1,0 +1,82 @@
+// The game window: an SDL window showing the game area through one streaming
+// texture, scaled by a whole factor with sharp pixels and centred on margins
+// of $bgcolor (or stretched over the whole window with the fill scale).
+// High-DPI displays get their real pixel size. Window pixels map back to game
+// coordinates through the same factor and offsets.
+#pragma once
+#include <SDL.h>
+#include <cairo.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "screen.h"
+
+namespace mevok {
+
+struct TWindowOptions {
+  bool fullScreen = false;
+  int scale = 0;      // 0: the largest whole factor that fits the display
+  bool fill = false;  // stretch over the window
+  std::string caption = "Mevok System";
+  bool statusBar = true;
+};
+
+class TSdlWindow : public TPresenter {
+ public:
+  ~TSdlWindow() override;
+  // Opens the window for a game area of width x height; false with *error set.
+  bool Open(const TWindowOptions& options, int width, int height, std::string* error);
+
+  void Present(const TSurface& frame, int width, int height) override;
+  void GameAreaResized(int width, int height) override;
+  void MoveWindow(int x, int y) override;
+  bool PointerPosition(int* x, int* y) override;
+  void MovePointer(int x, int y) override;
+  void ShowPointer(bool visible) override;
+
+  // Window pixels (SDL's window coordinates) to game coordinates.
+  void ToGame(int wx, int wy, int* gx, int* gy) const;
+  void SetCaption(const std::string& utf8);
+  // The status bar below the game area: three panels of text (UTF-8). Showing
+  // or hiding it keeps the game area and grows or shrinks the window.
+  void SetStatusText(int panel, const std::string& utf8);
+  void SetStatusBarVisible(bool visible);
+  bool StatusBarVisible() const { return statusBarVisible_; }
+  static constexpr int kStatusBarPoints = 20;
+
+  // Drawn with cairo over the finished game frame, at game-area size, before
+  // it is presented (dialogs, menus).
+  std::function<void(cairo_t*, int width, int height)> overlay;
+
+  SDL_Window* Window() const { return window_; }
+  int Factor() const { return factor_; }
+
+ private:
+  struct TLayout {
+    int drawW = 0, drawH = 0;  // drawable pixels
+    SDL_Rect dest{};           // the game area on the drawable
+    double pixelsPerPoint = 1;
+  };
+  TLayout Layout() const;
+  int FitFactor(int availW, int availH) const;
+  int StatusBarPixels(const TLayout& l) const;
+  void DrawStatusBar(const TLayout& l);
+  void FitWindowToGame();
+
+  TWindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int gameW_ = 0, gameH_ = 0;
+  int factor_ = 1;
+  std::unique_ptr<TSurface> overlayFrame_;
+  std::string caption_;
+  std::string status_[3];
+  bool statusBarVisible_ = true;
+  std::unique_ptr<TSurface> statusFrame_;
+  SDL_Texture* statusTexture_ = nullptr;
+};
+
+}  // namespace mevok

@@ -1,0 +1,101 @@
+#include "text.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "runtime/sjis.h"
+
+namespace mevok {
+
+namespace {
+
+constexpr const char* kFallbackFace = "IPAGothic";
+
+// One cairo face per style, matched once and kept for the run.
+cairo_font_face_t* FaceFor(const TFontStyle& style) {
+  static std::map<std::tuple<std::string, bool, bool>, cairo_font_face_t*> faces;
+  auto key = std::make_tuple(style.face, style.bold, style.italic);
+  if (auto it = faces.find(key); it != faces.end()) return it->second;
+  FcPattern* pattern = FcPatternCreate();
+  std::string family = ToUtf8(style.face);
+  if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFallbackFace));
+  FcPatternAddInteger(pattern, FC_WEIGHT, style.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, style.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  cairo_font_face_t* face = nullptr;
+  if (match) {
+    face = cairo_ft_font_face_create_for_pattern(match);
+    FcPatternDestroy(match);
+  } else {
+    face = cairo_toy_font_face_create(kFallbackFace, style.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                                      style.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  }
+  faces[key] = face;
+  return face;
+}
+
+double PixelsOf(int points) { return points * 96.0 / 72.0; }
+
+void SetFont(cairo_t* cr, const TFontStyle& style, int points) {
+  cairo_set_font_face(cr, FaceFor(style));
+  cairo_set_font_size(cr, PixelsOf(points));
+}
+
+cairo_t* ScratchContext() {
+  static cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  return cairo_create(scratch);
+}
+
+}  // namespace
+
+TTextSize MeasureText(const std::string& sjis, const TFontStyle& style, int points) {
+  cairo_t* cr = ScratchContext();
+  SetFont(cr, style, points);
+  std::string utf8 = ToUtf8(sjis);
+  cairo_text_extents_t text;
+  cairo_font_extents_t font;
+  cairo_text_extents(cr, utf8.c_str(), &text);
+  cairo_font_extents(cr, &font);
+  cairo_destroy(cr);
+  return {static_cast<int>(std::lround(text.x_advance)), static_cast<int>(std::lround(font.ascent + font.descent))};
+}
+
+void DrawText(TSurface& dst, int x, int y, const std::string& sjis, const TFontStyle& style, uint32_t pixel,
+              int points) {
+  if (sjis.empty()) return;
+  cairo_t* cr = cairo_create(dst.Cairo());
+  SetFont(cr, style, points);
+  cairo_set_source_rgb(cr, (pixel >> 16 & 0xFF) / 255.0, (pixel >> 8 & 0xFF) / 255.0, (pixel & 0xFF) / 255.0);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  std::string utf8 = ToUtf8(sjis);
+  cairo_move_to(cr, x, y + font.ascent);
+  cairo_show_text(cr, utf8.c_str());
+  if (style.underline) {
+    cairo_text_extents_t text;
+    cairo_text_extents(cr, utf8.c_str(), &text);
+    double base = std::floor(y + font.ascent) + 1.5;
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, x, base);
+    cairo_line_to(cr, x + text.x_advance, base);
+    cairo_stroke(cr);
+  }
+  cairo_destroy(cr);
+}
+
+}  // namespace mevok
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig (its configuration and caches) and D-Bus (which SDL's window
+// uses) keep allocations for the life of the process; they are not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+#endif

@@ -1,0 +1,43 @@
+// The about box: the project's title, version, author, mail, web address,
+// identifier and licence, and the system it was made with. Modal; OK, Enter,
+// Escape or its close box close it.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "dialog_window.h"
+#include "overlay_stack.h"
+#include "player_commands.h"
+
+namespace mevok {
+
+class TAboutBox : public TDialogWindow {
+ public:
+  explicit TAboutBox(TOverlayStack& stack) : stack_(stack) {}
+
+  // Captions, Shift-JIS.
+  std::string title = "Application Properties";
+  std::string titleLabel = "Title", versionLabel = "Version", authorLabel = "Author", mailLabel = "Mail",
+              urlLabel = "URL", appIdLabel = "AppID", licenseLabel = "License", licenseHeading = "License",
+              createdWith = "This Program is created with", fullStop = ".";
+  std::string systemName = "Mevok System Ver 1.27";
+
+  // Every caption the message table may replace.
+  std::vector<std::string*> Labels();
+
+  void Open(const TAboutInfo& info);
+
+  void Draw(cairo_t* cr) override;
+  TRect Bounds() const override;
+  bool HandleEvent(const SDL_Event& e) override;
+  bool Modal() const override { return true; }
+
+  TRect OkRect() const;
+
+ private:
+  TOverlayStack& stack_;
+  TAboutInfo info_;
+  bool pressed_ = false;
+};
+
+}  // namespace mevok

@@ -1,0 +1,121 @@
+#include "input_box.h"
+
+#include "draw_kit.h"
+#include "runtime/sjis.h"
+
+namespace mevok {
+
+void TInputBox::Open() {
+  status_ = 0;
+  focus_ = TControl::Field;
+  pressed_ = 0;
+  stack_.Show(this);
+}
+
+std::string TInputBox::Text() const { return Sjis(field_.Text()); }
+void TInputBox::SetText(const std::string& sjis) { field_.SetText(ToUtf8(sjis)); }
+
+void TInputBox::Answer(int status) {
+  status_ = status;
+  Close();
+}
+
+TRect TInputBox::Bounds() const {
+  return Place(kClientWidth + 2, kClientHeight + kTitleBarHeight + 1);
+}
+
+// Client-area layout: the label, the field below it, the buttons at the bottom right.
+TRect TInputBox::FieldRect() const {
+  TRect b = Bounds();
+  return {b.x + 1 + 8, b.y + kTitleBarHeight + 28, kClientWidth - 16, 21};
+}
+TRect TInputBox::OkRect() const {
+  TRect b = Bounds();
+  return {b.x + 1 + 124, b.y + kTitleBarHeight + 68, 75, 25};
+}
+TRect TInputBox::CancelRect() const {
+  TRect b = Bounds();
+  return {b.x + 1 + 208, b.y + kTitleBarHeight + 68, 75, 25};
+}
+
+void TInputBox::Draw(cairo_t* cr) {
+  TRect outer = Bounds();
+  TRect client = DrawWindowFrame(cr, outer, ToUtf8(title), Focused());
+  std::string labelText = ToUtf8(label);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  UseFont(cr, gDialogFontFamily, kDialogFontPx, labelText);
+  DrawTextLine(cr, client.x + 8, client.y + 6, 18, labelText);
+
+  TRect field = FieldRect();
+  FillRect(cr, field, 0xFFFFFF);
+  StrokeRect(cr, field, focus_ == TControl::Field && Focused() ? 0x0078D7 : 0x7A7A7A);
+  field_.Draw(cr, {field.x + 1, field.y + 1, field.w - 2, field.h - 2}, gDialogFontFamily, kDialogFontPx,
+              Focused() && focus_ == TControl::Field);
+
+  bool cancelFocused = focus_ == TControl::Cancel;
+  DrawButton(cr, OkRect(), ToUtf8(okCaption),
+             pressed_ == 1 ? TButtonLook::Pressed : (cancelFocused ? TButtonLook::Normal : TButtonLook::Default),
+             Focused() && focus_ == TControl::Ok);
+  DrawButton(cr, CancelRect(), ToUtf8(cancelCaption),
+             pressed_ == 2 ? TButtonLook::Pressed : (cancelFocused ? TButtonLook::Default : TButtonLook::Normal),
+             Focused() && cancelFocused);
+}
+
+bool TInputBox::HandleEvent(const SDL_Event& e) {
+  if (HandleDrag(e)) return true;
+  switch (e.type) {
+    case SDL_KEYDOWN: {
+      SDL_Keycode key = e.key.keysym.sym;
+      // A key held down since before the box opened does not answer it.
+      if (e.key.repeat && (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE)) return false;
+      if (key == SDLK_ESCAPE) {
+        Answer(2);
+      } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+        Answer(focus_ == TControl::Cancel ? 2 : 1);
+      } else if (key == SDLK_TAB) {
+        int n = static_cast<int>(focus_) + ((e.key.keysym.mod & KMOD_SHIFT) ? 2 : 1);
+        focus_ = static_cast<TControl>(n % 3);
+      } else if (key == SDLK_SPACE && focus_ != TControl::Field) {
+        Answer(focus_ == TControl::Ok ? 1 : 2);
+      } else if (focus_ == TControl::Field) {
+        field_.HandleKey(e.key);
+      }
+      // The game goes on seeing the keyboard, as it did beside a dialog window.
+      return false;
+    }
+    case SDL_TEXTINPUT:
+      if (focus_ == TControl::Field) field_.HandleText(e.text);
+      return true;
+    case SDL_TEXTEDITING:
+      if (focus_ == TControl::Field) field_.HandleEditing(e.edit);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button != SDL_BUTTON_LEFT) return true;
+      if (CloseBoxOf(Bounds()).Contains(e.button.x, e.button.y)) {
+        pressed_ = 3;
+      } else if (OkRect().Contains(e.button.x, e.button.y)) {
+        pressed_ = 1;
+        focus_ = TControl::Ok;
+      } else if (CancelRect().Contains(e.button.x, e.button.y)) {
+        pressed_ = 2;
+        focus_ = TControl::Cancel;
+      } else if (FieldRect().Contains(e.button.x, e.button.y)) {
+        focus_ = TControl::Field;
+        field_.PlaceCaret(gDialogFontFamily, kDialogFontPx, e.button.x, e.button.y);
+      }
+      return true;
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.button != SDL_BUTTON_LEFT) return true;
+      int was = pressed_;
+      pressed_ = 0;
+      // A button answers when the press and the release are both on it.
+      if (was == 1 && OkRect().Contains(e.button.x, e.button.y)) Answer(1);
+      if (was == 2 && CancelRect().Contains(e.button.x, e.button.y)) Answer(2);
+      if (was == 3 && CloseBoxOf(Bounds()).Contains(e.button.x, e.button.y)) Answer(2);
+      return true;
+    }
+    default: return true;
+  }
+}
+
+}  // namespace mevok

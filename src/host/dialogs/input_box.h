@@ -1,0 +1,56 @@
+// The input box: a title, a label, a one-line text field, a default button
+// "OK" and a cancel button. Opening it never waits: the script polls Status()
+// each frame, 0 while unanswered, 1 after OK (or Enter), 2 after Cancel,
+// Escape or any other way of closing it. The status keeps its value until the
+// next open.
+#pragma once
+#include <string>
+
+#include "dialog_window.h"
+#include "overlay_stack.h"
+#include "text_field.h"
+
+namespace mevok {
+
+class TInputBox : public TDialogWindow {
+ public:
+  // The client area of the box, below its title bar.
+  static constexpr int kClientWidth = 295, kClientHeight = 103;
+
+  explicit TInputBox(TOverlayStack& stack) : stack_(stack) {}
+
+  // Captions, Shift-JIS; scripts set the title and the label.
+  std::string title = "Input";
+  std::string label = "Input Strings:";
+  std::string okCaption = "OK";
+  std::string cancelCaption = "Cancel";
+
+  // Shows the box (or keeps it shown) with the field focused; status 0.
+  void Open();
+  int Status() const { return status_; }
+  // The field's text, Shift-JIS.
+  std::string Text() const;
+  void SetText(const std::string& sjis);
+
+  void Draw(cairo_t* cr) override;
+  TRect Bounds() const override;
+  bool HandleEvent(const SDL_Event& e) override;
+  bool WantsText() const override { return true; }
+  TRect TextRect() const override { return FieldRect(); }
+
+  TRect FieldRect() const;
+  TRect OkRect() const;
+  TRect CancelRect() const;
+
+ private:
+  enum class TControl { Field, Ok, Cancel };
+  void Answer(int status);
+
+  TOverlayStack& stack_;
+  TTextField field_{false};
+  TControl focus_ = TControl::Field;
+  int status_ = 0;
+  int pressed_ = 0;  // 1 OK, 2 Cancel, 3 close box held down by the pointer
+};
+
+}  // namespace mevok

@@ -1,0 +1,200 @@
+#include "overlay_stack.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+namespace mevok {
+
+void TOverlay::Close() {
+  if (stack_) stack_->Hide(this);
+}
+
+TOverlay::~TOverlay() {
+  if (stack_) stack_->Hide(this);
+}
+
+TOverlayStack::~TOverlayStack() {
+  for (TOverlay* o : shown_) o->stack_ = nullptr, o->focused_ = false;
+}
+
+void TOverlayStack::Show(TOverlay* overlay) {
+  if (overlay->stack_ && overlay->stack_ != this) overlay->stack_->Hide(overlay);
+  shown_.erase(std::remove(shown_.begin(), shown_.end(), overlay), shown_.end());
+  shown_.push_back(overlay);
+  overlay->stack_ = this;
+  overlay->areaWidth_ = areaWidth_;
+  overlay->areaHeight_ = areaHeight_;
+  // A modal overlay leaves the focus where it was, to return it when it closes.
+  if (overlay->TakesFocus() && !overlay->Modal()) SetFocus(overlay);
+  UpdateTextInput();
+}
+
+void TOverlayStack::Hide(TOverlay* overlay) {
+  auto it = std::find(shown_.begin(), shown_.end(), overlay);
+  if (it == shown_.end()) return;
+  shown_.erase(it);
+  if (capture_ == overlay) capture_ = nullptr;
+  if (focusBeforeLeaving_ == overlay) focusBeforeLeaving_ = nullptr;
+  if (focus_ == overlay) {
+    focus_ = nullptr;
+    overlay->focused_ = false;
+    // The focus goes to the next window down that takes it, as on a desktop.
+    for (auto o = shown_.rbegin(); o != shown_.rend(); ++o)
+      if ((*o)->TakesFocus() && !(*o)->Modal()) {
+        SetFocus(*o);
+        break;
+      }
+  }
+  overlay->stack_ = nullptr;
+  UpdateTextInput();
+}
+
+bool TOverlayStack::IsShown(const TOverlay* overlay) const {
+  return std::find(shown_.begin(), shown_.end(), overlay) != shown_.end();
+}
+
+bool TOverlayStack::HasModal() const { return TopModal() != nullptr; }
+
+TOverlay* TOverlayStack::TopModal() const {
+  for (auto o = shown_.rbegin(); o != shown_.rend(); ++o)
+    if ((*o)->Modal()) return *o;
+  return nullptr;
+}
+
+void TOverlayStack::FocusGame() { SetFocus(nullptr); }
+
+void TOverlayStack::SetFocus(TOverlay* overlay) {
+  if (focus_ == overlay) return;
+  TOverlay* old = focus_;
+  focus_ = overlay;
+  if (overlay) overlay->focused_ = true;
+  if (old) {
+    old->focused_ = false;
+    old->FocusLost();  // may close it, which calls Hide
+  }
+  UpdateTextInput();
+}
+
+void TOverlayStack::UpdateTextInput() {
+  TOverlay* target = TopModal();
+  if (!target) target = focus_;
+  bool want = target && target->WantsText();
+  TRect rect = want ? target->TextRect() : TRect{};
+  if (textInputArea) {
+    textInputArea(want ? &rect : nullptr);
+  } else if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (want) {
+      SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
+      SDL_SetTextInputRect(&r);
+      if (!textInputOn_) SDL_StartTextInput();
+    } else if (textInputOn_) {
+      SDL_StopTextInput();
+    }
+  }
+  textInputOn_ = want;
+}
+
+TOverlay* TOverlayStack::TopAt(int x, int y) const {
+  for (auto o = shown_.rbegin(); o != shown_.rend(); ++o)
+    if ((*o)->Modal() || (*o)->Bounds().Contains(x, y)) return *o;
+  return nullptr;
+}
+
+void TOverlayStack::Draw(cairo_t* cr, int width, int height) {
+  areaWidth_ = width;
+  areaHeight_ = height;
+  for (TOverlay* o : shown_) {
+    o->areaWidth_ = width;
+    o->areaHeight_ = height;
+    cairo_save(cr);
+    o->Draw(cr);
+    cairo_restore(cr);
+  }
+}
+
+namespace {
+
+bool IsKeyboard(Uint32 type) {
+  return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_TEXTINPUT || type == SDL_TEXTEDITING;
+}
+
+}  // namespace
+
+bool TOverlayStack::HandleEvent(const SDL_Event& event) {
+  if (event.type == SDL_WINDOWEVENT) {
+    // Another program took the focus: a dialog loses it too (the text editor
+    // closes), and gets it back when the player's window does.
+    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focus_) {
+      focusBeforeLeaving_ = focus_;
+      FocusGame();
+    } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+      if (focusBeforeLeaving_ && IsShown(focusBeforeLeaving_) && !focus_) SetFocus(focusBeforeLeaving_);
+      focusBeforeLeaving_ = nullptr;
+    }
+    return false;
+  }
+  if (shown_.empty()) return false;
+  SDL_Event e = event;
+  auto toGame = [this](Sint32* x, Sint32* y) {
+    int gx = *x, gy = *y;
+    if (windowToGame) windowToGame(&gx, &gy);
+    *x = gx;
+    *y = gy;
+  };
+  switch (e.type) {
+    case SDL_MOUSEMOTION: toGame(&e.motion.x, &e.motion.y); pointerX_ = e.motion.x; pointerY_ = e.motion.y; break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: toGame(&e.button.x, &e.button.y); pointerX_ = e.button.x; pointerY_ = e.button.y; break;
+    default: break;
+  }
+  TOverlay* modal = TopModal();
+
+  if (IsKeyboard(e.type)) {
+    TOverlay* target = modal ? modal : focus_;
+    if (!target) return false;
+    bool consumed = target->HandleEvent(e);
+    // Under a modal overlay the game sees no key presses, but it does see the
+    // releases, so no key stays held in its eyes.
+    if (modal) return e.type != SDL_KEYUP;
+    return consumed;
+  }
+
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN: {
+      TOverlay* hit = TopAt(e.button.x, e.button.y);
+      if (!hit) {
+        FocusGame();  // the click goes to the game, which takes the focus
+        return false;
+      }
+      if (!hit->Modal() && hit->TakesFocus()) SetFocus(hit);
+      if (!IsShown(hit)) return true;
+      capture_ = hit;
+      hit->HandleEvent(e);
+      return true;
+    }
+    case SDL_MOUSEBUTTONUP: {
+      // A release belongs to whoever had the press: the game keeps no button
+      // held because it was let go over a dialog.
+      TOverlay* target = capture_ ? capture_ : modal;
+      capture_ = nullptr;
+      if (!target) return false;
+      target->HandleEvent(e);
+      return true;
+    }
+    case SDL_MOUSEMOTION: {
+      TOverlay* target = capture_ ? capture_ : TopAt(e.motion.x, e.motion.y);
+      if (!target) return false;
+      target->HandleEvent(e);
+      return true;
+    }
+    case SDL_MOUSEWHEEL: {
+      TOverlay* target = TopAt(pointerX_, pointerY_);
+      if (!target) return false;
+      return target->HandleEvent(e) || target->Modal();
+    }
+    default: return false;
+  }
+}
+
+}  // namespace mevok

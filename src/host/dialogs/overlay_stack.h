@@ -1,0 +1,55 @@
+// The overlays currently shown, bottom to top, with the keyboard focus and the
+// pointer capture. The window draws them after the game frame and offers them
+// every event first; what they do not consume goes on to the game.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "overlay.h"
+
+namespace mevok {
+
+class TOverlayStack {
+ public:
+  // Maps window coordinates of pointer events to game-area pixels (the window
+  // shows the game area scaled). Empty: the same.
+  std::function<void(int* x, int* y)> windowToGame;
+  // Told where typed text goes while an overlay wants text, and with nullptr
+  // when none does (the window starts or stops SDL text input and places the
+  // input method's candidate window). Empty: SDL is called directly when its
+  // video part runs.
+  std::function<void(const TRect* gameRect)> textInputArea;
+
+  // Shows the overlay on top (or brings it there). A focusable, non-modal
+  // overlay takes the keyboard focus.
+  void Show(TOverlay* overlay);
+  void Hide(TOverlay* overlay);
+  bool IsShown(const TOverlay* overlay) const;
+  bool IsEmpty() const { return shown_.empty(); }
+  // A modal overlay is on top: the frame loop should not run the game.
+  bool HasModal() const;
+  TOverlay* Focus() const { return focus_; }
+  // The focus goes back to the game (the user clicked the game screen).
+  void FocusGame();
+
+  void Draw(cairo_t* cr, int width, int height);
+  bool HandleEvent(const SDL_Event& event);
+
+  ~TOverlayStack();
+
+ private:
+  TOverlay* TopAt(int x, int y) const;
+  TOverlay* TopModal() const;
+  void SetFocus(TOverlay* overlay);
+  void UpdateTextInput();
+
+  std::vector<TOverlay*> shown_;  // bottom to top
+  TOverlay* focus_ = nullptr;
+  TOverlay* capture_ = nullptr;   // holds the pointer from a press to its release
+  TOverlay* focusBeforeLeaving_ = nullptr;  // gets the focus back when the window does
+  int areaWidth_ = 560, areaHeight_ = 400;
+  int pointerX_ = -1, pointerY_ = -1;
+  bool textInputOn_ = false;
+};
+
+}  // namespace mevok

@@ -1,0 +1,27 @@
+// Where F12 saves its screenshot: the user's pictures folder as
+// `xdg-user-dir PICTURES` names it (run with an argument vector, never a
+// shell), else the given folder (the project's), under a numbered name that
+// never replaces a file.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace mevok {
+
+// The pictures folder, or empty when xdg-user-dir is missing, fails, or names
+// no existing folder other than the home folder itself (its answer when the
+// user has none).
+std::string PicturesFolder();
+
+// Creates an empty "mevok-NNNN.png" in `folder` that did not exist before and
+// returns its path; empty when none could be created.
+std::string ReserveScreenshotFile(const std::string& folder);
+
+// Saves a screenshot through `writePng` (which writes the finished frame as
+// PNG to the path and says whether it succeeded) into the pictures folder,
+// else `fallbackFolder`. The path written, or empty after a failure; a
+// reserved file that could not be written is removed again.
+std::string SaveScreenshotFile(const std::string& fallbackFolder,
+                               const std::function<bool(const std::string& path)>& writePng);
+
+}  // namespace mevok

@@ -1,0 +1,54 @@
+// The natives of pages and the project: Page._n_open, the ProjectManager's
+// page name and parameters, and getPageHashCode of classes.lang.Object.
+#include "page.h"
+#include "page_hash.h"
+#include "project.h"
+#include "resource_natives.h"
+#include "runtime/convert.h"
+#include "runtime/natives.h"
+#include "runtime/resource.h"
+#include "runtime/valhelpers.h"
+
+namespace mevok {
+
+namespace {
+
+void NativeOpen(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  ProjectManager().RequestPage(TextOf(*ValArg(result, 1)), gPage.designMode);
+}
+
+void NativeCurrentPageName(TValue* result, int32_t, int32_t) {
+  ValSetString(result, ProjectManager().currentPageName.c_str());
+}
+
+void NativeOnSet(TValue* result, int32_t argc, int32_t) {
+  if (argc < 2) return;
+  ProjectManager().SetParam(TextOf(*ValArg(result, 1)), TextOf(*ValArg(result, 2)));
+}
+
+void NativeOnGet(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  ValSetString(result, ProjectManager().GetParam(TextOf(*ValArg(result, 1))).c_str());
+}
+
+void NativeGetPageHashCode(TValue* result, int32_t, int32_t) {
+  uint32_t hash = PageHash(gCurrentPagePath);  // 0 for a missing page
+  MoveInto(*result, TValue::Int(static_cast<int32_t>(hash)));
+}
+
+}  // namespace
+
+constexpr TNativeBinding kPageBindings[] = {{"_n_open", NativeOpen}};
+
+constexpr TNativeBinding kProjectManagerBindings[] = {
+    {"_n_currentPageName", NativeCurrentPageName}, {"_n_onSet", NativeOnSet}, {"_n_onGet", NativeOnGet}};
+
+// PageHash of the current page.
+constexpr TNativeBinding kPageHashObjectBindings[] = {{"getPageHashCode", NativeGetPageHashCode}};
+
+const TNativeTable kPageNatives = {"Page", kPageBindings};
+const TNativeTable kProjectManagerNatives = {"ProjectManager", kProjectManagerBindings};
+const TNativeTable kPageHashObjectNatives = {"classes.lang.Object", kPageHashObjectBindings};
+
+}  // namespace mevok

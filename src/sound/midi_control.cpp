@@ -1,0 +1,34 @@
+#include "midi_control.h"
+
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+extern char** environ;
+
+namespace mevok {
+
+bool TMidiControl::Start(const std::string& program, const std::string& signalFile, bool silent) {
+  signalFile_ = signalFile;
+  if (program.empty() || access(program.c_str(), X_OK) != 0) return false;
+  std::string parent = std::to_string(getpid());
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(signalFile.c_str()),
+                  const_cast<char*>(parent.c_str()), const_cast<char*>(silent ? "silent" : nullptr), nullptr};
+  return posix_spawn(&child_, program.c_str(), nullptr, nullptr, argv, environ) == 0;
+}
+
+void TMidiControl::Send(char command, const std::string& argument) const {
+  if (signalFile_.empty()) return;
+  // Written beside the signal file and renamed over it, so the MIDI player
+  // never reads half a command.
+  std::string temp = signalFile_ + ".new";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return;
+  bool ok = std::fprintf(f, "%c\n%s\n", command, argument.c_str()) > 0;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || std::rename(temp.c_str(), signalFile_.c_str()) != 0) std::remove(temp.c_str());
+}
+
+}  // namespace mevok

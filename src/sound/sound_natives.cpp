@@ -1,0 +1,146 @@
+#include "sound_natives.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "host/file_lookup.h"
+#include "runtime/convert.h"
+#include "runtime/natives.h"
+#include "runtime/valhelpers.h"
+#include "sound_system.h"
+
+namespace mevok {
+
+namespace {
+
+int32_t IntArg(TValue* result, int i) { return ValToInt(NativeArg(result, i)); }
+bool FlagArg(TValue* result, int i) { return ValTruth(NativeArg(result, i)) != 0; }
+std::string FileArg(TValue* result, int i) { return TextOf(*NativeArg(result, i)); }
+
+std::string LowerExtension(const std::string& file) {
+  size_t dot = file.find_last_of('.');
+  size_t slash = file.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = file.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+// --- SoundEffect ---
+
+void NativeLoadEffect(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  std::string file = FileArg(result, 1);
+  int32_t handle = 0;
+  if (gSound && !file.empty() && FileExists(file)) handle = gSound->stream.LoadEffect(LookupPath(file));
+  ValSetInt(result, handle);
+}
+
+void NativePlayEffect(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1 || !gSound || !gSound->soundOn) return;
+  int32_t handle = IntArg(result, 1);
+  if (!gSound->stream.HasEffect(handle)) return;
+  bool loop = argc >= 2 && FlagArg(result, 2);
+  int32_t volume = argc >= 3 ? IntArg(result, 3) : 128;
+  gSound->stream.StartSynth();
+  gSound->stream.PlayEffect(handle, loop, volume);
+}
+
+void NativeFreeEffect(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1 || !gSound) return;
+  gSound->stream.FreeEffect(IntArg(result, 1));
+}
+
+// --- BGM ---
+
+void NativePlayMusic(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1 || !gSound) return;
+  if (argc >= 2) gSound->repeat = FlagArg(result, 2);
+  std::string file = FileArg(result, 1);
+  if (!gSound->soundOn || file.empty() || !FileExists(file)) return;
+  std::string ext = LowerExtension(file);
+  std::string path = LookupAbsolute(file);
+  if (ext == ".wbr") {
+    gSound->stream.LoadMusic(path);
+    gSound->stream.StartStreaming();
+    gSound->musicMode = TMusicMode::Own;
+  } else if (ext == ".mid" || ext == ".midi") {
+    gSound->musicMode = TMusicMode::Midi;
+    gSound->midi.Send(gSound->repeat ? 'R' : 'P', path);
+  }
+}
+
+// --- MediaPlayer ---
+
+void NativeStart(TValue*, int32_t, int32_t) {
+  if (!gSound) return;
+  gSound->stream.StartSynth();
+  gSound->musicMode = TMusicMode::Own;
+}
+
+void NativeStop(TValue*, int32_t, int32_t) {
+  if (!gSound) return;
+  gSound->stream.StopAllMusic();
+  if (gSound->musicMode == TMusicMode::Midi) gSound->midi.Send('S', "");
+  gSound->musicMode = TMusicMode::None;
+}
+
+void NativeSetEnable(TValue* result, int32_t argc, int32_t) {
+  if (argc >= 1 && gSound) gSound->stream.Enable(FlagArg(result, 1));
+}
+
+void NativeSetVolume(TValue* result, int32_t argc, int32_t) {
+  if (argc >= 1 && gSound) gSound->stream.SetMasterVolume(IntArg(result, 1));
+}
+
+void NativeSetDelay(TValue* result, int32_t argc, int32_t) {
+  if (argc >= 1 && gSound) gSound->stream.SetDelay(IntArg(result, 1));
+}
+
+void NativeSetLead(TValue* result, int32_t argc, int32_t) {
+  if (argc >= 1 && gSound) gSound->stream.SetLead(IntArg(result, 1));
+}
+
+void NativeCalibration(TValue* result, int32_t argc, int32_t) {
+  if (argc >= 2 && gSound) gSound->stream.Calibrate(IntArg(result, 1), IntArg(result, 2));
+}
+
+void NativeSound(TValue* result, int32_t argc, int32_t) {
+  if (argc >= 4 && gSound)
+    gSound->stream.QueueEvent(IntArg(result, 1), IntArg(result, 2), IntArg(result, 3), IntArg(result, 4));
+}
+
+void NativeGetPlayPos(TValue* result, int32_t argc, int32_t) {
+  int32_t kind = argc >= 1 ? IntArg(result, 1) : 0;
+  ValSetInt(result, gSound ? gSound->stream.Position(kind) : 0);
+}
+
+constexpr TNativeBinding kSoundEffect[] = {
+    {"_n_loadSE", NativeLoadEffect},
+    {"_n_play", NativePlayEffect},
+    {"_n_freeSE", NativeFreeEffect},
+};
+constexpr TNativeBinding kBgm[] = {
+    {"_n_play", NativePlayMusic},
+};
+constexpr TNativeBinding kMediaPlayer[] = {
+    {"_n_start", NativeStart},
+    {"_n_stop", NativeStop},
+    {"_n_setEnable", NativeSetEnable},
+    {"_n_setVolume", NativeSetVolume},
+    {"_n_setDelay", NativeSetDelay},
+    {"_n_setBSize", NativeSetLead},
+    {"_n_calibration", NativeCalibration},
+    {"_n_sound", NativeSound},
+    {"_n_getPlayPos", NativeGetPlayPos},
+};
+
+}  // namespace
+
+const TNativeTable kSoundEffectNatives{"SoundEffect", kSoundEffect};
+const TNativeTable kBgmNatives{"BGM", kBgm};
+const TNativeTable kMediaPlayerNatives{"MediaPlayer", kMediaPlayer};
+
+
+}  // namespace mevok

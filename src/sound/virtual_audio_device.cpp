@@ -1,0 +1,16 @@
+#include "virtual_audio_device.h"
+
+namespace mevok {
+
+int32_t TVirtualAudioDevice::Start(const int16_t*, uint32_t) {
+  startedMs_ = nowMs_();
+  playing_ = true;
+  return kDeviceOk;
+}
+
+uint32_t TVirtualAudioDevice::Position() {
+  if (!playing_) return 0;
+  return static_cast<uint32_t>(Samples(nowMs_()) - Samples(startedMs_));
+}
+
+}  // namespace mevok

@@ -1,0 +1,207 @@
+// The player's commands as its keys reach them: F3 pausing the frame loop with
+// doPause/doPauseEnd, the status bar's cookie, the console fed by the reporter,
+// and F5 restarting an edited page.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "app/boot.h"
+#include "app/frame_loop.h"
+#include "app/page_restart.h"
+#include "app/player_reporter.h"
+#include "app/player_ui.h"
+#include "host/cookies.h"
+#include "host/dialogs/script_dialogs.h"
+#include "mini_kernel.h"
+#include "resources/page.h"
+#include "resources/project.h"
+#include "runtime/host_services.h"
+#include "runtime/interpreter.h"
+#include "runtime/process.h"
+#include "runtime/resource.h"
+
+namespace mevok::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+SDL_Event KeyDown(SDL_Keycode sym) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  return e;
+}
+
+class TStillClock : public TClock {
+ public:
+  double now = 0;
+  double NowMs() override { return now; }
+  void SleepMs(int) override {}
+};
+
+class PlayerUiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetScriptDialogs();
+    Cookies().Clear();
+    gSwitches = TPlayerSwitches();
+  }
+  void TearDown() override {
+    gFrameLoop = nullptr;
+    gRootProcess = nullptr;
+    gSwitches = TPlayerSwitches();
+    SetReporter(nullptr);
+    ResetScriptDialogs();
+  }
+};
+
+TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
+  TMiniKernel k;
+  TClassRecord* c = k.NewClass("Idle", k.object);
+  TNativeFunction* suspend = k.AddNative(k.object, "suspend", [](TValue*, int32_t, int32_t) { Suspend(gInterpreter.currentProcess); });
+  TAsm body;
+  auto top = body.NewLabel();
+  body.Bind(top).Op(Op_PushThis).NativeCall(0, suspend).Op(Op_Pop).Jump(Op_Jump, top);
+  k.SetBody(c, body);
+  gRootProcess = k.Spawn(c->NewInstance());
+
+  std::vector<std::string> snippets;
+  auto keptRunSnippet = gHost.runSnippet;
+  gHost.runSnippet = [&](const std::string& s) { snippets.push_back(s); };
+  struct TRestore {
+    decltype(keptRunSnippet)& kept;
+    ~TRestore() { gHost.runSnippet = kept; }
+  } restore{keptRunSnippet};
+  TStillClock clock;
+  TFrameLoop loop(clock);
+  loop.autoRun = true;
+  gFrameLoop = &loop;
+  TPlayerUi ui;
+  gPage.designMode = false;
+  auto frame = [&] {
+    clock.now += loop.framePeriod;
+    loop.Idle();
+  };
+  frame();
+  long ran = loop.framesRun;
+  EXPECT_GT(ran, 0);
+  EXPECT_TRUE(ui.overlays.HandleEvent(KeyDown(SDLK_F3)));
+  frame();
+  frame();
+  EXPECT_EQ(loop.framesRun, ran);
+  ASSERT_EQ(snippets.size(), 1u);
+  EXPECT_EQ(snippets[0], "if($frameManager) $frameManager.doPause();");
+  ui.overlays.HandleEvent(KeyDown(SDLK_F3));
+  frame();
+  EXPECT_GT(loop.framesRun, ran);
+  ASSERT_EQ(snippets.size(), 2u);
+  EXPECT_EQ(snippets[1], "if($frameManager) $frameManager.doPauseEnd();");
+
+  // A project that disables pausing keeps running.
+  gSwitches.disablePause = true;
+  ui.overlays.HandleEvent(KeyDown(SDLK_F3));
+  EXPECT_TRUE(loop.autoRun);
+}
+
+TEST_F(PlayerUiTest, StatusBarToggleIsStoredInTheCookie) {
+  TAppCommands commands;
+  std::vector<bool> shown;
+  commands.showStatusBar = [&](bool s) { shown.push_back(s); };
+  commands.ToggleStatusBar();
+  EXPECT_EQ(GetCookie("statusBar"), "0");
+  commands.ToggleStatusBar();
+  EXPECT_EQ(GetCookie("statusBar"), "1");
+  EXPECT_EQ(shown, (std::vector<bool>{false, true}));
+
+  // At start-up "0" hides it.
+  TAppCommands next;
+  next.showStatusBar = [&](bool s) { shown.push_back(s); };
+  SetCookie("statusBar", "0");
+  next.LoadSettings();
+  EXPECT_FALSE(next.StatusBarShown());
+  EXPECT_FALSE(shown.back());
+}
+
+TEST_F(PlayerUiTest, ConsoleOverlaySeesEveryPrintAndReportWithItsTrace) {
+  std::string file = ::testing::TempDir() + "ui_trace.mevok";
+  std::ofstream(file, std::ios::binary) << "extends Object;\r\nx = y;\r\n";
+  TPlayerReporter reporter;  // echoing nothing
+  SetReporter(&reporter);
+  TPlayerUi ui;
+  ui.Start(reporter);
+  ConsolePrint("hello");
+  ErrorReport("y is not defined.", {{file, "21", "usr.classes.Ball"}}, true);
+  const auto& lines = ui.overlays.console.Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].utf8, "hello");
+  EXPECT_EQ(lines[1].utf8, "y is not defined.");
+  EXPECT_EQ(lines[2].utf8, "  at usr.classes.Ball (" + file + ":2:5)");
+  std::remove(file.c_str());
+}
+
+// --- F5 ------------------------------------------------------------------------
+
+class TPrintLog : public TReporter {
+ public:
+  std::vector<std::string> prints, errors;
+  void ConsolePrint(std::string_view text, const TTrace&) override { prints.emplace_back(text); }
+  void ErrorReport(std::string_view text, const TTrace&, bool) override { errors.emplace_back(text); }
+  bool Printed(const std::string& s) const { return std::find(prints.begin(), prints.end(), s) != prints.end(); }
+};
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+  // Class files keep the source's time in two-second steps: an edit is later by more.
+  static auto stamp = fs::file_time_type::clock::now();
+  stamp += std::chrono::seconds(10);
+  fs::last_write_time(path, stamp);
+}
+
+std::string PageWith(const std::string& className) {
+  return "<resourcelist name=\"usr\">\n <resourcelist name=\"classes\">\n  <class name=\"" + className + "\" src=\"" +
+         className + ".mevok\"/>\n </resourcelist>\n <resourcelist name=\"gen\">\n  <generator className=\"" +
+         className + "\" name=\"$it\"/>\n </resourcelist>\n</resourcelist>\n";
+}
+
+std::string Printer(const std::string& text) {
+  return "extends Char;\nprint(\"" + text + "\");\nwhile (1) update();\n";
+}
+
+TEST_F(PlayerUiTest, F5RunsTheChangedClassAndTheChangedPage) {
+  fs::path home = fs::temp_directory_path() / ("mevok_restart_" + std::to_string(getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home / "game");
+  fs::copy(fs::path(MEVOK_TEST_DATA) / ".." / ".." / "home" / "kernel", home / "kernel", fs::copy_options::recursive);
+  TPrintLog log;
+  SetReporter(&log);
+  ASSERT_TRUE(BootKernel(home.string()));
+  WriteFile(home / "game" / "Greeter.mevok", Printer("one"));
+  WriteFile(home / "game" / "page.cmml", PageWith("Greeter"));
+  auto frames = [] {
+    for (int i = 0; i < 3 && gRootProcess; ++i) mevok::Run(gRootProcess, kStepBudget);
+  };
+  LoadPage((home / "game" / "page.cmml").string());
+  RunCurrentPage();
+  frames();
+  EXPECT_TRUE(log.Printed("one"));
+
+  WriteFile(home / "game" / "Greeter.mevok", Printer("two"));
+  TPlayerUi ui;
+  EXPECT_TRUE(ui.overlays.HandleEvent(KeyDown(SDLK_F5)));
+  frames();
+  EXPECT_TRUE(log.Printed("two"));
+
+  WriteFile(home / "game" / "Other.mevok", Printer("other page"));
+  WriteFile(home / "game" / "page.cmml", PageWith("Other"));
+  EXPECT_TRUE(RestartCurrentPage());
+  frames();
+  EXPECT_TRUE(log.Printed("other page"));
+  EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+  ForgetValues();
+  fs::remove_all(home);
+}
+
+}  // namespace
+}  // namespace mevok::test

@@ -1,0 +1,109 @@
+// SDL events as a window delivers them, and a game frame to draw overlays on:
+// the dialogs are fed and drawn exactly as in the player, without a window.
+#pragma once
+#include <SDL2/SDL.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/dialogs/overlay.h"
+
+namespace mevok::test {
+
+inline SDL_Event KeyEvent(SDL_Keycode sym, bool down = true, Uint16 mod = KMOD_NONE, bool repeat = false) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+inline SDL_Event TextEvent(const std::string& utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, utf8.c_str(), sizeof e.text.text - 1);
+  return e;
+}
+
+inline SDL_Event EditingEvent(const std::string& utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTEDITING;
+  std::strncpy(e.edit.text, utf8.c_str(), sizeof e.edit.text - 1);
+  e.edit.start = 0;
+  e.edit.length = 0;
+  return e;
+}
+
+inline SDL_Event ButtonEvent(int x, int y, bool down, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = button;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+inline SDL_Event MotionEvent(int x, int y, Uint32 buttons = 0) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.state = buttons;
+  return e;
+}
+
+// The centre of a rectangle.
+inline int MidX(const TRect& r) { return r.x + r.w / 2; }
+inline int MidY(const TRect& r) { return r.y + r.h / 2; }
+
+// A game frame of the default size, filled with one colour, to draw on.
+class TFrame {
+ public:
+  static constexpr int kWidth = 560, kHeight = 400;
+  explicit TFrame(uint32_t fill = 0xFF000000) {
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    cr_ = cairo_create(surface_);
+    cairo_set_source_rgb(cr_, ((fill >> 16) & 255) / 255.0, ((fill >> 8) & 255) / 255.0, (fill & 255) / 255.0);
+    cairo_paint(cr_);
+  }
+  ~TFrame() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+  }
+  cairo_t* Cr() { return cr_; }
+
+  uint32_t Pixel(int x, int y) {
+    cairo_surface_flush(surface_);
+    auto* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+    return reinterpret_cast<uint32_t*>(row)[x] & 0xFFFFFF;
+  }
+  // Pixels in the rectangle darker than `threshold` in every channel: text ink
+  // on a light dialog.
+  int DarkPixels(const TRect& r, uint32_t threshold = 0x60) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        uint32_t p = Pixel(x, y);
+        if (((p >> 16) & 255) < threshold && ((p >> 8) & 255) < threshold && (p & 255) < threshold) ++n;
+      }
+    return n;
+  }
+  // Pixels in the rectangle that differ from `colour`.
+  int PixelsOtherThan(const TRect& r, uint32_t colour) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) n += Pixel(x, y) != (colour & 0xFFFFFF);
+    return n;
+  }
+
+ private:
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+};
+
+}  // namespace mevok::test

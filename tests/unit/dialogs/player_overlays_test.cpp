@@ -1,0 +1,275 @@
+// The player's menu, about box, console and function keys, with a recording
+// stand-in for the rest of the player.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "host/dialogs/captions.h"
+#include "host/dialogs/draw_kit.h"
+#include "host/dialogs/player_overlays.h"
+#include "host/dialogs/script_dialogs.h"
+#include "overlay_events.h"
+#include "runtime/msg.h"
+#include "runtime/sjis.h"
+
+namespace mevok::test {
+namespace {
+
+class TRecordingCommands : public TPlayerCommands {
+ public:
+  std::vector<std::string> calls;
+  bool startingUp = false, designMode = false, sound = true, statusBar = true;
+  int method = 1;
+
+  bool StartingUp() const override { return startingUp; }
+  bool DesignMode() const override { return designMode; }
+  void Exit() override { calls.push_back("exit"); }
+  void TogglePause() override { calls.push_back("pause"); }
+  void RestartPage() override { calls.push_back("restart"); }
+  void SaveScreenshot() override { calls.push_back("screenshot"); }
+  void ToggleSound() override { sound = !sound; calls.push_back("sound"); }
+  bool SoundOn() const override { return sound; }
+  void SetDrawingMethod(int m) override { method = m; calls.push_back("method" + std::to_string(m)); }
+  int DrawingMethod() const override { return method; }
+  void ToggleStatusBar() override { statusBar = !statusBar; calls.push_back("statusbar"); }
+  bool StatusBarShown() const override { return statusBar; }
+  void OpenHelp() override { calls.push_back("help"); }
+  void OpenWebPage() override { calls.push_back("web"); }
+  TAboutInfo About() const override { return {"Space Race", " 2.1", "Ken", "ken@example.org", "http://example.org/", "Share freely.", "77"}; }
+};
+
+class PlayerOverlaysTest : public ::testing::Test {
+ public:
+  // The overlays are made on a fresh stack (below) and go before it.
+  void TearDown() override {
+    SetMessageLookup({});
+    overlays.reset();
+    ResetScriptDialogs();
+  }
+
+  bool Send(const SDL_Event& e) { return overlays->HandleEvent(e); }
+  bool Press(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+    bool consumed = Send(KeyEvent(key, true, mod));
+    Send(KeyEvent(key, false, mod));
+    return consumed;
+  }
+  void RightClick(int x0, int y0, int x1, int y1) {
+    Send(ButtonEvent(x0, y0, true, SDL_BUTTON_RIGHT));
+    Send(MotionEvent(x1, y1));
+    Send(ButtonEvent(x1, y1, false, SDL_BUTTON_RIGHT));
+  }
+  // The entry of the open menu list whose command is `command`.
+  int EntryOf(TMenuCommand command) {
+    const TPlayerMenu& menu = overlays->menu;
+    for (size_t m = 0; m < menu.Menus().size(); ++m)
+      for (size_t i = 0; i < menu.Menus()[m].entries.size(); ++i)
+        if (menu.Menus()[m].entries[i].command == command) return static_cast<int>(i);
+    return -1;
+  }
+
+  TRecordingCommands commands;
+  std::unique_ptr<TPlayerOverlays> overlays =
+      (ResetScriptDialogs(), std::make_unique<TPlayerOverlays>(ScriptDialogs().stack, commands));
+};
+
+TEST_F(PlayerOverlaysTest, FunctionKeysRunTheirCommandsAndAreNotSeenByTheGame) {
+  const std::pair<SDL_Keycode, const char*> keys[] = {
+      {SDLK_F1, "help"}, {SDLK_F3, "pause"}, {SDLK_F5, "restart"}, {SDLK_F12, "screenshot"}};
+  for (auto [key, call] : keys) {
+    commands.calls.clear();
+    EXPECT_TRUE(Press(key)) << call;
+    EXPECT_EQ(commands.calls, std::vector<std::string>{call});
+  }
+  // Other keys are the game's.
+  EXPECT_FALSE(Press(SDLK_SPACE));
+}
+
+TEST_F(PlayerOverlaysTest, PauseIsIgnoredInDesignModeAndEverythingDuringStartUp) {
+  commands.designMode = true;
+  Press(SDLK_F3);
+  EXPECT_TRUE(commands.calls.empty());
+  commands.designMode = false;
+  commands.startingUp = true;
+  for (SDL_Keycode key : {SDLK_F1, SDLK_F3, SDLK_F5, SDLK_F10, SDLK_F12}) Press(key);
+  EXPECT_TRUE(commands.calls.empty());
+  EXPECT_TRUE(ScriptDialogs().stack.IsEmpty());
+  // The console only shows what happened, so it opens even now.
+  Press(SDLK_F9);
+  EXPECT_TRUE(overlays->ConsoleShown());
+}
+
+TEST_F(PlayerOverlaysTest, MenuOpensWithF10OrAloneAltAndRunsTheChosenEntry) {
+  Press(SDLK_F10);
+  ASSERT_TRUE(overlays->FreezesGame());
+  // Modal: the game sees neither presses nor typed text, but does see releases.
+  EXPECT_TRUE(Send(KeyEvent(SDLK_a)));
+  EXPECT_FALSE(Send(KeyEvent(SDLK_a, false)));
+  Press(SDLK_RIGHT);  // Run
+  Press(SDLK_DOWN);   // Restart Page, after Pause/Resume
+  Press(SDLK_RETURN);
+  EXPECT_FALSE(overlays->FreezesGame());
+  EXPECT_EQ(commands.calls, std::vector<std::string>{"restart"});
+
+  // Alt alone toggles the menu; Alt with another key does not.
+  Send(KeyEvent(SDLK_LALT));
+  Send(KeyEvent(SDLK_y, true, KMOD_LALT));
+  Send(KeyEvent(SDLK_LALT, false));
+  EXPECT_FALSE(overlays->FreezesGame());
+  Send(KeyEvent(SDLK_LALT));
+  Send(KeyEvent(SDLK_LALT, false));
+  EXPECT_TRUE(overlays->FreezesGame());
+  Send(KeyEvent(SDLK_LALT));
+  Send(KeyEvent(SDLK_LALT, false));
+  EXPECT_FALSE(overlays->FreezesGame());
+  Press(SDLK_F10);
+  Press(SDLK_ESCAPE);
+  EXPECT_FALSE(overlays->FreezesGame());
+}
+
+TEST_F(PlayerOverlaysTest, MenuEntriesByClickAndMarkedLetterWithTheirChecks) {
+  Press(SDLK_F10);
+  TPlayerMenu& menu = overlays->menu;
+  // Options by its letter, then Drawing Method B by a click.
+  Press(SDLK_o);
+  int b = EntryOf(TMenuCommand::MethodB);
+  TRect r = menu.EntryRect(b);
+  Send(ButtonEvent(MidX(r), MidY(r), true));
+  Send(ButtonEvent(MidX(r), MidY(r), false));
+  EXPECT_EQ(commands.method, 2);
+  ASSERT_TRUE(menu.isChecked);
+  EXPECT_TRUE(menu.isChecked(TMenuCommand::MethodB));
+  EXPECT_FALSE(menu.isChecked(TMenuCommand::MethodA));
+  // The heading above A, B, C is no command.
+  Press(SDLK_F10);
+  Press(SDLK_o);
+  r = menu.EntryRect(EntryOf(TMenuCommand::MethodA) - 1);
+  Send(ButtonEvent(MidX(r), MidY(r), true));
+  Send(ButtonEvent(MidX(r), MidY(r), false));
+  EXPECT_TRUE(overlays->FreezesGame());
+  // B marks two entries (method B, Show Status Bar): the letter moves between them.
+  Press(SDLK_b);
+  Press(SDLK_b);
+  EXPECT_TRUE(overlays->FreezesGame());
+  Press(SDLK_RETURN);
+  Press(SDLK_F10);
+  Press(SDLK_o);
+  Press(SDLK_s);  // Sound
+  EXPECT_EQ(commands.calls, (std::vector<std::string>{"method2", "statusbar", "sound"}));
+  EXPECT_FALSE(menu.isChecked(TMenuCommand::StatusBar));
+  EXPECT_FALSE(menu.isChecked(TMenuCommand::Sound));
+  // A press outside the open list closes the menu without a command.
+  Press(SDLK_F10);
+  Send(ButtonEvent(500, 300, true));
+  EXPECT_FALSE(overlays->FreezesGame());
+  EXPECT_EQ(commands.calls.size(), 3u);
+}
+
+TEST_F(PlayerOverlaysTest, RightClickOpensThePopUpMenuInDesignModeOnly) {
+  struct Case {
+    bool design;
+    int dx, dy;
+    bool opens;
+  };
+  const Case cases[] = {
+      {true, 0, 0, true}, {true, 5, 3, true}, {true, 5, 4, false}, {false, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy) + (c.design ? " design" : " run"));
+    commands.designMode = c.design;
+    // A move with the button held is a drag; these moves are before the press.
+    Send(MotionEvent(100, 100));
+    Send(ButtonEvent(100, 100, true, SDL_BUTTON_RIGHT));
+    EXPECT_FALSE(Send(ButtonEvent(100 + c.dx, 100 + c.dy, false, SDL_BUTTON_RIGHT)));
+    EXPECT_EQ(overlays->FreezesGame(), c.opens);
+    if (overlays->FreezesGame()) Press(SDLK_ESCAPE);
+  }
+  // A drag in between moves the press far away.
+  commands.designMode = true;
+  Send(ButtonEvent(100, 100, true, SDL_BUTTON_RIGHT));
+  Send(MotionEvent(102, 100, SDL_BUTTON_RMASK));
+  Send(ButtonEvent(100, 100, false, SDL_BUTTON_RIGHT));
+  EXPECT_FALSE(overlays->FreezesGame());
+}
+
+TEST_F(PlayerOverlaysTest, AboutBoxShowsTheProjectAndClosesWithOk) {
+  overlays->Run(TMenuCommand::About);
+  ASSERT_TRUE(overlays->FreezesGame());
+  TFrame frame(0xFFFFFF);
+  overlays->Draw(frame.Cr(), TFrame::kWidth, TFrame::kHeight);
+  TRect b = overlays->about.Bounds();
+  // Labels in the left column, the project's values beside them.
+  EXPECT_GT(frame.DarkPixels({b.x + 10, b.y + kTitleBarHeight + 8, 60, 6 * 18}, 0x80), 100);
+  EXPECT_GT(frame.DarkPixels({b.x + 80, b.y + kTitleBarHeight + 8, 150, 6 * 18}), 150);
+  TRect ok = overlays->about.OkRect();
+  Send(ButtonEvent(MidX(ok), MidY(ok), true));
+  Send(ButtonEvent(MidX(ok), MidY(ok), false));
+  EXPECT_FALSE(overlays->FreezesGame());
+}
+
+TEST_F(PlayerOverlaysTest, ConsoleKeepsPrintsAndReportsWithTracesAndScrolls) {
+  TConsoleOverlay& console = overlays->console;
+  console.Print("Ready");
+  console.Error(Sjis("Runtim Error:名前 is not defined."), {"  at Ball (/g/Ball.mevok:3:5)"});
+  ASSERT_EQ(console.Lines().size(), 3u);
+  EXPECT_EQ(console.Lines()[1].utf8, "Runtim Error:名前 is not defined.");
+  EXPECT_EQ(console.Lines()[2].kind, TConsoleLineKind::Trace);
+
+  EXPECT_TRUE(Press(SDLK_F9));
+  TFrame frame(0xFFFFFF);
+  overlays->Draw(frame.Cr(), TFrame::kWidth, TFrame::kHeight);
+  // The newest lines sit at the bottom; the top of the game stays clear.
+  EXPECT_GT(frame.PixelsOtherThan({0, TFrame::kHeight - 45, 300, 45}, 0x000000), 100);
+  EXPECT_EQ(frame.PixelsOtherThan({0, 0, TFrame::kWidth, 100}, 0xFFFFFF), 0);
+  // The pointer goes through to the game.
+  EXPECT_FALSE(Send(ButtonEvent(10, 390, true)));
+
+  for (int i = 0; i < 50; ++i) console.Print("line " + std::to_string(i));
+  EXPECT_TRUE(Press(SDLK_PAGEUP));
+  EXPECT_EQ(console.ScrollBack(), 10);
+  console.Print("new");  // the view stays on what it shows
+  EXPECT_EQ(console.ScrollBack(), 11);
+  Press(SDLK_PAGEDOWN);
+  Press(SDLK_PAGEDOWN);
+  EXPECT_EQ(console.ScrollBack(), 0);
+  Press(SDLK_F9);
+  EXPECT_FALSE(Press(SDLK_PAGEUP));  // hidden, the key is the game's
+}
+
+TEST_F(PlayerOverlaysTest, ConsoleDropsTheOldestLinesBeyondItsLimit) {
+  for (size_t i = 0; i < TConsoleOverlay::kMaxLines + 10; ++i) overlays->console.Print(std::to_string(i));
+  EXPECT_EQ(overlays->console.Lines().size(), TConsoleOverlay::kMaxLines);
+  EXPECT_EQ(overlays->console.Lines().front().utf8, "10");
+}
+
+TEST_F(PlayerOverlaysTest, CaptionsPassThroughTheMessageTableOnce) {
+  std::map<std::string, std::string> table = {
+      {"Cancel", Sjis("キャンセル")}, {"Input", Sjis("入力")}, {"&Yes", Sjis("はい(&Y)")},
+      {"E&xit", Sjis("終了(&X)")},   {"&About..", "never"},   {"License", Sjis("ライセンス")},
+      {"OK", "never"},               {"Arial", "IPAGothic"}};
+  SetMessageLookup([&](std::string_view key) {
+    auto it = table.find(std::string(key));
+    return it == table.end() ? std::string(key) : it->second;
+  });
+  RelabelCaptions(ScriptDialogs(), overlays->about, overlays->menu);
+  EXPECT_EQ(ScriptDialogs().inputBox.cancelCaption, Sjis("キャンセル"));
+  EXPECT_EQ(ScriptDialogs().inputBox.title, Sjis("入力"));
+  EXPECT_EQ(ScriptDialogs().inputBox.okCaption, "OK");
+  EXPECT_EQ(ScriptDialogs().selectBox.captions[0], Sjis("はい(&Y)"));
+  EXPECT_EQ(overlays->about.licenseLabel, Sjis("ライセンス"));
+  EXPECT_EQ(overlays->about.licenseHeading, Sjis("ライセンス"));
+  const auto& file = overlays->menu.Menus()[0].entries;
+  EXPECT_EQ(file.back().caption, Sjis("終了(&X)"));
+  EXPECT_EQ(overlays->menu.Menus()[3].entries[1].caption, "&About..");
+  // The translated caption is what is drawn.
+  ScriptDialogs().inputBox.Open();
+  TFrame frame;
+  ScriptDialogs().stack.Draw(frame.Cr(), TFrame::kWidth, TFrame::kHeight);
+  TRect cancel = ScriptDialogs().inputBox.CancelRect();
+  EXPECT_GT(frame.DarkPixels(cancel), 30);
+  Press(SDLK_ESCAPE);
+}
+
+}  // namespace
+}  // namespace mevok::test

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The real window under Xvfb: the player opens the test page at scale 1 and
+# at scale 2; a dump of the X screen must show the page's pixels at the
+# window's place, times the factor; a key typed into the window (xdotool)
+# must reach getkey. Exit 77 (skipped) when Xvfb or the X tools are missing.
+# usage: run_window_test.sh MEVOK HOME WORK
+set -uo pipefail
+mevok=$1 home=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xdotool xwd python3; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed (setup.sh installs xvfb, xdotool and x11-apps)"
+    exit 77
+  fi
+done
+
+rm -rf "$work" && mkdir -p "$work/home" && cp -r "$home/kernel" "$work/home/" && cp -r "$here/page" "$work/"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+trap 'kill -9 $player 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null' EXIT
+for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+export SDL_VIDEODRIVER=x11
+# Xvfb has no GPU; SDL's software renderer also keeps Mesa out of sanitizer runs.
+export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+player=
+
+fail() { echo "FAILED: $*"; [[ -f $work/out ]] && sed 's/^/  | /' "$work/out"; exit 1; }
+
+for scale in 1 2; do
+  "$mevok" --home "$work/home" --console --frames 3000 --scale "$scale" "$work/page/window.cmml" >"$work/out" 2>&1 &
+  player=$!
+  for _ in $(seq 100); do grep -q '^ready' "$work/out" && break; sleep 0.1; done
+  grep -q '^ready' "$work/out" || fail "scale $scale: the page never got ready"
+  id=$(xdotool search --sync --onlyvisible --name 'Mevok' | head -1)
+  [[ -n $id ]] || fail "scale $scale: no window"
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  # The game area, and the status bar of 20 below it.
+  [[ $WIDTH == $((560 * scale)) && $HEIGHT == $((400 * scale + 20)) ]] || fail "scale $scale: window is ${WIDTH}x$HEIGHT"
+  sleep 0.3
+  xwd -root -silent >"$work/screen.xwd" || fail "xwd"
+  point() { echo "$((X + $1 * scale)),$((Y + $2 * scale))"; }
+  want="$(point 10 10)=FF0000
+$(point 29 19)=FF0000
+$(point 30 19)=00FF00
+$(point 9 10)=00FF00
+$(point 100 50)=0000FF
+$(point 101 50)=00FF00"
+  got=$("$here/xwd_pixels.py" "$work/screen.xwd" $(echo "$want" | sed 's/=.*//'))
+  [[ $got == "$want" ]] || fail "scale $scale: pixels differ
+--- expected
+$want
+--- got
+$got"
+  xdotool windowfocus --sync "$id" && sleep 0.2 && xdotool key --delay 200 a a
+  for _ in $(seq 50); do kill -0 $player 2>/dev/null || break; sleep 0.1; done
+  grep -q 'key A reached getkey' "$work/out" || fail "scale $scale: key A did not reach getkey"
+  wait $player || fail "scale $scale: exit status $?"
+  player=
+  echo "scale $scale: pixels and key ok"
+done
