@@ -3,7 +3,10 @@
 # pattern each frame) run headless against swarm/swarm.lua, a Lua 5.4 program
 # doing the same work with one coroutine per object, in the same run; then the
 # churn page (objects made and destroyed every frame) at 1,000 and 10,000
-# frames, whose peak memory must not grow.
+# frames, whose peak memory must not grow. With DRAW=1 each N also runs the
+# blit-loop baseline (blit_loop_baseline: SDL_BlitSurface drawing the same
+# number of 16x16 colour-keyed sprites a frame), and the target is the whole
+# frame within 1.5x of (Lua + baseline).
 #
 # usage: bench/run_swarm_benchmark.sh [RUNS]   (timed runs each, default 3)
 # NS="1000 5000 20000" FRAMES=600 DRAW=0 pick the cases; MEVOK=path picks the
@@ -21,9 +24,11 @@ mevok=${MEVOK:-}
 if [[ -z $mevok ]]; then
   echo "building $root/build-bench (Release) ..." >&2
   cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$root/build-bench" -j6 --target mevok >/dev/null
+  cmake --build "$root/build-bench" -j6 --target mevok blit_loop_baseline >/dev/null
   mevok=$root/build-bench/mevok
 fi
+baseline=${BASELINE:-$(dirname "$mevok")/bench/blit_loop_baseline}
+[[ $draw != 1 || -x $baseline ]] || { echo "no blit-loop baseline at $baseline (BASELINE=path)" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -53,13 +58,15 @@ peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 per_frame_ms() { awk -v t="$1" -v f="$2" 'BEGIN { printf "%.3f", 1000 * t / f }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
-printf '%-8s %7s %11s %11s %9s %10s %10s  %s\n' N frames "mevok ms/f" "lua ms/f" mevok/lua "mevok KB" "lua KB" moves
+printf '%-8s %7s %11s %11s %9s' N frames "mevok ms/f" "lua ms/f" mevok/lua
+[[ $draw == 1 ]] && printf ' %11s %12s' "blit ms/f" "m/(lua+blit)"
+printf ' %10s %10s  %s\n' "mevok KB" "lua KB" moves
 for n in $ns; do
   # The spawner makes 500 objects a frame, then counts $frames frames.
   total=$(((n + 499) / 500 + frames))
   project=$work/swarm$n
   mkdir -p "$project"
-  cp "$root/bench/swarm/Spawner.mevok" "$root/bench/swarm/Mover.mevok" "$project/"
+  cp "$root/bench/swarm/Spawner.mevok" "$root/bench/swarm/Mover.mevok" "$root/bench/swarm/ball.png" "$project/"
   sed "s/@N@/$n/; s/@FRAMES@/$frames/; s/@DRAW@/$draw/" "$root/bench/swarm/page.cmml.in" >"$project/page.cmml"
   mcmd=("$mevok" --home "$work/home" --headless --frames "$total" --console "$project/page.cmml")
   lcmd=(lua5.4 "$root/bench/swarm/swarm.lua" "$n" "$frames" "$draw")
@@ -72,8 +79,13 @@ for n in $ns; do
   mf=$(per_frame_ms "$m" "$total")
   lf=$(per_frame_ms "$l" "$total")
   verdict=$([[ $mout == "$want" ]] && echo "all moved" || echo "MISSED: '${mout:-nothing printed}'")
-  printf '%-8s %7s %11s %11s %9s %10s %10s  %s\n' "$n" "$total" "$mf" "$lf" "$(ratio "$mf" "$lf")" \
-    "$(peak_kb "${mcmd[@]}")" "$(peak_kb "${lcmd[@]}")" "$verdict"
+  printf '%-8s %7s %11s %11s %9s' "$n" "$total" "$mf" "$lf" "$(ratio "$mf" "$lf")"
+  if [[ $draw == 1 ]]; then
+    # The baseline times its own frames: the mean of $runs runs.
+    bf=$(for _ in $(seq "$runs"); do "$baseline" "$n" "$total" 16; done | awk '{ s += $1 } END { printf "%.3f", s / NR }')
+    printf ' %11s %12s' "$bf" "$(ratio "$mf" "$(awk -v a="$lf" -v b="$bf" 'BEGIN { print a + b }')")"
+  fi
+  printf ' %10s %10s  %s\n' "$(peak_kb "${mcmd[@]}")" "$(peak_kb "${lcmd[@]}")" "$verdict"
 done
 echo "Whole runs (start-up and the spawning frames included) divided by the frames run; drawing $([[ $draw == 1 ]] && echo on || echo off)."
 
