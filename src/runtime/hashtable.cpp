@@ -1,5 +1,6 @@
 #include "hashtable.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -26,12 +27,27 @@ uint64_t TextDigest(std::string_view text, int bucket) {
 }
 
 // Numbers are equal by value, an integer with a float as the float it
-// converts to; -0.0 is 0.0.
-uint64_t NumberDigest(float f, int bucket) {
+// converts to; -0.0 is 0.0. Whole numbers leave out the bucket (a lookup
+// checks it) and keep their neighbours near: runs of 256 share one spread
+// base, so keys walked in order walk the index in order, not at random.
+uint64_t WholeDigest(int64_t v) {
+  uint64_t whole = static_cast<uint64_t>(v);
+  return MixDigest((whole >> 8) * 0x9e3779b97f4a7c15ull + (kDigestNumber << 8)) + (whole & 0xFF);
+}
+
+uint64_t NumberDigest(float f) {
   if (f == 0.0f) f = 0.0f;
+  if (f == std::trunc(f) && std::fabs(f) < 9.2e18f) return WholeDigest(static_cast<int64_t>(f));
   uint32_t bits;
   std::memcpy(&bits, &f, sizeof bits);
-  return Digest(kDigestNumber, bucket, bits);
+  return Digest(kDigestNumber, 0, bits);
+}
+
+// An integer key is the float it converts to, always a whole number; below
+// 2^24 in size it is that number exactly.
+uint64_t IntDigest(int32_t i) {
+  if (i > -(1 << 24) && i < (1 << 24)) return WholeDigest(i);
+  return WholeDigest(static_cast<int64_t>(static_cast<float>(i)));
 }
 }  // namespace
 
@@ -58,8 +74,8 @@ bool THashtable::KeysEqual(const TValue& entryKey, const TValue& key) const { re
 uint64_t THashtable::EntryDigest(const TValue& key, int bucket, bool* text) const {
   *text = false;
   switch (key.tag) {
-    case vtInt: return NumberDigest(static_cast<float>(key.i), bucket);
-    case vtFloat: return NumberDigest(key.f, bucket);
+    case vtInt: return IntDigest(key.i);
+    case vtFloat: return NumberDigest(key.f);
     case vtObject:
       if (IsString(key.obj())) {
         *text = true;
@@ -75,8 +91,8 @@ uint64_t THashtable::EntryDigest(const TValue& key, int bucket, bool* text) cons
 int THashtable::Probes(const TValue& key, int bucket, bool textEntries, uint64_t* digests) const {
   int n = 0;
   switch (key.tag) {
-    case vtInt: digests[n++] = NumberDigest(static_cast<float>(key.i), bucket); break;
-    case vtFloat: digests[n++] = NumberDigest(key.f, bucket); break;
+    case vtInt: digests[n++] = IntDigest(key.i); break;
+    case vtFloat: digests[n++] = NumberDigest(key.f); break;
     case vtObject:
       if (IsString(key.obj())) {
         digests[n++] = TextDigest(StringText(key.obj()), bucket);
