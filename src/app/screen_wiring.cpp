@@ -50,6 +50,9 @@ bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
     for (const std::string& p : problems) std::fprintf(stderr, "mevok: %s: %s\n", options_.input.c_str(), p.c_str());
   }
   if (options_.headless) return true;
+  // A window needs a desktop: without SDL_VIDEODRIVER set, SDL would fall back
+  // to its off-screen and console drivers, which show the player nobody.
+  if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = std::string("no display: ") + SDL_GetError();
     return false;
