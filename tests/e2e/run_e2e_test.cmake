@@ -5,6 +5,8 @@ set(ARGS "")
 set(PIXELS "")
 set(AUDIO "")
 set(SAMPLE "")
+set(ENV_VARS "")
+set(SAME_FILES "")
 include(${CASE}/test.cmake)
 if(PIXELS)
   list(APPEND ARGS --screenshot ${WORK}/screenshot.png)
@@ -50,7 +52,7 @@ if(NOT FRAMES STREQUAL "")
   set(frames_arg --frames ${FRAMES})
 endif()
 execute_process(
-  COMMAND ${MEVOK} --home ${WORK}/home --headless ${frames_arg} --console ${ARGS} ${page_arg}
+  COMMAND ${CMAKE_COMMAND} -E env ${ENV_VARS} ${MEVOK} --home ${WORK}/home --headless ${frames_arg} --console ${ARGS} ${page_arg}
   WORKING_DIRECTORY ${WORK}
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
@@ -118,6 +120,13 @@ if(AUDIO)
     message(FATAL_ERROR "recorded audio differs\n--- expected\n${want_audio}--- got\n${got_audio}")
   endif()
 endif()
+foreach(pair IN LISTS SAME_FILES)
+  string(REPLACE "|" ";" files "${pair}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${files} RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "files differ or are missing: ${pair}")
+  endif()
+endforeach()
 if(NOT status STREQUAL STATUS)
   message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\n--- stderr\n${err}")
 endif()
