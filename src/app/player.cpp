@@ -175,7 +175,7 @@ void ConnectUi(TPlayerUi& ui, TScreenWiring& screen) {
                      [&overlays](const SDL_Event& e) { return overlays.HandleEvent(e); });
   TOverlayStack& stack = ScriptDialogs().stack;
   stack.windowToGame = [&screen](int* x, int* y) { screen.WindowToGame(x, y); };
-  stack.textInputArea = [&screen](const TRect* r) {
+  stack.textInputArea = [&screen](const TOverlayRect* r) {
     if (r)
       screen.StartTextInput(r->x, r->y, r->w, r->h);
     else
