@@ -94,7 +94,7 @@ p=$(mean_seconds "$(q "$python") -c pass")
 row "startup (empty)" "$m" "$l" "$p" "$(ratio "$m" "$l")" "$(ratio "$m" "$p")" "-"
 
 # Programs: name, then the target (2x of Lua and faster than CPython for all).
-for name in fib fib_calls fields array_sum string_concat; do
+for name in fib fib_calls fields array_sum string_concat string_build hash_strings hash_ints; do
   echo "timing $name ..." >&2
   mcmd=$(mevok_cmd "$scripts/$name.mevok")
   lcmd="lua5.4 $(q "$scripts/$name.lua")"

@@ -67,14 +67,17 @@ void FillHostServices() {
 std::string FindHome(const std::string& option, const char* argv0) {
   namespace fs = std::filesystem;
   if (!option.empty()) return fs::absolute(option).lexically_normal().string();
-#ifdef MEVOK_SOURCE_HOME
-  if (FileExists(std::string(MEVOK_SOURCE_HOME) + "/kernel/resource.mevokres")) return MEVOK_SOURCE_HOME;
-#endif
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec) self = fs::absolute(argv0);
-  std::string dir = self.parent_path().string();
-  return dir;
+  // An installed player (PREFIX/bin/mevok) has its program folder in
+  // PREFIX/share/mevok, wherever the tree was copied to.
+  fs::path installed = (self.parent_path() / ".." / "share" / "mevok").lexically_normal();
+  if (FileExists((installed / "kernel" / "resource.mevokres").string())) return installed.string();
+#ifdef MEVOK_SOURCE_HOME
+  if (FileExists(std::string(MEVOK_SOURCE_HOME) + "/kernel/resource.mevokres")) return MEVOK_SOURCE_HOME;
+#endif
+  return self.parent_path().string();
 }
 
 bool BootKernel(const std::string& home) {

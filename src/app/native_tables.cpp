@@ -6,6 +6,7 @@
 #include "host/dialogs/dialog_natives.h"
 #include "host/host_natives.h"
 #include "resources/resource_natives.h"
+#include "runtime/boot_natives.h"
 #include "runtime/class_record.h"
 #include "runtime/names.h"
 #include "runtime/natives.h"
@@ -32,6 +33,7 @@ const TNativeTable* const kTables[] = {
     &kGeneratorObjectNatives,   // resources/generator_natives.cpp
     &kCharNatives,
     &kBootNatives,
+    &kBootBookkeepingNatives,   // runtime/boot_natives.cpp
     &kPageNatives,              // resources/page_natives.cpp
     &kProjectManagerNatives,
     &kResourceReaderNatives,    // host/script_file_natives.cpp

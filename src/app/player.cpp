@@ -1,5 +1,8 @@
 #include "player.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <string>
 #include <vector>
 
@@ -12,7 +15,10 @@
 #include "host/file_lookup.h"
 #include "host/ranking.h"
 #include "host/paths.h"
+#include "host/dialogs/script_dialogs.h"
+#include "period_count.h"
 #include "player_reporter.h"
+#include "player_ui.h"
 #include "sound_wiring.h"
 #include "resources/markup/markup_file.h"
 #include "resources/page.h"
@@ -85,24 +91,36 @@ void FillPlayerServices() {
   gHost.storeAutoLoadPage = [](const std::string& path) { SetCookie("AutoLoadPage", path); };
 }
 
-int RunHeadless(const TOptions& options, TVirtualClock& clock, TScreenWiring& screen) {
+// One turn of the game: frames as the loop finds them due, unless the menu or
+// the about box freezes it, when the loop's clock follows time so that nothing
+// is caught up afterwards. The overlays are shown either way.
+void GameTurn(TFrameLoop& loop, TClock& clock, const TPlayerUi& ui, TScreenWiring& screen) {
+  if (ui.overlays.FreezesGame())
+    loop.nextFrameTime = clock.NowMs();
+  else
+    loop.Idle();
+  screen.EndTurn();
+}
+
+int RunHeadless(const TOptions& options, TVirtualClock& clock, TScreenWiring& screen, const TPlayerUi& ui) {
   TFrameLoop loop(clock);
   gFrameLoop = &loop;
   screen.Attach(&loop, &clock);
 
   const double started = clock.NowMs();
-  // Each idle call after the loader's hold is one frame period; without a root
-  // process it runs no frame, so periods are counted too, or a page that never
-  // started would keep a --frames run going forever.
-  long periods = 0;
-  while (!gPlayer.exitRequested && (options.frames < 0 || (loop.framesRun < options.frames && periods < options.frames))) {
+  bool released = false;
+  TPeriodCount count;
+  while (!gPlayer.exitRequested && (options.frames < 0 || count.Periods() < options.frames)) {
     clock.Advance(loop.framePeriod);
-    if (!loop.autoRun && clock.NowMs() - started >= kLoaderHoldMs) loop.autoRun = true;
-    if (loop.autoRun) screen.DeliverEvents(loop.framesRun + 1);
-    loop.Idle();
-    if (loop.autoRun) ++periods;
+    // The hold ends once; a pause (F3) after it stays.
+    if (!released && clock.NowMs() - started >= kLoaderHoldMs) released = loop.autoRun = true;
+    if (released) screen.DeliverEvents(count.Periods() + 1);
+    long before = loop.framesRun;
+    GameTurn(loop, clock, ui, screen);
+    // Each turn is one frame period of virtual time.
+    if (released) count.Turn(loop.framePeriod, loop.framesRun - before, loop.framePeriod);
     // Nothing will ever run: a game without a page or whose root process ended.
-    if (options.frames < 0 && !gRootProcess && loop.autoRun) break;
+    if (options.frames < 0 && !gRootProcess && released) break;
   }
   gFrameLoop = nullptr;
   screen.Attach(nullptr, nullptr);
@@ -111,23 +129,82 @@ int RunHeadless(const TOptions& options, TVirtualClock& clock, TScreenWiring& sc
 
 // The window's loop: frames on the real clock, sleeping until the next one is
 // due (or an event arrives), so a simple game uses little of one core.
-int RunWindowed(const TOptions& options, TRealClock& clock, TScreenWiring& screen) {
+int RunWindowed(const TOptions& options, TRealClock& clock, TScreenWiring& screen, const TPlayerUi& ui) {
   TFrameLoop loop(clock);
   gFrameLoop = &loop;
   screen.Attach(&loop, &clock);
   const double started = clock.NowMs();
-  while (!gPlayer.exitRequested && !screen.QuitRequested() && (options.frames < 0 || loop.framesRun < options.frames)) {
+  bool released = false;
+  TPeriodCount count;
+  double lastTurn = started;
+  while (!gPlayer.exitRequested && !screen.QuitRequested() && (options.frames < 0 || count.Periods() < options.frames)) {
     double now = clock.NowMs();
-    if (!loop.autoRun && now - started >= kLoaderHoldMs) loop.autoRun = true;
-    screen.DeliverEvents(loop.autoRun ? loop.framesRun + 1 : 0);
-    loop.Idle();
+    if (!released && now - started >= kLoaderHoldMs) {
+      released = loop.autoRun = true;
+      lastTurn = now;
+    }
+    screen.DeliverEvents(released ? count.Periods() + 1 : 0);
+    long before = loop.framesRun;
+    GameTurn(loop, clock, ui, screen);
     screen.Tick(clock.NowMs());
+    if (released) {
+      double at = clock.NowMs();
+      count.Turn(at - lastTurn, loop.framesRun - before, loop.framePeriod);
+      lastTurn = at;
+    }
     double wait = loop.nextFrameTime + loop.framePeriod - clock.NowMs();
     if (wait >= 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
   }
   gFrameLoop = nullptr;
   screen.Attach(nullptr, nullptr);
   return 0;
+}
+
+// A project file (as the desktop opens it) rather than a page.
+bool IsProjectFile(const std::string& path) {
+  std::string ext = ExtensionOf(path);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".mevokprj";
+}
+
+// The player's menu, dialogs and console joined to the screen and the sound.
+void ConnectUi(TPlayerUi& ui, TScreenWiring& screen) {
+  TPlayerOverlays& overlays = ui.overlays;
+  screen.SetOverlays([&overlays](cairo_t* cr, int w, int h) { overlays.Draw(cr, w, h); },
+                     [] { return !ScriptDialogs().stack.IsEmpty(); },
+                     [&overlays](const SDL_Event& e) { return overlays.HandleEvent(e); });
+  TOverlayStack& stack = ScriptDialogs().stack;
+  stack.windowToGame = [&screen](int* x, int* y) { screen.WindowToGame(x, y); };
+  stack.textInputArea = [&screen](const TOverlayRect* r) {
+    if (r)
+      screen.StartTextInput(r->x, r->y, r->w, r->h);
+    else
+      screen.StopTextInput();
+  };
+  TAppCommands& c = ui.commands;
+  c.statusText = [&screen](const std::string& utf8) { screen.SetStatusText(utf8); };
+  c.writeScreenshot = [&screen](const std::string& path) { return screen.WriteFrame(path); };
+  c.showStatusBar = [&screen](bool shown) { screen.SetStatusBar(shown); };
+  c.applyDrawingMethod = [&screen](int method) { screen.SetDrawingMethod(method); };
+  c.currentDrawingMethod = [&screen] { return screen.DrawingMethod(); };
+  // File > Exit closes the window as its close box does; headless the player ends after the frame.
+  if (screen.Window())
+    c.closeWindow = [] {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    };
+  c.enableSound = [](bool on) {
+    if (gHost.setSoundOn) gHost.setSoundOn(on);
+  };
+}
+
+// Disconnects what ConnectUi joined, before the overlays go.
+void DisconnectUi(TScreenWiring& screen) {
+  screen.SetOverlays(nullptr, nullptr, nullptr);
+  TOverlayStack& stack = ScriptDialogs().stack;
+  stack.windowToGame = nullptr;
+  stack.textInputArea = nullptr;
 }
 
 }  // namespace
@@ -145,21 +222,36 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
     return 1;
   }
   LoadRecentPages([](const std::string& key) { return GetCookie(key); });
+  TPlayerUi ui;
+  ui.commands.startingUp = true;
+  ConnectUi(ui, screen);
+  struct TDisconnect {
+    TScreenWiring& screen;
+    ~TDisconnect() { DisconnectUi(screen); }
+  } disconnect{screen};
   screen.BeforeBoot();
   if (!BootKernel(home)) return 1;
+  ui.Start(reporter);
   screen.AfterBoot();
   FillPlayerServices();
   TVirtualClock virtualClock;
   TRealClock realClock;
   TClock& clock = options.headless ? static_cast<TClock&>(virtualClock) : realClock;
   if (!StartSound(options, home, [&clock] { return clock.NowMs(); })) return 1;
+  if (gHost.soundOn && !gHost.soundOn()) ui.commands.ToggleSound();
 
   // The start-up project and the first page.
   TProjectManager& pm = ProjectManager();
   pm.CloseProject();
   pm.LoadProject(ResolvePath("Usr/default.mevokprj", home));
   std::string page;
-  if (!options.pageFile.empty() && FileExists(options.pageFile)) {
+  if (!options.pageFile.empty() && FileExists(options.pageFile) && IsProjectFile(options.pageFile)) {
+    // A project file (as the desktop opens it): that project's main page.
+    std::string project = LookupAbsolute(options.pageFile);
+    pm.CloseProject();
+    pm.LoadProject(project);
+    page = pm.MainPage(ParentDir(project));
+  } else if (!options.pageFile.empty() && FileExists(options.pageFile)) {
     page = LookupAbsolute(options.pageFile);
   } else {
     // A page that is not there is passed over, as the start-up rules say; the
@@ -167,6 +259,9 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
     if (!options.pageFile.empty()) std::fprintf(stderr, "mevok: no such page file: %s\n", options.pageFile.c_str());
     page = pm.StartupPage(home);
   }
+  // Help > Web Page: the product's address, when the project gives a web one.
+  std::string url = pm.GetParam("url");
+  if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) ui.commands.webPageAddress = url;
   std::string help = pm.GetParam("helpfile");
   gPlayer.helpTarget = help.empty() || help.find("http://") != std::string::npos ? help : ResolvePath(help, home);
   SetGlobal("$_emChar", TValue::Int(1));
@@ -190,7 +285,8 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   screen.SetCaption(ToUtf8(gPlayer.windowCaption));
 
   screen.Install();
-  int status = options.headless ? RunHeadless(options, virtualClock, screen) : RunWindowed(options, realClock, screen);
+  ui.commands.startingUp = false;
+  int status = options.headless ? RunHeadless(options, virtualClock, screen, ui) : RunWindowed(options, realClock, screen, ui);
   if (!screen.Finish() && status == 0) status = 1;
   StopSound(options.verbose);
   return status != 0 ? status : reporter.errorCount > 0 ? 2 : 0;

@@ -19,6 +19,7 @@ class TAppCommands : public TPlayerCommands {
   // --- Set by the window and the sound part; empty: the command only keeps its state.
   std::function<void()> closeWindow;                      // empty: the player ends after this frame
   std::function<void(int method)> applyDrawingMethod;     // 1 A, 2 B, 3 C
+  std::function<int()> currentDrawingMethod;              // scripts choose one too; empty: the last chosen here
   std::function<void(bool shown)> showStatusBar;          // keeping the screen height
   std::function<void(const std::string& utf8)> statusText;  // a line on the status bar
   std::function<bool(const std::string& path)> writeScreenshot;  // the finished frame as PNG
@@ -39,7 +40,7 @@ class TAppCommands : public TPlayerCommands {
   void ToggleSound() override;
   bool SoundOn() const override { return soundOn_; }
   void SetDrawingMethod(int method) override;
-  int DrawingMethod() const override { return drawingMethod_; }
+  int DrawingMethod() const override { return currentDrawingMethod ? currentDrawingMethod() : drawingMethod_; }
   void ToggleStatusBar() override;
   bool StatusBarShown() const override { return statusBarShown_; }
   void OpenHelp() override;

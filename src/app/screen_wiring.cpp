@@ -50,6 +50,9 @@ bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
     for (const std::string& p : problems) std::fprintf(stderr, "mevok: %s: %s\n", options_.input.c_str(), p.c_str());
   }
   if (options_.headless) return true;
+  // A window needs a desktop: without SDL_VIDEODRIVER set, SDL would fall back
+  // to its off-screen and console drivers, which show the player nobody.
+  if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = std::string("no display: ") + SDL_GetError();
     return false;
@@ -65,6 +68,8 @@ bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
     return false;
   }
   Screen().SetPresenter(window_.get());
+  // Text input (and an input method's window) only while a dialog wants it.
+  SDL_StopTextInput();
   InputEvents().toGame = [win = window_.get()](int wx, int wy, int* gx, int* gy) { win->ToGame(wx, wy, gx, gy); };
   MessageBoxes().window = window_->Window();
   reporter.headless = false;
@@ -181,9 +186,57 @@ void TScreenWiring::SetCaption(const std::string& caption) {
   if (window_) window_->SetCaption(caption);
 }
 
+void TScreenWiring::SetOverlays(std::function<void(cairo_t*, int, int)> draw, std::function<bool()> shown,
+                                std::function<bool(const SDL_Event&)> filter) {
+  Screen().overlay = std::move(draw);
+  Screen().overlayShown = std::move(shown);
+  InputEvents().filter = std::move(filter);
+}
+
+void TScreenWiring::EndTurn() {
+  TScreen& screen = Screen();
+  bool drew = screen.passes != passesAtTurn_;
+  passesAtTurn_ = screen.passes;
+  if (drew || !screen.started) return;
+  if (screen.OverlaysPresented() || (screen.overlayShown && screen.overlayShown())) screen.Present();
+}
+
+void TScreenWiring::WindowToGame(int* x, int* y) const {
+  if (window_) window_->ToGame(*x, *y, x, y);
+}
+
+void TScreenWiring::StartTextInput(int x, int y, int width, int height) {
+  if (!window_) return;
+  int left, top, right, bottom;
+  window_->ToWindow(x, y, &left, &top);
+  window_->ToWindow(x + width, y + height, &right, &bottom);
+  SDL_Rect r{left, top, right - left, bottom - top};
+  SDL_SetTextInputRect(&r);
+  if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+}
+
+void TScreenWiring::StopTextInput() {
+  if (window_ && SDL_IsTextInputActive()) SDL_StopTextInput();
+}
+
+void TScreenWiring::SetStatusText(const std::string& utf8) {
+  statusText_ = utf8;
+  if (window_) window_->SetStatusText(2, utf8);
+}
+
+bool TScreenWiring::WriteFrame(const std::string& path) const {
+  return SavePng(Screen().PresentedFrame(), Screen().Width(), Screen().Height(), path);
+}
+
+void TScreenWiring::SetDrawingMethod(int method) {
+  if (method >= 1 && method <= 3) Screen().drawMethod = method;
+}
+
+int TScreenWiring::DrawingMethod() const { return Screen().drawMethod; }
+
 bool TScreenWiring::Finish() {
   if (options_.screenshot.empty()) return true;
-  if (SavePng(Screen().Surface(), Screen().Width(), Screen().Height(), options_.screenshot)) return true;
+  if (WriteFrame(options_.screenshot)) return true;
   std::fprintf(stderr, "mevok: the screenshot %s could not be written\n", options_.screenshot.c_str());
   return false;
 }

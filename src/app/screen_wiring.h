@@ -2,11 +2,15 @@
 // page loading and the reporter: the one place where the player's window (or
 // its headless stand-in) is wired to the rest of the program.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "frame_loop.h"
 #include "options.h"
+
+typedef struct _cairo cairo_t;
+union SDL_Event;
 
 namespace mevok {
 
@@ -45,6 +49,29 @@ class TScreenWiring {
   // Writes --screenshot, when asked for; false after reporting a failure.
   bool Finish();
 
+  // The player's overlays: drawn over every presented frame (window and
+  // headless alike), offered every event, real or replayed, before the game.
+  void SetOverlays(std::function<void(cairo_t*, int width, int height)> draw, std::function<bool()> shown,
+                   std::function<bool(const SDL_Event&)> filter);
+  // After a turn of the loop: when it drew nothing (paused, frozen), the last
+  // frame is presented again if an overlay is shown or was, so a dialog or
+  // menu appears and goes while the game stands still.
+  void EndTurn();
+  // Window pixels to game-area pixels (the same headless).
+  void WindowToGame(int* x, int* y) const;
+  // SDL text input on over the given game-area rectangle (the input method's
+  // candidate window goes there), or off. Nothing headless.
+  void StartTextInput(int x, int y, int width, int height);
+  void StopTextInput();
+  // The status bar's wide panel; headless the text is only kept.
+  void SetStatusText(const std::string& utf8);
+  const std::string& StatusText() const { return statusText_; }
+  // The presented frame as PNG: what --screenshot writes.
+  bool WriteFrame(const std::string& path) const;
+  // Drawing method 1, 2 or 3 (A, B, C), as the menu or a script chose it.
+  void SetDrawingMethod(int method);
+  int DrawingMethod() const;
+
   TSdlWindow* Window() const { return window_.get(); }
 
  private:
@@ -53,6 +80,8 @@ class TScreenWiring {
   std::unique_ptr<TInputReplay> replay_;
   TFrameLoop* loop_ = nullptr;
   double lastSecond_ = 0, lastFifth_ = 0;
+  long passesAtTurn_ = 0;
+  std::string statusText_;
 };
 
 }  // namespace mevok

@@ -51,6 +51,9 @@ int RunScript(const std::string& file, const std::string& home, bool console, TP
     return 1;
   }
   if (!BootKernel(home)) return 1;
+  // The script's own files (FileWriter, ...) go next to it, not into the
+  // program folder.
+  gBaseDir = ParentDir(path);
 
   std::string text;
   try {

@@ -12,6 +12,24 @@ namespace mevok {
 
 namespace {
 
+// The key code a US keyboard gives the scancode, which the window's events
+// carry beside it (the player's keys and the dialogs read it). SDL's own table
+// is filled only once its video part runs.
+SDL_Keycode KeycodeOf(SDL_Scancode sc) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return SDLK_a + (sc - SDL_SCANCODE_A);
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return SDLK_1 + (sc - SDL_SCANCODE_1);
+  switch (sc) {
+    case SDL_SCANCODE_0: return SDLK_0;
+    case SDL_SCANCODE_RETURN: return SDLK_RETURN;
+    case SDL_SCANCODE_ESCAPE: return SDLK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE: return SDLK_BACKSPACE;
+    case SDL_SCANCODE_TAB: return SDLK_TAB;
+    case SDL_SCANCODE_SPACE: return SDLK_SPACE;
+    case SDL_SCANCODE_DELETE: return SDLK_DELETE;
+    default: return SDL_SCANCODE_TO_KEYCODE(sc);
+  }
+}
+
 bool ParseLine(const std::string& line, long* frame, SDL_Event* e, std::string* why) {
   std::istringstream in(line);
   std::string kind;
@@ -34,6 +52,7 @@ bool ParseLine(const std::string& line, long* frame, SDL_Event* e, std::string* 
     e->type = state == "down" ? SDL_KEYDOWN : SDL_KEYUP;
     e->key.state = state == "down" ? SDL_PRESSED : SDL_RELEASED;
     e->key.keysym.scancode = ScancodeOf(vk);
+    e->key.keysym.sym = KeycodeOf(e->key.keysym.scancode);
     if (e->key.keysym.scancode == SDL_SCANCODE_UNKNOWN) {
       e->key.windowID = kReplayWindowId;
       e->key.keysym.sym = vk;

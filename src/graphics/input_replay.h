@@ -1,5 +1,5 @@
 // Replayed input (--input FILE). Each line is one event for a frame (frames
-// count from 1):
+// count from 1; the player counts frame periods, paused ones included):
 //   FRAME key VK down|up
 //   FRAME mouse X Y move|down|up [left|right]   (window pixels; default left)
 //   FRAME text STRING                            (UTF-8 text input)

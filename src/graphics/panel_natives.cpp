@@ -29,7 +29,7 @@ std::string PanelFilePath(const std::string& given, bool create) {
   if (gBaseDir.empty()) return {};
   if (create) {
     std::error_code ec;
-    std::filesystem::create_directories(ResolvePath("files", gBaseDir), ec);
+    std::filesystem::create_directories(FilesFolder(), ec);
   }
   std::string folder = FilesFolder();
   if (folder.empty()) return {};

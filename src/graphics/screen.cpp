@@ -1,5 +1,7 @@
 #include "screen.h"
 
+#include <cstring>
+
 #include "runtime/convert.h"
 #include "runtime/resource.h"
 
@@ -48,8 +50,24 @@ void TScreen::DrawAll() {
 }
 
 void TScreen::Present() {
-  if (presenter_) presenter_->Present(*surface_, width_, height_);
+  compositeShown_ = overlay && overlayShown && overlayShown();
+  if (compositeShown_) {
+    if (!composite_ || composite_->Width() < width_ || composite_->Height() < height_)
+      composite_ = std::make_unique<TSurface>(surface_->Width(), surface_->Height());
+    surface_->Flush();
+    for (int y = 0; y < height_; ++y) std::memcpy(composite_->Row(y), surface_->Row(y), static_cast<size_t>(width_) * 4);
+    composite_->MarkDirty();
+    cairo_t* cr = cairo_create(composite_->Cairo());
+    cairo_rectangle(cr, 0, 0, width_, height_);
+    cairo_clip(cr);
+    overlay(cr, width_, height_);
+    cairo_destroy(cr);
+    composite_->Flush();
+  }
+  if (presenter_) presenter_->Present(PresentedFrame(), width_, height_);
 }
+
+const TSurface& TScreen::PresentedFrame() const { return compositeShown_ ? *composite_ : *surface_; }
 
 void TScreen::BusyIndicator(bool force) {
   if (force) busySinceLoad_ = true;

@@ -47,6 +47,20 @@ class TScreen {
   // One drawing pass: clear (white while loading, else $bgcolor), draw the
   // sprites, present.
   void DrawAll();
+  // Presents the last drawn frame again with the overlays as they are now (a
+  // dialog opened or closed while the game is paused or frozen).
+  void Present();
+  // The frame as last presented: the game area with the overlays drawn over
+  // it. What the window shows, --screenshot and F12 write.
+  const TSurface& PresentedFrame() const;
+  // The last presentation carried overlays.
+  bool OverlaysPresented() const { return compositeShown_; }
+
+  // Drawn over each finished frame with cairo, at game-area size, on a copy:
+  // the game's own surface never holds them. `overlayShown` tells whether
+  // there is anything to draw; empty or false: the frame goes out as drawn.
+  std::function<void(cairo_t* cr, int width, int height)> overlay;
+  std::function<bool()> overlayShown;
   // The busy indicator while a page loads (forced) and at console prints.
   void BusyIndicator(bool force);
   void EndBusy() { busy_ = false; busySinceLoad_ = false; }
@@ -63,11 +77,12 @@ class TScreen {
   int busyCounter() const { return busyCounter_; }
 
  private:
-  void Present();
   int width_ = 560, height_ = 400;
   std::unique_ptr<TSurface> surface_;
   TSpriteList sprites_;
   TPresenter* presenter_ = nullptr;
+  std::unique_ptr<TSurface> composite_;  // the frame with the overlays, when they were drawn
+  bool compositeShown_ = false;
   bool busy_ = false, busySinceLoad_ = false;
   int busyCounter_ = 0;
 };

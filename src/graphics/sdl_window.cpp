@@ -139,19 +139,7 @@ void TSdlWindow::Present(const TSurface& frame, int width, int height) {
   if (!renderer_) return;
   if (width != gameW_ || height != gameH_) GameAreaResized(width, height);
   frame.Flush();
-  const TSurface* shown = &frame;
-  if (overlay) {
-    if (!overlayFrame_ || overlayFrame_->Width() != width || overlayFrame_->Height() != height)
-      overlayFrame_ = std::make_unique<TSurface>(width, height);
-    for (int y = 0; y < height; ++y) std::memcpy(overlayFrame_->Row(y), frame.Row(y), static_cast<size_t>(width) * 4);
-    overlayFrame_->MarkDirty();
-    cairo_t* cr = cairo_create(overlayFrame_->Cairo());
-    overlay(cr, width, height);
-    cairo_destroy(cr);
-    overlayFrame_->Flush();
-    shown = overlayFrame_.get();
-  }
-  SDL_UpdateTexture(texture_, nullptr, shown->Row(0), shown->Stride());
+  SDL_UpdateTexture(texture_, nullptr, frame.Row(0), frame.Stride());
   uint32_t bg = BackgroundPixel();
   SDL_SetRenderDrawColor(renderer_, bg >> 16 & 0xFF, bg >> 8 & 0xFF, bg & 0xFF, 255);
   SDL_RenderClear(renderer_);
@@ -168,6 +156,14 @@ void TSdlWindow::ToGame(int wx, int wy, int* gx, int* gy) const {
   double sy = l.dest.h > 0 ? static_cast<double>(l.dest.h) / gameH_ : 1;
   *gx = static_cast<int>(std::floor((px - l.dest.x) / sx));
   *gy = static_cast<int>(std::floor((py - l.dest.y) / sy));
+}
+
+void TSdlWindow::ToWindow(int gx, int gy, int* wx, int* wy) const {
+  TLayout l = Layout();
+  double sx = l.dest.w > 0 ? static_cast<double>(l.dest.w) / gameW_ : 1;
+  double sy = l.dest.h > 0 ? static_cast<double>(l.dest.h) / gameH_ : 1;
+  *wx = static_cast<int>((l.dest.x + gx * sx) / l.pixelsPerPoint);
+  *wy = static_cast<int>((l.dest.y + gy * sy) / l.pixelsPerPoint);
 }
 
 void TSdlWindow::MoveWindow(int x, int y) {

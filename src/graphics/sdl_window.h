@@ -36,8 +36,9 @@ class TSdlWindow : public TPresenter {
   void MovePointer(int x, int y) override;
   void ShowPointer(bool visible) override;
 
-  // Window pixels (SDL's window coordinates) to game coordinates.
+  // Window pixels (SDL's window coordinates) to game coordinates, and back.
   void ToGame(int wx, int wy, int* gx, int* gy) const;
+  void ToWindow(int gx, int gy, int* wx, int* wy) const;
   void SetCaption(const std::string& utf8);
   // The status bar below the game area: three panels of text (UTF-8). Showing
   // or hiding it keeps the game area and grows or shrinks the window.
@@ -45,10 +46,6 @@ class TSdlWindow : public TPresenter {
   void SetStatusBarVisible(bool visible);
   bool StatusBarVisible() const { return statusBarVisible_; }
   static constexpr int kStatusBarPoints = 20;
-
-  // Drawn with cairo over the finished game frame, at game-area size, before
-  // it is presented (dialogs, menus).
-  std::function<void(cairo_t*, int width, int height)> overlay;
 
   SDL_Window* Window() const { return window_; }
   int Factor() const { return factor_; }
@@ -71,7 +68,6 @@ class TSdlWindow : public TPresenter {
   SDL_Texture* texture_ = nullptr;
   int gameW_ = 0, gameH_ = 0;
   int factor_ = 1;
-  std::unique_ptr<TSurface> overlayFrame_;
   std::string caption_;
   std::string status_[3];
   bool statusBarVisible_ = true;

@@ -3,6 +3,7 @@
 #include "graphics_natives.h"
 
 #include <memory>
+#include <type_traits>
 
 #include "drawing_state.h"
 #include "patterns.h"
@@ -30,8 +31,14 @@ int32_t IntOr(TValue* result, int32_t argc, int i, int32_t otherwise) { return a
 TScriptObject* Owner(TValue* result) { return result->tag == vtObject ? result->obj() : nullptr; }
 
 template <class S>
+std::unique_ptr<S> Fresh() {
+  if constexpr (std::is_same_v<S, TPatternSprite>) return Screen().Sprites().NewPatternSprite();
+  else return std::make_unique<S>();
+}
+
+template <class S>
 std::unique_ptr<S> Made(TValue* result, int32_t x, int32_t y, int32_t depth) {
-  auto s = std::make_unique<S>();
+  auto s = Fresh<S>();
   s->owner = Owner(result);
   s->x = Wrap(int64_t{x} - DrawingState().adjustX);
   s->y = Wrap(int64_t{y} - DrawingState().adjustY);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "blit.h"
 #include "patterns.h"
@@ -107,14 +108,29 @@ TRect TMapSprite::Bounds() const {
           Wrap(int64_t{y} + Half(viewHeight))};
 }
 
+std::unique_ptr<TPatternSprite> TSpriteList::NewPatternSprite() {
+  if (spare_.empty()) return std::make_unique<TPatternSprite>();
+  std::unique_ptr<TPatternSprite> s = std::move(spare_.back());
+  spare_.pop_back();
+  *s = TPatternSprite();
+  return s;
+}
+
 void TSpriteList::Clear() {
-  while (!sprites_.empty()) sprites_.pop_back();  // last first
+  // Last first; the plain pattern sprites are kept for the next frame's list.
+  while (!sprites_.empty()) {
+    std::unique_ptr<TSprite>& s = sprites_.back();
+    if (typeid(*s) == typeid(TPatternSprite)) spare_.emplace_back(static_cast<TPatternSprite*>(s.release()));
+    sprites_.pop_back();
+  }
 }
 
 void TSpriteList::DrawAll(TSurface& dst) {
-  // Equal depths keep no promised order.
-  std::sort(sprites_.begin(), sprites_.end(),
-            [](const std::unique_ptr<TSprite>& a, const std::unique_ptr<TSprite>& b) { return a->depth > b->depth; });
+  // Equal depths keep the order they were drawn in; most frames come sorted
+  // already (one depth for everything), and then sorting is one pass.
+  auto deeper = [](const std::unique_ptr<TSprite>& a, const std::unique_ptr<TSprite>& b) { return a->depth > b->depth; };
+  if (!std::is_sorted(sprites_.begin(), sprites_.end(), deeper))
+    std::stable_sort(sprites_.begin(), sprites_.end(), deeper);
   for (const auto& s : sprites_) s->Draw(dst);
 }
 

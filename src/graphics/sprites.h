@@ -88,8 +88,12 @@ class TMapSprite : public TSprite {
 class TSpriteList {
  public:
   void Add(std::unique_ptr<TSprite> sprite) { sprites_.push_back(std::move(sprite)); }
+  // A fresh plain pattern sprite, recycled from an earlier list when one is
+  // spare: a swarm of objects draws thousands of them every frame.
+  std::unique_ptr<TPatternSprite> NewPatternSprite();
   void Clear();
-  // Sorts by depth, greater first, and draws every sprite in that order.
+  // Sorts by depth, greater first (equal depths in the order they were
+  // added), and draws every sprite in that order.
   void DrawAll(TSurface& dst);
   // Distinct owners of the sprites touching the query rectangle, in list order.
   std::vector<TScriptObject*> HitTest(TRect query) const;
@@ -98,6 +102,7 @@ class TSpriteList {
 
  private:
   std::vector<std::unique_ptr<TSprite>> sprites_;
+  std::vector<std::unique_ptr<TPatternSprite>> spare_;
 };
 
 // Whether two rectangles touch as the hit test counts it (by centres and half sizes).

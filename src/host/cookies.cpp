@@ -8,6 +8,7 @@
 #include "host/file_lookup.h"
 #include "host/paths.h"
 #include "host/sjis_text.h"
+#include "host/user_folders.h"
 #include "runtime/msg.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
@@ -84,6 +85,11 @@ TCookieStore& Cookies() {
 void LoadCookies() {
   Cookies().Clear();
   if (gHomeDir.empty()) return;
+  // An installed player's settings are the user's own.
+  if (!WritableFolder(gHomeDir)) {
+    Cookies().LoadFile(UserConfigFolder() + "/Cookies.ini");
+    return;
+  }
   Cookies().LoadFile(LookupPath(ResolvePath("Kernel/Cookies.ini", gHomeDir)));
 }
 

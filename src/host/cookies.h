@@ -1,6 +1,7 @@
 // The cookies: the player's own settings (last page, recent pages, status bar,
 // code completion, sound delay) as "env:NAME=VALUE" lines of
-// "Kernel\Cookies.ini" in the program folder. Read once at start-up, changed
+// "Kernel\Cookies.ini" in the program folder (in the user's configuration
+// folder when the program folder is read-only). Read once at start-up, changed
 // in memory only; the file is never written back.
 #pragma once
 #include <cstddef>

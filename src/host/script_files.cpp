@@ -15,6 +15,7 @@
 
 #include "host/file_lookup.h"
 #include "host/paths.h"
+#include "host/user_folders.h"
 #include "host/sjis_text.h"
 #include "runtime/resource.h"
 
@@ -90,7 +91,12 @@ std::string CleanName(std::string_view name) {
 
 std::string FilesFolder() {
   if (gBaseDir.empty()) return {};
-  return LookupPath(ResolvePath("files", gBaseDir));
+  if (WritableFolder(gBaseDir)) return LookupPath(ResolvePath("files", gBaseDir));
+  // A project the user cannot write to (an installed sample): its files go
+  // to the user's data folder, one folder per project.
+  std::string base = gBaseDir;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return UserDataFolder() + "/" + base.substr(base.find_last_of('/') + 1);
 }
 
 std::string ConfinedPath(std::string_view path, std::string_view folder) {
@@ -130,7 +136,7 @@ std::string ConfinedPath(std::string_view path, std::string_view folder) {
 
 std::string SafeFilePath(std::string_view name) {
   if (name.empty() || name.size() > kMaxScriptFileName || name.find('\0') != std::string_view::npos) return {};
-  std::string rel = "files";
+  std::string rel = FilesFolder();
   int pieces = 0;
   for (const std::string& piece : Segments(CleanName(name))) {
     if (piece == "." || piece == "..") continue;
@@ -139,7 +145,7 @@ std::string SafeFilePath(std::string_view name) {
     ++pieces;
   }
   if (pieces == 0 || gBaseDir.empty()) return {};
-  return ConfinedPath(ResolvePath(rel, gBaseDir), FilesFolder());
+  return ConfinedPath(rel, FilesFolder());
 }
 
 std::string FindTempDir(const std::string& home);
@@ -166,12 +172,9 @@ std::string KnownTempDir() {
 
 std::string FindTempDir(const std::string& home) {
   std::string temp = LookupPath(ResolvePath("Temp", home));
-  if (access(home.c_str(), W_OK) == 0 && ForceFolders(temp)) return temp;
+  if (WritableFolder(home) && ForceFolders(temp)) return temp;
   // An installed player cannot write its own folder.
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  const char* user = std::getenv("HOME");
-  std::string base = cache && *cache ? cache : std::string(user && *user ? user : "/tmp") + "/.cache";
-  temp = base + "/mevok/Temp";
+  temp = UserCacheFolder() + "/Temp";
   ForceFolders(temp);
   return temp;
 }

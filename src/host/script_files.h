@@ -23,7 +23,9 @@ constexpr size_t kMaxFileNameSegment = 255;
 constexpr uint64_t kMaxScriptFileBytes = uint64_t{256} << 20;
 constexpr uint64_t kMaxFilesFolderBytes = uint64_t{1} << 30;
 
-// The folder "files" of BaseDir as spelled on disk; empty without a BaseDir.
+// The folder "files" of BaseDir as spelled on disk; for a BaseDir the user
+// cannot write, the folder named like it in the user's data folder; empty
+// without a BaseDir.
 std::string FilesFolder();
 
 // The file a script name stands for: backslashes, colons and ".." are removed,

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -42,7 +43,22 @@ TCommand ReadCommand(const std::string& path) {
   return c;
 }
 
-bool Alive(pid_t pid) { return getppid() == pid || (kill(pid, 0) == 0 || errno == EPERM); }
+// A player that has exited but is not yet reaped still answers kill(pid, 0);
+// its state in /proc tells. (A parent that reads the player's output to its
+// end before reaping it would otherwise wait on this program for ever, as it
+// holds the same output.)
+bool Zombie(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t end = stat.rfind(')');  // the state follows the command name
+  return end != std::string::npos && end + 2 < stat.size() && (stat[end + 2] == 'Z' || stat[end + 2] == 'X');
+}
+
+bool Alive(pid_t pid) {
+  if (getppid() == pid) return true;
+  if (kill(pid, 0) != 0 && errno != EPERM) return false;
+  return !Zombie(pid);
+}
 
 class TMidiSynth {
  public:

@@ -54,10 +54,13 @@ bool StartBoot(const char* method) {
 
 void StopPage() {
   Call(gHost.clearSprites);
+  // The collector marks from the root process, so it runs while that is still
+  // there: it takes back the cycles the previous page left (a Char and its
+  // process refer to each other), which reference counting never frees.
+  Collect();
   if (gRootProcess) DestroyProcess(gRootProcess);
   gRootProcess = nullptr;
   DropBootObject();
-  Collect();
 }
 
 void ForgetValues() {

@@ -225,6 +225,10 @@ void TProjectManager::LoadPendingPage() {
 }
 
 std::string TProjectManager::StartupPage(const std::string& homeDir) {
+  return MainPage(ResolvePath("Usr", homeDir));
+}
+
+std::string TProjectManager::MainPage(const std::string& projectDir) {
   std::string main = GetParam("mainPage");
   TResourceList* pages = PagesFolder();
   if (!pages) return {};
@@ -234,7 +238,7 @@ std::string TProjectManager::StartupPage(const std::string& homeDir) {
   else if (!pages->Children().empty())
     entry = pages->Children().front();
   if (!entry || entry->src.empty()) return {};
-  return ResolvePath(entry->src, ResolvePath("Usr", homeDir));
+  return ResolvePath(entry->src, projectDir);
 }
 
 }  // namespace mevok

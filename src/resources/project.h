@@ -50,6 +50,8 @@ class TProjectManager {
 
   // The first page to open at start-up ("mainPage", else the first entry); empty for none.
   std::string StartupPage(const std::string& homeDir);
+  // The same for the loaded project of the folder projectDir.
+  std::string MainPage(const std::string& projectDir);
 
  private:
   void ApplySwitch(const std::string& name, const std::string& value);

@@ -3,6 +3,7 @@
 #include "native_table.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "collector.h"
 #include "errors.h"
@@ -186,15 +187,52 @@ void TClassRecord::FixInstanceSize() {
   instanceSize = 12 + 8 * instanceFields_;
 }
 
+void TClassRecord::GrowReusable(uint32_t word) {
+  reusable_.resize(word + 1);
+  reusableWords_.resize(word / 64 + 1);
+}
+
+void TClassRecord::ClearNoted(uint32_t poolIndex) {
+  uint32_t w = poolIndex / 64;
+  uint64_t bit = uint64_t{1} << (poolIndex % 64);
+  if (!(reusable_[w] & bit)) return;
+  --notedCount_;
+  reusable_[w] &= ~bit;
+  if (!reusable_[w]) reusableWords_[w / 64] &= ~(uint64_t{1} << (w % 64));
+}
+
+uint32_t TClassRecord::NextNotedReusable(uint32_t from) const {
+  auto end = static_cast<uint32_t>(pool.size());
+  std::size_t w = from / 64;
+  if (notedCount_ == 0 || w >= reusable_.size()) return end;
+  if (uint64_t bits = reusable_[w] & (~uint64_t{0} << (from % 64)))
+    return std::min(end, static_cast<uint32_t>(w * 64 + std::countr_zero(bits)));
+  // The next word with a bit set, through the words' bits.
+  ++w;
+  for (std::size_t s = w / 64; s < reusableWords_.size(); ++s) {
+    uint64_t words = reusableWords_[s];
+    if (s == w / 64) words &= w % 64 ? ~uint64_t{0} << (w % 64) : ~uint64_t{0};
+    if (words) {
+      std::size_t found = s * 64 + std::countr_zero(words);
+      return std::min(end, static_cast<uint32_t>(found * 64 + std::countr_zero(reusable_[found])));
+    }
+  }
+  return end;
+}
+
+// The lowest pool position whose block is free (count 0 or below) is reused.
 TScriptObject* TClassRecord::TakeBlock() {
-  for (uint32_t i = poolLowWater; i < pool.size(); ++i) {
-    TScriptObject* o = pool[i];
-    if (o->refCount > 0) continue;
+  for (uint32_t i = NextNotedReusable(poolLowWater); i < pool.size(); i = NextNotedReusable(poolLowWater)) {
+    ClearNoted(i);
     poolLowWater = i + 1;
+    TScriptObject* o = pool[i];
+    if (o->refCount > 0) continue;  // counted again since it was noted
     if (o->refCount == 0) {
       DestroyObject(o);
       // A destructor that stored its object somewhere has brought it back.
       if (o->refCount > 0) continue;
+      ClearNoted(i);  // DestroyObject noted it again
+      if (poolLowWater == i) poolLowWater = i + 1;
     }
     return o;
   }
@@ -249,6 +287,9 @@ void TClassRecord::Uncompile() {
     --gStats.blocks;
   }
   pool.clear();
+  reusable_.clear();
+  reusableWords_.clear();
+  notedCount_ = 0;
   poolLowWater = 0;
   instanceSize = -1;
   instanceFields_ = 0;

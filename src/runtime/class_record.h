@@ -39,6 +39,19 @@ class TClassRecord : public TResource {
   int32_t InstanceFieldCount() const { return instanceFields_; }
   // Pool positions below this hold no reusable block.
   uint32_t poolLowWater = 0;
+  // The block at this pool position may be reusable (its count fell to 0 or
+  // it was destroyed): instance creation looks there first.
+  void NoteReusable(uint32_t poolIndex) {
+    uint32_t w = poolIndex / 64;
+    if (w >= reusable_.size()) GrowReusable(w);
+    uint64_t bit = uint64_t{1} << (poolIndex % 64);
+    if (!(reusable_[w] & bit)) {
+      reusable_[w] |= bit;
+      reusableWords_[w / 64] |= uint64_t{1} << (w % 64);
+      ++notedCount_;
+    }
+    if (poolIndex < poolLowWater) poolLowWater = poolIndex;
+  }
 
   TValue* GetValueCell() override { return &classValue; }
   void InitStep(TInitContext& context) override;
@@ -77,12 +90,22 @@ class TClassRecord : public TResource {
  private:
   void DropMethods();
   TFunction* LastOfKind(TFunctionKind kind, TFunction*& cache, bool& known);
+  // The first position at or after `from` noted as maybe reusable, or the pool's size.
+  uint32_t NextNotedReusable(uint32_t from) const;
   void ForgetConstructors();  // the method table changed
   TFunction* ctorCache_ = nullptr;
   TFunction* dtorCache_ = nullptr;
   bool ctorKnown_ = false;
   bool dtorKnown_ = false;
   int32_t instanceFields_ = 0;
+  // One bit per pool position: noted as maybe reusable; and one bit per word
+  // of those: that word has a bit set. Instance creation takes the lowest
+  // reusable block without visiting the live ones.
+  std::vector<uint64_t> reusable_;
+  std::vector<uint64_t> reusableWords_;
+  uint32_t notedCount_ = 0;  // bits set in reusable_
+  void ClearNoted(uint32_t poolIndex);
+  void GrowReusable(uint32_t word);
 };
 
 // The alias table: short class names -> class records, compared ignoring case.

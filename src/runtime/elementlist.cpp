@@ -8,16 +8,21 @@ namespace mevok {
 
 TElementList::TElementList() : THostObject(kKind) {}
 
-TElementList::~TElementList() {
-  Clear();
-  std::free(items_);
-}
+TElementList::~TElementList() { Clear(); }
 
 void TElementList::Grow() {
+  int front = Front();
+  if (front > 0 && 2 * size_ <= capacity_) {
+    // Half empty: slide the cells back to the start instead of growing.
+    std::memmove(base_, items_, static_cast<std::size_t>(size_) * sizeof(TValue));
+    items_ = base_;
+    return;
+  }
   int capacity = capacity_ < 8 ? 8 : capacity_ * 2;
-  void* grown = std::realloc(items_, static_cast<std::size_t>(capacity) * sizeof(TValue));
+  void* grown = std::realloc(base_, static_cast<std::size_t>(capacity) * sizeof(TValue));
   if (!grown) throw std::bad_alloc();
-  items_ = static_cast<TValue*>(grown);
+  base_ = static_cast<TValue*>(grown);
+  items_ = base_ + front;
   capacity_ = capacity;
 }
 
@@ -27,7 +32,7 @@ void TElementList::Insert(int i, const TValue& value) {
     return;
   }
   TValue v = Stored(value);
-  if (size_ == capacity_) Grow();
+  if (Front() + size_ == capacity_) Grow();
   Retain(v);
   std::memmove(items_ + i + 1, items_ + i, static_cast<std::size_t>(size_ - i) * sizeof(TValue));
   items_[i] = v;
@@ -37,7 +42,12 @@ void TElementList::Insert(int i, const TValue& value) {
 
 TValue TElementList::Take(int i) {
   TValue v = items_[i];
-  std::memmove(items_ + i, items_ + i + 1, static_cast<std::size_t>(size_ - i - 1) * sizeof(TValue));
+  if (i < size_ / 2) {
+    std::memmove(items_ + 1, items_, static_cast<std::size_t>(i) * sizeof(TValue));
+    ++items_;
+  } else {
+    std::memmove(items_ + i, items_ + i + 1, static_cast<std::size_t>(size_ - i - 1) * sizeof(TValue));
+  }
   --size_;
   --gStats.listElements;
   --gStats.valueCells;
@@ -47,13 +57,14 @@ TValue TElementList::Take(int i) {
 void TElementList::Clear() {
   // Emptied before anything is released: a release never meets a half-cleared list.
   TValue* old = items_;
+  TValue* oldBase = base_;
   int count = size_;
-  items_ = nullptr;
+  base_ = items_ = nullptr;
   size_ = capacity_ = 0;
   gStats.listElements -= count;
   gStats.valueCells -= count;
   for (int i = 0; i < count; ++i) ReleaseQuietly(old[i]);
-  std::free(old);
+  std::free(oldBase);
 }
 
 }  // namespace mevok

@@ -26,7 +26,7 @@ class TElementList : public THostObject {
   // New cells hold a retained copy of v.
   void Add(const TValue& v) {
     TValue stored = Stored(v);  // a copy: growing may move the cells
-    if (size_ == capacity_) Grow();
+    if (Front() + size_ == capacity_) Grow();
     Retain(stored);
     items_[size_++] = stored;
     CountNewCell();
@@ -34,6 +34,21 @@ class TElementList : public THostObject {
   void Insert(int i, const TValue& v);
   // Takes element i out; its reference moves to the caller.
   TValue Take(int i);
+  // Takes out in one pass every element that take(element) answers true for,
+  // which then owns its reference; the others keep their order. take must
+  // not change the list.
+  template <class Take>
+  void TakeWhere(Take take) {
+    int kept = 0;
+    for (int i = 0; i < size_; ++i)
+      if (take(items_[i])) {
+        --gStats.listElements;
+        --gStats.valueCells;
+      } else {
+        items_[kept++] = items_[i];
+      }
+    size_ = kept;
+  }
   void Clear();
 
  private:
@@ -45,7 +60,11 @@ class TElementList : public THostObject {
   // remapped rather than copied into fresh pages.
   static_assert(std::is_trivially_copyable_v<TValue>);
   void Grow();
+  // Cells freed at the front by taking elements from the first half, so that
+  // taking the oldest of a long list moves few cells.
+  int Front() const { return static_cast<int>(items_ - base_); }
 
+  TValue* base_ = nullptr;  // the cells' allocation; capacity_ counts from here
   TValue* items_ = nullptr;
   int size_ = 0;
   int capacity_ = 0;

@@ -1,5 +1,10 @@
 #include "hashtable.h"
 
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
 #include "convert.h"
 #include "errors.h"
 #include "class_record.h"
@@ -9,6 +14,41 @@ namespace mevok {
 
 namespace {
 constexpr uint32_t kHashMask = (1u << 30) - 1;
+
+// Digest kinds: the forms of key that can equal one another.
+enum : uint64_t { kDigestText = 1, kDigestNumber, kDigestObject, kDigestNone, kDigestOther };
+
+uint64_t Digest(uint64_t kind, int bucket, uint64_t payload) {
+  return MixDigest(payload * 0x9e3779b97f4a7c15ull + (kind << 8) + static_cast<uint64_t>(bucket));
+}
+
+uint64_t TextDigest(std::string_view text, int bucket) {
+  return Digest(kDigestText, bucket, std::hash<std::string_view>{}(text));
+}
+
+// Numbers are equal by value, an integer with a float as the float it
+// converts to; -0.0 is 0.0. Whole numbers leave out the bucket (a lookup
+// checks it) and keep their neighbours near: runs of 256 share one spread
+// base, so keys walked in order walk the index in order, not at random.
+uint64_t WholeDigest(int64_t v) {
+  uint64_t whole = static_cast<uint64_t>(v);
+  return MixDigest((whole >> 8) * 0x9e3779b97f4a7c15ull + (kDigestNumber << 8)) + (whole & 0xFF);
+}
+
+uint64_t NumberDigest(float f) {
+  if (f == 0.0f) f = 0.0f;
+  if (f == std::trunc(f) && std::fabs(f) < 9.2e18f) return WholeDigest(static_cast<int64_t>(f));
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return Digest(kDigestNumber, 0, bits);
+}
+
+// An integer key is the float it converts to, always a whole number; below
+// 2^24 in size it is that number exactly.
+uint64_t IntDigest(int32_t i) {
+  if (i > -(1 << 24) && i < (1 << 24)) return WholeDigest(i);
+  return WholeDigest(static_cast<int64_t>(static_cast<float>(i)));
+}
 }  // namespace
 
 uint32_t IdentityHash(const TValue& key) {
@@ -27,13 +67,68 @@ uint32_t THashtable::Hash(const TValue& key) const {
 
 bool THashtable::KeysEqual(const TValue& entryKey, const TValue& key) const { return Compare(entryKey, key) == 0; }
 
+// By the comparison rules, with the entry's key on the left: a String entry
+// equals a String of the same text and anything whose text form is its text;
+// a number entry equals a number of the same value; another object entry only
+// itself; a null or unset entry null or unset; anything else nothing.
+uint64_t THashtable::EntryDigest(const TValue& key, int bucket, bool* text) const {
+  *text = false;
+  switch (key.tag) {
+    case vtInt: return IntDigest(key.i);
+    case vtFloat: return NumberDigest(key.f);
+    case vtObject:
+      if (IsString(key.obj())) {
+        *text = true;
+        return TextDigest(StringText(key.obj()), bucket);
+      }
+      return Digest(kDigestObject, bucket, key.ref);
+    case vtNull:
+    case vtUnset: return Digest(kDigestNone, bucket, 0);
+    default: return Digest(kDigestOther, bucket, key.raw);
+  }
+}
+
+int THashtable::Probes(const TValue& key, int bucket, bool textEntries, uint64_t* digests) const {
+  int n = 0;
+  switch (key.tag) {
+    case vtInt: digests[n++] = IntDigest(key.i); break;
+    case vtFloat: digests[n++] = NumberDigest(key.f); break;
+    case vtObject:
+      if (IsString(key.obj())) {
+        digests[n++] = TextDigest(StringText(key.obj()), bucket);
+        return n;
+      }
+      digests[n++] = Digest(kDigestObject, bucket, key.ref);
+      break;
+    case vtNull:
+    case vtUnset: digests[n++] = Digest(kDigestNone, bucket, 0); break;
+    default: break;
+  }
+  // Only text entries can equal a key by its text form; do not make the text
+  // when the bucket has none.
+  if (textEntries) digests[n++] = TextDigest(TextOf(key), bucket);
+  return n;
+}
+
+uint64_t TLightHashtable::EntryDigest(const TValue& key, int bucket, bool* text) const {
+  *text = false;
+  return Digest(kDigestOther, bucket, (static_cast<uint64_t>(key.tag) << 32) | key.ref);
+}
+
+int TLightHashtable::Probes(const TValue& key, int bucket, bool, uint64_t* digests) const {
+  bool text;
+  digests[0] = EntryDigest(key, bucket, &text);
+  return 1;
+}
+
 TAbstractHashtable::~TAbstractHashtable() {
-  for (auto& bucket : buckets_) {
-    std::vector<Entry> entries;
-    entries.swap(bucket);
-    for (const Entry& e : entries) {
-      ReleaseQuietly(e.key);
-      ReleaseQuietly(e.value);
+  for (Bucket& bucket : buckets_) {
+    std::vector<Node*> nodes;
+    nodes.swap(bucket.slots);
+    for (Node* n : nodes) {
+      if (!n) continue;
+      ReleaseQuietly(n->entry.key);
+      ReleaseQuietly(n->entry.value);
     }
   }
 }
@@ -43,49 +138,132 @@ int TAbstractHashtable::BucketOf(const TValue& key) const {
   return b < kBuckets ? static_cast<int>(b) : 0;
 }
 
-TAbstractHashtable::Entry* TAbstractHashtable::FindEntry(const TValue& key) {
+TAbstractHashtable::Node* TAbstractHashtable::FindNode(const TValue& key) {
   lastBucket_ = BucketOf(key);
-  auto& bucket = buckets_[lastBucket_];
-  for (std::size_t i = 0; i < bucket.size(); ++i)
-    if (KeysEqual(bucket[i].key, key)) {
-      lastPosition_ = static_cast<int>(i);
-      return &bucket[i];
-    }
-  lastPosition_ = static_cast<int>(bucket.size());
-  return nullptr;
+  Bucket& bucket = buckets_[lastBucket_];
+  uint64_t digests[kMaxProbes];
+  int probes = Probes(key, lastBucket_, bucket.textEntries > 0, digests);
+  Node* first = nullptr;
+  for (int i = 0; i < probes; ++i)
+    index_.ForEach(digests[i], [&](Node* n) {
+      if (n->bucket == lastBucket_ && (!first || n->slot < first->slot) && KeysEqual(n->entry.key, key)) first = n;
+    });
+  lastPosition_ = first ? first->slot : static_cast<int>(bucket.slots.size());
+  return first;
+}
+
+TAbstractHashtable::Node* TAbstractHashtable::NewNode() {
+  if (freeNodes_.empty()) return &nodes_.emplace_back();
+  Node* n = freeNodes_.back();
+  freeNodes_.pop_back();
+  return n;
+}
+
+void TAbstractHashtable::FreeNode(Node* n) { freeNodes_.push_back(n); }
+
+TAbstractHashtable::Entry* TAbstractHashtable::FindEntry(const TValue& key) {
+  Node* n = FindNode(key);
+  return n ? &n->entry : nullptr;
+}
+
+void TAbstractHashtable::Index(Node* n) {
+  n->digest = EntryDigest(n->entry.key, n->bucket, &n->text);
+  index_.Insert(n->digest, n);
+  if (n->text) ++buckets_[n->bucket].textEntries;
+}
+
+void TAbstractHashtable::Unindex(Node* n) {
+  index_.Erase(n->digest, n);
+  if (n->text) --buckets_[n->bucket].textEntries;
 }
 
 void TAbstractHashtable::Put(const TValue& key, const TValue& value) {
-  Entry* e = FindEntry(key);
-  if (!e) {
-    buckets_[lastBucket_].push_back({TValue::Null(), TValue::Null()});
-    e = &buckets_[lastBucket_].back();
+  Node* n = FindNode(key);
+  if (!n) {
+    Bucket& bucket = buckets_[lastBucket_];
+    n = NewNode();
+    *n = {{TValue::Null(), TValue::Null()}, 0, lastBucket_, static_cast<int32_t>(bucket.slots.size()), false};
+    bucket.slots.push_back(n);
+    ++bucket.live;
+    ++size_;
+    Assign(n->entry.key, key);
+    Index(n);
+  } else {
+    // The entry takes the new key, which may be of another form (1.0 for 1).
+    Assign(n->entry.key, key);
+    bool text;
+    if (EntryDigest(n->entry.key, n->bucket, &text) != n->digest) {
+      Unindex(n);
+      Index(n);
+    }
   }
-  Assign(e->key, key);
-  Assign(e->value, value);
+  Assign(n->entry.value, value);
 }
 
 TValue* TAbstractHashtable::Get(const TValue& key) {
-  Entry* e = FindEntry(key);
-  return e ? &e->value : nullptr;
+  Node* n = FindNode(key);
+  return n ? &n->entry.value : nullptr;
 }
 
 TValue TAbstractHashtable::Remove(const TValue& key) {
-  Entry* e = FindEntry(key);
-  if (!e) return TValue::Null();
-  TValue value = e->value;
-  TValue oldKey = e->key;
-  auto& bucket = buckets_[lastBucket_];
-  bucket.erase(bucket.begin() + lastPosition_);
+  Node* n = FindNode(key);
+  if (!n) return TValue::Null();
+  TValue value = n->entry.value;
+  TValue oldKey = n->entry.key;
+  Unindex(n);
+  DropSlot(buckets_[n->bucket], n->slot);
+  --size_;
+  FreeNode(n);
   Release(oldKey);
   return value;
 }
 
-int TAbstractHashtable::Size() const {
-  int n = 0;
-  for (const auto& b : buckets_) n += static_cast<int>(b.size());
-  return n;
+void TAbstractHashtable::DropSlot(Bucket& b, int slot) {
+  b.slots[slot] = nullptr;
+  --b.live;
+  if (slot < b.scanSlot) --b.scanLiveBefore;
+  while (!b.slots.empty() && !b.slots.back()) b.slots.pop_back();
+  if (b.scanSlot > static_cast<int>(b.slots.size())) {
+    b.scanSlot = static_cast<int>(b.slots.size());
+    b.scanLiveBefore = b.live;
+  }
+  int holes = static_cast<int>(b.slots.size()) - b.live;
+  if (holes > 16 && holes > b.live) Compact(b);
 }
+
+void TAbstractHashtable::Compact(Bucket& b) {
+  int to = 0;
+  for (Node* n : b.slots)
+    if (n) {
+      n->slot = to;
+      b.slots[to++] = n;
+    }
+  b.slots.resize(to);
+  // Every slot holds an entry now: the scan mark is its count.
+  b.scanSlot = b.scanLiveBefore;
+}
+
+int TAbstractHashtable::SlotAt(Bucket& b, int position) {
+  int n = static_cast<int>(b.slots.size());
+  if (b.live == n) return position;
+  int slot = 0, before = 0;
+  if (b.scanLiveBefore <= position) {
+    slot = b.scanSlot;
+    before = b.scanLiveBefore;
+  }
+  for (; slot < n; ++slot) {
+    if (!b.slots[slot]) continue;
+    if (before == position) {
+      b.scanSlot = slot;
+      b.scanLiveBefore = before;
+      return slot;
+    }
+    ++before;
+  }
+  return -1;
+}
+
+int TAbstractHashtable::Size() const { return size_; }
 
 void TAbstractHashtable::StartFind() {
   cursorBucket_ = 0;
@@ -94,12 +272,15 @@ void TAbstractHashtable::StartFind() {
 }
 
 bool TAbstractHashtable::HasNext() const {
-  return cursorBucket_ < kBuckets && cursorPosition_ >= 0 &&
-         cursorPosition_ < static_cast<int>(buckets_[cursorBucket_].size());
+  return cursorBucket_ < kBuckets && cursorPosition_ >= 0 && cursorPosition_ < buckets_[cursorBucket_].live;
 }
 
 const TValue* TAbstractHashtable::NextKey() {
-  const TValue* key = HasNext() ? &buckets_[cursorBucket_][cursorPosition_].key : nullptr;
+  const TValue* key = nullptr;
+  if (HasNext()) {
+    Bucket& b = buckets_[cursorBucket_];
+    key = &b.slots[SlotAt(b, cursorPosition_)]->entry.key;
+  }
   Advance();
   return key;
 }
@@ -107,7 +288,7 @@ const TValue* TAbstractHashtable::NextKey() {
 void TAbstractHashtable::Advance() {
   while (cursorBucket_ < kBuckets) {
     ++cursorPosition_;
-    if (cursorPosition_ < static_cast<int>(buckets_[cursorBucket_].size())) return;
+    if (cursorPosition_ < buckets_[cursorBucket_].live) return;
     cursorPosition_ = -1;
     ++cursorBucket_;
   }

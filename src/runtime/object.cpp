@@ -6,20 +6,22 @@
 #include "errors.h"
 #include "interpreter.h"
 #include "msg.h"
+#include "opcodes.h"
 #include "process.h"
 #include "report.h"
 #include "class_record.h"
 #include "stats.h"
+#include "string_body.h"
 
 namespace mevok {
 
 void ReleasedToZeroOrBelow(TScriptObject* o) {
   if (o->refCount == 0) {
-    TClassRecord* c = o->Class();
-    c->poolLowWater = std::min(c->poolLowWater, o->poolIndex);
+    o->Class()->NoteReusable(o->poolIndex);
     return;
   }
   o->refCount = -1;
+  o->Class()->NoteReusable(o->poolIndex);
   throw ERuntimeError(TextOf(TValue::Object(o)) + Msg(":negative reference count "));
 }
 
@@ -30,9 +32,57 @@ void ReleaseQuietly(const TValue& v) {
   }
 }
 
+namespace {
+// The native a destructor of the shape `{ native(field); }` hands the field
+// to, and the field; nullptr for any other destructor.
+TNativeFunction* ForwardedNative(TFunction* d, uint32_t* field) {
+  if (!d->IsScript()) return nullptr;
+  auto* fn = static_cast<TNormalFunction*>(d);
+  const TCodeBlock* code = fn->Code();
+  if (!code || fn->LocalCount() != 0 || code->Length() < 4 * 11) return nullptr;
+  const uint32_t* w = code->Code();
+  // PushThis; PushThis_SMemberValPtr_Deref f; NativeCall 1 n; Pop; PushThis; Ret
+  if (w[0] != Op_PushThis || w[1] != Op_PushThis_SMemberValPtr_Deref || w[5] != Op_NativeCall || w[6] != 1 ||
+      w[8] != Op_Pop || w[9] != Op_PushThis || w[10] != Op_Ret)
+    return nullptr;
+  auto* native = FromRef<TFunction>(w[7]);
+  if (!native || native->IsScript()) return nullptr;
+  *field = w[3];
+  return static_cast<TNativeFunction*>(native);
+}
+
+// Runs a destructor that only hands one of the object's fields to a native
+// running no script code (a String's frees its body) without a process of
+// its own; false, having changed nothing, for any other destructor.
+bool CallForwardingDestructor(TScriptObject* o, TFunction* d) {
+  uint32_t field = 0;
+  TNativeFunction* native = ForwardedNative(d, &field);
+  if (!native || (!native->leaf && native->entry != NativeFreeBody)) return false;
+  if (field >= static_cast<uint32_t>(o->Class()->InstanceFieldCount())) return false;
+  // The receiver slot (which takes the result) above the field's value, as
+  // the method's own pushes leave them.
+  TValue slots[2] = {o->Field(static_cast<int>(field)), TValue::Object(o)};
+  ++o->refCount;
+  try {
+    native->entry(&slots[1], 1, 0);
+  } catch (const ERuntimeError&) {
+    // A leaf that throws has changed nothing: the process reports it.
+    --o->refCount;
+    return false;
+  }
+  // Without a result the slot still holds the object, whose block the caller
+  // is about to note as free anyway.
+  if (slots[1].SameBits(TValue::Object(o)))
+    --o->refCount;
+  else
+    ReleaseQuietly(slots[1]);
+  return true;
+}
+}  // namespace
+
 void DestroyObject(TScriptObject* o) {
   TClassRecord* c = o->Class();
-  if (TFunction* d = c->DestructorOf()) {
+  if (TFunction* d = c->DestructorOf(); d && !CallForwardingDestructor(o, d)) {
     TProcess* p = CreateProcessFor(o, d);
     {
       TKeepStepAllowance keep;
@@ -54,7 +104,7 @@ void DestroyObject(TScriptObject* o) {
   if (o->refCount != -1) --gStats.liveObjects;
   o->refCount = -1;
   o->markCount = 0;
-  c->poolLowWater = std::min(c->poolLowWater, o->poolIndex);
+  c->NoteReusable(o->poolIndex);
 }
 
 }  // namespace mevok

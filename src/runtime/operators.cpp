@@ -1,5 +1,6 @@
 #include "operators.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -70,9 +71,13 @@ bool IsNumber(const TValue& v) { return v.tag == vtInt || v.tag == vtFloat; }
 void Concat(TValue& l, const TValue& r, bool dropEmpty) {
   std::string rightText;
   std::string_view tail;
+  char digits[12];  // an integer's text form, made without a string
   if (!(dropEmpty && (r.tag == vtNull || r.tag == vtUnset))) {
     if (TScriptObject* rs = StringOf(r)) {
       tail = StringText(rs);
+    } else if (r.tag == vtInt) {
+      char* end = std::to_chars(digits, digits + sizeof digits, r.i).ptr;
+      tail = std::string_view(digits, static_cast<std::size_t>(end - digits));
     } else {
       rightText = TextOf(r);
       tail = rightText;

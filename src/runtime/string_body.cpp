@@ -15,25 +15,34 @@ void CheckLength(std::size_t length) {
 }  // namespace
 
 TStringBody::TStringBody(std::string text)
-    : THostObject(kKind), buffer_((CheckLength(text.size()), std::make_shared<std::string>(std::move(text)))),
-      length_(buffer_->size()) {
+    : THostObject(kKind), buffer_((CheckLength(text.size()), new TBuffer{std::move(text)})), length_(buffer_->text.size()) {
   ++gStats.strings;
 }
 
-TStringBody::TStringBody(std::shared_ptr<std::string> buffer, std::size_t length)
-    : THostObject(kKind), buffer_(std::move(buffer)), length_(length) {
+TStringBody::TStringBody(TBuffer* buffer, std::size_t length) : THostObject(kKind), buffer_(buffer), length_(length) {
+  ++buffer_->users;
   ++gStats.strings;
 }
 
-TStringBody::~TStringBody() { --gStats.strings; }
+TStringBody::~TStringBody() {
+  if (--buffer_->users == 0) delete buffer_;
+  --gStats.strings;
+}
 
 TStringBody* TStringBody::Appended(std::string_view tail) const {
   CheckLength(length_ + tail.size());
-  if (length_ == buffer_->size()) {
-    // This string ends the buffer: extend it (the tail may lie in the buffer itself).
-    std::string copy(tail);
-    buffer_->append(copy);
-    return new TStringBody(buffer_, length_ + copy.size());
+  std::string& shared = buffer_->text;
+  if (length_ == shared.size()) {
+    // This string ends the buffer: extend it. The tail may lie in the buffer
+    // itself, which appending can move.
+    bool inside = tail.data() >= shared.data() && tail.data() < shared.data() + shared.size();
+    if (inside) {
+      std::string copy(tail);
+      shared.append(copy);
+    } else {
+      shared.append(tail);
+    }
+    return new TStringBody(buffer_, length_ + tail.size());
   }
   std::string text;
   text.reserve(length_ + tail.size());

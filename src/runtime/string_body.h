@@ -2,7 +2,7 @@
 // a TStringBody, the host object that owns the bytes (Shift-JIS, never changed in
 // place). Every operation that produces text makes a new String object.
 #pragma once
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,13 +26,19 @@ class TStringBody : public THostObject {
   ~TStringBody() override;
   const char* TypeName() const override { return "TfString"; }
 
-  std::string_view Text() const { return {buffer_->data(), length_}; }
+  std::string_view Text() const { return {buffer_->text.data(), length_}; }
   // A new body holding this text followed by tail.
   TStringBody* Appended(std::string_view tail) const;
 
  private:
-  TStringBody(std::shared_ptr<std::string> buffer, std::size_t length);
-  std::shared_ptr<std::string> buffer_;
+  // Shared by the bodies that are prefixes of it; counted without atomics,
+  // as all script values live on the main thread.
+  struct TBuffer {
+    std::string text;
+    int32_t users = 1;
+  };
+  TStringBody(TBuffer* buffer, std::size_t length);
+  TBuffer* buffer_;
   std::size_t length_;
 };
 

@@ -80,4 +80,14 @@ TEST(MidiPlayer, EndsWhenThePlayerIsGone) {
   EXPECT_TRUE(EndsWithin(pid, std::chrono::seconds(3)));
 }
 
+// A player that has exited but is not reaped yet (its parent still reads the
+// output the MIDI player shares) counts as gone.
+TEST(MidiPlayer, EndsWhenThePlayerHasExitedButIsNotReaped) {
+  fs::path dir = Work("midi_zombie");
+  pid_t player = Spawn({"/bin/sleep", "0.3"});
+  pid_t pid = Spawn({MEVOK_MIDI_PLAYER, (dir / "sig").string(), std::to_string(player), "silent"});
+  EXPECT_TRUE(EndsWithin(pid, std::chrono::seconds(3)));
+  waitpid(player, nullptr, 0);
+}
+
 }  // namespace

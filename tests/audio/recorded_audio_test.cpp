@@ -237,8 +237,11 @@ TEST(RecordedAudio, MmlSongPlaysAndLoops) {
 
 TEST(RecordedAudio, UnwritableRecordingEndsTheRunWithAReason) {
   fs::path err = fs::path(MEVOK_WORK) / "unwritable.err";
-  fs::create_directories(err.parent_path());
-  std::string command = Quote(MEVOK_BINARY) + " --home " + Quote(MEVOK_HOME) +
+  fs::path home = fs::path(MEVOK_WORK) / "unwritable" / "home";  // the class cache stays out of the source tree
+  fs::remove_all(home);
+  fs::create_directories(home);
+  fs::copy(fs::path(MEVOK_HOME) / "kernel", home / "kernel", fs::copy_options::recursive);
+  std::string command = Quote(MEVOK_BINARY) + " --home " + Quote(home.string()) +
                         " --headless --frames 1 --record-audio /nonexistent-folder/x.wav > /dev/null 2> " + Quote(err.string());
   int raw = std::system(command.c_str());
   EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
@@ -249,7 +252,11 @@ TEST(RecordedAudio, UnwritableRecordingEndsTheRunWithAReason) {
 TEST(RecordedAudio, NoSoundDeviceRunsSilentAndSaysSoOnce) {
   auto files = Page("se = new SoundEffect(\"x.wav\");\nse.play();\nprint(\"played\");\nwhile (1) update();\n");
   files["x.wav"] = Wav8(200, 1000);
-  TRecordedRun run = RunPage("no_device", files, 10, "SDL_AUDIODRIVER=no-such-driver");
+  // A window on SDL's display-less video driver, so the real audio device is
+  // tried; the software renderer, as Mesa's GL hangs under the sanitizers.
+  TRecordedRun run = RunPage("no_device", files, 10,
+                             "SDL_AUDIODRIVER=no-such-driver SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software "
+                             "SDL_FRAMEBUFFER_ACCELERATION=0");
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.output.find("played"), std::string::npos) << run.output;
   size_t first = run.errors.find("running silent");

@@ -9,6 +9,8 @@ import unittest
 TOOLS = sys.argv.pop(1)
 HOME = sys.argv.pop(1)
 sys.path.insert(0, TOOLS)
+import make_sample_sheet  # noqa: E402
+import make_sample_sounds  # noqa: E402
 import make_wavetable  # noqa: E402
 import mml2wbr  # noqa: E402
 
@@ -67,11 +69,18 @@ class MmlTest(unittest.TestCase):
 
 
 class SampleGameTest(unittest.TestCase):
-    def test_committed_music_is_its_compiled_source(self):
-        with open(os.path.join(TOOLS, 'examples', 'sample_game.mml'), encoding='utf-8') as f:
-            made = mml2wbr.compile_mml(f.read())
-        with open(os.path.join(HOME, 'Usr', 'music.wbr'), 'rb') as f:
-            self.assertEqual(made, f.read(), 'run tools/make_sample_sounds.py and commit home/Usr')
+    """The samples' committed assets are what the tools make of their sources."""
+
+    def test_committed_sounds_are_the_made_ones(self):
+        for name, data in make_sample_sounds.made_files().items():
+            with open(os.path.join(HOME, name), 'rb') as f:
+                self.assertEqual(data, f.read(), name + ': run tools/make_sample_sounds.py and commit home/')
+
+    def test_committed_sheets_are_the_drawn_ones(self):
+        for name, patterns in make_sample_sheet.SHEETS.items():
+            with open(os.path.join(HOME, name), 'rb') as f:
+                self.assertEqual(make_sample_sheet.bmp(make_sample_sheet.sheet(patterns)), f.read(),
+                                 name + ': run tools/make_sample_sheet.py and commit home/')
 
 
 class WaveTableTest(unittest.TestCase):

@@ -1,8 +1,13 @@
-// Prints the colour of PNG pixels as "x,y=RRGGBB", one per argument "x,y".
+// Prints the colour of PNG pixels as "x,y=RRGGBB", one per argument "x,y";
+// for an argument "x,y,WxH/RRGGBB" it prints "...=ink" when some pixel of that
+// box differs from the colour (text drawn there), else "...=blank"; for
+// "x,y,WxH~RRGGBB" it prints "...=near" when some pixel of the box is within 8
+// of that colour on each channel (text of that colour), else "...=none".
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -15,14 +20,32 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  auto at = [s](int x, int y) { return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF; };
   for (int i = 2; i < argc; ++i) {
-    int x, y;
+    int x, y, w, h;
+    unsigned ground;
+    char mode;
+    if (std::sscanf(argv[i], "%d,%d,%dx%d%c%x", &x, &y, &w, &h, &mode, &ground) == 6 && (mode == '/' || mode == '~')) {
+      if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > s->w || y + h > s->h) {
+        std::printf("%s=outside\n", argv[i]);
+        continue;
+      }
+      auto near = [ground](Uint32 p) {
+        for (int shift = 0; shift < 24; shift += 8)
+          if (std::abs(static_cast<int>(p >> shift & 0xFF) - static_cast<int>(ground >> shift & 0xFF)) > 8) return false;
+        return true;
+      };
+      bool found = false;
+      for (int py = y; py < y + h && !found; ++py)
+        for (int px = x; px < x + w && !found; ++px) found = mode == '/' ? at(px, py) != ground : near(at(px, py));
+      std::printf("%s=%s\n", argv[i], mode == '/' ? (found ? "ink" : "blank") : (found ? "near" : "none"));
+      continue;
+    }
     if (std::sscanf(argv[i], "%d,%d", &x, &y) != 2 || x < 0 || y < 0 || x >= s->w || y >= s->h) {
       std::printf("%s=outside\n", argv[i]);
       continue;
     }
-    Uint32 p = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
-    std::printf("%d,%d=%06X\n", x, y, p & 0xFFFFFF);
+    std::printf("%d,%d=%06X\n", x, y, at(x, y));
   }
   SDL_FreeSurface(s);
   SDL_FreeSurface(loaded);

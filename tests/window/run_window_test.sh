@@ -2,7 +2,8 @@
 # The real window under Xvfb: the player opens the test page at scale 1 and
 # at scale 2; a dump of the X screen must show the page's pixels at the
 # window's place, times the factor; a key typed into the window (xdotool)
-# must reach getkey. Exit 77 (skipped) when Xvfb or the X tools are missing.
+# must reach getkey, and F10 must show the player's menu over the game.
+# Exit 77 (skipped) when Xvfb or the X tools are missing.
 # usage: run_window_test.sh MEVOK HOME WORK
 set -uo pipefail
 mevok=$1 home=$2 work=$3
@@ -52,10 +53,23 @@ $(point 101 50)=00FF00"
 $want
 --- got
 $got"
-  xdotool windowfocus --sync "$id" && sleep 0.2 && xdotool key --delay 200 a a
+  # F10 opens the player's menu over the game: its bar covers the top.
+  xdotool windowfocus --sync "$id" && sleep 0.2 && xdotool key F10 && sleep 0.4
+  xwd -root -silent >"$work/menu.xwd" || fail "xwd"
+  want="$(point 300 5)=F0F0F0
+$(point 300 40)=00FF00"
+  got=$("$here/xwd_pixels.py" "$work/menu.xwd" $(echo "$want" | sed 's/=.*//'))
+  [[ $got == "$want" ]] || fail "scale $scale: the menu did not show
+--- expected
+$want
+--- got
+$got"
+  # Escape closes it, and the game sees keys again.
+  xdotool key Escape && sleep 0.2
+  xdotool key --delay 200 a a
   for _ in $(seq 50); do kill -0 $player 2>/dev/null || break; sleep 0.1; done
   grep -q 'key A reached getkey' "$work/out" || fail "scale $scale: key A did not reach getkey"
   wait $player || fail "scale $scale: exit status $?"
   player=
-  echo "scale $scale: pixels and key ok"
+  echo "scale $scale: pixels, menu and key ok"
 done

@@ -54,12 +54,12 @@ void TAboutBox::Open(const TAboutInfo& info) {
   stack_.Show(this);
 }
 
-TRect TAboutBox::Bounds() const {
+TOverlayRect TAboutBox::Bounds() const {
   return Place(kWidth, kHeight);
 }
 
-TRect TAboutBox::OkRect() const {
-  TRect b = Bounds();
+TOverlayRect TAboutBox::OkRect() const {
+  TOverlayRect b = Bounds();
   return {b.x + b.w - 8 - 75, b.y + b.h - 8 - 25, 75, 25};
 }
 
@@ -67,8 +67,8 @@ void TAboutBox::Draw(cairo_t* cr) {
   // The game behind a modal box is dimmed.
   cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
   cairo_paint(cr);
-  TRect outer = Bounds();
-  TRect client = DrawWindowFrame(cr, outer, ToUtf8(title), true);
+  TOverlayRect outer = Bounds();
+  TOverlayRect client = DrawWindowFrame(cr, outer, ToUtf8(title), true);
   const std::pair<const std::string*, const std::string*> rows[] = {
       {&titleLabel, &info_.title}, {&versionLabel, &info_.version}, {&authorLabel, &info_.author},
       {&mailLabel, &info_.mail},   {&urlLabel, &info_.url},         {&appIdLabel, &info_.appId},
@@ -90,7 +90,7 @@ void TAboutBox::Draw(cairo_t* cr) {
   UseFont(cr, gDialogFontFamily, kDialogFontPx, heading);
   DrawTextLine(cr, client.x + 10, y + 2, kRow, heading);
   y += kRow + 2;
-  TRect box{client.x + 10, static_cast<int>(y), client.w - 20, 70};
+  TOverlayRect box{client.x + 10, static_cast<int>(y), client.w - 20, 70};
   FillRect(cr, box, 0xFFFFFF);
   StrokeRect(cr, box, 0xA0A0A0);
   std::string license = ToUtf8(info_.license);

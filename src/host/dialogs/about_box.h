@@ -28,11 +28,11 @@ class TAboutBox : public TDialogWindow {
   void Open(const TAboutInfo& info);
 
   void Draw(cairo_t* cr) override;
-  TRect Bounds() const override;
+  TOverlayRect Bounds() const override;
   bool HandleEvent(const SDL_Event& e) override;
   bool Modal() const override { return true; }
 
-  TRect OkRect() const;
+  TOverlayRect OkRect() const;
 
  private:
   TOverlayStack& stack_;

@@ -39,13 +39,13 @@ void TConsoleOverlay::Scroll(int lines) {
   scrollBack_ = std::clamp(scrollBack_ + lines, 0, std::max(0, static_cast<int>(lines_.size()) - 1));
 }
 
-TRect TConsoleOverlay::Area() const {
+TOverlayRect TConsoleOverlay::Area() const {
   int h = std::max(60, AreaHeight() * 3 / 5);
   return {0, AreaHeight() - h, AreaWidth(), h};
 }
 
 void TConsoleOverlay::Draw(cairo_t* cr) {
-  TRect area = Area();
+  TOverlayRect area = Area();
   cairo_set_source_rgba(cr, 0, 0, 0, 0.78);
   cairo_rectangle(cr, area.x, area.y, area.w, area.h);
   cairo_fill(cr);

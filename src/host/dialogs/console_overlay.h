@@ -35,11 +35,11 @@ class TConsoleOverlay : public TOverlay {
   int ScrollBack() const { return scrollBack_; }
 
   void Draw(cairo_t* cr) override;
-  TRect Bounds() const override { return {}; }
+  TOverlayRect Bounds() const override { return {}; }
   bool HandleEvent(const SDL_Event&) override { return false; }
   bool TakesFocus() const override { return false; }
 
-  TRect Area() const;
+  TOverlayRect Area() const;
 
  private:
   void Add(std::string_view sjis, TConsoleLineKind kind);

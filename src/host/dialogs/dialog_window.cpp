@@ -6,7 +6,7 @@
 
 namespace mevok {
 
-TRect TDialogWindow::Place(int w, int h) const {
+TOverlayRect TDialogWindow::Place(int w, int h) const {
   int x = (AreaWidth() - w) / 2 + offsetX_, y = (AreaHeight() - h) / 2 + offsetY_;
   // The title bar stays reachable, whatever the area's size.
   x = std::clamp(x, std::min(0, AreaWidth() - w), std::max(0, AreaWidth() - w));
@@ -17,8 +17,8 @@ TRect TDialogWindow::Place(int w, int h) const {
 bool TDialogWindow::HandleDrag(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN: {
-      TRect outer = Bounds();
-      TRect bar{outer.x, outer.y, outer.w, kTitleBarHeight};
+      TOverlayRect outer = Bounds();
+      TOverlayRect bar{outer.x, outer.y, outer.w, kTitleBarHeight};
       if (e.button.button != SDL_BUTTON_LEFT || !bar.Contains(e.button.x, e.button.y) ||
           CloseBoxOf(outer).Contains(e.button.x, e.button.y))
         return false;

@@ -8,7 +8,7 @@ namespace mevok {
 class TDialogWindow : public TOverlay {
  protected:
   // The frame of an outer size w x h where the user left it.
-  TRect Place(int w, int h) const;
+  TOverlayRect Place(int w, int h) const;
   // A press on the title bar (outside the close box) starts a drag, motion
   // moves it, the release ends it; true when the event was part of a drag.
   bool HandleDrag(const SDL_Event& e);

@@ -117,25 +117,25 @@ void SetRgb(cairo_t* cr, unsigned rgb) {
 }
 }  // namespace
 
-void FillRect(cairo_t* cr, const TRect& r, unsigned rgb) {
+void FillRect(cairo_t* cr, const TOverlayRect& r, unsigned rgb) {
   SetRgb(cr, rgb);
   cairo_rectangle(cr, r.x, r.y, r.w, r.h);
   cairo_fill(cr);
 }
 
-void StrokeRect(cairo_t* cr, const TRect& r, unsigned rgb, double width) {
+void StrokeRect(cairo_t* cr, const TOverlayRect& r, unsigned rgb, double width) {
   SetRgb(cr, rgb);
   cairo_set_line_width(cr, width);
   cairo_rectangle(cr, r.x + width / 2, r.y + width / 2, r.w - width, r.h - width);
   cairo_stroke(cr);
 }
 
-TRect CloseBoxOf(const TRect& outer) { return {outer.x + outer.w - 20, outer.y + 3, 16, 16}; }
+TOverlayRect CloseBoxOf(const TOverlayRect& outer) { return {outer.x + outer.w - 20, outer.y + 3, 16, 16}; }
 
-TRect DrawWindowFrame(cairo_t* cr, const TRect& outer, std::string_view titleUtf8, bool active) {
+TOverlayRect DrawWindowFrame(cairo_t* cr, const TOverlayRect& outer, std::string_view titleUtf8, bool active) {
   FillRect(cr, outer, 0xF0F0F0);
   StrokeRect(cr, outer, 0x404040);
-  TRect bar{outer.x + 1, outer.y + 1, outer.w - 2, kTitleBarHeight - 1};
+  TOverlayRect bar{outer.x + 1, outer.y + 1, outer.w - 2, kTitleBarHeight - 1};
   FillRect(cr, bar, active ? 0x2B579A : 0x8C8C8C);
   SetRgb(cr, 0xFFFFFF);
   UseFont(cr, gDialogFontFamily, kDialogFontPx, titleUtf8);
@@ -145,7 +145,7 @@ TRect DrawWindowFrame(cairo_t* cr, const TRect& outer, std::string_view titleUtf
   DrawTextLine(cr, bar.x + 6, bar.y, bar.h, titleUtf8);
   cairo_restore(cr);
   // The close box: a cross.
-  TRect box = CloseBoxOf(outer);
+  TOverlayRect box = CloseBoxOf(outer);
   SetRgb(cr, 0xFFFFFF);
   cairo_set_line_width(cr, 1.5);
   cairo_move_to(cr, box.x + 4, box.y + 4);
@@ -156,7 +156,7 @@ TRect DrawWindowFrame(cairo_t* cr, const TRect& outer, std::string_view titleUtf
   return {outer.x + 1, outer.y + kTitleBarHeight, outer.w - 2, outer.h - kTitleBarHeight - 1};
 }
 
-void DrawButton(cairo_t* cr, const TRect& r, std::string_view captionUtf8, TButtonLook look, bool focused) {
+void DrawButton(cairo_t* cr, const TOverlayRect& r, std::string_view captionUtf8, TButtonLook look, bool focused) {
   FillRect(cr, r, look == TButtonLook::Pressed ? 0xCCE4F7 : 0xE1E1E1);
   StrokeRect(cr, r, look == TButtonLook::Normal ? 0xADADAD : 0x0078D7, look == TButtonLook::Normal ? 1 : 2);
   TMnemonicText m = SplitMnemonic(captionUtf8);

@@ -36,17 +36,17 @@ struct TMnemonicText {
 };
 TMnemonicText SplitMnemonic(std::string_view utf8);
 
-void FillRect(cairo_t* cr, const TRect& r, unsigned rgb);
-void StrokeRect(cairo_t* cr, const TRect& r, unsigned rgb, double width = 1);
+void FillRect(cairo_t* cr, const TOverlayRect& r, unsigned rgb);
+void StrokeRect(cairo_t* cr, const TOverlayRect& r, unsigned rgb, double width = 1);
 
 // A window frame with a title bar and a close box; returns the client area.
 constexpr int kTitleBarHeight = 22;
-TRect DrawWindowFrame(cairo_t* cr, const TRect& outer, std::string_view titleUtf8, bool active);
-TRect CloseBoxOf(const TRect& outer);
+TOverlayRect DrawWindowFrame(cairo_t* cr, const TOverlayRect& outer, std::string_view titleUtf8, bool active);
+TOverlayRect CloseBoxOf(const TOverlayRect& outer);
 
 enum class TButtonLook { Normal, Default, Pressed };
 // A push button with its caption (Shift-JIS converted by the caller); a focus
 // mark when `focused`.
-void DrawButton(cairo_t* cr, const TRect& r, std::string_view captionUtf8, TButtonLook look, bool focused);
+void DrawButton(cairo_t* cr, const TOverlayRect& r, std::string_view captionUtf8, TButtonLook look, bool focused);
 
 }  // namespace mevok

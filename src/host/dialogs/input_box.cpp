@@ -20,33 +20,33 @@ void TInputBox::Answer(int status) {
   Close();
 }
 
-TRect TInputBox::Bounds() const {
+TOverlayRect TInputBox::Bounds() const {
   return Place(kClientWidth + 2, kClientHeight + kTitleBarHeight + 1);
 }
 
 // Client-area layout: the label, the field below it, the buttons at the bottom right.
-TRect TInputBox::FieldRect() const {
-  TRect b = Bounds();
+TOverlayRect TInputBox::FieldRect() const {
+  TOverlayRect b = Bounds();
   return {b.x + 1 + 8, b.y + kTitleBarHeight + 28, kClientWidth - 16, 21};
 }
-TRect TInputBox::OkRect() const {
-  TRect b = Bounds();
+TOverlayRect TInputBox::OkRect() const {
+  TOverlayRect b = Bounds();
   return {b.x + 1 + 124, b.y + kTitleBarHeight + 68, 75, 25};
 }
-TRect TInputBox::CancelRect() const {
-  TRect b = Bounds();
+TOverlayRect TInputBox::CancelRect() const {
+  TOverlayRect b = Bounds();
   return {b.x + 1 + 208, b.y + kTitleBarHeight + 68, 75, 25};
 }
 
 void TInputBox::Draw(cairo_t* cr) {
-  TRect outer = Bounds();
-  TRect client = DrawWindowFrame(cr, outer, ToUtf8(title), Focused());
+  TOverlayRect outer = Bounds();
+  TOverlayRect client = DrawWindowFrame(cr, outer, ToUtf8(title), Focused());
   std::string labelText = ToUtf8(label);
   cairo_set_source_rgb(cr, 0, 0, 0);
   UseFont(cr, gDialogFontFamily, kDialogFontPx, labelText);
   DrawTextLine(cr, client.x + 8, client.y + 6, 18, labelText);
 
-  TRect field = FieldRect();
+  TOverlayRect field = FieldRect();
   FillRect(cr, field, 0xFFFFFF);
   StrokeRect(cr, field, focus_ == TControl::Field && Focused() ? 0x0078D7 : 0x7A7A7A);
   field_.Draw(cr, {field.x + 1, field.y + 1, field.w - 2, field.h - 2}, gDialogFontFamily, kDialogFontPx,

@@ -33,14 +33,14 @@ class TInputBox : public TDialogWindow {
   void SetText(const std::string& sjis);
 
   void Draw(cairo_t* cr) override;
-  TRect Bounds() const override;
+  TOverlayRect Bounds() const override;
   bool HandleEvent(const SDL_Event& e) override;
   bool WantsText() const override { return true; }
-  TRect TextRect() const override { return FieldRect(); }
+  TOverlayRect TextRect() const override { return FieldRect(); }
 
-  TRect FieldRect() const;
-  TRect OkRect() const;
-  TRect CancelRect() const;
+  TOverlayRect FieldRect() const;
+  TOverlayRect OkRect() const;
+  TOverlayRect CancelRect() const;
 
  private:
   enum class TControl { Field, Ok, Cancel };

@@ -7,7 +7,7 @@
 
 namespace mevok {
 
-struct TRect {
+struct TOverlayRect {
   int x = 0, y = 0, w = 0, h = 0;
   bool Contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
 };
@@ -22,7 +22,7 @@ class TOverlay {
   // Draws in game-area pixels; the area is width x height.
   virtual void Draw(cairo_t* cr) = 0;
   // The rectangle that takes the pointer, in game-area pixels.
-  virtual TRect Bounds() const = 0;
+  virtual TOverlayRect Bounds() const = 0;
   // An event routed here: keyboard and text events while this overlay has the
   // focus (or is modal), pointer events inside its bounds or while it holds
   // the pointer. Coordinates are already in game-area pixels. True: consumed.
@@ -36,7 +36,7 @@ class TOverlay {
   // Whether it wants typed text (SDL text input with input-method composition).
   virtual bool WantsText() const { return false; }
   // Where typed text appears, for the input method's candidate window.
-  virtual TRect TextRect() const { return Bounds(); }
+  virtual TOverlayRect TextRect() const { return Bounds(); }
   // Called when the focus moved to another overlay or to the game.
   virtual void FocusLost() {}
 

@@ -80,7 +80,7 @@ void TOverlayStack::UpdateTextInput() {
   TOverlay* target = TopModal();
   if (!target) target = focus_;
   bool want = target && target->WantsText();
-  TRect rect = want ? target->TextRect() : TRect{};
+  TOverlayRect rect = want ? target->TextRect() : TOverlayRect{};
   if (textInputArea) {
     textInputArea(want ? &rect : nullptr);
   } else if (SDL_WasInit(SDL_INIT_VIDEO)) {

@@ -18,7 +18,7 @@ class TOverlayStack {
   // when none does (the window starts or stops SDL text input and places the
   // input method's candidate window). Empty: SDL is called directly when its
   // video part runs.
-  std::function<void(const TRect* gameRect)> textInputArea;
+  std::function<void(const TOverlayRect* gameRect)> textInputArea;
 
   // Shows the overlay on top (or brings it there). A focusable, non-modal
   // overlay takes the keyboard focus.

@@ -85,7 +85,7 @@ void TPlayerMenu::OpenPopup(int x, int y) {
 
 const std::vector<TMenuEntry>& TPlayerMenu::OpenEntries() const { return popup_ ? popupEntries_ : menus_[open_].entries; }
 
-TRect TPlayerMenu::TitleRect(int menu) const {
+TOverlayRect TPlayerMenu::TitleRect(int menu) const {
   cairo_t* cr = MeasureContext();
   int x = 4;
   for (int i = 0; i <= menu && i < static_cast<int>(menus_.size()); ++i) {
@@ -98,7 +98,7 @@ TRect TPlayerMenu::TitleRect(int menu) const {
   return {};
 }
 
-TRect TPlayerMenu::ListRect() const {
+TOverlayRect TPlayerMenu::ListRect() const {
   const auto& entries = OpenEntries();
   int h = 4;
   for (const TMenuEntry& e : entries) h += e.separator ? kSeparatorHeight : kEntryHeight;
@@ -110,8 +110,8 @@ TRect TPlayerMenu::ListRect() const {
   return {x, y, kListWidth, h};
 }
 
-TRect TPlayerMenu::EntryRect(int entry) const {
-  TRect list = ListRect();
+TOverlayRect TPlayerMenu::EntryRect(int entry) const {
+  TOverlayRect list = ListRect();
   int y = list.y + 2;
   const auto& entries = OpenEntries();
   for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
@@ -154,7 +154,7 @@ void TPlayerMenu::Draw(cairo_t* cr) {
     FillRect(cr, {0, 0, AreaWidth(), kBarHeight}, 0xF0F0F0);
     FillRect(cr, {0, kBarHeight - 1, AreaWidth(), 1}, 0xA0A0A0);
     for (int i = 0; i < static_cast<int>(menus_.size()); ++i) {
-      TRect r = TitleRect(i);
+      TOverlayRect r = TitleRect(i);
       if (i == open_) FillRect(cr, r, 0xCCE8FF);
       std::string text = SplitMnemonic(ToUtf8(menus_[i].caption)).text;
       cairo_set_source_rgb(cr, 0, 0, 0);
@@ -162,13 +162,13 @@ void TPlayerMenu::Draw(cairo_t* cr) {
       DrawTextLine(cr, r.x + 8, r.y, r.h, text);
     }
   }
-  TRect list = ListRect();
+  TOverlayRect list = ListRect();
   FillRect(cr, list, 0xF2F2F2);
   StrokeRect(cr, list, 0x808080);
   const auto& entries = OpenEntries();
   for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
     const TMenuEntry& e = entries[i];
-    TRect r = EntryRect(i);
+    TOverlayRect r = EntryRect(i);
     if (e.separator) {
       FillRect(cr, {r.x + 4, r.y + r.h / 2, r.w - 8, 1}, 0xC0C0C0);
       continue;

@@ -49,18 +49,18 @@ class TPlayerMenu : public TOverlay {
   void Relabel(const std::function<std::string(const std::string&)>& lookup);
 
   void Draw(cairo_t* cr) override;
-  TRect Bounds() const override { return {0, 0, AreaWidth(), AreaHeight()}; }
+  TOverlayRect Bounds() const override { return {0, 0, AreaWidth(), AreaHeight()}; }
   bool HandleEvent(const SDL_Event& e) override;
   bool Modal() const override { return true; }
 
   // Layout, public for the tests that click entries.
   static constexpr int kBarHeight = 20, kEntryHeight = 20, kSeparatorHeight = 7;
-  TRect TitleRect(int menu) const;
-  TRect EntryRect(int entry) const;  // of the open list
+  TOverlayRect TitleRect(int menu) const;
+  TOverlayRect EntryRect(int entry) const;  // of the open list
 
  private:
   const std::vector<TMenuEntry>& OpenEntries() const;
-  TRect ListRect() const;
+  TOverlayRect ListRect() const;
   bool Selectable(int entry) const;
   void MoveSelection(int step);
   void Choose(int entry);

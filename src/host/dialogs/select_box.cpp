@@ -76,11 +76,11 @@ TSelectBox::TLayout TSelectBox::Layout() const {
   return l;
 }
 
-TRect TSelectBox::Bounds() const { return Layout().outer; }
+TOverlayRect TSelectBox::Bounds() const { return Layout().outer; }
 
 void TSelectBox::Draw(cairo_t* cr) {
   TLayout l = Layout();
-  TRect client = DrawWindowFrame(cr, l.outer, ToUtf8(title), Focused());
+  TOverlayRect client = DrawWindowFrame(cr, l.outer, ToUtf8(title), Focused());
   cairo_save(cr);
   cairo_rectangle(cr, client.x, client.y, client.w, client.h);
   cairo_clip(cr);

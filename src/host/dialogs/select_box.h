@@ -27,16 +27,16 @@ class TSelectBox : public TDialogWindow {
   int Status() const { return status_; }
 
   void Draw(cairo_t* cr) override;
-  TRect Bounds() const override;
+  TOverlayRect Bounds() const override;
   bool HandleEvent(const SDL_Event& e) override;
 
   // Where button i (from 0) is; empty when it is hidden.
-  TRect ButtonRect(int i) const { return Layout().buttons[i]; }
+  TOverlayRect ButtonRect(int i) const { return Layout().buttons[i]; }
 
  private:
   struct TLayout {
-    TRect outer;
-    std::array<TRect, kButtons> buttons;
+    TOverlayRect outer;
+    std::array<TOverlayRect, kButtons> buttons;
   };
   TLayout Layout() const;
   void Answer(int status);

@@ -26,7 +26,7 @@ class TTextEditor : public TOverlay {
   bool OneLine() const { return oneLine_; }
 
   void Draw(cairo_t* cr) override;
-  TRect Bounds() const override { return rect_; }
+  TOverlayRect Bounds() const override { return rect_; }
   bool HandleEvent(const SDL_Event& e) override;
   bool WantsText() const override { return true; }
   void FocusLost() override { Close(); }
@@ -37,7 +37,7 @@ class TTextEditor : public TOverlay {
   TOverlayStack& stack_;
   TTextField line_{false};
   TTextField memo_{true};
-  TRect rect_;
+  TOverlayRect rect_;
   std::string fontUtf8_;
   double pixels_ = 12;
   bool oneLine_ = true;

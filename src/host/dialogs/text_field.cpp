@@ -149,7 +149,7 @@ void TTextField::HandleText(const SDL_TextInputEvent& text) {
 
 void TTextField::HandleEditing(const SDL_TextEditingEvent& editing) { composition_ = editing.text; }
 
-void TTextField::Draw(cairo_t* cr, const TRect& box, const std::string& familyUtf8, double pixels, bool caret) {
+void TTextField::Draw(cairo_t* cr, const TOverlayRect& box, const std::string& familyUtf8, double pixels, bool caret) {
   std::string shown = text_;
   shown.insert(caret_, composition_);
   size_t compFrom = caret_, compTo = caret_ + composition_.size();

@@ -31,7 +31,7 @@ class TTextField {
 
   // Draws the text (with the composition underlined at the caret) clipped to
   // `box`, scrolled so the caret stays visible, and the caret when `caret`.
-  void Draw(cairo_t* cr, const TRect& box, const std::string& familyUtf8, double pixels, bool caret);
+  void Draw(cairo_t* cr, const TOverlayRect& box, const std::string& familyUtf8, double pixels, bool caret);
 
   // Moves the caret to the character boundary nearest to the point (x, y), as
   // the text was last drawn.

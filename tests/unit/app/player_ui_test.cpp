@@ -9,7 +9,6 @@
 
 #include "app/boot.h"
 #include "app/frame_loop.h"
-#include "app/page_restart.h"
 #include "app/player_reporter.h"
 #include "app/player_ui.h"
 #include "host/cookies.h"
@@ -195,7 +194,7 @@ TEST_F(PlayerUiTest, F5RunsTheChangedClassAndTheChangedPage) {
 
   WriteFile(home / "game" / "Other.mevok", Printer("other page"));
   WriteFile(home / "game" / "page.cmml", PageWith("Other"));
-  EXPECT_TRUE(RestartCurrentPage());
+  EXPECT_TRUE(ui.overlays.HandleEvent(KeyDown(SDLK_F5)));
   frames();
   EXPECT_TRUE(log.Printed("other page"));
   EXPECT_TRUE(log.errors.empty()) << log.errors.front();

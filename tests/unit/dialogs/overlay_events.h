@@ -58,8 +58,8 @@ inline SDL_Event MotionEvent(int x, int y, Uint32 buttons = 0) {
 }
 
 // The centre of a rectangle.
-inline int MidX(const TRect& r) { return r.x + r.w / 2; }
-inline int MidY(const TRect& r) { return r.y + r.h / 2; }
+inline int MidX(const TOverlayRect& r) { return r.x + r.w / 2; }
+inline int MidY(const TOverlayRect& r) { return r.y + r.h / 2; }
 
 // A game frame of the default size, filled with one colour, to draw on.
 class TFrame {
@@ -84,7 +84,7 @@ class TFrame {
   }
   // Pixels in the rectangle darker than `threshold` in every channel: text ink
   // on a light dialog.
-  int DarkPixels(const TRect& r, uint32_t threshold = 0x60) {
+  int DarkPixels(const TOverlayRect& r, uint32_t threshold = 0x60) {
     int n = 0;
     for (int y = r.y; y < r.y + r.h; ++y)
       for (int x = r.x; x < r.x + r.w; ++x) {
@@ -94,7 +94,7 @@ class TFrame {
     return n;
   }
   // Pixels in the rectangle that differ from `colour`.
-  int PixelsOtherThan(const TRect& r, uint32_t colour) {
+  int PixelsOtherThan(const TOverlayRect& r, uint32_t colour) {
     int n = 0;
     for (int y = r.y; y < r.y + r.h; ++y)
       for (int x = r.x; x < r.x + r.w; ++x) n += Pixel(x, y) != (colour & 0xFFFFFF);

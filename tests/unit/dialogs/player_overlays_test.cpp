@@ -134,7 +134,7 @@ TEST_F(PlayerOverlaysTest, MenuEntriesByClickAndMarkedLetterWithTheirChecks) {
   // Options by its letter, then Drawing Method B by a click.
   Press(SDLK_o);
   int b = EntryOf(TMenuCommand::MethodB);
-  TRect r = menu.EntryRect(b);
+  TOverlayRect r = menu.EntryRect(b);
   Send(ButtonEvent(MidX(r), MidY(r), true));
   Send(ButtonEvent(MidX(r), MidY(r), false));
   EXPECT_EQ(commands.method, 2);
@@ -198,11 +198,11 @@ TEST_F(PlayerOverlaysTest, AboutBoxShowsTheProjectAndClosesWithOk) {
   ASSERT_TRUE(overlays->FreezesGame());
   TFrame frame(0xFFFFFF);
   overlays->Draw(frame.Cr(), TFrame::kWidth, TFrame::kHeight);
-  TRect b = overlays->about.Bounds();
+  TOverlayRect b = overlays->about.Bounds();
   // Labels in the left column, the project's values beside them.
   EXPECT_GT(frame.DarkPixels({b.x + 10, b.y + kTitleBarHeight + 8, 60, 6 * 18}, 0x80), 100);
   EXPECT_GT(frame.DarkPixels({b.x + 80, b.y + kTitleBarHeight + 8, 150, 6 * 18}), 150);
-  TRect ok = overlays->about.OkRect();
+  TOverlayRect ok = overlays->about.OkRect();
   Send(ButtonEvent(MidX(ok), MidY(ok), true));
   Send(ButtonEvent(MidX(ok), MidY(ok), false));
   EXPECT_FALSE(overlays->FreezesGame());
@@ -266,7 +266,7 @@ TEST_F(PlayerOverlaysTest, CaptionsPassThroughTheMessageTableOnce) {
   ScriptDialogs().inputBox.Open();
   TFrame frame;
   ScriptDialogs().stack.Draw(frame.Cr(), TFrame::kWidth, TFrame::kHeight);
-  TRect cancel = ScriptDialogs().inputBox.CancelRect();
+  TOverlayRect cancel = ScriptDialogs().inputBox.CancelRect();
   EXPECT_GT(frame.DarkPixels(cancel), 30);
   Press(SDLK_ESCAPE);
 }

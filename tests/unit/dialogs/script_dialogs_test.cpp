@@ -42,13 +42,13 @@ class ScriptDialogsTest : public ::testing::Test {
     Send(ButtonEvent(x, y, true));
     Send(ButtonEvent(x, y, false));
   }
-  void Click(const TRect& r) { Click(MidX(r), MidY(r)); }
+  void Click(const TOverlayRect& r) { Click(MidX(r), MidY(r)); }
   // Draws the overlays over a frame, as the window does after each game frame.
   void DrawOn(TFrame& frame) { ScriptDialogs().stack.Draw(frame.Cr(), TFrame::kWidth, TFrame::kHeight); }
 
-  TRect OkRect() const { return ScriptDialogs().inputBox.OkRect(); }
-  TRect CancelRect() const { return ScriptDialogs().inputBox.CancelRect(); }
-  TRect SelectButton(int i) const { return ScriptDialogs().selectBox.ButtonRect(i); }
+  TOverlayRect OkRect() const { return ScriptDialogs().inputBox.OkRect(); }
+  TOverlayRect CancelRect() const { return ScriptDialogs().inputBox.CancelRect(); }
+  TOverlayRect SelectButton(int i) const { return ScriptDialogs().selectBox.ButtonRect(i); }
 
   static std::string Text(const TValue& v) { return TextOf(v); }
 
@@ -139,7 +139,7 @@ TEST_F(ScriptDialogsTest, AClickInTheTextPlacesTheCaret) {
 
   Input("_n_open", {TValue::Null(), TValue::Null(), h.Str("12345")});
   DrawOn(frame);
-  TRect field = ScriptDialogs().inputBox.FieldRect();
+  TOverlayRect field = ScriptDialogs().inputBox.FieldRect();
   Click(field.x + 1, MidY(field));
   Type("0");
   EXPECT_EQ(Text(Input("_n_getText")), "012345");
@@ -162,7 +162,7 @@ TEST_F(ScriptDialogsTest, KeysStillReachTheGameButTypedTextDoesNot) {
   EXPECT_FALSE(Send(TextEvent("b")));
   EXPECT_EQ(Text(Input("_n_getText")), "a");
   // A press on the game released over the box is the game's release.
-  TRect box = ScriptDialogs().inputBox.Bounds();
+  TOverlayRect box = ScriptDialogs().inputBox.Bounds();
   EXPECT_FALSE(Send(ButtonEvent(box.x + 5, box.y + 40, false)));
   // A click on the box gives it back.
   EXPECT_TRUE(Send(ButtonEvent(box.x + 5, box.y + 40, true)));
@@ -171,11 +171,11 @@ TEST_F(ScriptDialogsTest, KeysStillReachTheGameButTypedTextDoesNot) {
 
 TEST_F(ScriptDialogsTest, ADialogMovesByItsTitleBarAndStaysOnTheGameArea) {
   Input("_n_open");
-  TRect start = ScriptDialogs().inputBox.Bounds();
+  TOverlayRect start = ScriptDialogs().inputBox.Bounds();
   Send(ButtonEvent(start.x + 30, start.y + 5, true));
   Send(MotionEvent(start.x + 30 - 100, start.y + 5 + 50, SDL_BUTTON_LMASK));
   Send(ButtonEvent(start.x + 30 - 100, start.y + 5 + 50, false));
-  TRect moved = ScriptDialogs().inputBox.Bounds();
+  TOverlayRect moved = ScriptDialogs().inputBox.Bounds();
   EXPECT_EQ(moved.x, start.x - 100);
   EXPECT_EQ(moved.y, start.y + 50);
   EXPECT_EQ(ToInt(Input("_n_getStatus")), 0);
@@ -183,7 +183,7 @@ TEST_F(ScriptDialogsTest, ADialogMovesByItsTitleBarAndStaysOnTheGameArea) {
   Send(ButtonEvent(moved.x + 30, moved.y + 5, true));
   Send(MotionEvent(-2000, 5000, SDL_BUTTON_LMASK));
   Send(ButtonEvent(-2000, 5000, false));
-  TRect kept = ScriptDialogs().inputBox.Bounds();
+  TOverlayRect kept = ScriptDialogs().inputBox.Bounds();
   EXPECT_EQ(kept.x, 0);
   EXPECT_EQ(kept.y, TFrame::kHeight - kTitleBarHeight);
 }
@@ -193,7 +193,7 @@ TEST_F(ScriptDialogsTest, InputBoxCaptionsAreDrawn) {
   TFrame empty;
   Input("_n_open", {h.Str("Title"), h.Str("Label"), h.Str("Text")});
   DrawOn(frame);
-  TRect b = ScriptDialogs().inputBox.Bounds();
+  TOverlayRect b = ScriptDialogs().inputBox.Bounds();
   EXPECT_EQ(b.w, TInputBox::kClientWidth + 2);
   // Title bar, label, field and both buttons carry ink where they belong.
   EXPECT_GT(frame.PixelsOtherThan({b.x + 4, b.y + 4, 60, 14}, 0x2B579A), 10);
@@ -259,7 +259,7 @@ TEST_F(ScriptDialogsTest, SelectBoxHidesAButtonWhoseCaptionIsNull) {
 TEST_F(ScriptDialogsTest, SelectBoxMessageIsDrawnAndSizesTheBox) {
   Select("_n_open", {h.Str("A rather long question that needs a wider box"), h.Str("Q"), h.Str("Yes"), h.Str("No"),
                      TValue::Null(), TValue::Null()});
-  TRect wide = ScriptDialogs().selectBox.Bounds();
+  TOverlayRect wide = ScriptDialogs().selectBox.Bounds();
   TFrame frame;
   DrawOn(frame);
   EXPECT_GT(frame.DarkPixels({wide.x + 16, wide.y + kTitleBarHeight + 16, wide.w - 32, 16}), 40);
@@ -274,7 +274,7 @@ TEST_F(ScriptDialogsTest, TextEditorTextStaysReadableAfterItClosed) {
   Editor("_n_edit", {TValue::Int(20), TValue::Int(30), TValue::Int(200), TValue::Int(100), h.Str("IPAGothic"),
                      TValue::Int(12), TValue::Int(1)});
   EXPECT_EQ(ToInt(Editor("_n_isEditing")), 1);
-  TRect r = ScriptDialogs().textEditor.Bounds();
+  TOverlayRect r = ScriptDialogs().textEditor.Bounds();
   EXPECT_EQ(r.x, 20);
   EXPECT_EQ(r.y, 30);
   EXPECT_LT(r.h, 100);  // the one-line field is as high as its font
@@ -337,7 +337,7 @@ TEST_F(ScriptDialogsTest, TextEditorDrawsItsTextAndComposition) {
   Editor("_n_setText", {h.Str("Hello")});
   Editor("_n_edit", {TValue::Int(100), TValue::Int(100), TValue::Int(200), TValue::Int(20), h.Str("IPAGothic"),
                      TValue::Int(12), TValue::Int(1)});
-  TRect r = ScriptDialogs().textEditor.Bounds();
+  TOverlayRect r = ScriptDialogs().textEditor.Bounds();
   TFrame before;
   DrawOn(before);
   int ink = before.DarkPixels(r);

@@ -37,7 +37,7 @@ TEST(ImageFile, OnlyBmpAndPngAreRead) {
     }
     std::filesystem::remove(path);
   }
-  auto ball = LoadImageFile(std::string(MEVOK_TEST_DATA) + "/../../home/Usr/images/ball.bmp");
+  auto ball = LoadImageFile(std::string(MEVOK_TEST_DATA) + "/../../home/kernel/images/404.bmp");
   EXPECT_GT(ball->Width(), 0);
 }
 

@@ -134,6 +134,34 @@ TEST_F(SpriteDrawing, GreaterDepthIsBehind) {
   EXPECT_EQ(dst_->Pixel(12, 12), kRed);
 }
 
+TEST_F(SpriteDrawing, EqualDepthsDrawInTheOrderAdded) {
+  // More sprites than a sort handles by insertion, depths mixed: within each
+  // depth the one added last ends on top.
+  for (int i = 0; i < 40; ++i) {
+    auto* r = Add<TRectSprite>(i, 0, i % 2 ? 5 : 0);
+    r->x2 = 50, r->y2 = 10, r->color = i % 4 < 2 ? 0x00FF00 : 0x0000FF;  // green, green, red, red
+  }
+  list_.DrawAll(*dst_);
+  EXPECT_EQ(dst_->Pixel(45, 5), kRed);  // depth 0 last added: 38 (red)
+  auto* late = Add<TRectSprite>(0, 20, 5);  // depth 5 last added: 39 (red), then this green one
+  late->x2 = 10, late->y2 = 30, late->color = 0x00FF00;
+  list_.DrawAll(*dst_);
+  EXPECT_EQ(dst_->Pixel(5, 25), kGreen);
+}
+
+TEST_F(SpriteDrawing, RecycledPatternSpritesStartFresh) {
+  auto s = list_.NewPatternSprite();
+  s->x = 50, s->y = 20, s->pattern = 1, s->mirrored = true, s->depth = 7;
+  list_.Add(std::move(s));
+  list_.Clear();
+  auto again = list_.NewPatternSprite();
+  EXPECT_EQ(again->x, 0);
+  EXPECT_EQ(again->pattern, 0);
+  EXPECT_FALSE(again->mirrored);
+  EXPECT_EQ(again->depth, 0);
+  EXPECT_EQ(again->owner, nullptr);
+}
+
 TEST_F(SpriteDrawing, RectanglesExcludeTheirFarEdgesAndLinesTheirEndPoint) {
   auto* r = Add<TRectSprite>(2, 2);
   r->x2 = 5, r->y2 = 4, r->color = 0xFF0000;  // blue

@@ -279,3 +279,46 @@ TEST(InstanceReuse, ADroppedBlockIsTakenBackAfterItsDestructorRan) {
 
 }  // namespace
 }  // namespace mevok::test
+
+namespace mevok::test {
+namespace {
+
+std::vector<std::string> gFreed;
+int gProcessesWhileFreeing = 0;
+void FreeNative(TValue* r, int32_t argc, int32_t) {
+  if (argc >= 1) gFreed.push_back(TextOf(*ValArg(r, 1)));
+  gProcessesWhileFreeing = gStats.processes;
+}
+
+// destructor() { free(h); }: called without a process of its own when the
+// native is a leaf, through one otherwise; either way when the block is reused.
+TEST(ForwardingDestructors, RunWhenTheBlockIsReused) {
+  for (bool leaf : {true, false}) {
+    SCOPED_TRACE(leaf ? "leaf native" : "general native");
+    TMiniKernel k;
+    gFreed.clear();
+    TClassRecord* c = k.NewClass("Holder", k.object, {"h"});
+    TNativeFunction* free = k.AddNative(c, "free", FreeNative);
+    free->leaf = leaf;
+    TAsm d;
+    d.Op(Op_PushThis).OwnFieldValue(0).NativeCall(1, free).Op(Op_Pop).Op(Op_PushThis).Op(Op_Ret).Op(Op_Halt);
+    k.AddMethod(c, "destructor", d, {}, {}, TFunctionKind::Destructor);
+
+    TScriptObject* o = c->NewInstance();
+    o->Field(0) = TValue::Int(42);
+    ++o->refCount;
+    Release(TValue::Object(o));
+    EXPECT_TRUE(gFreed.empty());  // count 0: only reusable
+    int processes = gStats.processes;
+    TScriptObject* again = c->NewInstance();
+    EXPECT_EQ(again, o);
+    EXPECT_EQ(gFreed, std::vector<std::string>{"42"});
+    EXPECT_EQ(gProcessesWhileFreeing, leaf ? processes : processes + 1);
+    EXPECT_EQ(gStats.processes, processes);
+    EXPECT_EQ(again->refCount, 0);
+    EXPECT_TRUE(k.reporter.errors.empty());
+  }
+}
+
+}  // namespace
+}  // namespace mevok::test

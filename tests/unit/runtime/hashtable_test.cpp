@@ -244,6 +244,142 @@ TEST_F(HashTables, PutAndDestroyKeepCountsRight) {
   EXPECT_EQ(Count(key), 1);
 }
 
+// The rules the table must keep, stated as plainly as possible: a lookup scans
+// the key's bucket for the first entry whose key equals it.
+class TBucketScanModel {
+ public:
+  explicit TBucketScanModel(const TAbstractHashtable& table) : table_(table) {}
+
+  void Put(const TValue& key, const TValue& value) {
+    auto [b, i] = Find(key);
+    if (i < 0) {
+      buckets_[b].push_back({key, value});
+    } else {
+      buckets_[b][i] = {key, value};
+    }
+  }
+  const TValue* Get(const TValue& key) {
+    auto [b, i] = Find(key);
+    return i < 0 ? nullptr : &buckets_[b][i].value;
+  }
+  TValue Remove(const TValue& key) {
+    auto [b, i] = Find(key);
+    if (i < 0) return TValue::Null();
+    TValue v = buckets_[b][i].value;
+    buckets_[b].erase(buckets_[b].begin() + i);
+    return v;
+  }
+  int Size() const {
+    int n = 0;
+    for (const auto& b : buckets_) n += static_cast<int>(b.size());
+    return n;
+  }
+  void StartFind() {
+    cursorBucket_ = 0;
+    cursorPosition_ = -1;
+    Advance();
+  }
+  bool HasNext() const {
+    return cursorBucket_ < 32 && cursorPosition_ >= 0 &&
+           cursorPosition_ < static_cast<int>(buckets_[cursorBucket_].size());
+  }
+  const TValue* NextKey() {
+    const TValue* key = HasNext() ? &buckets_[cursorBucket_][cursorPosition_].key : nullptr;
+    Advance();
+    return key;
+  }
+
+ private:
+  std::pair<int, int> Find(const TValue& key) const {
+    int b = table_.BucketOf(key);
+    for (std::size_t i = 0; i < buckets_[b].size(); ++i)
+      if (table_.KeysEqual(buckets_[b][i].key, key)) return {b, static_cast<int>(i)};
+    return {b, -1};
+  }
+  void Advance() {
+    while (cursorBucket_ < 32) {
+      if (++cursorPosition_ < static_cast<int>(buckets_[cursorBucket_].size())) return;
+      cursorPosition_ = -1;
+      ++cursorBucket_;
+    }
+  }
+  const TAbstractHashtable& table_;
+  std::vector<TAbstractHashtable::Entry> buckets_[32];
+  int cursorBucket_ = 32;
+  int cursorPosition_ = -1;
+};
+
+// Random puts, gets, removes and walks over keys that meet in odd ways: texts
+// with equal byte sums, numbers as texts, 1 and 1.0, 0.0 and -0.0, floats that
+// an integer rounds to, an object and the text of its name, null and "".
+TEST_F(HashTables, AgreeWithABucketScanOnKeysThatMeetOddly) {
+  TScriptObject* array = k.NewArray({});
+  ++array->refCount;
+  std::vector<TValue> keys = {TValue::Null(), TValue::Error(0), TValue::Object(array), Str(TextOf(TValue::Object(array))),
+                              Str(""), Str("ab"), Str("ba"), Str("ad"), Str("da"), Str("bc"), Str("1"), Str("1.5"),
+                              Str("0"), TValue::Int(0), TValue::Float(0.0f), TValue::Float(-0.0f), TValue::Int(1),
+                              TValue::Float(1.0f), TValue::Float(1.5f), TValue::Int(16777217), TValue::Float(16777216.0f),
+                              TValue::Int(16777216)};
+  for (int i = 0; i < 200; ++i) keys.push_back(i % 3 ? Str("k" + std::to_string(i)) : TValue::Int(i * 13));
+  for (int i = 0; i < 40; ++i) keys.push_back(TValue::Float(i * 0.5f));
+  // 120 texts of one byte sum crowd one bucket, so that removals leave it with
+  // many holes.
+  std::string letters = "abcde";
+  do keys.push_back(Str(letters));
+  while (std::next_permutation(letters.begin(), letters.end()));
+
+  for (int kind = 0; kind < 2; ++kind) {
+    std::unique_ptr<TAbstractHashtable> table;
+    if (kind == 0) table = std::make_unique<THashtable>();
+    else table = std::make_unique<TLightHashtable>();
+    TBucketScanModel model(*table);
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 40000; ++step) {
+      const TValue& key = keys[next(static_cast<uint32_t>(keys.size()))];
+      SCOPED_TRACE("step " + std::to_string(step) + " key " + TextOf(key));
+      switch (next(8)) {
+        case 0:
+        case 1:
+        case 2: {
+          TValue v = TValue::Int(step);
+          table->Put(key, v);
+          model.Put(key, v);
+          break;
+        }
+        case 3:
+        case 4: {
+          const TValue* want = model.Get(key);
+          const TValue* got = table->Get(key);
+          ASSERT_EQ(got != nullptr, want != nullptr);
+          if (got) ASSERT_TRUE(got->SameBits(*want));
+          break;
+        }
+        case 5:
+        case 6:
+          ASSERT_TRUE(table->Remove(key).SameBits(model.Remove(key)));
+          break;
+        default:
+          if (next(4) == 0) {
+            table->StartFind();
+            model.StartFind();
+          }
+          for (int i = next(6); i > 0; --i) {
+            ASSERT_EQ(table->HasNext(), model.HasNext());
+            const TValue* want = model.NextKey();
+            const TValue* got = table->NextKey();
+            ASSERT_EQ(got != nullptr, want != nullptr);
+            if (got) ASSERT_TRUE(got->SameBits(*want));
+          }
+      }
+      ASSERT_EQ(table->Size(), model.Size());
+    }
+  }
+}
+
 // The kernel classes with their native declarations, bound like at boot, and
 // a client class whose code calls them.
 class HashTableNatives : public HashTables {

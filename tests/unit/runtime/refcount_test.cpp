@@ -452,3 +452,41 @@ TEST(RefCount, ConstructedInstancesAndBlockReuse) {
 
 }  // namespace
 }  // namespace mevok::test
+
+namespace mevok::test {
+namespace {
+
+// Instance creation takes the lowest free block of the pool, wherever the
+// live ones are, and never one that was counted again after it fell to 0.
+TEST(RefCount, CreationReusesTheLowestFreeBlock) {
+  TMiniKernel k;
+  TClassRecord* c = k.NewClass("Thing", k.object, {"v"});
+  std::vector<TScriptObject*> made;
+  for (int i = 0; i < 5000; ++i) {
+    made.push_back(c->NewInstance());
+    ++made.back()->refCount;
+  }
+  auto drop = [](TScriptObject* o) { Release(TValue::Object(o)); };
+  drop(made[4500]);
+  drop(made[150]);
+  drop(made[70]);
+  drop(made[3]);
+  ++made[3]->refCount;  // counted again: no longer free
+  drop(made[130]);
+  std::vector<TScriptObject*> reused;
+  for (int i = 0; i < 5; ++i) {
+    reused.push_back(c->NewInstance());
+    ++reused.back()->refCount;
+  }
+  EXPECT_EQ(reused[0], made[70]);
+  EXPECT_EQ(reused[1], made[130]);
+  EXPECT_EQ(reused[2], made[150]);
+  EXPECT_EQ(reused[3], made[4500]);
+  EXPECT_EQ(reused[4]->poolIndex, 5000u);  // a new block
+  // A block freed below the ones just taken is the next one taken.
+  drop(made[1]);
+  EXPECT_EQ(c->NewInstance(), made[1]);
+}
+
+}  // namespace
+}  // namespace mevok::test

@@ -11,6 +11,7 @@
 
 #include "mini_kernel.h"
 #include "runtime/convert.h"
+#include "runtime/elementlist.h"
 #include "runtime/errors.h"
 #include "runtime/hashtable.h"
 #include "runtime/valhelpers.h"
@@ -404,6 +405,49 @@ TEST_F(Values, SetGlobalAssignsWithCounts) {
   EXPECT_EQ(s->refCount, 1);
   EXPECT_EQ(gUserGlobals->Children().size(), before);
   EXPECT_TRUE(cell->SameBits(TValue::Int(4)));
+}
+
+}  // namespace
+}  // namespace mevok::test
+
+namespace mevok::test {
+namespace {
+
+// Takes from the front half move the front, from the back half the tail;
+// with adds and inserts between them, the list reads like a plain sequence
+// and its counts stay right.
+TEST(ElementList, TakesAddsAndInsertsKeepTheSequence) {
+  TElementList list;
+  std::vector<int32_t> model;
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  int64_t elements = gStats.listElements;
+  for (int step = 0; step < 20000; ++step) {
+    uint32_t what = next(10);
+    if (what < 4 || model.empty()) {
+      list.Add(TValue::Int(step));
+      model.push_back(step);
+    } else if (what < 5) {
+      int at = static_cast<int>(next(static_cast<uint32_t>(model.size()) + 1));
+      list.Insert(at, TValue::Int(step));
+      model.insert(model.begin() + at, step);
+    } else {
+      // Mostly the oldest, as when the first-made objects die first.
+      int at = what < 8 ? static_cast<int>(next(3) % model.size()) : static_cast<int>(next(static_cast<uint32_t>(model.size())));
+      ASSERT_EQ(list.Take(at).i, model[at]) << "step " << step;
+      model.erase(model.begin() + at);
+    }
+    ASSERT_EQ(list.Size(), static_cast<int>(model.size()));
+  }
+  for (int i = 0; i < list.Size(); ++i) ASSERT_EQ(list.At(i).i, model[i]) << i;
+  list.TakeWhere([](const TValue& v) { return v.i % 2 == 0; });
+  std::erase_if(model, [](int32_t v) { return v % 2 == 0; });
+  ASSERT_EQ(list.Size(), static_cast<int>(model.size()));
+  for (int i = 0; i < list.Size(); ++i) ASSERT_EQ(list.At(i).i, model[i]) << i;
+  EXPECT_EQ(gStats.listElements, elements + static_cast<int64_t>(model.size()));
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+set(PAGE page.cmml)
+set(FRAMES 8)
+set(STATUS 2)

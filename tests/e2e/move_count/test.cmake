@@ -1,0 +1,2 @@
+set(PAGE page.cmml)
+set(FRAMES 20)

@@ -1,0 +1,82 @@
+#!/bin/sh
+# The installed player: `cmake --install` into a staging tree, copied, its
+# program folder made read-only, and both samples played from replays by an
+# ordinary user. The class cache, the games' files and nothing else must
+# land in the user's XDG folders; the program folder stays unchanged.
+# usage: installed_test.sh BUILD_DIR SOURCE_DIR WORK_DIR
+set -eu
+build=$1 source=$2 work=$3
+rm -rf "$work"
+mkdir -p "$work"
+DESTDIR="$work/stage" cmake --install "$build" --prefix /usr > /dev/null
+cp -a "$work/stage/usr" "$work/tree"
+tree=$work/tree
+user=$work/user
+mkdir -p "$user/cache" "$user/config/mevok" "$user/data" "$user/run"
+cp "$source/tests/e2e/sample_pages/input.txt" "$work/pages.txt"
+cp "$source/tests/e2e/sample_explorer/input.txt" "$work/explorer.txt"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# What the package puts where.
+[ -x "$tree/bin/mevok" ] || fail "no bin/mevok"
+[ -x "$tree/bin/midiPlayer2" ] || fail "no bin/midiPlayer2"
+[ -f "$tree/share/mevok/kernel/resource.mevokres" ] || fail "no program folder in share/mevok"
+desktop=$tree/share/applications/mevok.desktop
+grep -qx 'Categories=Game;' "$desktop" || fail "desktop entry lacks Categories=Game;"
+grep -qx 'MimeType=application/x-mevok-page;application/x-mevok-project;' "$desktop" || fail "desktop entry lacks the MIME types"
+grep -q 'pattern="\*.cmml"' "$tree/share/mime/packages/mevok.xml" || fail "no MIME type for .cmml"
+grep -q 'pattern="\*.mevokprj"' "$tree/share/mime/packages/mevok.xml" || fail "no MIME type for .mevokprj"
+if command -v desktop-file-validate > /dev/null; then desktop-file-validate "$desktop" || fail "desktop entry invalid"; fi
+
+chmod -R a-w "$tree/share/mevok"
+(cd "$tree/share/mevok" && find . -exec ls -ld --time-style=+%s {} + | sort) > "$work/before.txt"
+
+# An ordinary user: root runs the player as nobody.
+if [ "$(id -u)" = 0 ]; then
+  chown -R 65534:65534 "$user"
+  chmod a+rx "$work"
+  as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
+else
+  as_user=""
+fi
+play() {
+  env -i PATH=/usr/bin:/bin HOME="$user" XDG_CACHE_HOME="$user/cache" XDG_CONFIG_HOME="$user/config" \
+    XDG_DATA_HOME="$user/data" XDG_RUNTIME_DIR="$user/run" $as_user "$tree/bin/mevok" --headless --console "$@"
+}
+
+# Star Patrol, opened through its project file as the desktop would.
+(cd "$user" && play --frames 500 --input "$work/pages.txt" "$tree/share/mevok/Usr/default.mevokprj") > "$work/pages.out" 2> "$work/pages.err" ||
+  fail "Star Patrol: exit status $?: $(cat "$work/pages.err")"
+diff "$source/tests/e2e/sample_pages/expected.out" "$work/pages.out" || fail "Star Patrol's output differs"
+[ "$(head -n 1 "$user/data/mevok/Usr/highscore.txt" | tr -d '\r')" = 100 ] || fail "no high score in XDG_DATA_HOME/mevok/Usr"
+ls "$user/cache/mevok/Temp" | grep -q . || fail "no class cache in XDG_CACHE_HOME/mevok/Temp"
+
+# A second run reads the high score back from the user's folder.
+(cd "$user" && play --frames 5) > "$work/again.out" 2>&1 || fail "second run: $(cat "$work/again.out")"
+grep -qx 'title: high score 100' "$work/again.out" || fail "the high score was not read back: $(cat "$work/again.out")"
+
+# The settings are read from the user's configuration folder (a stray line
+# there is reported, which shows the file was read).
+printf 'not a setting\n' > "$user/config/mevok/Cookies.ini"
+(cd "$user" && play --verbose --frames 1) > "$work/cookies.out" 2>&1 || true
+grep -q "$user/config/mevok/Cookies.ini: lines that are not settings were ignored: 1" "$work/cookies.out" ||
+  fail "the settings were not read from XDG_CONFIG_HOME/mevok: $(cat "$work/cookies.out")"
+rm "$user/config/mevok/Cookies.ini"
+
+# Explorer, from its page.
+(cd "$user" && play --frames 200 --input "$work/explorer.txt" "$tree/share/mevok/Samples/Explorer/explorer.cmml") > "$work/explorer.out" 2> "$work/explorer.err" ||
+  fail "Explorer: exit status $?: $(cat "$work/explorer.err")"
+diff "$source/tests/e2e/sample_explorer/expected.out" "$work/explorer.out" || fail "Explorer's output differs"
+
+# A script file's own files go next to it, never into the program folder.
+mkdir -p "$user/try"
+printf 'extends Object;\nw = new FileWriter("note.txt");\nw.writeLn("x");\nw.close();\nprint(fileExists("note.txt"));\n' > "$user/try/note.mevok"
+chown -R "$(stat -c %u:%g "$user")" "$user/try"
+[ "$(cd "$user" && play --script "$user/try/note.mevok")" = 1 ] || fail "--script could not write its file"
+[ -f "$user/try/files/note.txt" ] || fail "--script wrote its file elsewhere"
+
+(cd "$tree/share/mevok" && find . -exec ls -ld --time-style=+%s {} + | sort) > "$work/after.txt"
+diff "$work/before.txt" "$work/after.txt" || fail "the program folder changed"
+chmod -R u+w "$tree/share/mevok"
+echo "installed player: both samples played, program folder unchanged"
