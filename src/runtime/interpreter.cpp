@@ -484,13 +484,58 @@ void Execute(TProcess* p) {
       Release(v);
       ADVANCE(16);
     }
+// `n - 1` or `if (n < 2)` on an integer variable (this 12-byte instruction,
+// an Op_Push of an integer, Op_Add/Op_Sub or a comparison and Op_JumpZero)
+// at once, when the slice and the stack have room for all of them; each still
+// counts, and integers have no counts to keep.
+#define FUSED_COMPARE(op, test)                                         \
+  case op:                                                              \
+    if (W(7) == Op_JumpZero && steps >= 3) {                            \
+      steps -= 3;                                                       \
+      ADVANCE((test) ? 24 + 12 : 28 + WI(8));                           \
+    }                                                                   \
+    break;
+#define INT_OPERAND_FUSION(value)                                                        \
+  do {                                                                                   \
+    if (W(3) == Op_Push && W(4) == vtInt && steps >= 2 && sp - 2 >= pushLimit) {         \
+      uint32_t a_ = static_cast<uint32_t>(value);                                        \
+      uint32_t b_ = W(5);                                                                \
+      int32_t d = static_cast<int32_t>(a_ - b_);                                         \
+      switch (W(6)) {                                                                    \
+        case Op_Add:                                                                     \
+          steps -= 2;                                                                    \
+          PUSH(TValue::Int(static_cast<int32_t>(a_ + b_)));                              \
+          ADVANCE(28);                                                                   \
+        case Op_Sub:                                                                     \
+          steps -= 2;                                                                    \
+          PUSH(TValue::Int(d));                                                          \
+          ADVANCE(28);                                                                   \
+          FUSED_COMPARE(Op_LT, d < 0)                                                    \
+          FUSED_COMPARE(Op_LTE, d <= 0)                                                  \
+          FUSED_COMPARE(Op_GT, d > 0)                                                    \
+          FUSED_COMPARE(Op_GTE, d >= 0)                                                  \
+          FUSED_COMPARE(Op_EQ, d == 0)                                                   \
+          FUSED_COMPARE(Op_NEQ, d != 0)                                                  \
+        default:                                                                         \
+          break;                                                                         \
+      }                                                                                  \
+    }                                                                                    \
+  } while (0)
     CASE(Op_LocalValPtr_Deref) {
+      {
+        const TValue& v = *fp->Local(WI(1));
+        if (v.tag == vtInt) INT_OPERAND_FUSION(v.i);
+      }
       CHECK_PUSH(1);
       PUSH(*fp->Local(WI(1)));
       Retain(*sp);
       ADVANCE(12);
     }
     CASE(Op_ArgValPtr_Deref) {
+      if (W(1) < fp->argCount) {
+        const TValue& v = self[-static_cast<int32_t>(W(1) + 1)];
+        if (v.tag == vtInt) INT_OPERAND_FUSION(v.i);
+      }
       CHECK_PUSH(1);
       if (W(1) < fp->argCount) {
         PUSH(self[-static_cast<int32_t>(W(1) + 1)]);
