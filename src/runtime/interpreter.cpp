@@ -867,9 +867,11 @@ void Execute(TProcess* p) {
         Release(v);
       }
       TValue* receiver = fp->ThisSlot();
-      for (int32_t i = static_cast<int32_t>(fp->argCount); i >= 0; --i) {
-        TValue v = receiver[-i];
-        receiver[-i] = TValue::Null();
+      // Last argument first, the receiver last (a pointer walk: no index to
+      // sign-extend and scale each time).
+      for (TValue* slot = receiver - fp->argCount; slot <= receiver; ++slot) {
+        TValue v = *slot;
+        *slot = TValue::Null();
         Release(v);
       }
       sp = receiver;
