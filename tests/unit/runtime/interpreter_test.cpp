@@ -211,6 +211,48 @@ TEST(Slices, LocalIncrementStatementsStopAfterEachOfTheirInstructions) {
   EXPECT_TRUE(k.reporter.errors.empty());
 }
 
+TEST(Slices, IntegerOperandSequencesStopAfterEachOfTheirInstructions) {
+  // f(n) { var i; i = n - 1; r = i + 3; if (n < 2) r = 0; if (i <= 9) r = -1; s = n - 2; return null; }
+  // (An integer variable, a constant and the operator or comparison with its
+  // jump run as one step when the slice has room.)
+  TMiniKernel k;
+  TClassRecord* c = k.NewClass("Ops", k.object, {"r", "s"});
+  TAsm code;
+  auto skip1 = code.NewLabel();
+  auto skip2 = code.NewLabel();
+  code.Local(0).ArgValue(0).PushInt(1).Op(Op_Sub).Op(Op_Subst).Op(Op_Pop);
+  code.OwnField(0).LocalValue(0).PushInt(3).Op(Op_Add).Op(Op_Subst).Op(Op_Pop);
+  code.ArgValue(0).PushInt(2).Op(Op_LT).Jump(Op_JumpZero, skip1);
+  code.OwnField(0).PushInt(0).Op(Op_Subst).Op(Op_Pop);
+  code.Bind(skip1).LocalValue(0).PushInt(9).Op(Op_LTE).Jump(Op_JumpZero, skip2);
+  code.OwnField(0).PushInt(-1).Op(Op_Subst).Op(Op_Pop);
+  code.Bind(skip2).OwnField(1).ArgValue(0).PushInt(2).Op(Op_Sub).Op(Op_Subst).Op(Op_Pop);
+  code.PushNull().Op(Op_Ret);
+  std::vector<int32_t> starts = code.Starts();
+  TNormalFunction* f = k.AddMethod(c, "f", code, {"n"}, {"i"});
+  const int instructions = static_cast<int>(starts.size());
+  // n = 1: both tests hold, every instruction runs in order.
+  for (int budget = 1; budget < instructions; ++budget) {
+    TScriptObject* o = c->NewInstance();
+    TProcess* p = k.Spawn(o, f, {TValue::Int(1)});
+    mevok::Run(p, budget);
+    EXPECT_EQ(p->pc - f->CodeStart(), starts[budget]) << "budget " << budget;
+    EXPECT_EQ(p->sliceSteps, budget);
+    k.RunToEnd(p);
+    EXPECT_EQ(TextOf(o->Field(0)), "-1") << "budget " << budget;
+    EXPECT_EQ(TextOf(o->Field(1)), "-1") << "budget " << budget;
+  }
+  // n = 10 and n = 20 take one jump and both.
+  for (int n : {10, 20}) {
+    TScriptObject* o = c->NewInstance();
+    TProcess* p = k.Spawn(o, f, {TValue::Int(n)});
+    k.RunToEnd(p);
+    EXPECT_EQ(TextOf(o->Field(0)), n == 10 ? "-1" : "22") << "n " << n;
+    EXPECT_EQ(TextOf(o->Field(1)), std::to_string(n - 2)) << "n " << n;
+  }
+  EXPECT_TRUE(k.reporter.errors.empty());
+}
+
 TEST(Slices, ANativeSuspendEndsTheSliceAfterItsInstruction) {
   TMiniKernel k;
   TClassRecord* c = k.NewClass("Y", k.object, {"n"});
