@@ -487,7 +487,8 @@ void Execute(TProcess* p) {
 // `n - 1` or `if (n < 2)` on an integer variable (this 12-byte instruction,
 // an Op_Push of an integer, Op_Add/Op_Sub or a comparison and Op_JumpZero)
 // at once, when the slice and the stack have room for all of them; each still
-// counts, and integers have no counts to keep.
+// counts, and integers have no counts to keep. (The caller has seen the
+// Op_Push: a miss costs one comparison.)
 #define FUSED_COMPARE(op, test)                                         \
   case op:                                                              \
     if (W(7) == Op_JumpZero && steps >= 3) {                            \
@@ -497,7 +498,7 @@ void Execute(TProcess* p) {
     break;
 #define INT_OPERAND_FUSION(value)                                                        \
   do {                                                                                   \
-    if (W(3) == Op_Push && W(4) == vtInt && steps >= 2 && sp - 2 >= pushLimit) {         \
+    if (W(4) == vtInt && steps >= 2 && sp - 2 >= pushLimit) {                            \
       uint32_t a_ = static_cast<uint32_t>(value);                                        \
       uint32_t b_ = W(5);                                                                \
       int32_t d = static_cast<int32_t>(a_ - b_);                                         \
@@ -522,7 +523,7 @@ void Execute(TProcess* p) {
     }                                                                                    \
   } while (0)
     CASE(Op_LocalValPtr_Deref) {
-      {
+      if (W(3) == Op_Push) {
         const TValue& v = *fp->Local(WI(1));
         if (v.tag == vtInt) INT_OPERAND_FUSION(v.i);
       }
@@ -532,7 +533,7 @@ void Execute(TProcess* p) {
       ADVANCE(12);
     }
     CASE(Op_ArgValPtr_Deref) {
-      if (W(1) < fp->argCount) {
+      if (W(3) == Op_Push && W(1) < fp->argCount) {
         const TValue& v = self[-static_cast<int32_t>(W(1) + 1)];
         if (v.tag == vtInt) INT_OPERAND_FUSION(v.i);
       }
