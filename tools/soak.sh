@@ -42,7 +42,9 @@ for f in range(1, frames + 1):
         print(f, "text", "".join(rng.choice("abcxyz019 ") for _ in range(rng.randrange(1, 6))))
 PY
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# A small quarantine: ASan's default one (256 MB of freed blocks held back)
+# fills over the first minutes and would read as growth in a short run.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}:quarantine_size_mb=8
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 start=$SECONDS
 "$mevok" --home "$work/home" --headless --frames "$frames" --console --input "$work/input.txt" "$page" \
