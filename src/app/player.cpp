@@ -102,11 +102,24 @@ void GameTurn(TFrameLoop& loop, TClock& clock, const TPlayerUi& ui, TScreenWirin
   screen.EndTurn();
 }
 
-int RunHeadless(const TOptions& options, TVirtualClock& clock, TScreenWiring& screen, const TPlayerUi& ui) {
-  TFrameLoop loop(clock);
-  gFrameLoop = &loop;
-  screen.Attach(&loop, &clock);
+// The frame loop a run drives, known to the System natives and the screen for
+// as long as the run lasts.
+struct TRunningLoop {
+  TFrameLoop loop;
+  TScreenWiring& screen;
+  TRunningLoop(TClock& clock, TScreenWiring& wiring) : loop(clock), screen(wiring) {
+    gFrameLoop = &loop;
+    screen.Attach(&loop, &clock);
+  }
+  ~TRunningLoop() {
+    gFrameLoop = nullptr;
+    screen.Attach(nullptr, nullptr);
+  }
+};
 
+int RunHeadless(const TOptions& options, TVirtualClock& clock, TScreenWiring& screen, const TPlayerUi& ui) {
+  TRunningLoop running(clock, screen);
+  TFrameLoop& loop = running.loop;
   const double started = clock.NowMs();
   bool released = false;
   TPeriodCount count;
@@ -122,17 +135,14 @@ int RunHeadless(const TOptions& options, TVirtualClock& clock, TScreenWiring& sc
     // Nothing will ever run: a game without a page or whose root process ended.
     if (options.frames < 0 && !gRootProcess && released) break;
   }
-  gFrameLoop = nullptr;
-  screen.Attach(nullptr, nullptr);
   return 0;
 }
 
 // The window's loop: frames on the real clock, sleeping until the next one is
 // due (or an event arrives), so a simple game uses little of one core.
 int RunWindowed(const TOptions& options, TRealClock& clock, TScreenWiring& screen, const TPlayerUi& ui) {
-  TFrameLoop loop(clock);
-  gFrameLoop = &loop;
-  screen.Attach(&loop, &clock);
+  TRunningLoop running(clock, screen);
+  TFrameLoop& loop = running.loop;
   const double started = clock.NowMs();
   bool released = false;
   TPeriodCount count;
@@ -155,8 +165,6 @@ int RunWindowed(const TOptions& options, TRealClock& clock, TScreenWiring& scree
     double wait = loop.nextFrameTime + loop.framePeriod - clock.NowMs();
     if (wait >= 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
   }
-  gFrameLoop = nullptr;
-  screen.Attach(nullptr, nullptr);
   return 0;
 }
 

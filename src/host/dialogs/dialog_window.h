@@ -12,6 +12,12 @@ class TDialogWindow : public TOverlay {
   // A press on the title bar (outside the close box) starts a drag, motion
   // moves it, the release ends it; true when the event was part of a drag.
   bool HandleDrag(const SDL_Event& e);
+  // Enter or Escape repeating from a press made before the dialog opened:
+  // such a key does not answer it.
+  static bool IsHeldAnswerKey(const SDL_KeyboardEvent& key) {
+    SDL_Keycode k = key.keysym.sym;
+    return key.repeat && (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_ESCAPE);
+  }
 
  private:
   int offsetX_ = 0, offsetY_ = 0;  // from the centred place

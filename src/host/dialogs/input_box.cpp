@@ -65,9 +65,8 @@ bool TInputBox::HandleEvent(const SDL_Event& e) {
   if (HandleDrag(e)) return true;
   switch (e.type) {
     case SDL_KEYDOWN: {
+      if (IsHeldAnswerKey(e.key)) return false;
       SDL_Keycode key = e.key.keysym.sym;
-      // A key held down since before the box opened does not answer it.
-      if (e.key.repeat && (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE)) return false;
       if (key == SDLK_ESCAPE) {
         Answer(2);
       } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {

@@ -103,8 +103,8 @@ bool TSelectBox::HandleEvent(const SDL_Event& e) {
   if (HandleDrag(e)) return true;
   switch (e.type) {
     case SDL_KEYDOWN: {
+      if (IsHeldAnswerKey(e.key)) return false;
       SDL_Keycode key = e.key.keysym.sym;
-      if (e.key.repeat && (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE)) return false;
       if (key == SDLK_ESCAPE) {
         Answer(2);
       } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE) {
