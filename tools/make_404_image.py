@@ -4,8 +4,9 @@
 One pattern (an outlined 39 x 20 box) reading "404" in red on white, on a
 black background, as a 24-bit BMP. Run: tools/make_404_image.py OUT.bmp
 """
-import struct
 import sys
+
+from bmp24 import bmp
 
 W, H = 44, 24
 BACK, OUTLINE, PAPER, INK = (0, 0, 0), (255, 0, 255), (255, 255, 255), (220, 0, 0)
@@ -29,14 +30,5 @@ for n, ch in enumerate("404"):
                     for dx in range(2):
                         pixels[7 + row * 2 + dy][8 + n * 10 + col * 2 + dx] = INK
 
-row_size = (W * 3 + 3) // 4 * 4
-data = bytearray()
-for y in reversed(range(H)):
-    row = bytearray()
-    for r, g, b in pixels[y]:
-        row += bytes((b, g, r))
-    data += row + b"\0" * (row_size - len(row))
-header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-info = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 24, 0, len(data), 2835, 2835, 0, 0)
 with open(sys.argv[1], "wb") as f:
-    f.write(header + info + data)
+    f.write(bmp(pixels))
