@@ -27,13 +27,10 @@ uint64_t TextDigest(std::string_view text, int bucket) {
 }
 
 // Numbers are equal by value, an integer with a float as the float it
-// converts to; -0.0 is 0.0. Whole numbers leave out the bucket (a lookup
-// checks it) and keep their neighbours near: runs of 256 share one spread
-// base, so keys walked in order walk the index in order, not at random.
-uint64_t WholeDigest(int64_t v) {
-  uint64_t whole = static_cast<uint64_t>(v);
-  return MixDigest((whole >> 8) * 0x9e3779b97f4a7c15ull + (kDigestNumber << 8)) + (whole & 0xFF);
-}
+// converts to; -0.0 is 0.0. A whole number is its own digest and leaves out
+// the bucket (a lookup checks it): neighbouring keys then sit in
+// neighbouring index slots, so keys walked in order walk the index in order.
+uint64_t WholeDigest(int64_t v) { return static_cast<uint64_t>(v); }
 
 uint64_t NumberDigest(float f) {
   if (f == 0.0f) f = 0.0f;
@@ -43,6 +40,10 @@ uint64_t NumberDigest(float f) {
   return Digest(kDigestNumber, 0, bits);
 }
 
+uint64_t IdentityDigest(const TValue& key, int bucket) {
+  return Digest(kDigestOther, bucket, (static_cast<uint64_t>(key.tag) << 32) | key.ref);
+}
+
 // An integer key is the float it converts to, always a whole number; below
 // 2^24 in size it is that number exactly.
 uint64_t IntDigest(int32_t i) {
@@ -50,11 +51,6 @@ uint64_t IntDigest(int32_t i) {
   return WholeDigest(static_cast<int64_t>(static_cast<float>(i)));
 }
 }  // namespace
-
-uint32_t IdentityHash(const TValue& key) {
-  uint32_t h = (static_cast<uint32_t>(key.tag) * 70009u + key.ref * 7000009u) * 48828125u;
-  return h & kHashMask;
-}
 
 uint32_t THashtable::Hash(const TValue& key) const {
   if (TScriptObject* s = StringOf(key)) {
@@ -112,7 +108,7 @@ int THashtable::Probes(const TValue& key, int bucket, bool textEntries, uint64_t
 
 uint64_t TLightHashtable::EntryDigest(const TValue& key, int bucket, bool* text) const {
   *text = false;
-  return Digest(kDigestOther, bucket, (static_cast<uint64_t>(key.tag) << 32) | key.ref);
+  return IdentityDigest(key, bucket);
 }
 
 int TLightHashtable::Probes(const TValue& key, int bucket, bool, uint64_t* digests) const {
@@ -138,28 +134,54 @@ int TAbstractHashtable::BucketOf(const TValue& key) const {
   return b < kBuckets ? static_cast<int>(b) : 0;
 }
 
+// An integer key equals an integer entry of the same value and a float
+// entry by the comparison rules; it can equal no text entry when its bucket
+// holds none, so its one probe is its number digest.
+TAbstractHashtable::Node* TAbstractHashtable::FindInteger(const TValue& key, int bucket) {
+  Node* first = nullptr;
+  nodes_.ForEach(DigestHalf(IntDigest(key.i)), [&](Node& node) {
+    Node* n = &node;
+    const TValue& k = n->entry.key;
+    if (k.tag == vtInt ? k.i == key.i : Compare(k, key) == 0) first = FirstMatch(first, n, bucket);
+  });
+  return first;
+}
+
+TAbstractHashtable::Node* TAbstractHashtable::FindIdentical(const TValue& key, int bucket) {
+  Node* first = nullptr;
+  nodes_.ForEach(DigestHalf(IdentityDigest(key, bucket)), [&](Node& node) {
+    Node* n = &node;
+    if (n->entry.key.SameBits(key)) first = FirstMatch(first, n, bucket);
+  });
+  return first;
+}
+
 TAbstractHashtable::Node* TAbstractHashtable::FindNode(const TValue& key) {
+  if (key.tag == vtInt || !byValue_) {
+    int b = static_cast<int>(IdentityHash(key) / ((1u << 30) / kBuckets));
+    Bucket& bucket = buckets_[b];
+    if (!byValue_ || bucket.textEntries == 0) {
+      lastBucket_ = b;
+      Node* found = byValue_ ? FindInteger(key, b) : FindIdentical(key, b);
+      lastPosition_ = found ? found->slot : static_cast<int>(bucket.slots.size());
+      return found;
+    }
+  }
   lastBucket_ = BucketOf(key);
   Bucket& bucket = buckets_[lastBucket_];
   uint64_t digests[kMaxProbes];
   int probes = Probes(key, lastBucket_, bucket.textEntries > 0, digests);
   Node* first = nullptr;
   for (int i = 0; i < probes; ++i)
-    index_.ForEach(digests[i], [&](Node* n) {
+    nodes_.ForEach(DigestHalf(digests[i]), [&](Node& node) {
+      Node* n = &node;
       if (n->bucket == lastBucket_ && (!first || n->slot < first->slot) && KeysEqual(n->entry.key, key)) first = n;
     });
   lastPosition_ = first ? first->slot : static_cast<int>(bucket.slots.size());
   return first;
 }
 
-TAbstractHashtable::Node* TAbstractHashtable::NewNode() {
-  if (freeNodes_.empty()) return &nodes_.emplace_back();
-  Node* n = freeNodes_.back();
-  freeNodes_.pop_back();
-  return n;
-}
 
-void TAbstractHashtable::FreeNode(Node* n) { freeNodes_.push_back(n); }
 
 TAbstractHashtable::Entry* TAbstractHashtable::FindEntry(const TValue& key) {
   Node* n = FindNode(key);
@@ -167,13 +189,13 @@ TAbstractHashtable::Entry* TAbstractHashtable::FindEntry(const TValue& key) {
 }
 
 void TAbstractHashtable::Index(Node* n) {
-  n->digest = EntryDigest(n->entry.key, n->bucket, &n->text);
-  index_.Insert(n->digest, n);
+  n->digest = DigestHalf(EntryDigest(n->entry.key, n->bucket, &n->text));
+  nodes_.Insert(n->id);
   if (n->text) ++buckets_[n->bucket].textEntries;
 }
 
 void TAbstractHashtable::Unindex(Node* n) {
-  index_.Erase(n->digest, n);
+  nodes_.Erase(n->id);
   if (n->text) --buckets_[n->bucket].textEntries;
 }
 
@@ -181,8 +203,13 @@ void TAbstractHashtable::Put(const TValue& key, const TValue& value) {
   Node* n = FindNode(key);
   if (!n) {
     Bucket& bucket = buckets_[lastBucket_];
-    n = NewNode();
-    *n = {{TValue::Null(), TValue::Null()}, 0, lastBucket_, static_cast<int32_t>(bucket.slots.size()), false};
+    uint32_t id = nodes_.New();
+    n = &nodes_.At(id);
+    n->id = id;
+    n->entry = {TValue::Null(), TValue::Null()};
+    n->slot = static_cast<int32_t>(bucket.slots.size());
+    n->bucket = static_cast<uint8_t>(lastBucket_);
+    n->text = false;
     bucket.slots.push_back(n);
     ++bucket.live;
     ++size_;
@@ -192,7 +219,7 @@ void TAbstractHashtable::Put(const TValue& key, const TValue& value) {
     // The entry takes the new key, which may be of another form (1.0 for 1).
     Assign(n->entry.key, key);
     bool text;
-    if (EntryDigest(n->entry.key, n->bucket, &text) != n->digest) {
+    if (DigestHalf(EntryDigest(n->entry.key, n->bucket, &text)) != n->digest) {
       Unindex(n);
       Index(n);
     }
@@ -213,7 +240,7 @@ TValue TAbstractHashtable::Remove(const TValue& key) {
   Unindex(n);
   DropSlot(buckets_[n->bucket], n->slot);
   --size_;
-  FreeNode(n);
+  nodes_.Free(n->id);
   Release(oldKey);
   return value;
 }

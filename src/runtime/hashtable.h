@@ -10,10 +10,10 @@
 // holes have gathered; positions count entries only.
 #pragma once
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
-#include "digest_index.h"
+#include "digest_chains.h"
 #include "hostobject.h"
 #include "value.h"
 
@@ -30,7 +30,8 @@ class TAbstractHashtable : public THostObject {
     TValue value;
   };
 
-  TAbstractHashtable() : THostObject(kKind) {}
+  // byValue: the table is a THashtable (keys compare by value), else by identity.
+  explicit TAbstractHashtable(bool byValue) : THostObject(kKind), byValue_(byValue) {}
   ~TAbstractHashtable() override;  // releases every key and value
   TAbstractHashtable(const TAbstractHashtable&) = delete;
   TAbstractHashtable& operator=(const TAbstractHashtable&) = delete;
@@ -62,9 +63,11 @@ class TAbstractHashtable : public THostObject {
  private:
   struct Node {
     Entry entry;
-    uint64_t digest;
-    int32_t bucket;
-    int32_t slot;  // in its bucket's slots
+    uint32_t id;         // its number in nodes_
+    uint32_t digest;     // the low half of the digest it is indexed under
+    uint32_t chainNext;  // nodes_'s chain link
+    int32_t slot;        // in its bucket's slots
+    uint8_t bucket;
     bool text;
   };
   struct Bucket {
@@ -78,6 +81,14 @@ class TAbstractHashtable : public THostObject {
   };
   void Advance();
   Node* FindNode(const TValue& key);
+  // The lookups of the commonest keys without the virtual rules: an integer
+  // in a by-value table whose bucket holds no text keys, and any key in a
+  // by-identity table. They find what FindNode's general path finds.
+  Node* FindInteger(const TValue& key, int bucket);
+  Node* FindIdentical(const TValue& key, int bucket);
+  static Node* FirstMatch(Node* first, Node* n, int bucket) {
+    return n->bucket == bucket && (!first || n->slot < first->slot) ? n : first;
+  }
   void Index(Node* n);
   void Unindex(Node* n);
   void DropSlot(Bucket& b, int slot);
@@ -85,14 +96,9 @@ class TAbstractHashtable : public THostObject {
   // The slot of the entry at `position` (0 <= position < live).
   int SlotAt(Bucket& b, int position);
 
-  Node* NewNode();
-  void FreeNode(Node* n);
-
+  const bool byValue_;
   Bucket buckets_[kBuckets];
-  TDigestIndex<Node> index_;
-  // Entries live side by side (a deque never moves them); removed ones are reused.
-  std::deque<Node> nodes_;
-  std::vector<Node*> freeNodes_;
+  TDigestChains<Node> nodes_;
   int size_ = 0;
   int lastBucket_ = 0;
   int lastPosition_ = -1;
@@ -101,10 +107,14 @@ class TAbstractHashtable : public THostObject {
 };
 
 // ((tag x 70009 + payload x 7000009) x 48828125) mod 2^30, in wrapping 32 bits.
-uint32_t IdentityHash(const TValue& key);
+inline uint32_t IdentityHash(const TValue& key) {
+  uint32_t h = (static_cast<uint32_t>(key.tag) * 70009u + key.ref * 7000009u) * 48828125u;
+  return h & ((1u << 30) - 1);
+}
 
-class THashtable : public TAbstractHashtable {
+class THashtable final : public TAbstractHashtable {
  public:
+  THashtable() : TAbstractHashtable(true) {}
   const char* TypeName() const override { return "THashtable"; }
   uint32_t Hash(const TValue& key) const override;
   bool KeysEqual(const TValue& entryKey, const TValue& key) const override;
@@ -112,8 +122,9 @@ class THashtable : public TAbstractHashtable {
   uint64_t EntryDigest(const TValue& key, int bucket, bool* text) const override;
 };
 
-class TLightHashtable : public TAbstractHashtable {
+class TLightHashtable final : public TAbstractHashtable {
  public:
+  TLightHashtable() : TAbstractHashtable(false) {}
   const char* TypeName() const override { return "TLightHashtable"; }
   uint32_t Hash(const TValue& key) const override { return IdentityHash(key); }
   bool KeysEqual(const TValue& entryKey, const TValue& key) const override { return entryKey.SameBits(key); }
