@@ -65,11 +65,10 @@ class TDigestChains {
     ++count_;
   }
 
-  void Erase(uint32_t id) {
+  void Erase(const Item& item) {
     if (heads_.empty()) return;
-    const Item& item = At(id);
     uint32_t* link = &heads_[Slot(item.digest)];
-    while (*link && *link != id + 1) link = &At(*link - 1).chainNext;
+    while (*link && &At(*link - 1) != &item) link = &At(*link - 1).chainNext;
     if (!*link) return;
     *link = item.chainNext;
     --count_;

@@ -119,12 +119,12 @@ int TLightHashtable::Probes(const TValue& key, int bucket, bool, uint64_t* diges
 
 TAbstractHashtable::~TAbstractHashtable() {
   for (Bucket& bucket : buckets_) {
-    std::vector<Node*> nodes;
-    nodes.swap(bucket.slots);
-    for (Node* n : nodes) {
-      if (!n) continue;
-      ReleaseQuietly(n->entry.key);
-      ReleaseQuietly(n->entry.value);
+    std::vector<uint32_t> ids;
+    ids.swap(bucket.slots);
+    for (uint32_t id : ids) {
+      if (id == kHole) continue;
+      ReleaseQuietly(nodes_.At(id).entry.key);
+      ReleaseQuietly(nodes_.At(id).entry.value);
     }
   }
 }
@@ -188,14 +188,14 @@ TAbstractHashtable::Entry* TAbstractHashtable::FindEntry(const TValue& key) {
   return n ? &n->entry : nullptr;
 }
 
-void TAbstractHashtable::Index(Node* n) {
+void TAbstractHashtable::Index(Node* n, uint32_t id) {
   n->digest = DigestHalf(EntryDigest(n->entry.key, n->bucket, &n->text));
-  nodes_.Insert(n->id);
+  nodes_.Insert(id);
   if (n->text) ++buckets_[n->bucket].textEntries;
 }
 
 void TAbstractHashtable::Unindex(Node* n) {
-  nodes_.Erase(n->id);
+  nodes_.Erase(*n);
   if (n->text) --buckets_[n->bucket].textEntries;
 }
 
@@ -205,23 +205,22 @@ void TAbstractHashtable::Put(const TValue& key, const TValue& value) {
     Bucket& bucket = buckets_[lastBucket_];
     uint32_t id = nodes_.New();
     n = &nodes_.At(id);
-    n->id = id;
     n->entry = {TValue::Null(), TValue::Null()};
     n->slot = static_cast<int32_t>(bucket.slots.size());
     n->bucket = static_cast<uint8_t>(lastBucket_);
     n->text = false;
-    bucket.slots.push_back(n);
+    bucket.slots.push_back(id);
     ++bucket.live;
     ++size_;
     Assign(n->entry.key, key);
-    Index(n);
+    Index(n, id);
   } else {
     // The entry takes the new key, which may be of another form (1.0 for 1).
     Assign(n->entry.key, key);
     bool text;
     if (DigestHalf(EntryDigest(n->entry.key, n->bucket, &text)) != n->digest) {
       Unindex(n);
-      Index(n);
+      Index(n, IdOf(n));
     }
   }
   Assign(n->entry.value, value);
@@ -237,19 +236,20 @@ TValue TAbstractHashtable::Remove(const TValue& key) {
   if (!n) return TValue::Null();
   TValue value = n->entry.value;
   TValue oldKey = n->entry.key;
+  uint32_t id = IdOf(n);
   Unindex(n);
   DropSlot(buckets_[n->bucket], n->slot);
   --size_;
-  nodes_.Free(n->id);
+  nodes_.Free(id);
   Release(oldKey);
   return value;
 }
 
 void TAbstractHashtable::DropSlot(Bucket& b, int slot) {
-  b.slots[slot] = nullptr;
+  b.slots[slot] = kHole;
   --b.live;
   if (slot < b.scanSlot) --b.scanLiveBefore;
-  while (!b.slots.empty() && !b.slots.back()) b.slots.pop_back();
+  while (!b.slots.empty() && b.slots.back() == kHole) b.slots.pop_back();
   if (b.scanSlot > static_cast<int>(b.slots.size())) {
     b.scanSlot = static_cast<int>(b.slots.size());
     b.scanLiveBefore = b.live;
@@ -260,10 +260,10 @@ void TAbstractHashtable::DropSlot(Bucket& b, int slot) {
 
 void TAbstractHashtable::Compact(Bucket& b) {
   int to = 0;
-  for (Node* n : b.slots)
-    if (n) {
-      n->slot = to;
-      b.slots[to++] = n;
+  for (uint32_t id : b.slots)
+    if (id != kHole) {
+      nodes_.At(id).slot = to;
+      b.slots[to++] = id;
     }
   b.slots.resize(to);
   // Every slot holds an entry now: the scan mark is its count.
@@ -279,7 +279,7 @@ int TAbstractHashtable::SlotAt(Bucket& b, int position) {
     before = b.scanLiveBefore;
   }
   for (; slot < n; ++slot) {
-    if (!b.slots[slot]) continue;
+    if (b.slots[slot] == kHole) continue;
     if (before == position) {
       b.scanSlot = slot;
       b.scanLiveBefore = before;
@@ -306,7 +306,7 @@ const TValue* TAbstractHashtable::NextKey() {
   const TValue* key = nullptr;
   if (HasNext()) {
     Bucket& b = buckets_[cursorBucket_];
-    key = &b.slots[SlotAt(b, cursorPosition_)]->entry.key;
+    key = &nodes_.At(b.slots[SlotAt(b, cursorPosition_)]).entry.key;
   }
   Advance();
   return key;

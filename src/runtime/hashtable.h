@@ -63,7 +63,6 @@ class TAbstractHashtable : public THostObject {
  private:
   struct Node {
     Entry entry;
-    uint32_t id;         // its number in nodes_
     uint32_t digest;     // the low half of the digest it is indexed under
     uint32_t chainNext;  // nodes_'s chain link
     int32_t slot;        // in its bucket's slots
@@ -71,7 +70,7 @@ class TAbstractHashtable : public THostObject {
     bool text;
   };
   struct Bucket {
-    std::vector<Node*> slots;  // nullptr: a removed entry's hole
+    std::vector<uint32_t> slots;  // the entries' numbers in nodes_; kHole: a removed entry's hole
     int live = 0;
     int textEntries = 0;
     // Where the last position was looked up: slots below `scanSlot` hold
@@ -89,7 +88,9 @@ class TAbstractHashtable : public THostObject {
   static Node* FirstMatch(Node* first, Node* n, int bucket) {
     return n->bucket == bucket && (!first || n->slot < first->slot) ? n : first;
   }
-  void Index(Node* n);
+  static constexpr uint32_t kHole = UINT32_MAX;
+  uint32_t IdOf(const Node* n) const { return buckets_[n->bucket].slots[n->slot]; }
+  void Index(Node* n, uint32_t id);
   void Unindex(Node* n);
   void DropSlot(Bucket& b, int slot);
   void Compact(Bucket& b);
