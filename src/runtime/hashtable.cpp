@@ -22,9 +22,41 @@ uint64_t Digest(uint64_t kind, int bucket, uint64_t payload) {
   return MixDigest(payload * 0x9e3779b97f4a7c15ull + (kind << 8) + static_cast<uint64_t>(bucket));
 }
 
-uint64_t TextDigest(std::string_view text, int bucket) {
-  return Digest(kDigestText, bucket, std::hash<std::string_view>{}(text));
+// A text's bucket hash (the byte sum's formula) and its digest seed, in one
+// pass of eight bytes a step.
+struct TTextHash {
+  uint32_t bucketHash;
+  uint64_t seed;
+};
+
+TTextHash HashText(std::string_view text) {
+  uint64_t sum = 0, h = 0x9e3779b97f4a7c15ull ^ text.size();
+  auto take = [&](uint64_t w) {
+    // Bytes summed in pairs, then the four 16-bit sums in the top lane.
+    uint64_t pairs = (w & 0x00FF00FF00FF00FFull) + ((w >> 8) & 0x00FF00FF00FF00FFull);
+    sum += (pairs * 0x0001000100010001ull) >> 48;
+    h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 31;
+  };
+  const char* p = text.data();
+  std::size_t n = text.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    take(w);
+  }
+  if (n) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    take(w);
+  }
+  return {(static_cast<uint32_t>(sum) * 70009u * 48828125u) & kHashMask, h};
 }
+
+uint64_t TextDigest(uint64_t seed, int bucket) { return Digest(kDigestText, bucket, seed); }
+uint64_t TextDigest(std::string_view text, int bucket) { return TextDigest(HashText(text).seed, bucket); }
+
+int BucketOfHash(uint32_t hash) { return static_cast<int>(hash / ((1u << 30) / TAbstractHashtable::kBuckets)); }
 
 // Numbers are equal by value, an integer with a float as the float it
 // converts to; -0.0 is 0.0. A whole number is its own digest and leaves out
@@ -53,11 +85,7 @@ uint64_t IntDigest(int32_t i) {
 }  // namespace
 
 uint32_t THashtable::Hash(const TValue& key) const {
-  if (TScriptObject* s = StringOf(key)) {
-    uint32_t h = 0;
-    for (unsigned char b : StringText(s)) h += static_cast<uint32_t>(b) * 70009u * 48828125u;
-    return h & kHashMask;
-  }
+  if (TScriptObject* s = StringOf(key)) return HashText(StringText(s)).bucketHash;
   return IdentityHash(key);
 }
 
@@ -139,7 +167,8 @@ int TAbstractHashtable::BucketOf(const TValue& key) const {
 // holds none, so its one probe is its number digest.
 TAbstractHashtable::Node* TAbstractHashtable::FindInteger(const TValue& key, int bucket) {
   Node* first = nullptr;
-  nodes_.ForEach(DigestHalf(IntDigest(key.i)), [&](Node& node) {
+  lastDigest_ = DigestHalf(IntDigest(key.i));
+  nodes_.ForEach(lastDigest_, [&](Node& node) {
     Node* n = &node;
     const TValue& k = n->entry.key;
     if (k.tag == vtInt ? k.i == key.i : Compare(k, key) == 0) first = FirstMatch(first, n, bucket);
@@ -149,23 +178,53 @@ TAbstractHashtable::Node* TAbstractHashtable::FindInteger(const TValue& key, int
 
 TAbstractHashtable::Node* TAbstractHashtable::FindIdentical(const TValue& key, int bucket) {
   Node* first = nullptr;
-  nodes_.ForEach(DigestHalf(IdentityDigest(key, bucket)), [&](Node& node) {
+  lastDigest_ = DigestHalf(IdentityDigest(key, bucket));
+  nodes_.ForEach(lastDigest_, [&](Node& node) {
     Node* n = &node;
     if (n->entry.key.SameBits(key)) first = FirstMatch(first, n, bucket);
   });
   return first;
 }
 
+// A String key equals a String entry of the same text, and by the comparison
+// rules nothing else under its one probe, its text digest. The text is read
+// and hashed once.
+TAbstractHashtable::Node* TAbstractHashtable::FindText(TScriptObject* key, int* bucketOut) {
+  std::string_view text = StringText(key);
+  TTextHash hash = HashText(text);
+  int bucket = BucketOfHash(hash.bucketHash);
+  *bucketOut = bucket;
+  lastDigest_ = DigestHalf(TextDigest(hash.seed, bucket));
+  Node* first = nullptr;
+  nodes_.ForEach(lastDigest_, [&](Node& node) {
+    Node* n = &node;
+    if (n->bucket != bucket) return;
+    const TValue& k = n->entry.key;
+    bool equal = k.tag == vtObject && IsString(k.obj()) ? StringText(k.obj()) == text : Compare(k, TValue::Object(key)) == 0;
+    if (equal) first = FirstMatch(first, n, bucket);
+  });
+  return first;
+}
+
 TAbstractHashtable::Node* TAbstractHashtable::FindNode(const TValue& key) {
+  lastDigestKnown_ = false;
   if (key.tag == vtInt || !byValue_) {
-    int b = static_cast<int>(IdentityHash(key) / ((1u << 30) / kBuckets));
+    int b = BucketOfHash(IdentityHash(key));
     Bucket& bucket = buckets_[b];
     if (!byValue_ || bucket.textEntries == 0) {
       lastBucket_ = b;
       Node* found = byValue_ ? FindInteger(key, b) : FindIdentical(key, b);
+      lastDigestKnown_ = true;
+      lastKeyIsText_ = false;
       lastPosition_ = found ? found->slot : static_cast<int>(bucket.slots.size());
       return found;
     }
+  } else if (key.tag == vtObject && IsString(key.obj())) {
+    Node* found = FindText(key.obj(), &lastBucket_);
+    lastDigestKnown_ = true;
+    lastKeyIsText_ = true;
+    lastPosition_ = found ? found->slot : static_cast<int>(buckets_[lastBucket_].slots.size());
+    return found;
   }
   lastBucket_ = BucketOf(key);
   Bucket& bucket = buckets_[lastBucket_];
@@ -190,6 +249,10 @@ TAbstractHashtable::Entry* TAbstractHashtable::FindEntry(const TValue& key) {
 
 void TAbstractHashtable::Index(Node* n, uint32_t id) {
   n->digest = DigestHalf(EntryDigest(n->entry.key, n->bucket, &n->text));
+  Link(n, id);
+}
+
+void TAbstractHashtable::Link(Node* n, uint32_t id) {
   nodes_.Insert(id);
   if (n->text) ++buckets_[n->bucket].textEntries;
 }
@@ -213,7 +276,14 @@ void TAbstractHashtable::Put(const TValue& key, const TValue& value) {
     ++bucket.live;
     ++size_;
     Assign(n->entry.key, key);
-    Index(n, id);
+    // The lookup's own digest is the entry's when it took a direct path.
+    if (lastDigestKnown_) {
+      n->digest = lastDigest_;
+      n->text = lastKeyIsText_;
+      Link(n, id);
+    } else {
+      Index(n, id);
+    }
   } else {
     // The entry takes the new key, which may be of another form (1.0 for 1).
     Assign(n->entry.key, key);

@@ -81,16 +81,19 @@ class TAbstractHashtable : public THostObject {
   void Advance();
   Node* FindNode(const TValue& key);
   // The lookups of the commonest keys without the virtual rules: an integer
-  // in a by-value table whose bucket holds no text keys, and any key in a
-  // by-identity table. They find what FindNode's general path finds.
+  // in a by-value table whose bucket holds no text keys, a String in a
+  // by-value table, and any key in a by-identity table. They find what
+  // FindNode's general path finds.
   Node* FindInteger(const TValue& key, int bucket);
   Node* FindIdentical(const TValue& key, int bucket);
+  Node* FindText(TScriptObject* key, int* bucket);
   static Node* FirstMatch(Node* first, Node* n, int bucket) {
     return n->bucket == bucket && (!first || n->slot < first->slot) ? n : first;
   }
   static constexpr uint32_t kHole = UINT32_MAX;
   uint32_t IdOf(const Node* n) const { return buckets_[n->bucket].slots[n->slot]; }
-  void Index(Node* n, uint32_t id);
+  void Index(Node* n, uint32_t id);  // works out its digest, then links it
+  void Link(Node* n, uint32_t id);   // n->digest and n->text are set
   void Unindex(Node* n);
   void DropSlot(Bucket& b, int slot);
   void Compact(Bucket& b);
@@ -102,6 +105,11 @@ class TAbstractHashtable : public THostObject {
   TDigestChains<Node> nodes_;
   int size_ = 0;
   int lastBucket_ = 0;
+  // What the last FindNode knew of an entry for its key: the digest half
+  // and text flag it would be indexed under (when lastDigestKnown_).
+  uint32_t lastDigest_ = 0;
+  bool lastDigestKnown_ = false;
+  bool lastKeyIsText_ = false;
   int lastPosition_ = -1;
   int cursorBucket_ = kBuckets;
   int cursorPosition_ = -1;
