@@ -311,7 +311,8 @@ class TBucketScanModel {
 
 // Random puts, gets, removes and walks over keys that meet in odd ways: texts
 // with equal byte sums, numbers as texts, 1 and 1.0, 0.0 and -0.0, floats that
-// an integer rounds to, an object and the text of its name, null and "".
+// an integer rounds to, an object and the text of its name, null and "",
+// texts longer than a hashing step that differ only after it.
 TEST_F(HashTables, AgreeWithABucketScanOnKeysThatMeetOddly) {
   TScriptObject* array = k.NewArray({});
   ++array->refCount;
@@ -319,7 +320,8 @@ TEST_F(HashTables, AgreeWithABucketScanOnKeysThatMeetOddly) {
                               Str(""), Str("ab"), Str("ba"), Str("ad"), Str("da"), Str("bc"), Str("1"), Str("1.5"),
                               Str("0"), TValue::Int(0), TValue::Float(0.0f), TValue::Float(-0.0f), TValue::Int(1),
                               TValue::Float(1.0f), TValue::Float(1.5f), TValue::Int(16777217), TValue::Float(16777216.0f),
-                              TValue::Int(16777216)};
+                              TValue::Int(16777216), TValue::Int(-1), TValue::Int(-16777217),
+                              TValue::Int(INT32_MIN), Str("exactly8"), Str("twelve bytes"), Str("twelve bytse")};
   for (int i = 0; i < 200; ++i) keys.push_back(i % 3 ? Str("k" + std::to_string(i)) : TValue::Int(i * 13));
   for (int i = 0; i < 40; ++i) keys.push_back(TValue::Float(i * 0.5f));
   // 120 texts of one byte sum crowd one bucket, so that removals leave it with
