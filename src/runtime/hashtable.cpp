@@ -46,8 +46,24 @@ TTextHash HashText(std::string_view text) {
     take(w);
   }
   if (n) {
+    // The last 1-7 bytes, by loads of fixed sizes (a copy of a variable size is a loop).
     uint64_t w = 0;
-    std::memcpy(&w, p, n);
+    int shift = 0;
+    if (n & 4) {
+      uint32_t x;
+      std::memcpy(&x, p, 4);
+      w = x;
+      p += 4;
+      shift = 32;
+    }
+    if (n & 2) {
+      uint16_t x;
+      std::memcpy(&x, p, 2);
+      w |= static_cast<uint64_t>(x) << shift;
+      p += 2;
+      shift += 16;
+    }
+    if (n & 1) w |= static_cast<uint64_t>(static_cast<unsigned char>(*p)) << shift;
     take(w);
   }
   return {(static_cast<uint32_t>(sum) * 70009u * 48828125u) & kHashMask, h};
