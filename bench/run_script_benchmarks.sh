@@ -93,12 +93,25 @@ l=$(mean_seconds "lua5.4 $(q "$work/gen/empty.lua")")
 p=$(mean_seconds "$(q "$python") -c pass")
 row "startup (empty)" "$m" "$l" "$p" "$(ratio "$m" "$l")" "$(ratio "$m" "$p")" "-"
 
-# Programs: name, then the target (2x of Lua and faster than CPython for all).
-for name in fib fib_calls fields array_sum string_concat string_build hash_strings hash_ints; do
+# Variants made from the programs: fib(32), whose run dwarfs the start-up, and
+# the hash tables at 100,000 keys alone.
+for ext in mevok lua py; do
+  sed 's/fib(27)/fib(32)/' "$scripts/fib.$ext" >"$work/gen/fib32.$ext"
+  for table in hash_strings hash_ints; do
+    sed 's/run(5000) + run(100000)/run(100000)/' "$scripts/$table.$ext" >"$work/gen/${table}_100k.$ext"
+  done
+done
+program() { if [[ -f $scripts/$1.$2 ]]; then echo "$scripts/$1.$2"; else echo "$work/gen/$1.$2"; fi; }
+
+# Programs. The target: faster than CPython, and within 2x of Lua, or at or
+# below Lua's time for the call and field loops.
+for name in fib fib32 fib_calls fields array_sum string_concat string_build hash_strings hash_strings_100k \
+  hash_ints hash_ints_100k; do
   echo "timing $name ..." >&2
-  mcmd=$(mevok_cmd "$scripts/$name.mevok")
-  lcmd="lua5.4 $(q "$scripts/$name.lua")"
-  pcmd="$(q "$python") $(q "$scripts/$name.py")"
+  case $name in fib | fib32 | fib_calls | fields) limit=1 ;; *) limit=2 ;; esac
+  mcmd=$(mevok_cmd "$(program "$name" mevok)")
+  lcmd="lua5.4 $(q "$(program "$name" lua)")"
+  pcmd="$(q "$python") $(q "$(program "$name" py)")"
   lout=$(run_once "$lcmd") || { echo "$name.lua failed" >&2; exit 1; }
   pout=$(run_once "$pcmd") || { echo "$name.py failed" >&2; exit 1; }
   [[ $lout == "$pout" ]] || { echo "$name: lua printed '$lout', python '$pout'" >&2; exit 1; }
@@ -106,8 +119,8 @@ for name in fib fib_calls fields array_sum string_concat string_build hash_strin
   p=$(mean_seconds "$pcmd")
   if mout=$(run_once "$mcmd") && [[ $mout == "$lout" ]]; then
     m=$(mean_seconds "$mcmd")
-    if le "$m" "$(awk -v l="$l" 'BEGIN { print 2 * l }')" && le "$m" "$p"; then verdict=met; else verdict=MISSED; fi
-    row "$name" "$m" "$l" "$p" "$(ratio "$m" "$l")" "$(ratio "$m" "$p")" "$verdict"
+    if le "$m" "$(awk -v l="$l" -v k="$limit" 'BEGIN { print k * l }')" && le "$m" "$p"; then verdict=met; else verdict=MISSED; fi
+    row "$name" "$m" "$l" "$p" "$(ratio "$m" "$l")" "$(ratio "$m" "$p")" "$verdict (${limit}x lua)"
   else
     row "$name" "FAIL" "$l" "$p" "-" "-" "MISSED"
     first=$(eval "$mcmd" 2>&1 | head -1 || true)
