@@ -1,8 +1,10 @@
 #include "operators.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "convert.h"
 #include "errors.h"
@@ -67,24 +69,41 @@ TValue IntArith(TArithOp op, int32_t a, int32_t b) {
 
 bool IsNumber(const TValue& v) { return v.tag == vtInt || v.tag == vtFloat; }
 
-// l := a new string of text(l) + text(r) (r's text left out when null or unset).
-void Concat(TValue& l, const TValue& r, bool dropEmpty) {
-  std::string rightText;
-  std::string_view tail;
-  char digits[12];  // an integer's text form, made without a string
-  if (!(dropEmpty && (r.tag == vtNull || r.tag == vtUnset))) {
-    if (TScriptObject* rs = StringOf(r)) {
-      tail = StringText(rs);
-    } else if (r.tag == vtInt) {
-      char* end = std::to_chars(digits, digits + sizeof digits, r.i).ptr;
-      tail = std::string_view(digits, static_cast<std::size_t>(end - digits));
+// The text form of v for building a string: a String's own bytes and a
+// number's digits are read in place; anything else is made in `spare`.
+class TOperandText {
+ public:
+  explicit TOperandText(const TValue& v) {
+    if (TScriptObject* s = StringOf(v)) {
+      text_ = StringText(s);
+    } else if (v.tag == vtInt) {
+      text_ = number_.emplace(v.i).View();
+    } else if (v.tag == vtFloat) {
+      text_ = number_.emplace(v.f).View();
     } else {
-      rightText = TextOf(r);
-      tail = rightText;
+      spare_ = TextOf(v);
+      text_ = spare_;
     }
   }
-  TScriptObject* ls = StringOf(l);
-  TScriptObject* s = ls ? MakeStringAppended(ls, tail) : MakeString(TextOf(l) + std::string(tail));
+  std::string_view View() const { return text_; }
+
+ private:
+  std::string_view text_;
+  std::optional<TNumberText> number_;
+  std::string spare_;
+};
+
+// l := a new string of text(l) + text(r) (r's text left out when null or unset).
+void Concat(TValue& l, const TValue& r, bool dropEmpty) {
+  TScriptObject* s;
+  bool rightAddsNothing = dropEmpty && (r.tag == vtNull || r.tag == vtUnset);
+  if (TScriptObject* ls = StringOf(l)) {
+    s = MakeStringAppended(ls, rightAddsNothing ? std::string_view() : TOperandText(r).View());
+  } else if (rightAddsNothing) {
+    s = MakeString(TOperandText(l).View());
+  } else {
+    s = MakeString(TOperandText(l).View(), TOperandText(r).View());
+  }
   ++s->refCount;
   MoveInto(l, TValue::Object(s));
 }

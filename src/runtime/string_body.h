@@ -11,41 +11,56 @@
 
 namespace mevok {
 
-// The bytes of a string are a prefix of a buffer that later strings may
-// share: appending to the string that ends the buffer extends the buffer in
-// place, so a loop of s = s + t costs the new bytes only. A string's own bytes
-// never change.
 // The longest string a script can make; a longer one stops the process with
 // "String too long: the limit is 268435456 bytes" before it is built.
 constexpr std::size_t kMaxStringLength = std::size_t(1) << 28;
 
+// A short text (keys, labels, numbers) lives inside the body itself, so making
+// it costs one block. A longer one lives in a buffer that later strings may
+// share: appending to the string that ends the buffer extends the buffer in
+// place, so a loop of s = s + t costs the new bytes only. A string's own bytes
+// never change.
 class TStringBody : public THostObject {
  public:
   static constexpr THostKind kKind = THostKind::String;
-  explicit TStringBody(std::string text);
+  static constexpr std::size_t kInlineCapacity = 24;
+
+  explicit TStringBody(std::string_view text) : TStringBody(text, {}) {}
+  // The text head followed by tail, built in place.
+  TStringBody(std::string_view head, std::string_view tail);
   ~TStringBody() override;
   const char* TypeName() const override { return "TfString"; }
 
-  std::string_view Text() const { return {buffer_->text.data(), length_}; }
+  std::string_view Text() const { return {shared_ ? buffer_->Bytes() : inline_, length_}; }
   // A new body holding this text followed by tail.
   TStringBody* Appended(std::string_view tail) const;
 
  private:
   // Shared by the bodies that are prefixes of it; counted without atomics,
-  // as all script values live on the main thread.
+  // as all script values live on the main thread. The bytes follow the header.
   struct TBuffer {
-    std::string text;
-    int32_t users = 1;
+    int32_t users;
+    uint32_t size;
+    uint32_t capacity;
+    char* Bytes() { return reinterpret_cast<char*>(this + 1); }
   };
+  static TBuffer* NewBuffer(std::size_t capacity);
   TStringBody(TBuffer* buffer, std::size_t length);
-  TBuffer* buffer_;
-  std::size_t length_;
+
+  bool shared_ = false;  // the text is in buffer_, else in inline_
+  uint32_t length_ = 0;
+  union {
+    TBuffer* buffer_;
+    char inline_[kInlineCapacity];
+  };
 };
 
 // A new String object (count 0) holding the text.
-TScriptObject* MakeString(std::string text);
+TScriptObject* MakeString(std::string_view text);
+// A new String object (count 0) holding head followed by tail.
+TScriptObject* MakeString(std::string_view head, std::string_view tail);
 // Stores a new String holding `text` in the slot (a native's result slot).
-void SetString(TValue* slot, std::string text);
+void SetString(TValue* slot, std::string_view text);
 // A new String object (count 0) holding the text of `left` (a String) and tail.
 TScriptObject* MakeStringAppended(TScriptObject* left, std::string_view tail);
 
