@@ -132,7 +132,10 @@ TFunction* TClassRecord::ConstructorOf() { return LastOfKind(TFunctionKind::Cons
 
 TFunction* TClassRecord::DestructorOf() { return LastOfKind(TFunctionKind::Destructor, dtorCache_, dtorKnown_); }
 
-void TClassRecord::ForgetConstructors() { ctorKnown_ = dtorKnown_ = false; }
+void TClassRecord::ForgetConstructors() {
+  ctorKnown_ = dtorKnown_ = false;
+  destructorShape = {};
+}
 
 int TClassRecord::FieldIndex(std::string_view name) {
   int32_t id = Intern(name);
@@ -228,11 +231,9 @@ TScriptObject* TClassRecord::TakeBlock() {
     TScriptObject* o = pool[i];
     if (o->refCount > 0) continue;  // counted again since it was noted
     if (o->refCount == 0) {
-      DestroyObject(o);
+      DestroyObjectForReuse(o);
       // A destructor that stored its object somewhere has brought it back.
       if (o->refCount > 0) continue;
-      ClearNoted(i);  // DestroyObject noted it again
-      if (poolLowWater == i) poolLowWater = i + 1;
     }
     return o;
   }

@@ -18,6 +18,25 @@ void CheckLength(std::size_t length) {
 }
 }  // namespace
 
+namespace {
+void* gSpareBody = nullptr;  // a freed body's block, not yet handed out again
+}  // namespace
+
+void* TStringBody::operator new(std::size_t size) {
+  if (void* p = gSpareBody) {
+    gSpareBody = nullptr;
+    return p;
+  }
+  return LowAlloc(size);
+}
+
+void TStringBody::operator delete(void* p, std::size_t size) {
+  if (!gSpareBody)
+    gSpareBody = p;
+  else
+    LowFree(p, size);
+}
+
 TStringBody::TBuffer* TStringBody::NewBuffer(std::size_t capacity) {
   void* p = std::malloc(sizeof(TBuffer) + capacity);
   if (!p) throw std::bad_alloc();
@@ -117,10 +136,13 @@ std::string_view StringText(TScriptObject* o) {
 
 TScriptObject* StringOf(const TValue& v) { return v.tag == vtObject && IsString(v.obj()) ? v.obj() : nullptr; }
 
-void NativeFreeBody(TValue* result, int32_t argc, int32_t) {
-  if (argc < 1) return;
+void FreeStringBody(const TValue& body) {
   // The body is checked to be a live string body: a stale or made-up value is ignored.
-  delete HostAs<TStringBody>(result[-1]);
+  delete HostAs<TStringBody>(body);
+}
+
+void NativeFreeBody(TValue* result, int32_t argc, int32_t) {
+  if (argc >= 1) FreeStringBody(result[-1]);
 }
 
 void SetString(TValue* slot, std::string_view text) { Assign(*slot, TValue::Object(MakeString(text))); }

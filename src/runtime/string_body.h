@@ -20,7 +20,7 @@ constexpr std::size_t kMaxStringLength = std::size_t(1) << 28;
 // share: appending to the string that ends the buffer extends the buffer in
 // place, so a loop of s = s + t costs the new bytes only. A string's own bytes
 // never change.
-class TStringBody : public THostObject {
+class TStringBody final : public THostObject {
  public:
   static constexpr THostKind kKind = THostKind::String;
   static constexpr std::size_t kInlineCapacity = 24;
@@ -30,6 +30,10 @@ class TStringBody : public THostObject {
   TStringBody(std::string_view head, std::string_view tail);
   ~TStringBody() override;
   const char* TypeName() const override { return "TfString"; }
+  // Strings are mostly dropped and made in turn: the last block freed is kept
+  // for the next body.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
 
   std::string_view Text() const { return {shared_ ? buffer_->Bytes() : inline_, length_}; }
   // A new body holding this text followed by tail.
@@ -71,6 +75,8 @@ std::string_view StringText(TScriptObject* o);
 // The String object a value holds, or nullptr.
 TScriptObject* StringOf(const TValue& v);
 
+// Frees the string body the value refers to; anything else is left alone.
+void FreeStringBody(const TValue& body);
 // Native _free_body of classes.lang.String: frees the body referenced by arg1.
 void NativeFreeBody(TValue* result, int32_t argc, int32_t reserved);
 
