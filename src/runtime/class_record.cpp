@@ -234,6 +234,10 @@ TScriptObject* TClassRecord::TakeBlock() {
       DestroyObjectForReuse(o);
       // A destructor that stored its object somewhere has brought it back.
       if (o->refCount > 0) continue;
+      // A destructor run as a process dropped the count it held, which noted
+      // the block again.
+      ClearNoted(i);
+      if (poolLowWater == i) poolLowWater = i + 1;
     }
     return o;
   }
