@@ -212,15 +212,15 @@ uint32_t TClassRecord::NextNotedReusable(uint32_t from) const {
     return std::min(end, static_cast<uint32_t>(w * 64 + std::countr_zero(bits)));
   // The next word with a bit set, through the words' bits.
   ++w;
-  for (std::size_t s = w / 64; s < reusableWords_.size(); ++s) {
-    uint64_t words = reusableWords_[s];
-    if (s == w / 64) words &= w % 64 ? ~uint64_t{0} << (w % 64) : ~uint64_t{0};
-    if (words) {
-      std::size_t found = s * 64 + std::countr_zero(words);
-      return std::min(end, static_cast<uint32_t>(found * 64 + std::countr_zero(reusable_[found])));
-    }
+  std::size_t s = w / 64;
+  if (s >= reusableWords_.size()) return end;
+  uint64_t words = reusableWords_[s] & (~uint64_t{0} << (w % 64));
+  while (!words) {
+    if (++s >= reusableWords_.size()) return end;
+    words = reusableWords_[s];
   }
-  return end;
+  std::size_t found = s * 64 + std::countr_zero(words);
+  return std::min(end, static_cast<uint32_t>(found * 64 + std::countr_zero(reusable_[found])));
 }
 
 // The lowest pool position whose block is free (count 0 or below) is reused.
