@@ -10,7 +10,8 @@
 
 namespace mevok {
 
-TNumberText::TNumberText(int32_t n) : size_(static_cast<std::size_t>(std::to_chars(bytes_, bytes_ + sizeof bytes_, n).ptr - bytes_)) {}
+TNumberText::TNumberText(int32_t n)
+    : size_(static_cast<uint8_t>(std::to_chars(bytes_, bytes_ + sizeof bytes_, n).ptr - bytes_)) {}
 
 TNumberText::TNumberText(float x) {
   double v = x;
@@ -22,7 +23,7 @@ TNumberText::TNumberText(float x) {
   else if (v == 0)
     special = "0";
   if (!special.empty()) {
-    size_ = special.copy(bytes_, special.size());
+    size_ = static_cast<uint8_t>(special.copy(bytes_, special.size()));
     return;
   }
   // [-]d.dddddddddddddde[+-]xx: the 15 digits and the exponent.
@@ -72,7 +73,7 @@ TNumberText::TNumberText(float x) {
     *out++ = '.';
     copy(exponent + 1, count);
   }
-  size_ = static_cast<std::size_t>(out - bytes_);
+  size_ = static_cast<uint8_t>(out - bytes_);
 }
 
 std::string FloatText(float x) { return std::string(TNumberText(x).View()); }

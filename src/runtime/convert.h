@@ -35,11 +35,12 @@ class TNumberText {
   explicit TNumberText(int32_t n);
   // 15 significant digits of the exact single value.
   explicit TNumberText(float x);
-  std::string_view View() const { return {bytes_, size_}; }
+  std::string_view View() const { return {bytes_ + start_, size_}; }
 
  private:
   char bytes_[32];
-  std::size_t size_;
+  uint8_t start_ = 0;
+  uint8_t size_ = 0;
 };
 
 // Text form of a float: 15 significant digits of the exact single value.
