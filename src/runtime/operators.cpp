@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "convert.h"
@@ -69,40 +67,16 @@ TValue IntArith(TArithOp op, int32_t a, int32_t b) {
 
 bool IsNumber(const TValue& v) { return v.tag == vtInt || v.tag == vtFloat; }
 
-// The text form of v for building a string: a String's own bytes and a
-// number's digits are read in place; anything else is made in `spare`.
-class TOperandText {
- public:
-  explicit TOperandText(const TValue& v) {
-    if (TScriptObject* s = StringOf(v)) {
-      text_ = StringText(s);
-    } else if (v.tag == vtInt) {
-      text_ = number_.emplace(v.i).View();
-    } else if (v.tag == vtFloat) {
-      text_ = number_.emplace(v.f).View();
-    } else {
-      spare_ = TextOf(v);
-      text_ = spare_;
-    }
-  }
-  std::string_view View() const { return text_; }
-
- private:
-  std::string_view text_;
-  std::optional<TNumberText> number_;
-  std::string spare_;
-};
-
 // l := a new string of text(l) + text(r) (r's text left out when null or unset).
 void Concat(TValue& l, const TValue& r, bool dropEmpty) {
   TScriptObject* s;
   bool rightAddsNothing = dropEmpty && (r.tag == vtNull || r.tag == vtUnset);
   if (TScriptObject* ls = StringOf(l)) {
-    s = MakeStringAppended(ls, rightAddsNothing ? std::string_view() : TOperandText(r).View());
+    s = MakeStringAppended(ls, rightAddsNothing ? std::string_view() : TTextOf(r).View());
   } else if (rightAddsNothing) {
-    s = MakeString(TOperandText(l).View());
+    s = MakeString(TTextOf(l).View());
   } else {
-    s = MakeString(TOperandText(l).View(), TOperandText(r).View());
+    s = MakeString(TTextOf(l).View(), TTextOf(r).View());
   }
   ++s->refCount;
   MoveInto(l, TValue::Object(s));
