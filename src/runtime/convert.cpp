@@ -10,8 +10,33 @@
 
 namespace mevok {
 
-TNumberText::TNumberText(int32_t n)
-    : size_(static_cast<uint8_t>(std::to_chars(bytes_, bytes_ + sizeof bytes_, n).ptr - bytes_)) {}
+TNumberText::TNumberText(int32_t n) {
+  // Two digits at a time from the last, at the end of the buffer.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* end = bytes_ + sizeof bytes_;
+  char* p = end;
+  uint32_t u = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+  while (u >= 100) {
+    uint32_t pair = u % 100;
+    u /= 100;
+    p -= 2;
+    p[0] = kPairs[2 * pair];
+    p[1] = kPairs[2 * pair + 1];
+  }
+  if (u >= 10) {
+    p -= 2;
+    p[0] = kPairs[2 * u];
+    p[1] = kPairs[2 * u + 1];
+  } else {
+    *--p = static_cast<char>('0' + u);
+  }
+  if (n < 0) *--p = '-';
+  start_ = static_cast<uint8_t>(p - bytes_);
+  size_ = static_cast<uint8_t>(end - p);
+}
 
 TNumberText::TNumberText(float x) {
   double v = x;
