@@ -135,19 +135,6 @@ static std::string TextOfDepth(const TValue& v, int depth) {
 
 std::string TextOf(const TValue& v) { return TextOfDepth(v, 0); }
 
-TTextOf::TTextOf(const TValue& v) {
-  if (TScriptObject* s = StringOf(v)) {
-    text_ = StringText(s);
-  } else if (v.tag == vtInt) {
-    text_ = number_.emplace(v.i).View();
-  } else if (v.tag == vtFloat) {
-    text_ = number_.emplace(v.f).View();
-  } else {
-    made_ = TextOf(v);
-    text_ = made_;
-  }
-}
-
 int32_t ToInt(const TValue& v) {
   switch (v.tag) {
     case vtInt: return v.i;

@@ -2,7 +2,6 @@
 // source-text form and the comparison difference.
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,20 +45,6 @@ class TNumberText {
 
 // Text form of a float: 15 significant digits of the exact single value.
 std::string FloatText(float x);
-
-// The text form of a value for building a string: a String's own bytes and
-// a number's digits are read in place, anything else is made as TextOf does.
-// The view lives as long as this and the value.
-class TTextOf {
- public:
-  explicit TTextOf(const TValue& v);
-  std::string_view View() const { return text_; }
-
- private:
-  std::string_view text_;
-  std::optional<TNumberText> number_;
-  std::string made_;
-};
 // Truncation toward zero into 32 bits (wrapping like a 64-bit truncation).
 int32_t TruncToInt(double x);
 

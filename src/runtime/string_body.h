@@ -3,9 +3,11 @@
 // place). Every operation that produces text makes a new String object.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "convert.h"
 #include "hostobject.h"
 #include "value.h"
 
@@ -74,6 +76,29 @@ bool IsString(const TScriptObject* o);
 std::string_view StringText(TScriptObject* o);
 // The String object a value holds, or nullptr.
 TScriptObject* StringOf(const TValue& v);
+
+// The text form of a value for building a string: a String's own bytes and
+// a number's digits are read in place, anything else is made as TextOf does.
+// The view lives as long as this and the value.
+class TTextOf {
+ public:
+  explicit TTextOf(const TValue& v) {
+    if (TScriptObject* s = StringOf(v))
+      text_ = StringText(s);
+    else if (v.tag == vtInt)
+      text_ = number_.emplace(v.i).View();
+    else if (v.tag == vtFloat)
+      text_ = number_.emplace(v.f).View();
+    else
+      text_ = made_.emplace(TextOf(v));
+  }
+  std::string_view View() const { return text_; }
+
+ private:
+  std::string_view text_;
+  std::optional<TNumberText> number_;
+  std::optional<std::string> made_;
+};
 
 // Frees the string body the value refers to; anything else is left alone.
 void FreeStringBody(const TValue& body);
