@@ -15,14 +15,18 @@
 
 namespace mevok {
 
-void ReleasedToZeroOrBelow(TScriptObject* o) {
-  if (o->refCount == 0) {
-    o->Class()->NoteReusable(o->poolIndex);
-    return;
-  }
+namespace {
+// Kept apart so that the common case, a count reaching 0, stays a short call.
+[[noreturn]] __attribute__((noinline)) void CountBelowZero(TScriptObject* o) {
   o->refCount = -1;
   o->Class()->NoteReusable(o->poolIndex);
   throw ERuntimeError(TextOf(TValue::Object(o)) + Msg(":negative reference count "));
+}
+}  // namespace
+
+void ReleasedToZeroOrBelow(TScriptObject* o) {
+  if (o->refCount != 0) CountBelowZero(o);
+  o->Class()->NoteReusable(o->poolIndex);
 }
 
 void ReleaseQuietly(const TValue& v) {
