@@ -18,6 +18,9 @@ void CheckLength(std::size_t length) {
 }
 }  // namespace
 
+// The text of a key or label shares the block with the header.
+static_assert(sizeof(TStringBody) <= 40, "a short string body is one 40-byte block");
+
 namespace {
 void* gSpareBody = nullptr;  // a freed body's block, not yet handed out again
 }  // namespace
