@@ -225,7 +225,9 @@ uint32_t TClassRecord::NextNotedReusable(uint32_t from) const {
 
 // The lowest pool position whose block is free (count 0 or below) is reused.
 TScriptObject* TClassRecord::TakeBlock() {
-  for (uint32_t i = NextNotedReusable(poolLowWater); i < pool.size(); i = NextNotedReusable(poolLowWater)) {
+  for (;;) {
+    uint32_t i = NextNotedReusable(poolLowWater);
+    if (i >= pool.size()) break;
     ClearNoted(i);
     poolLowWater = i + 1;
     TScriptObject* o = pool[i];
