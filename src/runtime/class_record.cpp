@@ -132,7 +132,10 @@ TFunction* TClassRecord::ConstructorOf() { return LastOfKind(TFunctionKind::Cons
 
 TFunction* TClassRecord::DestructorOf() { return LastOfKind(TFunctionKind::Destructor, dtorCache_, dtorKnown_); }
 
-void TClassRecord::ForgetConstructors() { ctorKnown_ = dtorKnown_ = false; }
+void TClassRecord::ForgetConstructors() {
+  ctorKnown_ = dtorKnown_ = false;
+  destructorShape = {};
+}
 
 int TClassRecord::FieldIndex(std::string_view name) {
   int32_t id = Intern(name);
@@ -209,29 +212,33 @@ uint32_t TClassRecord::NextNotedReusable(uint32_t from) const {
     return std::min(end, static_cast<uint32_t>(w * 64 + std::countr_zero(bits)));
   // The next word with a bit set, through the words' bits.
   ++w;
-  for (std::size_t s = w / 64; s < reusableWords_.size(); ++s) {
-    uint64_t words = reusableWords_[s];
-    if (s == w / 64) words &= w % 64 ? ~uint64_t{0} << (w % 64) : ~uint64_t{0};
-    if (words) {
-      std::size_t found = s * 64 + std::countr_zero(words);
-      return std::min(end, static_cast<uint32_t>(found * 64 + std::countr_zero(reusable_[found])));
-    }
+  std::size_t s = w / 64;
+  if (s >= reusableWords_.size()) return end;
+  uint64_t words = reusableWords_[s] & (~uint64_t{0} << (w % 64));
+  while (!words) {
+    if (++s >= reusableWords_.size()) return end;
+    words = reusableWords_[s];
   }
-  return end;
+  std::size_t found = s * 64 + std::countr_zero(words);
+  return std::min(end, static_cast<uint32_t>(found * 64 + std::countr_zero(reusable_[found])));
 }
 
 // The lowest pool position whose block is free (count 0 or below) is reused.
 TScriptObject* TClassRecord::TakeBlock() {
-  for (uint32_t i = NextNotedReusable(poolLowWater); i < pool.size(); i = NextNotedReusable(poolLowWater)) {
+  for (;;) {
+    uint32_t i = NextNotedReusable(poolLowWater);
+    if (i >= pool.size()) break;
     ClearNoted(i);
     poolLowWater = i + 1;
     TScriptObject* o = pool[i];
     if (o->refCount > 0) continue;  // counted again since it was noted
     if (o->refCount == 0) {
-      DestroyObject(o);
+      DestroyObjectForReuse(o);
       // A destructor that stored its object somewhere has brought it back.
       if (o->refCount > 0) continue;
-      ClearNoted(i);  // DestroyObject noted it again
+      // A destructor run as a process dropped the count it held, which noted
+      // the block again.
+      ClearNoted(i);
       if (poolLowWater == i) poolLowWater = i + 1;
     }
     return o;

@@ -70,6 +70,14 @@ class TClassRecord : public TResource {
   TFunction* MethodAt(int slot) const { return methods[slot]; }
   TFunction* ConstructorOf();
   TFunction* DestructorOf();
+  // Object destruction's reading of DestructorOf's code (object.cpp): whether
+  // it only hands a field to a native. Forgotten with the method table.
+  struct TDestructorShape {
+    const TCodeBlock* code = nullptr;  // the code it was read from; nullptr: not read
+    TNativeFunction* native = nullptr;  // nullptr: any other destructor
+    uint32_t field = 0;
+  };
+  TDestructorShape destructorShape;
   int LookupField(int32_t nameId, int32_t* cache) const { return fieldNames.Find(nameId, cache); }
   bool HasField(int32_t nameId) const { return fieldNames.Find(nameId) >= 0; }
   int FieldIndex(std::string_view name);

@@ -1,8 +1,7 @@
 #include "convert.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "hostobject.h"
 #include "names.h"
@@ -11,36 +10,98 @@
 
 namespace mevok {
 
-std::string FloatText(float x) {
+TNumberText::TNumberText(int32_t n) {
+  // Two digits at a time from the last, at the end of the buffer.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* end = bytes_ + sizeof bytes_;
+  char* p = end;
+  uint32_t u = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+  while (u >= 100) {
+    uint32_t pair = u % 100;
+    u /= 100;
+    p -= 2;
+    p[0] = kPairs[2 * pair];
+    p[1] = kPairs[2 * pair + 1];
+  }
+  if (u >= 10) {
+    p -= 2;
+    p[0] = kPairs[2 * u];
+    p[1] = kPairs[2 * u + 1];
+  } else {
+    *--p = static_cast<char>('0' + u);
+  }
+  if (n < 0) *--p = '-';
+  start_ = static_cast<uint8_t>(p - bytes_);
+  size_ = static_cast<uint8_t>(end - p);
+}
+
+TNumberText::TNumberText(float x) {
   double v = x;
-  if (std::isnan(v)) return "NAN";
-  if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
-  if (v == 0) return "0";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", v);  // d.dddddddddddddde[+-]xx: 15 digits
-  std::string s(buf);
-  std::size_t e = s.find('e');
-  int exponent = std::atoi(s.c_str() + e + 1);
-  bool negative = s[0] == '-';
-  std::string digits;
-  for (std::size_t i = negative ? 1 : 0; i < e; ++i)
-    if (s[i] != '.') digits += s[i];
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  std::string out = negative ? "-" : "";
+  std::string_view special;
+  if (std::isnan(v))
+    special = "NAN";
+  else if (std::isinf(v))
+    special = v > 0 ? "INF" : "-INF";
+  else if (v == 0)
+    special = "0";
+  if (!special.empty()) {
+    size_ = static_cast<uint8_t>(special.copy(bytes_, special.size()));
+    return;
+  }
+  // [-]d.dddddddddddddde[+-]xx: the 15 digits and the exponent.
+  char sci[32];
+  const char* end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr;
+  const char* p = sci;
+  bool negative = *p == '-';
+  if (negative) ++p;
+  char digits[15];
+  int count = 0;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') digits[count++] = *p;
+  ++p;
+  bool negativeExponent = *p == '-';
+  int exponent = 0;
+  std::from_chars(p + 1, end, exponent);
+  if (negativeExponent) exponent = -exponent;
+  while (count > 1 && digits[count - 1] == '0') --count;
+
+  char* out = bytes_;
+  auto zeros = [&out](int n) {
+    for (; n > 0; --n) *out++ = '0';
+  };
+  auto copy = [&out, &digits](int from, int to) {
+    for (int i = from; i < to; ++i) *out++ = digits[i];
+  };
+  if (negative) *out++ = '-';
   if (exponent >= 15 || std::fabs(v) < 0.00001) {
     // Scientific: d.ddddE[-]x
-    out += digits[0];
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    out += "E" + std::to_string(exponent);
+    *out++ = digits[0];
+    if (count > 1) {
+      *out++ = '.';
+      copy(1, count);
+    }
+    *out++ = 'E';
+    out = std::to_chars(out, bytes_ + sizeof bytes_, exponent).ptr;
   } else if (exponent < 0) {
-    out += "0." + std::string(-exponent - 1, '0') + digits;
-  } else if (static_cast<int>(digits.size()) <= exponent + 1) {
-    out += digits + std::string(exponent + 1 - digits.size(), '0');
+    *out++ = '0';
+    *out++ = '.';
+    zeros(-exponent - 1);
+    copy(0, count);
+  } else if (count <= exponent + 1) {
+    copy(0, count);
+    zeros(exponent + 1 - count);
   } else {
-    out += digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+    copy(0, exponent + 1);
+    *out++ = '.';
+    copy(exponent + 1, count);
   }
-  return out;
+  size_ = static_cast<uint8_t>(out - bytes_);
 }
+
+std::string FloatText(float x) { return std::string(TNumberText(x).View()); }
 
 int32_t TruncToInt(double x) {
   if (!(x == x)) return 0;
@@ -52,7 +113,7 @@ int32_t TruncToInt(double x) {
 static std::string TextOfDepth(const TValue& v, int depth) {
   switch (v.tag) {
     case vtNull: return "null";
-    case vtInt: return std::to_string(v.i);
+    case vtInt: return std::string(TNumberText(v.i).View());
     case vtFloat: return FloatText(v.f);
     case vtObject: {
       TScriptObject* o = v.obj();

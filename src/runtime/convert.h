@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "value.h"
 
@@ -26,6 +27,21 @@ inline bool Truth(const TValue& v) {
 std::string SourceText(const TValue& v);
 // The float difference that all comparisons use (0 means equal).
 float Compare(const TValue& left, const TValue& right);
+
+// The text form of a number, made in place: number-to-text on the way into
+// a string costs no allocation of its own.
+class TNumberText {
+ public:
+  explicit TNumberText(int32_t n);
+  // 15 significant digits of the exact single value.
+  explicit TNumberText(float x);
+  std::string_view View() const { return {bytes_ + start_, size_}; }
+
+ private:
+  char bytes_[32];
+  uint8_t start_ = 0;
+  uint8_t size_ = 0;
+};
 
 // Text form of a float: 15 significant digits of the exact single value.
 std::string FloatText(float x);

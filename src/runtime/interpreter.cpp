@@ -385,11 +385,9 @@ void Execute(TProcess* p) {
       int32_t len = WI(1);
       const char* text = reinterpret_cast<const char*>(pc + 8);
       TScriptObject* o;
-      {  // the text's scope closes before the dispatch jump (clang refuses a jump out of it)
-        std::string s(text, strnlen(text, static_cast<std::size_t>(len)));
-        CHECK_PUSH(1);
-        SYNCED_NESTED(o = MakeString(std::move(s)));
-      }
+      std::string_view s(text, strnlen(text, static_cast<std::size_t>(len)));
+      CHECK_PUSH(1);
+      SYNCED_NESTED(o = MakeString(s));
       ++o->refCount;
       PUSH(TValue::Object(o));
       ADVANCE(8 + len);

@@ -15,14 +15,18 @@
 
 namespace mevok {
 
-void ReleasedToZeroOrBelow(TScriptObject* o) {
-  if (o->refCount == 0) {
-    o->Class()->NoteReusable(o->poolIndex);
-    return;
-  }
+namespace {
+// Kept apart so that the common case, a count reaching 0, stays a short call.
+[[noreturn]] __attribute__((noinline)) void CountBelowZero(TScriptObject* o) {
   o->refCount = -1;
   o->Class()->NoteReusable(o->poolIndex);
   throw ERuntimeError(TextOf(TValue::Object(o)) + Msg(":negative reference count "));
+}
+}  // namespace
+
+void ReleasedToZeroOrBelow(TScriptObject* o) {
+  if (o->refCount != 0) CountBelowZero(o);
+  o->Class()->NoteReusable(o->poolIndex);
 }
 
 void ReleaseQuietly(const TValue& v) {
@@ -35,11 +39,9 @@ void ReleaseQuietly(const TValue& v) {
 namespace {
 // The native a destructor of the shape `{ native(field); }` hands the field
 // to, and the field; nullptr for any other destructor.
-TNativeFunction* ForwardedNative(TFunction* d, uint32_t* field) {
-  if (!d->IsScript()) return nullptr;
-  auto* fn = static_cast<TNormalFunction*>(d);
+TNativeFunction* ForwardedNative(const TNormalFunction* fn, uint32_t* field) {
   const TCodeBlock* code = fn->Code();
-  if (!code || fn->LocalCount() != 0 || code->Length() < 4 * 11) return nullptr;
+  if (code->Length() < 4 * 11) return nullptr;
   const uint32_t* w = code->Code();
   // PushThis; PushThis_SMemberValPtr_Deref f; NativeCall 1 n; Pop; PushThis; Ret
   if (w[0] != Op_PushThis || w[1] != Op_PushThis_SMemberValPtr_Deref || w[5] != Op_NativeCall || w[6] != 1 ||
@@ -51,14 +53,37 @@ TNativeFunction* ForwardedNative(TFunction* d, uint32_t* field) {
   return static_cast<TNativeFunction*>(native);
 }
 
+// The native and field the class's destructor d forwards to (nullptr for any
+// other destructor), its code read once: every object of the class is
+// destroyed through it.
+TNativeFunction* ForwardedNativeOf(TClassRecord* c, TFunction* d, uint32_t* field) {
+  if (!d->IsScript()) return nullptr;
+  auto* fn = static_cast<TNormalFunction*>(d);
+  const TCodeBlock* code = fn->Code();
+  if (!code || fn->LocalCount() != 0) return nullptr;
+  TClassRecord::TDestructorShape& shape = c->destructorShape;
+  if (shape.code != code) {
+    shape = {};
+    shape.native = ForwardedNative(fn, &shape.field);
+    shape.code = code;
+  }
+  *field = shape.field;
+  return shape.native;
+}
+
 // Runs a destructor that only hands one of the object's fields to a native
 // running no script code (a String's frees its body) without a process of
 // its own; false, having changed nothing, for any other destructor.
 bool CallForwardingDestructor(TScriptObject* o, TFunction* d) {
   uint32_t field = 0;
-  TNativeFunction* native = ForwardedNative(d, &field);
+  TNativeFunction* native = ForwardedNativeOf(o->Class(), d, &field);
   if (!native || (!native->leaf && native->entry != NativeFreeBody)) return false;
   if (field >= static_cast<uint32_t>(o->Class()->InstanceFieldCount())) return false;
+  if (native->entry == NativeFreeBody) {
+    // It frees the body and leaves the result alone: nothing else to do.
+    FreeStringBody(o->Field(static_cast<int>(field)));
+    return true;
+  }
   // The receiver slot (which takes the result) above the field's value, as
   // the method's own pushes leave them.
   TValue slots[2] = {o->Field(static_cast<int>(field)), TValue::Object(o)};
@@ -80,7 +105,8 @@ bool CallForwardingDestructor(TScriptObject* o, TFunction* d) {
 }
 }  // namespace
 
-void DestroyObject(TScriptObject* o) {
+namespace {
+void Destroy(TScriptObject* o, bool notePool) {
   TClassRecord* c = o->Class();
   if (TFunction* d = c->DestructorOf(); d && !CallForwardingDestructor(o, d)) {
     TProcess* p = CreateProcessFor(o, d);
@@ -104,7 +130,11 @@ void DestroyObject(TScriptObject* o) {
   if (o->refCount != -1) --gStats.liveObjects;
   o->refCount = -1;
   o->markCount = 0;
-  c->NoteReusable(o->poolIndex);
+  if (notePool) c->NoteReusable(o->poolIndex);
 }
+}  // namespace
+
+void DestroyObject(TScriptObject* o) { Destroy(o, true); }
+void DestroyObjectForReuse(TScriptObject* o) { Destroy(o, false); }
 
 }  // namespace mevok

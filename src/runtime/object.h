@@ -6,5 +6,8 @@
 namespace mevok {
 
 void DestroyObject(TScriptObject* o);
+// The same for a block its pool takes back at once (instance creation): the
+// pool is not told the block is free.
+void DestroyObjectForReuse(TScriptObject* o);
 
 }  // namespace mevok

@@ -1,8 +1,8 @@
 #include "operators.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "convert.h"
 #include "errors.h"
@@ -69,22 +69,15 @@ bool IsNumber(const TValue& v) { return v.tag == vtInt || v.tag == vtFloat; }
 
 // l := a new string of text(l) + text(r) (r's text left out when null or unset).
 void Concat(TValue& l, const TValue& r, bool dropEmpty) {
-  std::string rightText;
-  std::string_view tail;
-  char digits[12];  // an integer's text form, made without a string
-  if (!(dropEmpty && (r.tag == vtNull || r.tag == vtUnset))) {
-    if (TScriptObject* rs = StringOf(r)) {
-      tail = StringText(rs);
-    } else if (r.tag == vtInt) {
-      char* end = std::to_chars(digits, digits + sizeof digits, r.i).ptr;
-      tail = std::string_view(digits, static_cast<std::size_t>(end - digits));
-    } else {
-      rightText = TextOf(r);
-      tail = rightText;
-    }
+  TScriptObject* s;
+  bool rightAddsNothing = dropEmpty && (r.tag == vtNull || r.tag == vtUnset);
+  if (TScriptObject* ls = StringOf(l)) {
+    s = MakeStringAppended(ls, rightAddsNothing ? std::string_view() : TTextOf(r).View());
+  } else if (rightAddsNothing) {
+    s = MakeString(TTextOf(l).View());
+  } else {
+    s = MakeString(TTextOf(l).View(), TTextOf(r).View());
   }
-  TScriptObject* ls = StringOf(l);
-  TScriptObject* s = ls ? MakeStringAppended(ls, tail) : MakeString(TextOf(l) + std::string(tail));
   ++s->refCount;
   MoveInto(l, TValue::Object(s));
 }

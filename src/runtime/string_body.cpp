@@ -1,5 +1,9 @@
 #include "string_body.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
 #include "errors.h"
 #include "names.h"
 #include "class_record.h"
@@ -14,41 +18,83 @@ void CheckLength(std::size_t length) {
 }
 }  // namespace
 
-TStringBody::TStringBody(std::string text)
-    : THostObject(kKind), buffer_((CheckLength(text.size()), new TBuffer{std::move(text)})), length_(buffer_->text.size()) {
+// The text of a key or label shares the block with the header.
+static_assert(sizeof(TStringBody) <= 40, "a short string body is one 40-byte block");
+
+namespace {
+void* gSpareBody = nullptr;  // a freed body's block, not yet handed out again
+}  // namespace
+
+void* TStringBody::operator new(std::size_t size) {
+  if (void* p = gSpareBody) {
+    gSpareBody = nullptr;
+    return p;
+  }
+  return LowAlloc(size);
+}
+
+void TStringBody::operator delete(void* p, std::size_t size) {
+  if (!gSpareBody)
+    gSpareBody = p;
+  else
+    LowFree(p, size);
+}
+
+TStringBody::TBuffer* TStringBody::NewBuffer(std::size_t capacity) {
+  void* p = std::malloc(sizeof(TBuffer) + capacity);
+  if (!p) throw std::bad_alloc();
+  return new (p) TBuffer{0, 0, static_cast<uint32_t>(capacity)};
+}
+
+TStringBody::TStringBody(std::string_view head, std::string_view tail) : THostObject(kKind) {
+  std::size_t length = head.size() + tail.size();
+  CheckLength(length);
+  char* bytes = inline_;
+  if (length > kInlineCapacity) {
+    buffer_ = NewBuffer(length);
+    buffer_->users = 1;
+    buffer_->size = static_cast<uint32_t>(length);
+    bytes = buffer_->Bytes();
+    shared_ = true;
+  }
+  // Empty views may carry no pointer at all.
+  if (!head.empty()) std::memcpy(bytes, head.data(), head.size());
+  if (!tail.empty()) std::memcpy(bytes + head.size(), tail.data(), tail.size());
+  length_ = static_cast<uint32_t>(length);
   ++gStats.strings;
 }
 
-TStringBody::TStringBody(TBuffer* buffer, std::size_t length) : THostObject(kKind), buffer_(buffer), length_(length) {
+TStringBody::TStringBody(TBuffer* buffer, std::size_t length) : THostObject(kKind) {
+  buffer_ = buffer;
+  shared_ = true;
+  length_ = static_cast<uint32_t>(length);
   ++buffer_->users;
   ++gStats.strings;
 }
 
 TStringBody::~TStringBody() {
-  if (--buffer_->users == 0) delete buffer_;
+  if (shared_ && --buffer_->users == 0) std::free(buffer_);
   --gStats.strings;
 }
 
 TStringBody* TStringBody::Appended(std::string_view tail) const {
-  CheckLength(length_ + tail.size());
-  std::string& shared = buffer_->text;
-  if (length_ == shared.size()) {
-    // This string ends the buffer: extend it. The tail may lie in the buffer
-    // itself, which appending can move.
-    bool inside = tail.data() >= shared.data() && tail.data() < shared.data() + shared.size();
-    if (inside) {
-      std::string copy(tail);
-      shared.append(copy);
-    } else {
-      shared.append(tail);
-    }
-    return new TStringBody(buffer_, length_ + tail.size());
+  std::size_t length = length_ + tail.size();
+  CheckLength(length);
+  if (!shared_ || length_ != buffer_->size) return new TStringBody(Text(), tail);
+  if (length > buffer_->capacity) {
+    // The buffer is full: the next one leaves room, so that appending again
+    // extends it in place.
+    TBuffer* grown = NewBuffer(2 * length);
+    std::memcpy(grown->Bytes(), buffer_->Bytes(), length_);
+    if (!tail.empty()) std::memcpy(grown->Bytes() + length_, tail.data(), tail.size());
+    grown->size = static_cast<uint32_t>(length);
+    return new TStringBody(grown, length);
   }
-  std::string text;
-  text.reserve(length_ + tail.size());
-  text.append(Text());
-  text.append(tail);
-  return new TStringBody(std::move(text));
+  // This string ends the buffer: extend it. The tail may lie in the buffer
+  // itself, but only below its end, which stays where it is.
+  if (!tail.empty()) std::memcpy(buffer_->Bytes() + length_, tail.data(), tail.size());
+  buffer_->size = static_cast<uint32_t>(length);
+  return new TStringBody(buffer_, length);
 }
 
 namespace {
@@ -73,29 +119,35 @@ TScriptObject* WrapBody(TStringBody* body) {
 
 TScriptObject* MakeStringAppended(TScriptObject* left, std::string_view tail) {
   TStringBody* body = HostAs<TStringBody>(left->Field(gCore.stringBodyField));
-  return WrapBody(body ? body->Appended(tail) : new TStringBody(std::string(tail)));
+  return WrapBody(body ? body->Appended(tail) : new TStringBody(tail));
 }
 
-TScriptObject* MakeString(std::string text) { return WrapBody(new TStringBody(std::move(text))); }
+TScriptObject* MakeString(std::string_view text) { return WrapBody(new TStringBody(text)); }
+
+TScriptObject* MakeString(std::string_view head, std::string_view tail) {
+  return WrapBody(new TStringBody(head, tail));
+}
 
 bool IsString(const TScriptObject* o) { return gCore.string && o->Class() == gCore.string; }
 
 std::string_view StringText(TScriptObject* o) {
-  static const std::string empty;
   int f = gCore.stringBodyField;
-  if (f < 0 || f >= o->Class()->InstanceFieldCount()) return empty;
+  if (f < 0 || f >= o->Class()->InstanceFieldCount()) return {};
   TStringBody* body = HostAs<TStringBody>(o->Field(f));
-  return body ? body->Text() : std::string_view(empty);
+  return body ? body->Text() : std::string_view();
 }
 
 TScriptObject* StringOf(const TValue& v) { return v.tag == vtObject && IsString(v.obj()) ? v.obj() : nullptr; }
 
-void NativeFreeBody(TValue* result, int32_t argc, int32_t) {
-  if (argc < 1) return;
+void FreeStringBody(const TValue& body) {
   // The body is checked to be a live string body: a stale or made-up value is ignored.
-  delete HostAs<TStringBody>(result[-1]);
+  delete HostAs<TStringBody>(body);
 }
 
-void SetString(TValue* slot, std::string text) { Assign(*slot, TValue::Object(MakeString(std::move(text)))); }
+void NativeFreeBody(TValue* result, int32_t argc, int32_t) {
+  if (argc >= 1) FreeStringBody(result[-1]);
+}
+
+void SetString(TValue* slot, std::string_view text) { Assign(*slot, TValue::Object(MakeString(text))); }
 
 }  // namespace mevok

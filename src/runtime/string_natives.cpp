@@ -115,16 +115,16 @@ void NativeInit(TValue* result, int32_t argc, int32_t) {
   TScriptObject* self = SelfString(result);
   int f = gCore.stringBodyField;
   if (!self || f < 0 || f >= self->Class()->InstanceFieldCount()) return;
-  std::string text(1, static_cast<char>(ToInt(*NativeArg(result, 1)) & 0xFF));
-  delete HostAs<TStringBody>(self->Field(f));
-  MoveInto(self->Field(f), TValue::Native(new TStringBody(std::move(text))));
+  char code = static_cast<char>(ToInt(*NativeArg(result, 1)) & 0xFF);
+  FreeStringBody(self->Field(f));
+  MoveInto(self->Field(f), TValue::Native(new TStringBody(std::string_view(&code, 1))));
 }
 
 void NativeStrcat(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   TScriptObject* self = SelfString(result);
   if (!self) return;
-  SetString(result, std::string(StringText(self)) + TextOf(*NativeArg(result, 1)));
+  Assign(*result, TValue::Object(MakeString(StringText(self), TTextOf(*NativeArg(result, 1)).View())));
 }
 
 void NativeLength(TValue* result, int32_t, int32_t) {
@@ -164,7 +164,7 @@ bool RangeArgs(TValue* result, int32_t argc, TRange* range) {
 
 void NativeSubstring(TValue* result, int32_t argc, int32_t) {
   TRange r;
-  if (RangeArgs(result, argc, &r)) SetString(result, std::string(Substring(r.text, r.from, r.to)));
+  if (RangeArgs(result, argc, &r)) SetString(result, Substring(r.text, r.from, r.to));
 }
 
 // Character positions: the same start and count rules as native_substring,

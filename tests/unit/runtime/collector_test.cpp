@@ -320,5 +320,35 @@ TEST(ForwardingDestructors, RunWhenTheBlockIsReused) {
   }
 }
 
+// The destructor's code is read once, and again when the class's methods change.
+TEST(ForwardingDestructors, AReplacedDestructorIsReadAgain) {
+  TMiniKernel k;
+  gFreed.clear();
+  TClassRecord* c = k.NewClass("Holder", k.object, {"h"});
+  TNativeFunction* free = k.AddNative(c, "free", FreeNative);
+  free->leaf = true;
+  auto dropAndReuse = [&](int id) {
+    TScriptObject* o = c->NewInstance();
+    o->Field(0) = TValue::Int(id);
+    ++o->refCount;
+    Release(TValue::Object(o));
+    c->NewInstance();
+  };
+  TAsm forward;
+  forward.Op(Op_PushThis).OwnFieldValue(0).NativeCall(1, free).Op(Op_Pop).Op(Op_PushThis).Op(Op_Ret).Op(Op_Halt);
+  k.AddMethod(c, "destructor", forward, {}, {}, TFunctionKind::Destructor);
+  dropAndReuse(1);
+  // destructor() { free(h + 100); }: another shape, run as a process.
+  TAsm other;
+  other.Op(Op_PushThis).OwnFieldValue(0).PushInt(100).Op(Op_Add).NativeCall(1, free).Op(Op_Pop).Op(Op_PushThis).Op(
+      Op_Ret).Op(Op_Halt);
+  k.AddMethod(c, "destructor", other, {}, {}, TFunctionKind::Destructor);
+  dropAndReuse(2);
+  k.AddMethod(c, "destructor", forward, {}, {}, TFunctionKind::Destructor);
+  dropAndReuse(3);
+  EXPECT_EQ(gFreed, (std::vector<std::string>{"1", "102", "3"}));
+  EXPECT_TRUE(k.reporter.errors.empty());
+}
+
 }  // namespace
 }  // namespace mevok::test

@@ -366,6 +366,8 @@ TEST_F(NativesTest, CharAtStrcatAndInit) {
   EXPECT_EQ(TextOf(CallStr("ab", "native_strcat", {TValue::Int(3)})), "ab3");
   EXPECT_EQ(TextOf(CallStr("ab", "native_strcat", {TValue::Null()})), "abnull");
   EXPECT_EQ(TextOf(CallStr("ab", "native_strcat", {Str("cd")})), "abcd");
+  EXPECT_EQ(TextOf(CallStr("ab", "native_strcat", {TValue::Float(-0.1f)})), "ab-0.100000001490116");
+  EXPECT_EQ(TextOf(CallStr(std::string(30, 'a'), "native_strcat", {TValue::Int(-7)})), std::string(30, 'a') + "-7");
 
   TValue fresh = Obj(k.string->NewInstance());
   TValue r = Call(k.string, "native_init", fresh, {TValue::Int(65)});
