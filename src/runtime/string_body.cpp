@@ -128,17 +128,6 @@ TScriptObject* MakeString(std::string_view head, std::string_view tail) {
   return WrapBody(new TStringBody(head, tail));
 }
 
-bool IsString(const TScriptObject* o) { return gCore.string && o->Class() == gCore.string; }
-
-std::string_view StringText(TScriptObject* o) {
-  int f = gCore.stringBodyField;
-  if (f < 0 || f >= o->Class()->InstanceFieldCount()) return {};
-  TStringBody* body = HostAs<TStringBody>(o->Field(f));
-  return body ? body->Text() : std::string_view();
-}
-
-TScriptObject* StringOf(const TValue& v) { return v.tag == vtObject && IsString(v.obj()) ? v.obj() : nullptr; }
-
 void FreeStringBody(const TValue& body) {
   // The body is checked to be a live string body: a stale or made-up value is ignored.
   delete HostAs<TStringBody>(body);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "class_record.h"
 #include "convert.h"
 #include "hostobject.h"
 #include "value.h"
@@ -71,11 +72,17 @@ void SetString(TValue* slot, std::string_view text);
 TScriptObject* MakeStringAppended(TScriptObject* left, std::string_view tail);
 
 // True when the object's class is classes.lang.String itself.
-bool IsString(const TScriptObject* o);
-// The text of a String object (empty when its body is missing).
-std::string_view StringText(TScriptObject* o);
+inline bool IsString(const TScriptObject* o) { return gCore.string && o->Class() == gCore.string; }
+// The text of a String object (empty when its body is missing). Inline: hash
+// lookups and string building read texts more than anything else does.
+inline std::string_view StringText(TScriptObject* o) {
+  int f = gCore.stringBodyField;
+  if (f < 0 || f >= o->Class()->InstanceFieldCount()) return {};
+  TStringBody* body = HostAs<TStringBody>(o->Field(f));
+  return body ? body->Text() : std::string_view();
+}
 // The String object a value holds, or nullptr.
-TScriptObject* StringOf(const TValue& v);
+inline TScriptObject* StringOf(const TValue& v) { return v.tag == vtObject && IsString(v.obj()) ? v.obj() : nullptr; }
 
 // The text form of a value for building a string: a String's own bytes and
 // a number's digits are read in place, anything else is made as TextOf does.
