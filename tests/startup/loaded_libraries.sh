@@ -2,8 +2,9 @@
 # Which shared libraries a run opens: a script run needs no window, no
 # drawing and no sound, so SDL2, cairo, fontconfig and SDL2_image (and the
 # fifty libraries they bring) must stay closed; a headless game whose sheets
-# are all BMP opens cairo but not SDL2_image. (LD_DEBUG also lists what the
-# MIDI player, a program of its own, opens.)
+# are all BMP opens cairo but not SDL2_image, and the MIDI player it starts
+# (LD_DEBUG lists what that program opens too) leaves FluidSynth closed until
+# a MIDI file plays.
 # usage: loaded_libraries.sh MEVOK HOME WORK_DIR
 set -eu
 mevok=$1 home=$2 work=$3
@@ -28,4 +29,5 @@ done
 opened "$mevok" --home "$work/home" --headless --frames 30 > "$work/game.txt"
 grep -q '^libcairo\.so' "$work/game.txt" || fail "the game drew without opening cairo: $(cat "$work/game.txt")"
 ! grep -q '^libSDL2_image' "$work/game.txt" || fail "a game of BMP sheets opened SDL2_image"
+! grep -q '^libfluidsynth' "$work/game.txt" || fail "the MIDI player opened FluidSynth for a game without MIDI music"
 echo "ok"
