@@ -10,8 +10,10 @@ namespace mevok {
 void TLazyLibrary::Open() {
   std::call_once(opened_, [this] {
     // Local: the library's names must not bind the modules' or a later
-    // library's references.
-    handle_ = dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
+    // library's references. Lazy, as when the dynamic linker loads a
+    // library at start: SDL2 and its fifty would otherwise bind every call
+    // they might make.
+    handle_ = dlopen(soname_, RTLD_LAZY | RTLD_LOCAL);
     if (handle_) return;
     const char* why = dlerror();
     std::string message = std::string("cannot load ") + soname_ + ": " + (why ? why : "not found");
