@@ -58,6 +58,19 @@ bool BindsReference(int32_t op) {
 
 bool IsPlainConstantTag(uint32_t tagWord) { return tagWord == vtNull || tagWord == vtInt || tagWord == vtFloat; }
 
+// The checker's tables, kept between blocks: start-up checks every block of
+// every kernel class, and allocating them anew was a good part of the cost.
+struct TCheckerTables {
+  std::vector<int16_t> opAt;
+  std::vector<bool> bound;
+  std::vector<int64_t> depth;
+  std::vector<int32_t> work;
+};
+TCheckerTables& Tables() {
+  thread_local TCheckerTables tables;  // class files are read on the compile thread too
+  return tables;
+}
+
 class TChecker {
  public:
   TChecker(const uint8_t* code, int32_t length, int32_t localCount)
@@ -168,8 +181,10 @@ class TChecker {
 
   // Depth of the operand stack along every path from the first instruction.
   std::string CheckStack() {
-    std::vector<int64_t> depth(length_ / 4, -1);
-    std::vector<int32_t> work;
+    std::vector<int64_t>& depth = Tables().depth;
+    std::vector<int32_t>& work = Tables().work;
+    depth.assign(length_ / 4, -1);
+    work.clear();
     std::string fault;
     auto flow = [&](int64_t to, int64_t d) {
       int64_t& slot = depth[to / 4];
@@ -211,8 +226,8 @@ class TChecker {
   const uint8_t* code_;
   int32_t length_;
   int32_t localCount_;
-  std::vector<int16_t> opAt_;  // opcode at each instruction start (by word), else -1
-  std::vector<bool> bound_;    // a binding record rewrites this instruction's operand
+  std::vector<int16_t>& opAt_ = Tables().opAt;  // opcode at each instruction start (by word), else -1
+  std::vector<bool>& bound_ = Tables().bound;    // a binding record rewrites this instruction's operand
 };
 
 }  // namespace

@@ -15,6 +15,17 @@ namespace mevok {
 
 namespace {
 
+// The first bytes of the two formats; the file position is left where it was.
+bool StartsWith(SDL_RWops* file, const char* magic, size_t length) {
+  char head[4] = {};
+  Sint64 start = SDL_RWtell(file);
+  size_t got = SDL_RWread(file, head, 1, length);
+  SDL_RWseek(file, start, RW_SEEK_SET);
+  return got == length && std::memcmp(head, magic, length) == 0;
+}
+bool IsPng(SDL_RWops* file) { return StartsWith(file, "\x89PNG", 4); }
+bool IsBmp(SDL_RWops* file) { return StartsWith(file, "BM", 2); }
+
 // The width and height in a BMP or PNG header (0 when the header is cut
 // short); the file position is left where it was.
 void DeclaredSize(SDL_RWops* file, const char* type, int64_t* width, int64_t* height) {
@@ -49,7 +60,7 @@ std::unique_ptr<TSurface> LoadImageFile(const std::string& path) {
   // are never offered a game's file.
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
   if (!file) throw ERuntimeError(path + ": " + SDL_GetError());
-  const char* type = IMG_isPNG(file) ? "PNG" : IMG_isBMP(file) ? "BMP" : nullptr;
+  const char* type = IsPng(file) ? "PNG" : IsBmp(file) ? "BMP" : nullptr;
   if (!type) {
     SDL_RWclose(file);
     throw ERuntimeError(path + ": Unsupported image format");
@@ -63,7 +74,9 @@ std::unique_ptr<TSurface> LoadImageFile(const std::string& path) {
     throw ERuntimeError(path + ": a picture of " + std::to_string(width) + " x " + std::to_string(height) +
                         " is too large");
   }
-  SDL_Surface* loaded = IMG_LoadTyped_RW(file, 1, type);
+  // SDL reads BMP itself (SDL2_image would hand it the file too): a game
+  // with BMP sheets only never opens SDL2_image.
+  SDL_Surface* loaded = type[0] == 'B' ? SDL_LoadBMP_RW(file, 1) : IMG_LoadTyped_RW(file, 1, type);
   if (!loaded) throw ERuntimeError(path + ": " + IMG_GetError());
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);

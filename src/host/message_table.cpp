@@ -14,22 +14,25 @@
 namespace mevok {
 
 void TMessageTable::LoadText(std::string_view text) {
-  std::vector<std::string> lines;
+  struct TLine {
+    std::string lowered;  // sorted by; lowered once, not at every comparison
+    std::string_view text;
+  };
+  std::vector<TLine> lines;
   for (size_t pos = 0; pos < text.size();) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(pos, end - pos);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find('=') != std::string_view::npos) lines.emplace_back(line);
+    if (line.find('=') != std::string_view::npos) lines.push_back({LowerSjis(line), line});
     pos = end + 1;
   }
   // The table is a sorted list searched for the first matching key.
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const std::string& a, const std::string& b) { return LowerSjis(a) < LowerSjis(b); });
+  std::stable_sort(lines.begin(), lines.end(), [](const TLine& a, const TLine& b) { return a.lowered < b.lowered; });
   entries_.clear();
-  for (const std::string& line : lines) {
-    size_t eq = line.find('=');  // '=' is never a trail byte
-    entries_.try_emplace(LowerSjis(std::string_view(line).substr(0, eq)), line.substr(eq + 1));
+  for (const TLine& line : lines) {
+    size_t eq = line.text.find('=');  // '=' is never a trail byte; lowering keeps every byte in place
+    entries_.try_emplace(line.lowered.substr(0, eq), line.text.substr(eq + 1));
   }
 }
 

@@ -50,9 +50,25 @@ std::vector<std::string> SplitSegments(std::string_view p) {
   return pieces;
 }
 
-// The form in which two paths are compared.
+// The form in which two paths are compared: one trailing separator dropped,
+// separators as '/', letters lowered. One pass: it runs for every class at
+// start-up.
 std::string ComparableForm(std::string_view p) {
-  return LowerSjis(ReplaceSeparators(StripTrailingSlash(p), '/'));
+  std::string out(p);
+  size_t lastSeparator = std::string::npos;
+  for (size_t i = 0; i < out.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(out[i]);
+    if (IsSjisLead(c) && i + 1 < out.size()) {
+      ++i;  // the trail byte may look like '\\' or a letter
+    } else if (IsSeparator(c)) {
+      out[i] = '/';
+      lastSeparator = i;
+    } else if (c >= 'A' && c <= 'Z') {
+      out[i] = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  if (lastSeparator != std::string::npos && lastSeparator + 1 == out.size()) out.pop_back();
+  return out;
 }
 
 // Both arguments already in comparable form.
@@ -86,8 +102,12 @@ std::string ExtensionOf(std::string_view path) {
 bool IsAbsolutePath(std::string_view path) { return !path.empty() && IsSeparator(path[0]); }
 
 std::string StripTrailingSlash(std::string_view path) {
-  size_t sep = LastSeparator(path);
-  if (sep != std::string_view::npos && sep + 1 == path.size()) path.remove_suffix(1);
+  // Only a path ending in a separator byte needs the walk that tells a
+  // separator from a trail byte.
+  if (!path.empty() && IsSeparator(path.back())) {
+    size_t sep = LastSeparator(path);
+    if (sep != std::string_view::npos && sep + 1 == path.size()) path.remove_suffix(1);
+  }
   return std::string(path);
 }
 

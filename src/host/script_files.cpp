@@ -179,8 +179,10 @@ std::string FindTempDir(const std::string& home) {
   return temp;
 }
 
-std::string TempBaseName(std::string_view path, std::string_view prefix, std::string_view homeDir) {
-  std::string rel = MakeRelative(path, homeDir);
+namespace {
+
+// TempBaseName of a path already made relative to the program folder.
+std::string TempBaseNameOfRelative(std::string_view rel, std::string_view prefix) {
   std::string name(prefix);
   for (size_t i = 0; i < rel.size();) {
     size_t n = SjisCharLen(rel, i);  // a double-byte character goes as a whole
@@ -197,14 +199,20 @@ std::string TempBaseName(std::string_view path, std::string_view prefix, std::st
   return name;
 }
 
+}  // namespace
+
+std::string TempBaseName(std::string_view path, std::string_view prefix, std::string_view homeDir) {
+  return TempBaseNameOfRelative(MakeRelative(path, homeDir), prefix);
+}
+
 std::string UniqueTempBaseName(std::string_view path, std::string_view prefix, std::string_view homeDir) {
+  std::string rel = MakeRelative(path, homeDir);
   // Either separator may reach here; the same file must get the same name.
-  std::string rel = ToFileSystemSeparators(MakeRelative(path, homeDir));
   uint32_t hash = 2166136261u;  // FNV-1a
-  for (unsigned char c : rel) hash = (hash ^ c) * 16777619u;
+  for (unsigned char c : ToFileSystemSeparators(rel)) hash = (hash ^ c) * 16777619u;
   char suffix[10];
   std::snprintf(suffix, sizeof suffix, "_%08x", hash);
-  return TempBaseName(path, prefix, homeDir) + suffix;
+  return TempBaseNameOfRelative(rel, prefix) + suffix;
 }
 
 std::string TempFileName(std::string_view path, std::string_view prefix) {

@@ -14,7 +14,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
+
+#include "lazy_libs/lazy_library.h"
 
 namespace {
 
@@ -60,56 +64,96 @@ bool Alive(pid_t pid) {
   return !Zombie(pid);
 }
 
+// FluidSynth, opened when the first file is to play: this program starts with
+// every game, and most games never play MIDI (FluidSynth brings some sixty
+// libraries and an audio connection).
+#define MEVOK_FLUID_FUNCTIONS(X)                                                                           \
+  X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setint) X(new_fluid_synth)              \
+  X(delete_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_system_reset) X(new_fluid_audio_driver)       \
+  X(delete_fluid_audio_driver) X(new_fluid_player) X(delete_fluid_player) X(fluid_player_add)             \
+  X(fluid_player_set_loop) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_join)
+
+struct TFluid {
+#define MEVOK_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
+  MEVOK_FLUID_FUNCTIONS(MEVOK_FLUID_MEMBER)
+#undef MEVOK_FLUID_MEMBER
+};
+
+// nullptr, said once, when the library or one of its functions is missing.
+const TFluid* Fluid() {
+  static const std::optional<TFluid> fluid = []() -> std::optional<TFluid> {
+    static mevok::TLazyLibrary library("libfluidsynth.so.3", mevok::TLazyLibrary::TNeed::Optional);
+    TFluid f;
+    bool complete = true;
+#define MEVOK_FLUID_FIND(name)                                       \
+  f.name = reinterpret_cast<decltype(&::name)>(library.Find(#name)); \
+  complete = complete && f.name;
+    MEVOK_FLUID_FUNCTIONS(MEVOK_FLUID_FIND)
+#undef MEVOK_FLUID_FIND
+    if (complete) return f;
+    std::fprintf(stderr, "midiPlayer2: %s; MIDI music stays silent\n", library.Error().c_str());
+    return std::nullopt;
+  }();
+  return fluid ? &*fluid : nullptr;
+}
+
 class TMidiSynth {
  public:
-  explicit TMidiSynth(bool silent) {
-    settings_ = new_fluid_settings();
-    fluid_settings_setint(settings_, "synth.verbose", 0);
-    synth_ = new_fluid_synth(settings_);
-    if (!silent) {
-      driver_ = new_fluid_audio_driver(settings_, synth_);
-      if (!driver_) std::fputs("midiPlayer2: no sound device; MIDI music stays silent\n", stderr);
-    }
+  // nullptr without FluidSynth.
+  static std::unique_ptr<TMidiSynth> Create(bool silent) {
+    const TFluid* fluid = Fluid();
+    return fluid ? std::unique_ptr<TMidiSynth>(new TMidiSynth(*fluid, silent)) : nullptr;
   }
   ~TMidiSynth() {
     Stop();
-    if (driver_) delete_fluid_audio_driver(driver_);
-    delete_fluid_synth(synth_);
-    delete_fluid_settings(settings_);
+    if (driver_) f_.delete_fluid_audio_driver(driver_);
+    f_.delete_fluid_synth(synth_);
+    f_.delete_fluid_settings(settings_);
   }
 
   void Play(const std::string& file, bool repeat) {
     Stop();
     LoadSoundFont();
-    player_ = new_fluid_player(synth_);
-    if (fluid_player_add(player_, file.c_str()) != FLUID_OK) {
+    player_ = f_.new_fluid_player(synth_);
+    if (f_.fluid_player_add(player_, file.c_str()) != FLUID_OK) {
       std::fprintf(stderr, "midiPlayer2: cannot play %s\n", file.c_str());
       Stop();
       return;
     }
-    fluid_player_set_loop(player_, repeat ? -1 : 1);
-    fluid_player_play(player_);
+    f_.fluid_player_set_loop(player_, repeat ? -1 : 1);
+    f_.fluid_player_play(player_);
   }
 
   void Stop() {
     if (!player_) return;
-    fluid_player_stop(player_);
-    fluid_player_join(player_);
-    delete_fluid_player(player_);
+    f_.fluid_player_stop(player_);
+    f_.fluid_player_join(player_);
+    f_.delete_fluid_player(player_);
     player_ = nullptr;
-    fluid_synth_system_reset(synth_);
+    f_.fluid_synth_system_reset(synth_);
   }
 
  private:
+  TMidiSynth(const TFluid& fluid, bool silent) : f_(fluid) {
+    settings_ = f_.new_fluid_settings();
+    f_.fluid_settings_setint(settings_, "synth.verbose", 0);
+    synth_ = f_.new_fluid_synth(settings_);
+    if (!silent) {
+      driver_ = f_.new_fluid_audio_driver(settings_, synth_);
+      if (!driver_) std::fputs("midiPlayer2: no sound device; MIDI music stays silent\n", stderr);
+    }
+  }
+
   // The sound font is large; it is read when the first file plays.
   void LoadSoundFont() {
     if (fontLoaded_) return;
     fontLoaded_ = true;
     for (const char* font : kSoundFonts)
-      if (access(font, R_OK) == 0 && fluid_synth_sfload(synth_, font, 1) != FLUID_FAILED) return;
+      if (access(font, R_OK) == 0 && f_.fluid_synth_sfload(synth_, font, 1) != FLUID_FAILED) return;
     std::fputs("midiPlayer2: no General MIDI sound font (fluid-soundfont-gm)\n", stderr);
   }
 
+  const TFluid& f_;
   bool fontLoaded_ = false;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
@@ -127,7 +171,7 @@ int main(int argc, char** argv) {
   std::string signalFile = argv[1];
   pid_t player = static_cast<pid_t>(std::atol(argv[2]));
   bool silent = argc > 3 && std::string(argv[3]) == "silent";
-  TMidiSynth synth(silent);
+  std::unique_ptr<TMidiSynth> synth;  // made for the first file to play
   // A command left from an earlier run is not carried out.
   long long seen = Stamp(signalFile);
   while (Alive(player)) {
@@ -136,8 +180,12 @@ int main(int argc, char** argv) {
     if (stamp == seen) continue;
     seen = stamp;
     TCommand c = ReadCommand(signalFile);
-    if (c.letter == 'P' || c.letter == 'R') synth.Play(c.argument, c.letter == 'R');
-    else if (c.letter == 'S') synth.Stop();
+    if (c.letter == 'P' || c.letter == 'R') {
+      if (!synth) synth = TMidiSynth::Create(silent);
+      if (synth) synth->Play(c.argument, c.letter == 'R');
+    } else if (c.letter == 'S' && synth) {
+      synth->Stop();
+    }
     else if (c.letter == 'X') break;
   }
   return 0;

@@ -54,10 +54,12 @@ std::string ToUtf8(std::string_view sjis) { return Convert("UTF-8", "CP932", sji
 
 std::string LowerSjis(std::string_view s) {
   std::string out(s);
-  for (size_t i = 0; i < out.size();) {
-    size_t n = SjisCharLen(out, i);
-    if (n == 1 && out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
-    i += n;
+  char* p = out.data();
+  size_t size = out.size();
+  for (size_t i = 0; i < size; ++i) {
+    unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c >= 'A' && c <= 'Z') p[i] = static_cast<char>(c - 'A' + 'a');
+    else if (IsSjisLead(c) && i + 1 < size) ++i;  // the trail byte stays as it is
   }
   return out;
 }

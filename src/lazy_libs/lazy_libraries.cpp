@@ -1,0 +1,28 @@
+#include "lazy_libraries.h"
+
+namespace mevok {
+
+namespace {
+// Never destroyed: an exit handler may still call a forwarder.
+TLazyLibrary& Keep(const char* soname, TLazyLibrary::TNeed need) { return *new TLazyLibrary(soname, need); }
+}  // namespace
+
+// The sonames of the versions whose headers the player is built with.
+TLazyLibrary& Sdl2() {
+  static TLazyLibrary& library = Keep("libSDL2-2.0.so.0", TLazyLibrary::TNeed::Required);
+  return library;
+}
+TLazyLibrary& Sdl2Image() {
+  static TLazyLibrary& library = Keep("libSDL2_image-2.0.so.0", TLazyLibrary::TNeed::Optional);
+  return library;
+}
+TLazyLibrary& Cairo() {
+  static TLazyLibrary& library = Keep("libcairo.so.2", TLazyLibrary::TNeed::Required);
+  return library;
+}
+TLazyLibrary& Fontconfig() {
+  static TLazyLibrary& library = Keep("libfontconfig.so.1", TLazyLibrary::TNeed::Required);
+  return library;
+}
+
+}  // namespace mevok

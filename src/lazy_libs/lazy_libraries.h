@@ -1,0 +1,12 @@
+// The system libraries the player opens at first use (lazy_library.h).
+#pragma once
+#include "lazy_libs/lazy_library.h"
+
+namespace mevok {
+
+TLazyLibrary& Sdl2();        // window, events, joysticks, audio device, clocks
+TLazyLibrary& Sdl2Image();   // PNG pictures (SDL2 reads BMP itself); optional
+TLazyLibrary& Cairo();       // every picture and all drawing
+TLazyLibrary& Fontconfig();  // font faces of the text drawing
+
+}  // namespace mevok

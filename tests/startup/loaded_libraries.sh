@@ -1,0 +1,33 @@
+#!/bin/sh
+# Which shared libraries a run opens: a script run needs no window, no
+# drawing and no sound, so SDL2, cairo, fontconfig and SDL2_image (and the
+# fifty libraries they bring) must stay closed; a headless game whose sheets
+# are all BMP opens cairo but not SDL2_image, and the MIDI player it starts
+# (LD_DEBUG lists what that program opens too) leaves FluidSynth closed until
+# a MIDI file plays.
+# usage: loaded_libraries.sh MEVOK HOME WORK_DIR
+set -eu
+mevok=$1 home=$2 work=$3
+rm -rf "$work"
+mkdir -p "$work"
+cp -r "$home" "$work/home"
+rm -rf "$work/home/Temp"
+mkdir "$work/home/Temp"
+echo 'extends Object;' > "$work/empty.mevok"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# The names of the objects the dynamic linker opened, one a line.
+opened() { LD_DEBUG=files "$@" 2>&1 >/dev/null | sed -n 's/.*file=\([^ ]*\).*/\1/p' | sed 's#.*/##' | sort -u; }
+
+opened "$mevok" --home "$work/home" --console --script "$work/empty.mevok" > "$work/script.txt"
+grep -q 'libc\.so' "$work/script.txt" || fail "LD_DEBUG shows nothing: $(cat "$work/script.txt")"
+for lib in libSDL2 libSDL2_image libcairo libfontconfig libfreetype; do
+  ! grep -q "^$lib[-.]" "$work/script.txt" || fail "a script run opened $lib"
+done
+
+opened "$mevok" --home "$work/home" --headless --frames 30 > "$work/game.txt"
+grep -q '^libcairo\.so' "$work/game.txt" || fail "the game drew without opening cairo: $(cat "$work/game.txt")"
+! grep -q '^libSDL2_image' "$work/game.txt" || fail "a game of BMP sheets opened SDL2_image"
+! grep -q '^libfluidsynth' "$work/game.txt" || fail "the MIDI player opened FluidSynth for a game without MIDI music"
+echo "ok"
