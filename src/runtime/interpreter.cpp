@@ -226,6 +226,31 @@ __attribute__((always_inline)) inline bool TryForward(TNormalFunction* f, TValue
   return true;
 }
 
+// Two code words read as one (the first in the low half).
+inline uint64_t Words64(const uint8_t* at) {
+  uint64_t w;
+  std::memcpy(&w, at, sizeof w);
+  return w;
+}
+
+// Release of a value held as its raw word (the tag in the low byte).
+inline void ReleaseWord(uint64_t raw) {
+  if ((raw & 0xFF) == vtObject) {
+    TScriptObject* o = FromRef<TScriptObject>(static_cast<uint32_t>(raw >> 32));
+    if (--o->refCount <= 0) ReleasedToZeroOrBelow(o);
+  }
+}
+
+// Whether comparison `op` (Op_GT ... Op_NEQ) holds for the integer difference
+// d of its operands: three bits per comparison, for d < 0, d == 0 and d > 0.
+inline bool CompareHolds(uint32_t op, int32_t d) {
+  static_assert(Op_GTE == Op_GT + 1 && Op_LT == Op_GT + 2 && Op_LTE == Op_GT + 3 && Op_EQ == Op_GT + 4 &&
+                Op_NEQ == Op_GT + 5);
+  constexpr uint32_t kHolds = 0b100 | 0b110 << 3 | 0b001 << 6 | 0b011 << 9 | 0b010 << 12 | 0b101 << 15;
+  uint32_t sign = static_cast<uint32_t>(d > 0) + static_cast<uint32_t>(d >= 0);
+  return (kHolds >> (3 * (op - Op_GT) + sign)) & 1;
+}
+
 [[noreturn]] void StackOverflow() { throw ERuntimeError(Msg("Stack Overflow.")); }
 
 const std::string& ForInMessage() {
@@ -292,6 +317,8 @@ void Execute(TProcess* p) {
   int32_t steps = p->stepsLeft;
   // A push must leave sp above this slot.
   TValue* const pushLimit = p->StackLimit() + 1;
+  // A call's new stack top must stay at or above this byte.
+  const uint8_t* const callLimit = p->stackBlock + kStackReserve;
 
 #define W(n) (reinterpret_cast<const uint32_t*>(pc)[n])
 #define WI(n) (reinterpret_cast<const int32_t*>(pc)[n])
@@ -361,6 +388,17 @@ void Execute(TProcess* p) {
     pc += (len);     \
     NEXT();          \
   } while (0)
+// For an instruction that ran the ones after it as well and has counted them
+// and the next one: its own test of the count already made sure the next one
+// is in the slice (where it is not, the instructions run one by one).
+#define DISPATCH_AT(len) \
+  do {                   \
+    pc += (len);         \
+    DISPATCH();          \
+  } while (0)
+// Whether the instruction at word n is an Op_Push of an integer (its opcode
+// and tag words compared at once).
+#define PUSH_INT_AT(n) (Words64(pc + 4 * (n)) == (static_cast<uint64_t>(vtInt) << 32 | Op_Push))
 
   try {
     --steps;
@@ -422,13 +460,13 @@ void Execute(TProcess* p) {
       // `i++;` or `i += 2;` on an integer local: this instruction, an Op_Push
       // of an integer, Op_AddSubst and Op_Pop at once, when the slice and the
       // stack have room for all four; each still counts.
-      if (W(2) == Op_Push && W(3) == vtInt && W(5) == Op_AddSubst && W(6) == Op_Pop && steps >= 3 &&
-          sp - 2 >= pushLimit) {
+      if (PUSH_INT_AT(2) && Words64(pc + 20) == (static_cast<uint64_t>(Op_Pop) << 32 | Op_AddSubst) &&
+          steps >= 4 && sp - 2 >= pushLimit) {
         TValue* local = fp->Local(WI(1));
         if (LIKELY(local->tag == vtInt)) {
           *local = TValue::Int(static_cast<int32_t>(static_cast<uint32_t>(local->i) + W(4)));
-          steps -= 3;
-          ADVANCE(28);
+          steps -= 4;
+          DISPATCH_AT(28);
         }
       }
       CHECK_PUSH(1);
@@ -488,42 +526,34 @@ void Execute(TProcess* p) {
 // an Op_Push of an integer, Op_Add/Op_Sub or a comparison and Op_JumpZero)
 // at once, when the slice and the stack have room for all of them; each still
 // counts, and integers have no counts to keep. (The caller has seen the
-// Op_Push: a miss costs one comparison.)
-#define FUSED_COMPARE(op, test)                                         \
-  case op:                                                              \
-    if (W(7) == Op_JumpZero && steps >= 3) {                            \
-      steps -= 3;                                                       \
-      ADVANCE((test) ? 24 + 12 : 28 + WI(8));                           \
-    }                                                                   \
-    break;
+// Op_Push: a miss costs one comparison.) Plain tests rather than a switch: a
+// jump table would add a second indirect jump, shared by every such site.
 #define INT_OPERAND_FUSION(value)                                                        \
   do {                                                                                   \
-    if (W(4) == vtInt && steps >= 2 && sp - 2 >= pushLimit) {                            \
+    if (steps >= 3 && sp - 2 >= pushLimit) {                                             \
       uint32_t a_ = static_cast<uint32_t>(value);                                        \
       uint32_t b_ = W(5);                                                                \
+      uint32_t op_ = W(6);                                                               \
       int32_t d = static_cast<int32_t>(a_ - b_);                                         \
-      switch (W(6)) {                                                                    \
-        case Op_Add:                                                                     \
-          steps -= 2;                                                                    \
-          PUSH(TValue::Int(static_cast<int32_t>(a_ + b_)));                              \
-          ADVANCE(28);                                                                   \
-        case Op_Sub:                                                                     \
-          steps -= 2;                                                                    \
-          PUSH(TValue::Int(d));                                                          \
-          ADVANCE(28);                                                                   \
-          FUSED_COMPARE(Op_LT, d < 0)                                                    \
-          FUSED_COMPARE(Op_LTE, d <= 0)                                                  \
-          FUSED_COMPARE(Op_GT, d > 0)                                                    \
-          FUSED_COMPARE(Op_GTE, d >= 0)                                                  \
-          FUSED_COMPARE(Op_EQ, d == 0)                                                   \
-          FUSED_COMPARE(Op_NEQ, d != 0)                                                  \
-        default:                                                                         \
-          break;                                                                         \
+      if (op_ == Op_Sub) {                                                               \
+        steps -= 3;                                                                      \
+        PUSH(TValue::Int(d));                                                            \
+        DISPATCH_AT(28);                                                                 \
+      }                                                                                  \
+      if (op_ == Op_Add) {                                                               \
+        steps -= 3;                                                                      \
+        PUSH(TValue::Int(static_cast<int32_t>(a_ + b_)));                                \
+        DISPATCH_AT(28);                                                                 \
+      }                                                                                  \
+      if (op_ - Op_GT < 6u && W(7) == Op_JumpZero && steps >= 4) {                       \
+        steps -= 4;                                                                      \
+        if (CompareHolds(op_, d)) DISPATCH_AT(24 + 12);                                  \
+        DISPATCH_AT(28 + WI(8));                                                         \
       }                                                                                  \
     }                                                                                    \
   } while (0)
     CASE(Op_LocalValPtr_Deref) {
-      if (W(3) == Op_Push) {
+      if (PUSH_INT_AT(3)) {
         const TValue& v = *fp->Local(WI(1));
         if (v.tag == vtInt) INT_OPERAND_FUSION(v.i);
       }
@@ -533,7 +563,7 @@ void Execute(TProcess* p) {
       ADVANCE(12);
     }
     CASE(Op_ArgValPtr_Deref) {
-      if (W(3) == Op_Push && W(1) < fp->argCount) {
+      if (PUSH_INT_AT(3) && W(1) < fp->argCount) {
         const TValue& v = self[-static_cast<int32_t>(W(1) + 1)];
         if (v.tag == vtInt) INT_OPERAND_FUSION(v.i);
       }
@@ -562,14 +592,12 @@ void Execute(TProcess* p) {
     TFrame* F = reinterpret_cast<TFrame*>(reinterpret_cast<uint8_t*>(sp) - 40);         \
     int32_t m_ = f_->LocalCount();                                                      \
     TValue* newSp = &F->local0 - (m_ - 1);                                              \
-    if (UNLIKELY(reinterpret_cast<uint8_t*>(newSp) - p->stackBlock < kStackReserve))    \
-      StackOverflow();                                                                  \
+    if (UNLIKELY(reinterpret_cast<const uint8_t*>(newSp) < callLimit)) StackOverflow(); \
     F->func = ToRef(f_);                                                                \
     F->returnPc = ToRef(pc + (len));                                                    \
     F->argCount = argc_;                                                                \
     F->thisSlot = ToRef(sp + argc_);                                                    \
     F->savedFrame = ToRef(fp);                                                          \
-    std::memcpy(F->savedPoint, p->point, sizeof F->savedPoint);                         \
     for (int32_t i_ = 0; i_ < m_; ++i_) *F->Local(i_) = TValue::Null();                 \
     self = sp + argc_;                                                                  \
     sp = newSp;                                                                         \
@@ -714,10 +742,11 @@ void Execute(TProcess* p) {
 // The outcome of a comparison whose difference is d (an integer or a float).
 #define COMPARE_OUTCOME(test)                           \
   do {                                                  \
-    if (LIKELY(W(1) == Op_JumpZero && steps > 0)) {     \
-      --steps;                                          \
+    if (LIKELY(W(1) == Op_JumpZero && steps >= 2)) {    \
+      steps -= 2;                                       \
       sp += 2;                                          \
-      ADVANCE((test) ? 4 + 8 : 4 + WI(2));              \
+      if (test) DISPATCH_AT(4 + 8);                     \
+      DISPATCH_AT(4 + WI(2));                           \
     }                                                   \
     l = TValue::Float((test) ? 1.0f : 0.0f);            \
     ++sp;                                               \
@@ -777,11 +806,12 @@ void Execute(TProcess* p) {
       // An assignment statement (`x = e;`) pops the assigned value at once:
       // the copy it would retain and the Op_Pop that releases it cancel out.
       // The Op_Pop still counts as an instruction.
-      if (LIKELY(W(1) == Op_Pop && steps > 0)) {
+      if (LIKELY(W(1) == Op_Pop && steps >= 2)) {
         --steps;
         sp += 2;
         Release(released);
-        ADVANCE(8);
+        --steps;
+        DISPATCH_AT(8);
       }
       sp[1].raw = sp[0].raw;
       Retain(sp[1]);
@@ -801,10 +831,10 @@ void Execute(TProcess* p) {
         CompoundAdd(*target, sp[0]);
       // `i++;` or `x += e;` as a statement: the reference left on top is not
       // counted, so its Op_Pop (still counted as an instruction) is folded in.
-      if (LIKELY(W(1) == Op_Pop && steps > 0)) {
-        --steps;
+      if (LIKELY(W(1) == Op_Pop && steps >= 2)) {
+        steps -= 2;
         sp += 2;
-        ADVANCE(8);
+        DISPATCH_AT(8);
       }
       ++sp;
       ADVANCE(4);
@@ -833,7 +863,10 @@ void Execute(TProcess* p) {
       TValue v = *sp++;
       bool truth = Truth(v);
       Release(v);
-      ADVANCE(truth ? 8 : WI(1));
+      // Two exits rather than one with a chosen length: the compiler would
+      // otherwise keep the 8 in a register of its own for the whole loop.
+      if (truth) ADVANCE(8);
+      ADVANCE(WI(1));
     }
     CASE(Op_Jump_And) {
       if (!Truth(*sp)) ADVANCE(WI(1));
@@ -863,26 +896,32 @@ void Execute(TProcess* p) {
       TValue* frameTop = &fp->local0;
       while (sp < frameTop) {
         ++sp;
-        TValue v = *sp;
-        *sp = TValue::Null();
-        Release(v);
+        uint64_t v = sp->raw;
+        sp->raw = 0;
+        ReleaseWord(v);
       }
       TValue* receiver = fp->ThisSlot();
       // Last argument first, the receiver last (a pointer walk: no index to
       // sign-extend and scale each time).
       for (TValue* slot = receiver - fp->argCount; slot <= receiver; ++slot) {
-        TValue v = *slot;
-        *slot = TValue::Null();
-        Release(v);
+        uint64_t v = slot->raw;
+        slot->raw = 0;
+        ReleaseWord(v);
       }
       sp = receiver;
       sp->raw = result;
       pc = FromRef<const uint8_t>(fp->returnPc);
       fp = fp->Saved();
-      if (!fp) {
+      if (UNLIKELY(!fp)) {
+        // The bottom frame is gone: the process ends with its result.
         p->resultSlot = sp;
-        SYNCED(Halt(p));
-        goto slice_end;
+        p->pc = pc;
+        p->sp = sp;
+        p->thisSlot = sp;
+        p->framePtr = nullptr;
+        p->stepsLeft = steps;
+        Halt(p);
+        return;
       }
       self = fp->ThisSlot();
       NEXT();
