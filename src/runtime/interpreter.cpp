@@ -309,12 +309,17 @@ void Run(TProcess* p, int32_t budget) {
 
 namespace {
 
-void Execute(TProcess* p) {
-  const uint8_t* pc = p->pc;
-  TValue* sp = p->sp;
-  TValue* self = p->thisSlot;
-  TFrame* fp = p->framePtr;
-  int32_t steps = p->stepsLeft;
+void Execute(TProcess* process) {
+  // The process is the current one for the whole run (nested runs put it back
+  // before they return): read from there, it leaves a register free for fp.
+#define p (gInterpreter.currentProcess)
+  const uint8_t* pc = process->pc;
+  TValue* sp = process->sp;
+  TFrame* fp = process->framePtr;
+  int32_t steps = process->stepsLeft;
+// The receiver slot is read from the frame record rather than kept in a
+// register of its own (there is none left for it).
+#define self (fp->ThisSlot())
   // A push must leave sp above this slot.
   TValue* const pushLimit = p->StackLimit() + 1;
   // A call's new stack top must stay at or above this byte.
@@ -547,7 +552,7 @@ void Execute(TProcess* p) {
       }                                                                                  \
       if (op_ - Op_GT < 6u && W(7) == Op_JumpZero && steps >= 4) {                       \
         steps -= 4;                                                                      \
-        if (CompareHolds(op_, d)) DISPATCH_AT(24 + 12);                                  \
+        if (op_ == Op_LT ? d < 0 : CompareHolds(op_, d)) DISPATCH_AT(24 + 12);           \
         DISPATCH_AT(28 + WI(8));                                                         \
       }                                                                                  \
     }                                                                                    \
@@ -599,7 +604,6 @@ void Execute(TProcess* p) {
     F->thisSlot = ToRef(sp + argc_);                                                    \
     F->savedFrame = ToRef(fp);                                                          \
     for (int32_t i_ = 0; i_ < m_; ++i_) *F->Local(i_) = TValue::Null();                 \
-    self = sp + argc_;                                                                  \
     sp = newSp;                                                                         \
     fp = F;                                                                             \
     pc = f_->CodeStart();                                                               \
@@ -923,7 +927,6 @@ void Execute(TProcess* p) {
         Halt(p);
         return;
       }
-      self = fp->ThisSlot();
       NEXT();
     }
 
@@ -985,6 +988,8 @@ void Execute(TProcess* p) {
     SYNC_OUT();
     throw;
   }
+#undef p
+#undef self
 }
 
 }  // namespace
