@@ -630,7 +630,8 @@ void Execute(TProcess* process) {
         if (LIKELY(slot >= 0 && slot < static_cast<int32_t>(c->methods.size()) && c->methods[slot]->nameId == WI(2)))
           cached = c->methods[slot];
       }
-      if (LIKELY(cached && cached->IsScript())) {
+      if (LIKELY(cached && cached->framedCall)) PUSH_FRAME(static_cast<TNormalFunction*>(cached), 16);
+      if (cached && cached->IsScript()) {
         f = static_cast<TNormalFunction*>(cached);
       } else {
         SYNCED(f = ResolveDCall(p, *receiver, WI(2), CACHE(3)));
@@ -644,6 +645,7 @@ void Execute(TProcess* process) {
         TClassRecord* c = receiver->obj()->Class();
         if (W(2) < c->methods.size()) fn = c->MethodAt(W(2));
       }
+      if (LIKELY(fn && fn->framedCall)) PUSH_FRAME(static_cast<TNormalFunction*>(fn), 12);
       if (UNLIKELY(!fn)) {
         // The slot was bound for an object of this class; anything else
         // cannot have it. Fall back to the by-name rules of Op_DCall.
