@@ -265,6 +265,12 @@ void Execute(TProcess* p);
 void Run(TProcess* p, int32_t budget) {
   if (!p->framePtr || p->halted || p->running) return;
   TProcess* previous = gInterpreter.currentProcess;
+  // The dispatch loop finds its process as the current one, so the one of an
+  // enclosing run must be back even when something unexpected unwinds this one.
+  struct TRestoreCurrent {
+    TProcess* previous;
+    ~TRestoreCurrent() { gInterpreter.currentProcess = previous; }
+  } restore{previous};
   gInterpreter.currentProcess = p;
   p->yieldRequested = 0;
   p->running = 1;
@@ -310,20 +316,20 @@ void Run(TProcess* p, int32_t budget) {
 namespace {
 
 void Execute(TProcess* process) {
-  // The process is the current one for the whole run (nested runs put it back
-  // before they return): read from there, it leaves a register free for fp.
-#define p (gInterpreter.currentProcess)
   const uint8_t* pc = process->pc;
   TValue* sp = process->sp;
   TFrame* fp = process->framePtr;
   int32_t steps = process->stepsLeft;
-// The receiver slot is read from the frame record rather than kept in a
-// register of its own (there is none left for it).
-#define self (fp->ThisSlot())
   // A push must leave sp above this slot.
-  TValue* const pushLimit = p->StackLimit() + 1;
+  TValue* const pushLimit = process->StackLimit() + 1;
   // A call's new stack top must stay at or above this byte.
-  const uint8_t* const callLimit = p->stackBlock + kStackReserve;
+  const uint8_t* const callLimit = process->stackBlock + kStackReserve;
+// The loop's registers go to pc, sp, fp and the step count. The process is
+// the current one for the whole run (a nested run puts it back before it
+// returns), and the receiver slot is in the frame record: both are read from
+// there, as their own registers would be saved and reloaded around every call.
+#define p (gInterpreter.currentProcess)
+#define self (fp->ThisSlot())
 
 #define W(n) (reinterpret_cast<const uint32_t*>(pc)[n])
 #define WI(n) (reinterpret_cast<const int32_t*>(pc)[n])
