@@ -626,39 +626,35 @@ void Execute(TProcess* process) {
     PUSH_FRAME(callee_, len);                                                           \
   } while (0)
 
+    // A call whose callee is found at once and takes a frame is set up here;
+    // everything else goes to the slow paths after the handlers, which start
+    // over (nothing read here has to be kept across their calls).
+// Makes the compiler read the operands and the stack again rather than keep
+// what the fast path read (which would cost it registers or stores there).
+#define FORGET_OPERANDS() asm("" : "+r"(pc), "+r"(sp), "+r"(fp))
     CASE(Op_DCall) {
       TValue* receiver = sp + W(1);
-      TNormalFunction* f;
-      TFunction* cached = nullptr;
       if (LIKELY(receiver->tag == vtObject)) {
         TClassRecord* c = receiver->obj()->Class();
-        int32_t slot = *CACHE(3);
-        if (LIKELY(slot >= 0 && slot < static_cast<int32_t>(c->methods.size()) && c->methods[slot]->nameId == WI(2)))
-          cached = c->methods[slot];
+        uint32_t slot = static_cast<uint32_t>(*CACHE(3));
+        if (LIKELY(slot < c->methods.size())) {
+          TFunction* cached = c->methods[slot];
+          if (LIKELY(cached->nameId == WI(2) && cached->framedCall))
+            PUSH_FRAME(static_cast<TNormalFunction*>(cached), 16);
+        }
       }
-      if (LIKELY(cached && cached->framedCall)) PUSH_FRAME(static_cast<TNormalFunction*>(cached), 16);
-      if (cached && cached->IsScript()) {
-        f = static_cast<TNormalFunction*>(cached);
-      } else {
-        SYNCED(f = ResolveDCall(p, *receiver, WI(2), CACHE(3)));
-      }
-      ENTER_FUNCTION(f, 16);
+      goto dcall_slow;
     }
     CASE(Op_SCall) {
       TValue* receiver = sp + W(1);
-      TFunction* fn = nullptr;
-      if (receiver->tag == vtObject) {
+      if (LIKELY(receiver->tag == vtObject)) {
         TClassRecord* c = receiver->obj()->Class();
-        if (W(2) < c->methods.size()) fn = c->MethodAt(W(2));
+        if (LIKELY(W(2) < c->methods.size())) {
+          TFunction* fn = c->MethodAt(W(2));
+          if (LIKELY(fn && fn->framedCall)) PUSH_FRAME(static_cast<TNormalFunction*>(fn), 12);
+        }
       }
-      if (LIKELY(fn && fn->framedCall)) PUSH_FRAME(static_cast<TNormalFunction*>(fn), 12);
-      if (UNLIKELY(!fn)) {
-        // The slot was bound for an object of this class; anything else
-        // cannot have it. Fall back to the by-name rules of Op_DCall.
-        throw ERuntimeError(Msg("Method") + "#" + std::to_string(W(2)) + Msg(" is not defined."));
-      }
-      if (UNLIKELY(!fn->IsScript())) CannotInvoke(fn);
-      ENTER_FUNCTION(static_cast<TNormalFunction*>(fn), 12);
+      goto scall_slow;
     }
     CASE(Op_SuperCall) {
       TFunction* fn = FromRef<TFunction>(W(2));
@@ -896,32 +892,39 @@ void Execute(TProcess* process) {
     CASE(Op_Ret) {
       // The result moves into the receiver slot; every other slot of the
       // frame is released (and cleared, so a failed release is not repeated).
-      // Kept as the raw word: a value split into tag and payload in memory makes
-      // the final store stall.
-      uint64_t result = sp->raw;
-      if (UNLIKELY((result & 0xFF) == vtRef)) {
-        // `return x++;` leaves a reference into this frame, which is about to go.
-        TValue* referenced = FromRef<TValue>(static_cast<uint32_t>(result >> 32));
-        result = referenced->raw;
-        Retain(*referenced);
+      if (UNLIKELY(sp->tag == vtRef)) {
+        // `return x++;` leaves a reference into this frame, which is about to
+        // go: the result slot takes the value itself, counted.
+        TValue value = *sp->target();
+        Retain(value);
+        *sp = value;
       }
-      TValue* frameTop = &fp->local0;
-      while (sp < frameTop) {
-        ++sp;
-        uint64_t v = sp->raw;
-        sp->raw = 0;
-        ReleaseWord(v);
+      // Temporaries and locals bottom up, then the last argument first and
+      // the receiver last (pointer walks: no index to sign-extend and scale).
+      // A count that reaches zero takes the slow path, which goes on here.
+      TScriptObject* dropped;
+    ret_release: {
+      for (TValue* slot = sp + 1; slot <= &fp->local0; ++slot) {
+        uint64_t v = slot->raw;
+        slot->raw = 0;
+        if ((v & 0xFF) == vtObject) {
+          dropped = FromRef<TScriptObject>(static_cast<uint32_t>(v >> 32));
+          if (UNLIKELY(--dropped->refCount <= 0)) goto ret_dropped;
+        }
       }
       TValue* receiver = fp->ThisSlot();
-      // Last argument first, the receiver last (a pointer walk: no index to
-      // sign-extend and scale each time).
       for (TValue* slot = receiver - fp->argCount; slot <= receiver; ++slot) {
         uint64_t v = slot->raw;
         slot->raw = 0;
-        ReleaseWord(v);
+        if ((v & 0xFF) == vtObject) {
+          dropped = FromRef<TScriptObject>(static_cast<uint32_t>(v >> 32));
+          if (UNLIKELY(--dropped->refCount <= 0)) goto ret_dropped;
+        }
       }
+      // Kept as the raw word: a value split into tag and payload in memory
+      // makes the final store stall.
+      receiver->raw = sp->raw;
       sp = receiver;
-      sp->raw = result;
       pc = FromRef<const uint8_t>(fp->returnPc);
       fp = fp->Saved();
       if (UNLIKELY(!fp)) {
@@ -936,6 +939,11 @@ void Execute(TProcess* process) {
         return;
       }
       NEXT();
+    }
+    ret_dropped:
+      FORGET_OPERANDS();
+      ReleasedToZeroOrBelow(dropped);
+      goto ret_release;
     }
 
     // for ... in: four slots, bottom to top: reference to the loop variable,
@@ -981,6 +989,40 @@ void Execute(TProcess* process) {
       SYNCED(Halt(p));
       goto slice_end;
     }
+  dcall_slow: {
+    FORGET_OPERANDS();
+    TValue* receiver = sp + W(1);
+    TNormalFunction* f;
+    TFunction* cached = nullptr;
+    if (LIKELY(receiver->tag == vtObject)) {
+      TClassRecord* c = receiver->obj()->Class();
+      int32_t slot = *CACHE(3);
+      if (LIKELY(slot >= 0 && slot < static_cast<int32_t>(c->methods.size()) && c->methods[slot]->nameId == WI(2)))
+        cached = c->methods[slot];
+    }
+    if (cached && cached->IsScript()) {
+      f = static_cast<TNormalFunction*>(cached);
+    } else {
+      SYNCED(f = ResolveDCall(p, *receiver, WI(2), CACHE(3)));
+    }
+    ENTER_FUNCTION(f, 16);
+  }
+  scall_slow: {
+    FORGET_OPERANDS();
+    TValue* receiver = sp + W(1);
+    TFunction* fn = nullptr;
+    if (receiver->tag == vtObject) {
+      TClassRecord* c = receiver->obj()->Class();
+      if (W(2) < c->methods.size()) fn = c->MethodAt(W(2));
+    }
+    if (UNLIKELY(!fn)) {
+      // The slot was bound for an object of this class; anything else
+      // cannot have it. Fall back to the by-name rules of Op_DCall.
+      throw ERuntimeError(Msg("Method") + "#" + std::to_string(W(2)) + Msg(" is not defined."));
+    }
+    if (UNLIKELY(!fn->IsScript())) CannotInvoke(fn);
+    ENTER_FUNCTION(static_cast<TNormalFunction*>(fn), 12);
+  }
 #if MEVOK_COMPUTED_GOTO
   L_Invalid:
 #else

@@ -399,6 +399,8 @@ void RunChildNative(TValue*, int32_t, int32_t) {
   gCurrentAfterChild = gInterpreter.currentProcess;
 }
 void FailNative(TValue*, int32_t, int32_t) { throw ERuntimeError("boom"); }
+TScriptObject* gLowered = nullptr;
+void LowerNative(TValue*, int32_t, int32_t) { gLowered->refCount = 1; }
 
 struct ErrorWorld {
   TMiniKernel k;
@@ -410,6 +412,7 @@ struct ErrorWorld {
   TNativeFunction* unbound = k.AddNative(child, "unbound", NativeNotImplemented);
   TNativeFunction* failing = k.AddNative(child, "failing", FailNative);
   TNativeFunction* runChild = k.AddNative(parent, "runChild", RunChildNative);
+  TNativeFunction* lower = k.AddNative(child, "lower", LowerNative);
   TScriptObject* x = thing->NewInstance();
   TValue* cell = GlobalCell("$v");
 
@@ -418,6 +421,10 @@ struct ErrorWorld {
     TAsm rec;
     rec.Op(Op_PushThis).DCall(0, Intern("rec")).Op(Op_Ret);
     k.AddMethod(child, "rec", rec);
+    // drop(a, b) { lower(); return null; }
+    TAsm drop;
+    drop.PushNull().NativeCall(0, lower).Op(Op_Pop).PushNull().Op(Op_Ret);
+    k.AddMethod(child, "drop", drop, {"a", "b"});
   }
 };
 
@@ -437,6 +444,14 @@ TEST(RuntimeErrors, EachKillsOnlyItsProcessAndIsReportedWithATrace) {
        [](ErrorWorld& w, TAsm& a) {
          w.x->refCount = 0;  // f holds x, but the count says nobody does
          a.OwnField(0).PushNull().Op(Op_Subst);
+       },
+       {"{x}:negative reference count "}},
+      {"a release below zero on return",
+       [](ErrorWorld& w, TAsm& a) {
+         // drop(f, f) has x's count lowered to 1 though both arguments hold
+         // it: its return takes b to 0, then a below.
+         gLowered = w.x;
+         a.Op(Op_PushThis).OwnFieldValue(0).OwnFieldValue(0).DCall(2, Intern("drop")).Op(Op_Pop);
        },
        {"{x}:negative reference count "}},
       {"deep recursion", [](ErrorWorld&, TAsm& a) { a.Op(Op_PushThis).DCall(0, Intern("rec")); }, {"Stack Overflow."}},
