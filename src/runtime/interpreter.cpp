@@ -233,14 +233,6 @@ inline uint64_t Words64(const uint8_t* at) {
   return w;
 }
 
-// Release of a value held as its raw word (the tag in the low byte).
-inline void ReleaseWord(uint64_t raw) {
-  if ((raw & 0xFF) == vtObject) {
-    TScriptObject* o = FromRef<TScriptObject>(static_cast<uint32_t>(raw >> 32));
-    if (--o->refCount <= 0) ReleasedToZeroOrBelow(o);
-  }
-}
-
 // Whether comparison `op` (Op_GT ... Op_NEQ) holds for the integer difference
 // d of its operands: three bits per comparison, for d < 0, d == 0 and d > 0.
 inline bool CompareHolds(uint32_t op, int32_t d) {
@@ -901,24 +893,29 @@ void Execute(TProcess* process) {
       }
       // Temporaries and locals bottom up, then the last argument first and
       // the receiver last (pointer walks: no index to sign-extend and scale).
-      // A count that reaches zero takes the slow path, which goes on here.
+      // A count that reaches zero takes a slow path, which comes back to go
+      // on from the next slot.
       TScriptObject* dropped;
-    ret_release: {
-      for (TValue* slot = sp + 1; slot <= &fp->local0; ++slot) {
-        uint64_t v = slot->raw;
-        slot->raw = 0;
+      TValue* next = sp + 1;
+      TValue* receiver;
+    ret_temporaries:
+      for (; next <= &fp->local0; ++next) {
+        uint64_t v = next->raw;
+        next->raw = 0;
         if ((v & 0xFF) == vtObject) {
           dropped = FromRef<TScriptObject>(static_cast<uint32_t>(v >> 32));
-          if (UNLIKELY(--dropped->refCount <= 0)) goto ret_dropped;
+          if (UNLIKELY(--dropped->refCount <= 0)) goto ret_temporary_dropped;
         }
       }
-      TValue* receiver = fp->ThisSlot();
-      for (TValue* slot = receiver - fp->argCount; slot <= receiver; ++slot) {
-        uint64_t v = slot->raw;
-        slot->raw = 0;
+      next = fp->ThisSlot() - fp->argCount;
+    ret_arguments:
+      receiver = fp->ThisSlot();
+      for (; next <= receiver; ++next) {
+        uint64_t v = next->raw;
+        next->raw = 0;
         if ((v & 0xFF) == vtObject) {
           dropped = FromRef<TScriptObject>(static_cast<uint32_t>(v >> 32));
-          if (UNLIKELY(--dropped->refCount <= 0)) goto ret_dropped;
+          if (UNLIKELY(--dropped->refCount <= 0)) goto ret_argument_dropped;
         }
       }
       // Kept as the raw word: a value split into tag and payload in memory
@@ -939,11 +936,16 @@ void Execute(TProcess* process) {
         return;
       }
       NEXT();
-    }
-    ret_dropped:
+    ret_temporary_dropped:
       FORGET_OPERANDS();
+      ++next;
       ReleasedToZeroOrBelow(dropped);
-      goto ret_release;
+      goto ret_temporaries;
+    ret_argument_dropped:
+      FORGET_OPERANDS();
+      ++next;
+      ReleasedToZeroOrBelow(dropped);
+      goto ret_arguments;
     }
 
     // for ... in: four slots, bottom to top: reference to the loop variable,

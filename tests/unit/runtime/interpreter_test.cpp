@@ -102,6 +102,32 @@ TEST(Frames, ArgumentsAndMissingArguments) {
   }
 }
 
+TEST(Frames, AReturnReleasesEachSlotOnceWhereCountsReachZero) {
+  // f(a, b) { var l, m; l = new Thing(); m = new Thing(); return 5; } with one
+  // more new Thing() left on the stack below the result: every local, that
+  // temporary, both arguments and the receiver hold their object's last count.
+  TMiniKernel k;
+  TClassRecord* thing = k.NewClass("Thing", k.object);
+  TClassRecord* c = k.NewClass("Ret", k.object);
+  TAsm code;
+  code.Local(0).PushNull().New(0, thing).Op(Op_Subst).Op(Op_Pop);
+  code.Local(1).PushNull().New(0, thing).Op(Op_Subst).Op(Op_Pop);
+  code.PushNull().New(0, thing).PushInt(5).Op(Op_Ret);
+  TNormalFunction* f = k.AddMethod(c, "f", code, {"a", "b"}, {"l", "m"});
+  TScriptObject* o = c->NewInstance();
+  TScriptObject* a = thing->NewInstance();
+  TScriptObject* b = thing->NewInstance();
+  TProcess* p = k.Spawn(o, f, {TValue::Object(a), TValue::Object(b)});
+  mevok::Run(p, kStepBudget);
+  ASSERT_TRUE(p->halted);
+  EXPECT_TRUE(k.reporter.errors.empty());
+  ASSERT_NE(p->resultSlot, nullptr);
+  EXPECT_EQ(TextOf(*p->resultSlot), "5");
+  EXPECT_EQ(a->refCount, 0);
+  EXPECT_EQ(b->refCount, 0);
+  EXPECT_EQ(o->refCount, 0);
+}
+
 TEST(Frames, DeepRecursionStopsWithStackOverflow) {
   TMiniKernel k;
   TClassRecord* c = k.NewClass("Rec", k.object, {"n"});
