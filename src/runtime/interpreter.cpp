@@ -618,12 +618,12 @@ void Execute(TProcess* process) {
     PUSH_FRAME(callee_, len);                                                           \
   } while (0)
 
-    // A call whose callee is found at once and takes a frame is set up here;
-    // everything else goes to the slow paths after the handlers, which start
-    // over (nothing read here has to be kept across their calls).
 // Makes the compiler read the operands and the stack again rather than keep
 // what the fast path read (which would cost it registers or stores there).
 #define FORGET_OPERANDS() asm("" : "+r"(pc), "+r"(sp), "+r"(fp))
+    // A call whose callee is found at once and takes a frame is set up here;
+    // everything else goes to the slow paths after the handlers, which start
+    // over (nothing read here has to be kept across their calls).
     CASE(Op_DCall) {
       TValue* receiver = sp + W(1);
       if (LIKELY(receiver->tag == vtObject)) {
