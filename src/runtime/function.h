@@ -68,6 +68,9 @@ class TFunction : public TLowHeapObject {
   int32_t useCount = 0;
   int32_t nameId;
   const TFunctionKind kind;
+  // Set once a script function is known to take a frame on every call (it
+  // is no forwarder): a call then has this one flag to test.
+  bool framedCall = false;
 
   const std::string& GetName() const;
   const char* KindName() const;
@@ -109,11 +112,15 @@ class TNormalFunction : public TFunction {
   void SyncLocalCount() {
     localCount_ = static_cast<int32_t>(localNames.size());
     forwarder.state = TForwarder::Unknown;
+    framedCall = false;
   }
   // Recognised on the first call (code is bound by then).
   TForwarder forwarder;
   const TForwarder& Forwarder() {
-    if (forwarder.state == TForwarder::Unknown) DetectForwarder();
+    if (forwarder.state == TForwarder::Unknown) {
+      DetectForwarder();
+      framedCall = forwarder.state == TForwarder::None;
+    }
     return forwarder;
   }
 

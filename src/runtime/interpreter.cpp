@@ -226,6 +226,23 @@ __attribute__((always_inline)) inline bool TryForward(TNormalFunction* f, TValue
   return true;
 }
 
+// Two code words read as one (the first in the low half).
+inline uint64_t Words64(const uint8_t* at) {
+  uint64_t w;
+  std::memcpy(&w, at, sizeof w);
+  return w;
+}
+
+// Whether comparison `op` (Op_GT ... Op_NEQ) holds for the integer difference
+// d of its operands: three bits per comparison, for d < 0, d == 0 and d > 0.
+inline bool CompareHolds(uint32_t op, int32_t d) {
+  static_assert(Op_GTE == Op_GT + 1 && Op_LT == Op_GT + 2 && Op_LTE == Op_GT + 3 && Op_EQ == Op_GT + 4 &&
+                Op_NEQ == Op_GT + 5);
+  constexpr uint32_t kHolds = 0b100 | 0b110 << 3 | 0b001 << 6 | 0b011 << 9 | 0b010 << 12 | 0b101 << 15;
+  uint32_t sign = static_cast<uint32_t>(d > 0) + static_cast<uint32_t>(d >= 0);
+  return (kHolds >> (3 * (op - Op_GT) + sign)) & 1;
+}
+
 [[noreturn]] void StackOverflow() { throw ERuntimeError(Msg("Stack Overflow.")); }
 
 const std::string& ForInMessage() {
@@ -240,6 +257,12 @@ void Execute(TProcess* p);
 void Run(TProcess* p, int32_t budget) {
   if (!p->framePtr || p->halted || p->running) return;
   TProcess* previous = gInterpreter.currentProcess;
+  // The dispatch loop finds its process as the current one, so the one of an
+  // enclosing run must be back even when something unexpected unwinds this one.
+  struct TRestoreCurrent {
+    TProcess* previous;
+    ~TRestoreCurrent() { gInterpreter.currentProcess = previous; }
+  } restore{previous};
   gInterpreter.currentProcess = p;
   p->yieldRequested = 0;
   p->running = 1;
@@ -284,14 +307,21 @@ void Run(TProcess* p, int32_t budget) {
 
 namespace {
 
-void Execute(TProcess* p) {
-  const uint8_t* pc = p->pc;
-  TValue* sp = p->sp;
-  TValue* self = p->thisSlot;
-  TFrame* fp = p->framePtr;
-  int32_t steps = p->stepsLeft;
+void Execute(TProcess* process) {
+  const uint8_t* pc = process->pc;
+  TValue* sp = process->sp;
+  TFrame* fp = process->framePtr;
+  int32_t steps = process->stepsLeft;
   // A push must leave sp above this slot.
-  TValue* const pushLimit = p->StackLimit() + 1;
+  TValue* const pushLimit = process->StackLimit() + 1;
+  // A call's new stack top must stay at or above this byte.
+  const uint8_t* const callLimit = process->stackBlock + kStackReserve;
+// The loop's registers go to pc, sp, fp and the step count. The process is
+// the current one for the whole run (a nested run puts it back before it
+// returns), and the receiver slot is in the frame record: both are read from
+// there, as their own registers would be saved and reloaded around every call.
+#define p (gInterpreter.currentProcess)
+#define self (fp->ThisSlot())
 
 #define W(n) (reinterpret_cast<const uint32_t*>(pc)[n])
 #define WI(n) (reinterpret_cast<const int32_t*>(pc)[n])
@@ -361,6 +391,17 @@ void Execute(TProcess* p) {
     pc += (len);     \
     NEXT();          \
   } while (0)
+// For an instruction that ran the ones after it as well and has counted them
+// and the next one: its own test of the count already made sure the next one
+// is in the slice (where it is not, the instructions run one by one).
+#define DISPATCH_AT(len) \
+  do {                   \
+    pc += (len);         \
+    DISPATCH();          \
+  } while (0)
+// Whether the instruction at word n is an Op_Push of an integer (its opcode
+// and tag words compared at once).
+#define PUSH_INT_AT(n) (Words64(pc + 4 * (n)) == (static_cast<uint64_t>(vtInt) << 32 | Op_Push))
 
   try {
     --steps;
@@ -420,13 +461,13 @@ void Execute(TProcess* p) {
       // `i++;` or `i += 2;` on an integer local: this instruction, an Op_Push
       // of an integer, Op_AddSubst and Op_Pop at once, when the slice and the
       // stack have room for all four; each still counts.
-      if (W(2) == Op_Push && W(3) == vtInt && W(5) == Op_AddSubst && W(6) == Op_Pop && steps >= 3 &&
-          sp - 2 >= pushLimit) {
+      if (PUSH_INT_AT(2) && Words64(pc + 20) == (static_cast<uint64_t>(Op_Pop) << 32 | Op_AddSubst) &&
+          steps >= 4 && sp - 2 >= pushLimit) {
         TValue* local = fp->Local(WI(1));
         if (LIKELY(local->tag == vtInt)) {
           *local = TValue::Int(static_cast<int32_t>(static_cast<uint32_t>(local->i) + W(4)));
-          steps -= 3;
-          ADVANCE(28);
+          steps -= 4;
+          DISPATCH_AT(28);
         }
       }
       CHECK_PUSH(1);
@@ -486,42 +527,34 @@ void Execute(TProcess* p) {
 // an Op_Push of an integer, Op_Add/Op_Sub or a comparison and Op_JumpZero)
 // at once, when the slice and the stack have room for all of them; each still
 // counts, and integers have no counts to keep. (The caller has seen the
-// Op_Push: a miss costs one comparison.)
-#define FUSED_COMPARE(op, test)                                         \
-  case op:                                                              \
-    if (W(7) == Op_JumpZero && steps >= 3) {                            \
-      steps -= 3;                                                       \
-      ADVANCE((test) ? 24 + 12 : 28 + WI(8));                           \
-    }                                                                   \
-    break;
+// Op_Push: a miss costs one comparison.) Plain tests rather than a switch: a
+// jump table would add a second indirect jump, shared by every such site.
 #define INT_OPERAND_FUSION(value)                                                        \
   do {                                                                                   \
-    if (W(4) == vtInt && steps >= 2 && sp - 2 >= pushLimit) {                            \
+    if (steps >= 3 && sp - 2 >= pushLimit) {                                             \
       uint32_t a_ = static_cast<uint32_t>(value);                                        \
       uint32_t b_ = W(5);                                                                \
+      uint32_t op_ = W(6);                                                               \
       int32_t d = static_cast<int32_t>(a_ - b_);                                         \
-      switch (W(6)) {                                                                    \
-        case Op_Add:                                                                     \
-          steps -= 2;                                                                    \
-          PUSH(TValue::Int(static_cast<int32_t>(a_ + b_)));                              \
-          ADVANCE(28);                                                                   \
-        case Op_Sub:                                                                     \
-          steps -= 2;                                                                    \
-          PUSH(TValue::Int(d));                                                          \
-          ADVANCE(28);                                                                   \
-          FUSED_COMPARE(Op_LT, d < 0)                                                    \
-          FUSED_COMPARE(Op_LTE, d <= 0)                                                  \
-          FUSED_COMPARE(Op_GT, d > 0)                                                    \
-          FUSED_COMPARE(Op_GTE, d >= 0)                                                  \
-          FUSED_COMPARE(Op_EQ, d == 0)                                                   \
-          FUSED_COMPARE(Op_NEQ, d != 0)                                                  \
-        default:                                                                         \
-          break;                                                                         \
+      if (op_ == Op_Sub) {                                                               \
+        steps -= 3;                                                                      \
+        PUSH(TValue::Int(d));                                                            \
+        DISPATCH_AT(28);                                                                 \
+      }                                                                                  \
+      if (op_ == Op_Add) {                                                               \
+        steps -= 3;                                                                      \
+        PUSH(TValue::Int(static_cast<int32_t>(a_ + b_)));                                \
+        DISPATCH_AT(28);                                                                 \
+      }                                                                                  \
+      if (op_ - Op_GT < 6u && W(7) == Op_JumpZero && steps >= 4) {                       \
+        steps -= 4;                                                                      \
+        if (op_ == Op_LT ? d < 0 : CompareHolds(op_, d)) DISPATCH_AT(24 + 12);           \
+        DISPATCH_AT(28 + WI(8));                                                         \
       }                                                                                  \
     }                                                                                    \
   } while (0)
     CASE(Op_LocalValPtr_Deref) {
-      if (W(3) == Op_Push) {
+      if (PUSH_INT_AT(3)) {
         const TValue& v = *fp->Local(WI(1));
         if (v.tag == vtInt) INT_OPERAND_FUSION(v.i);
       }
@@ -531,7 +564,7 @@ void Execute(TProcess* p) {
       ADVANCE(12);
     }
     CASE(Op_ArgValPtr_Deref) {
-      if (W(3) == Op_Push && W(1) < fp->argCount) {
+      if (PUSH_INT_AT(3) && W(1) < fp->argCount) {
         const TValue& v = self[-static_cast<int32_t>(W(1) + 1)];
         if (v.tag == vtInt) INT_OPERAND_FUSION(v.i);
       }
@@ -560,16 +593,13 @@ void Execute(TProcess* p) {
     TFrame* F = reinterpret_cast<TFrame*>(reinterpret_cast<uint8_t*>(sp) - 40);         \
     int32_t m_ = f_->LocalCount();                                                      \
     TValue* newSp = &F->local0 - (m_ - 1);                                              \
-    if (UNLIKELY(reinterpret_cast<uint8_t*>(newSp) - p->stackBlock < kStackReserve))    \
-      StackOverflow();                                                                  \
+    if (UNLIKELY(reinterpret_cast<const uint8_t*>(newSp) < callLimit)) StackOverflow(); \
     F->func = ToRef(f_);                                                                \
     F->returnPc = ToRef(pc + (len));                                                    \
     F->argCount = argc_;                                                                \
     F->thisSlot = ToRef(sp + argc_);                                                    \
     F->savedFrame = ToRef(fp);                                                          \
-    std::memcpy(F->savedPoint, p->point, sizeof F->savedPoint);                         \
     for (int32_t i_ = 0; i_ < m_; ++i_) *F->Local(i_) = TValue::Null();                 \
-    self = sp + argc_;                                                                  \
     sp = newSp;                                                                         \
     fp = F;                                                                             \
     pc = f_->CodeStart();                                                               \
@@ -586,37 +616,35 @@ void Execute(TProcess* p) {
     PUSH_FRAME(callee_, len);                                                           \
   } while (0)
 
+// Makes the compiler read the operands and the stack again rather than keep
+// what the fast path read (which would cost it registers or stores there).
+#define FORGET_OPERANDS() asm("" : "+r"(pc), "+r"(sp), "+r"(fp))
+    // A call whose callee is found at once and takes a frame is set up here;
+    // everything else goes to the slow paths after the handlers, which start
+    // over (nothing read here has to be kept across their calls).
     CASE(Op_DCall) {
       TValue* receiver = sp + W(1);
-      TNormalFunction* f;
-      TFunction* cached = nullptr;
       if (LIKELY(receiver->tag == vtObject)) {
         TClassRecord* c = receiver->obj()->Class();
-        int32_t slot = *CACHE(3);
-        if (LIKELY(slot >= 0 && slot < static_cast<int32_t>(c->methods.size()) && c->methods[slot]->nameId == WI(2)))
-          cached = c->methods[slot];
+        uint32_t slot = static_cast<uint32_t>(*CACHE(3));
+        if (LIKELY(slot < c->methods.size())) {
+          TFunction* cached = c->methods[slot];
+          if (LIKELY(cached->nameId == WI(2) && cached->framedCall))
+            PUSH_FRAME(static_cast<TNormalFunction*>(cached), 16);
+        }
       }
-      if (LIKELY(cached && cached->IsScript())) {
-        f = static_cast<TNormalFunction*>(cached);
-      } else {
-        SYNCED(f = ResolveDCall(p, *receiver, WI(2), CACHE(3)));
-      }
-      ENTER_FUNCTION(f, 16);
+      goto dcall_slow;
     }
     CASE(Op_SCall) {
       TValue* receiver = sp + W(1);
-      TFunction* fn = nullptr;
-      if (receiver->tag == vtObject) {
+      if (LIKELY(receiver->tag == vtObject)) {
         TClassRecord* c = receiver->obj()->Class();
-        if (W(2) < c->methods.size()) fn = c->MethodAt(W(2));
+        if (LIKELY(W(2) < c->methods.size())) {
+          TFunction* fn = c->MethodAt(W(2));
+          if (LIKELY(fn && fn->framedCall)) PUSH_FRAME(static_cast<TNormalFunction*>(fn), 12);
+        }
       }
-      if (UNLIKELY(!fn)) {
-        // The slot was bound for an object of this class; anything else
-        // cannot have it. Fall back to the by-name rules of Op_DCall.
-        throw ERuntimeError(Msg("Method") + "#" + std::to_string(W(2)) + Msg(" is not defined."));
-      }
-      if (UNLIKELY(!fn->IsScript())) CannotInvoke(fn);
-      ENTER_FUNCTION(static_cast<TNormalFunction*>(fn), 12);
+      goto scall_slow;
     }
     CASE(Op_SuperCall) {
       TFunction* fn = FromRef<TFunction>(W(2));
@@ -712,10 +740,11 @@ void Execute(TProcess* p) {
 // The outcome of a comparison whose difference is d (an integer or a float).
 #define COMPARE_OUTCOME(test)                           \
   do {                                                  \
-    if (LIKELY(W(1) == Op_JumpZero && steps > 0)) {     \
-      --steps;                                          \
+    if (LIKELY(W(1) == Op_JumpZero && steps >= 2)) {    \
+      steps -= 2;                                       \
       sp += 2;                                          \
-      ADVANCE((test) ? 4 + 8 : 4 + WI(2));              \
+      if (test) DISPATCH_AT(4 + 8);                     \
+      DISPATCH_AT(4 + WI(2));                           \
     }                                                   \
     l = TValue::Float((test) ? 1.0f : 0.0f);            \
     ++sp;                                               \
@@ -775,11 +804,12 @@ void Execute(TProcess* p) {
       // An assignment statement (`x = e;`) pops the assigned value at once:
       // the copy it would retain and the Op_Pop that releases it cancel out.
       // The Op_Pop still counts as an instruction.
-      if (LIKELY(W(1) == Op_Pop && steps > 0)) {
+      if (LIKELY(W(1) == Op_Pop && steps >= 2)) {
         --steps;
         sp += 2;
         Release(released);
-        ADVANCE(8);
+        --steps;
+        DISPATCH_AT(8);
       }
       sp[1].raw = sp[0].raw;
       Retain(sp[1]);
@@ -799,10 +829,10 @@ void Execute(TProcess* p) {
         CompoundAdd(*target, sp[0]);
       // `i++;` or `x += e;` as a statement: the reference left on top is not
       // counted, so its Op_Pop (still counted as an instruction) is folded in.
-      if (LIKELY(W(1) == Op_Pop && steps > 0)) {
-        --steps;
+      if (LIKELY(W(1) == Op_Pop && steps >= 2)) {
+        steps -= 2;
         sp += 2;
-        ADVANCE(8);
+        DISPATCH_AT(8);
       }
       ++sp;
       ADVANCE(4);
@@ -831,7 +861,10 @@ void Execute(TProcess* p) {
       TValue v = *sp++;
       bool truth = Truth(v);
       Release(v);
-      ADVANCE(truth ? 8 : WI(1));
+      // Two exits rather than one with a chosen length: the compiler would
+      // otherwise keep the 8 in a register of its own for the whole loop.
+      if (truth) ADVANCE(8);
+      ADVANCE(WI(1));
     }
     CASE(Op_Jump_And) {
       if (!Truth(*sp)) ADVANCE(WI(1));
@@ -849,41 +882,68 @@ void Execute(TProcess* p) {
     CASE(Op_Ret) {
       // The result moves into the receiver slot; every other slot of the
       // frame is released (and cleared, so a failed release is not repeated).
-      // Kept as the raw word: a value split into tag and payload in memory makes
-      // the final store stall.
-      uint64_t result = sp->raw;
-      if (UNLIKELY((result & 0xFF) == vtRef)) {
-        // `return x++;` leaves a reference into this frame, which is about to go.
-        TValue* referenced = FromRef<TValue>(static_cast<uint32_t>(result >> 32));
-        result = referenced->raw;
-        Retain(*referenced);
+      if (UNLIKELY(sp->tag == vtRef)) {
+        // `return x++;` leaves a reference into this frame, which is about to
+        // go: the result slot takes the value itself, counted.
+        TValue value = *sp->target();
+        Retain(value);
+        *sp = value;
       }
-      TValue* frameTop = &fp->local0;
-      while (sp < frameTop) {
-        ++sp;
-        TValue v = *sp;
-        *sp = TValue::Null();
-        Release(v);
+      // Temporaries and locals bottom up, then the last argument first and
+      // the receiver last (pointer walks: no index to sign-extend and scale).
+      // A count that reaches zero takes a slow path, which comes back to go
+      // on from the next slot.
+      TScriptObject* dropped;
+      TValue* next = sp + 1;
+      TValue* receiver;
+    ret_temporaries:
+      for (; next <= &fp->local0; ++next) {
+        uint64_t v = next->raw;
+        next->raw = 0;
+        if ((v & 0xFF) == vtObject) {
+          dropped = FromRef<TScriptObject>(static_cast<uint32_t>(v >> 32));
+          if (UNLIKELY(--dropped->refCount <= 0)) goto ret_temporary_dropped;
+        }
       }
-      TValue* receiver = fp->ThisSlot();
-      // Last argument first, the receiver last (a pointer walk: no index to
-      // sign-extend and scale each time).
-      for (TValue* slot = receiver - fp->argCount; slot <= receiver; ++slot) {
-        TValue v = *slot;
-        *slot = TValue::Null();
-        Release(v);
+      next = fp->ThisSlot() - fp->argCount;
+    ret_arguments:
+      receiver = fp->ThisSlot();
+      for (; next <= receiver; ++next) {
+        uint64_t v = next->raw;
+        next->raw = 0;
+        if ((v & 0xFF) == vtObject) {
+          dropped = FromRef<TScriptObject>(static_cast<uint32_t>(v >> 32));
+          if (UNLIKELY(--dropped->refCount <= 0)) goto ret_argument_dropped;
+        }
       }
+      // Kept as the raw word: a value split into tag and payload in memory
+      // makes the final store stall.
+      receiver->raw = sp->raw;
       sp = receiver;
-      sp->raw = result;
       pc = FromRef<const uint8_t>(fp->returnPc);
       fp = fp->Saved();
-      if (!fp) {
+      if (UNLIKELY(!fp)) {
+        // The bottom frame is gone: the process ends with its result.
         p->resultSlot = sp;
-        SYNCED(Halt(p));
-        goto slice_end;
+        p->pc = pc;
+        p->sp = sp;
+        p->thisSlot = sp;
+        p->framePtr = nullptr;
+        p->stepsLeft = steps;
+        Halt(p);
+        return;
       }
-      self = fp->ThisSlot();
       NEXT();
+    ret_temporary_dropped:
+      FORGET_OPERANDS();
+      ++next;
+      ReleasedToZeroOrBelow(dropped);
+      goto ret_temporaries;
+    ret_argument_dropped:
+      FORGET_OPERANDS();
+      ++next;
+      ReleasedToZeroOrBelow(dropped);
+      goto ret_arguments;
     }
 
     // for ... in: four slots, bottom to top: reference to the loop variable,
@@ -929,6 +989,40 @@ void Execute(TProcess* p) {
       SYNCED(Halt(p));
       goto slice_end;
     }
+  dcall_slow: {
+    FORGET_OPERANDS();
+    TValue* receiver = sp + W(1);
+    TNormalFunction* f;
+    TFunction* cached = nullptr;
+    if (LIKELY(receiver->tag == vtObject)) {
+      TClassRecord* c = receiver->obj()->Class();
+      int32_t slot = *CACHE(3);
+      if (LIKELY(slot >= 0 && slot < static_cast<int32_t>(c->methods.size()) && c->methods[slot]->nameId == WI(2)))
+        cached = c->methods[slot];
+    }
+    if (cached && cached->IsScript()) {
+      f = static_cast<TNormalFunction*>(cached);
+    } else {
+      SYNCED(f = ResolveDCall(p, *receiver, WI(2), CACHE(3)));
+    }
+    ENTER_FUNCTION(f, 16);
+  }
+  scall_slow: {
+    FORGET_OPERANDS();
+    TValue* receiver = sp + W(1);
+    TFunction* fn = nullptr;
+    if (receiver->tag == vtObject) {
+      TClassRecord* c = receiver->obj()->Class();
+      if (W(2) < c->methods.size()) fn = c->MethodAt(W(2));
+    }
+    if (UNLIKELY(!fn)) {
+      // The slot was bound for an object of this class; anything else
+      // cannot have it. Fall back to the by-name rules of Op_DCall.
+      throw ERuntimeError(Msg("Method") + "#" + std::to_string(W(2)) + Msg(" is not defined."));
+    }
+    if (UNLIKELY(!fn->IsScript())) CannotInvoke(fn);
+    ENTER_FUNCTION(static_cast<TNormalFunction*>(fn), 12);
+  }
 #if MEVOK_COMPUTED_GOTO
   L_Invalid:
 #else
@@ -944,6 +1038,8 @@ void Execute(TProcess* p) {
     SYNC_OUT();
     throw;
   }
+#undef p
+#undef self
 }
 
 }  // namespace

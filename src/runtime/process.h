@@ -28,7 +28,9 @@ struct TFrame {
   uint32_t argCount;
   uint32_t thisSlot;    // the receiver slot of this frame
   uint32_t savedFrame;  // the caller's frame, 0 for the bottom frame
-  uint32_t savedPoint[3];
+  // Unused, never written: it keeps the record at the 40 bytes that a call
+  // takes from the stack, which decides how deep scripts can recurse.
+  uint32_t spare[3];
 
   TFunction* Func() const { return FromRef<TFunction>(func); }
   TValue* ThisSlot() const { return FromRef<TValue>(thisSlot); }

@@ -102,6 +102,32 @@ TEST(Frames, ArgumentsAndMissingArguments) {
   }
 }
 
+TEST(Frames, AReturnReleasesEachSlotOnceWhereCountsReachZero) {
+  // f(a, b) { var l, m; l = new Thing(); m = new Thing(); return 5; } with one
+  // more new Thing() left on the stack below the result: every local, that
+  // temporary, both arguments and the receiver hold their object's last count.
+  TMiniKernel k;
+  TClassRecord* thing = k.NewClass("Thing", k.object);
+  TClassRecord* c = k.NewClass("Ret", k.object);
+  TAsm code;
+  code.Local(0).PushNull().New(0, thing).Op(Op_Subst).Op(Op_Pop);
+  code.Local(1).PushNull().New(0, thing).Op(Op_Subst).Op(Op_Pop);
+  code.PushNull().New(0, thing).PushInt(5).Op(Op_Ret);
+  TNormalFunction* f = k.AddMethod(c, "f", code, {"a", "b"}, {"l", "m"});
+  TScriptObject* o = c->NewInstance();
+  TScriptObject* a = thing->NewInstance();
+  TScriptObject* b = thing->NewInstance();
+  TProcess* p = k.Spawn(o, f, {TValue::Object(a), TValue::Object(b)});
+  mevok::Run(p, kStepBudget);
+  ASSERT_TRUE(p->halted);
+  EXPECT_TRUE(k.reporter.errors.empty());
+  ASSERT_NE(p->resultSlot, nullptr);
+  EXPECT_EQ(TextOf(*p->resultSlot), "5");
+  EXPECT_EQ(a->refCount, 0);
+  EXPECT_EQ(b->refCount, 0);
+  EXPECT_EQ(o->refCount, 0);
+}
+
 TEST(Frames, DeepRecursionStopsWithStackOverflow) {
   TMiniKernel k;
   TClassRecord* c = k.NewClass("Rec", k.object, {"n"});
@@ -253,6 +279,71 @@ TEST(Slices, IntegerOperandSequencesStopAfterEachOfTheirInstructions) {
   EXPECT_TRUE(k.reporter.errors.empty());
 }
 
+TEST(Slices, ASliceOfNStepsEndsWhereNSingleStepsEnd) {
+  // f(n) { var i, x; s = null; x = 0.5; i = 1; r = n; r += x; if (i < n) r = 0;
+  //        if (x < n) r += 1; if (i != n) s = i; g(n - 1); return null; }
+  // Comparisons of two variables with their jump, assignment and increment
+  // statements with their pop, and a call, each with both outcomes: a run of
+  // one step at a time takes none of the shortcuts that join instructions.
+  TMiniKernel k;
+  TClassRecord* c = k.NewClass("Steps", k.object, {"r", "s", "t"});
+  TAsm g;
+  g.OwnField(2).ArgValue(0).PushInt(2).Op(Op_Mul).Op(Op_Subst).Op(Op_Pop).ArgValue(0).Op(Op_Ret);
+  k.AddMethod(c, "g", g, {"m"});
+  TAsm code;
+  auto skip1 = code.NewLabel();
+  auto skip2 = code.NewLabel();
+  auto skip3 = code.NewLabel();
+  code.OwnField(1).PushNull().Op(Op_Subst).Op(Op_Pop);
+  code.Local(1).PushFloat(0.5f).Op(Op_Subst).Op(Op_Pop);
+  code.Local(0).PushInt(1).Op(Op_Subst).Op(Op_Pop);
+  code.OwnField(0).ArgValue(0).Op(Op_Subst).Op(Op_Pop);
+  code.OwnField(0).LocalValue(1).Op(Op_AddSubst).Op(Op_Pop);
+  code.LocalValue(0).ArgValue(0).Op(Op_LT).Jump(Op_JumpZero, skip1);
+  code.OwnField(0).PushInt(0).Op(Op_Subst).Op(Op_Pop);
+  code.Bind(skip1).LocalValue(1).ArgValue(0).Op(Op_LT).Jump(Op_JumpZero, skip2);
+  code.OwnField(0).PushInt(1).Op(Op_AddSubst).Op(Op_Pop);
+  code.Bind(skip2).LocalValue(0).ArgValue(0).Op(Op_NEQ).Jump(Op_JumpZero, skip3);
+  code.OwnField(1).LocalValue(0).Op(Op_Subst).Op(Op_Pop);
+  code.Bind(skip3).Op(Op_PushThis).ArgValue(0).PushInt(1).Op(Op_Sub).DCall(1, Intern("g")).Op(Op_Pop);
+  code.PushNull().Op(Op_Ret);
+  TNormalFunction* f = k.AddMethod(c, "f", code, {"n"}, {"i", "x"});
+
+  struct Row {
+    int n;
+    const char* r;
+    const char* s;
+  };
+  for (const Row& row : {Row{3, "1", "1"}, Row{1, "2.5", "null"}, Row{0, "0.5", "1"}}) {
+    SCOPED_TRACE(row.n);
+    int steps = 0;
+    for (bool done = false; !done; ++steps) {
+      TScriptObject* stepped = c->NewInstance();
+      TProcess* one = k.Spawn(stepped, f, {TValue::Int(row.n)});
+      for (int i = 0; i < steps + 1 && !one->halted; ++i) mevok::Run(one, 1);
+      TScriptObject* sliced = c->NewInstance();
+      TProcess* whole = k.Spawn(sliced, f, {TValue::Int(row.n)});
+      mevok::Run(whole, steps + 1);
+      ASSERT_EQ(whole->halted, one->halted) << "budget " << steps + 1;
+      done = whole->halted;
+      if (!done) {
+        EXPECT_EQ(whole->pc, one->pc) << "budget " << steps + 1;
+        EXPECT_EQ(whole->StackEnd() - whole->sp, one->StackEnd() - one->sp) << "budget " << steps + 1;
+        EXPECT_EQ(whole->sliceSteps, steps + 1);
+      }
+      k.RunToEnd(one);
+      k.RunToEnd(whole);
+      for (TScriptObject* o : {stepped, sliced}) {
+        EXPECT_EQ(TextOf(o->Field(0)), row.r) << "budget " << steps + 1;
+        EXPECT_EQ(TextOf(o->Field(1)), row.s) << "budget " << steps + 1;
+        EXPECT_EQ(TextOf(o->Field(2)), std::to_string(2 * (row.n - 1))) << "budget " << steps + 1;
+      }
+    }
+    EXPECT_GT(steps, 20);
+  }
+  EXPECT_TRUE(k.reporter.errors.empty());
+}
+
 TEST(Slices, ANativeSuspendEndsTheSliceAfterItsInstruction) {
   TMiniKernel k;
   TClassRecord* c = k.NewClass("Y", k.object, {"n"});
@@ -334,6 +425,8 @@ void RunChildNative(TValue*, int32_t, int32_t) {
   gCurrentAfterChild = gInterpreter.currentProcess;
 }
 void FailNative(TValue*, int32_t, int32_t) { throw ERuntimeError("boom"); }
+TScriptObject* gLowered = nullptr;
+void LowerNative(TValue*, int32_t, int32_t) { gLowered->refCount = 1; }
 
 struct ErrorWorld {
   TMiniKernel k;
@@ -345,6 +438,7 @@ struct ErrorWorld {
   TNativeFunction* unbound = k.AddNative(child, "unbound", NativeNotImplemented);
   TNativeFunction* failing = k.AddNative(child, "failing", FailNative);
   TNativeFunction* runChild = k.AddNative(parent, "runChild", RunChildNative);
+  TNativeFunction* lower = k.AddNative(child, "lower", LowerNative);
   TScriptObject* x = thing->NewInstance();
   TValue* cell = GlobalCell("$v");
 
@@ -353,6 +447,10 @@ struct ErrorWorld {
     TAsm rec;
     rec.Op(Op_PushThis).DCall(0, Intern("rec")).Op(Op_Ret);
     k.AddMethod(child, "rec", rec);
+    // drop(a, b) { lower(); return null; }
+    TAsm drop;
+    drop.PushNull().NativeCall(0, lower).Op(Op_Pop).PushNull().Op(Op_Ret);
+    k.AddMethod(child, "drop", drop, {"a", "b"});
   }
 };
 
@@ -372,6 +470,14 @@ TEST(RuntimeErrors, EachKillsOnlyItsProcessAndIsReportedWithATrace) {
        [](ErrorWorld& w, TAsm& a) {
          w.x->refCount = 0;  // f holds x, but the count says nobody does
          a.OwnField(0).PushNull().Op(Op_Subst);
+       },
+       {"{x}:negative reference count "}},
+      {"a release below zero on return",
+       [](ErrorWorld& w, TAsm& a) {
+         // drop(f, f) has x's count lowered to 1 though both arguments hold
+         // it: its return takes b to 0, then a below.
+         gLowered = w.x;
+         a.Op(Op_PushThis).OwnFieldValue(0).OwnFieldValue(0).DCall(2, Intern("drop")).Op(Op_Pop);
        },
        {"{x}:negative reference count "}},
       {"deep recursion", [](ErrorWorld&, TAsm& a) { a.Op(Op_PushThis).DCall(0, Intern("rec")); }, {"Stack Overflow."}},
