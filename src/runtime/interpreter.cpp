@@ -551,6 +551,16 @@ void Execute(TProcess* process) {
         if (op_ == Op_LT ? d < 0 : CompareHolds(op_, d)) DISPATCH_AT(24 + 12);           \
         DISPATCH_AT(28 + WI(8));                                                         \
       }                                                                                  \
+      if (op_ == Op_Mul) {                                                               \
+        steps -= 3;                                                                      \
+        PUSH(TValue::Int(static_cast<int32_t>(a_ * b_)));                                \
+        DISPATCH_AT(28);                                                                 \
+      }                                                                                  \
+      if (op_ == Op_Mod && static_cast<int32_t>(b_) > 0) {                               \
+        steps -= 3;                                                                      \
+        PUSH(TValue::Int(static_cast<int32_t>(a_) % static_cast<int32_t>(b_)));          \
+        DISPATCH_AT(28);                                                                 \
+      }                                                                                  \
     }                                                                                    \
   } while (0)
     CASE(Op_LocalValPtr_Deref) {

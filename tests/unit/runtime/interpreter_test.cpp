@@ -238,11 +238,12 @@ TEST(Slices, LocalIncrementStatementsStopAfterEachOfTheirInstructions) {
 }
 
 TEST(Slices, IntegerOperandSequencesStopAfterEachOfTheirInstructions) {
-  // f(n) { var i; i = n - 1; r = i + 3; if (n < 2) r = 0; if (i <= 9) r = -1; s = n - 2; return null; }
+  // f(n) { var i; i = n - 1; r = i + 3; if (n < 2) r = 0; if (i <= 9) r = -1; s = n - 2;
+  //        t = i * 3 + n % 4; return null; }
   // (An integer variable, a constant and the operator or comparison with its
   // jump run as one step when the slice has room.)
   TMiniKernel k;
-  TClassRecord* c = k.NewClass("Ops", k.object, {"r", "s"});
+  TClassRecord* c = k.NewClass("Ops", k.object, {"r", "s", "t"});
   TAsm code;
   auto skip1 = code.NewLabel();
   auto skip2 = code.NewLabel();
@@ -253,6 +254,8 @@ TEST(Slices, IntegerOperandSequencesStopAfterEachOfTheirInstructions) {
   code.Bind(skip1).LocalValue(0).PushInt(9).Op(Op_LTE).Jump(Op_JumpZero, skip2);
   code.OwnField(0).PushInt(-1).Op(Op_Subst).Op(Op_Pop);
   code.Bind(skip2).OwnField(1).ArgValue(0).PushInt(2).Op(Op_Sub).Op(Op_Subst).Op(Op_Pop);
+  code.OwnField(2).LocalValue(0).PushInt(3).Op(Op_Mul).ArgValue(0).PushInt(4).Op(Op_Mod).Op(Op_Add);
+  code.Op(Op_Subst).Op(Op_Pop);
   code.PushNull().Op(Op_Ret);
   std::vector<int32_t> starts = code.Starts();
   TNormalFunction* f = k.AddMethod(c, "f", code, {"n"}, {"i"});
@@ -267,14 +270,21 @@ TEST(Slices, IntegerOperandSequencesStopAfterEachOfTheirInstructions) {
     k.RunToEnd(p);
     EXPECT_EQ(TextOf(o->Field(0)), "-1") << "budget " << budget;
     EXPECT_EQ(TextOf(o->Field(1)), "-1") << "budget " << budget;
+    EXPECT_EQ(TextOf(o->Field(2)), "1") << "budget " << budget;
   }
-  // n = 10 and n = 20 take one jump and both.
-  for (int n : {10, 20}) {
+  // n = 10 and n = 20 take one jump and both; a negative n has a negative remainder.
+  struct Row {
+    int n;
+    const char* r;
+    const char* t;
+  };
+  for (const Row& row : {Row{10, "-1", "29"}, Row{20, "22", "57"}, Row{-6, "-1", "-23"}}) {
     TScriptObject* o = c->NewInstance();
-    TProcess* p = k.Spawn(o, f, {TValue::Int(n)});
+    TProcess* p = k.Spawn(o, f, {TValue::Int(row.n)});
     k.RunToEnd(p);
-    EXPECT_EQ(TextOf(o->Field(0)), n == 10 ? "-1" : "22") << "n " << n;
-    EXPECT_EQ(TextOf(o->Field(1)), std::to_string(n - 2)) << "n " << n;
+    EXPECT_EQ(TextOf(o->Field(0)), row.r) << "n " << row.n;
+    EXPECT_EQ(TextOf(o->Field(1)), std::to_string(row.n - 2)) << "n " << row.n;
+    EXPECT_EQ(TextOf(o->Field(2)), row.t) << "n " << row.n;
   }
   EXPECT_TRUE(k.reporter.errors.empty());
 }
