@@ -111,6 +111,22 @@ std::string IndexedFieldName(TFrame* fp, TValue* self, uint32_t index) {
   return "#" + std::to_string(index);
 }
 
+// The variable a string literal is added to when the literal's next two
+// instructions are `push a local or argument; Op_Add` and the variable holds
+// a number or a String (whose text form needs no script code); else nullptr.
+inline const TValue* LiteralConcatOperand(const uint8_t* next, TFrame* fp, TValue* self) {
+  const uint32_t* w = reinterpret_cast<const uint32_t*>(next);
+  const TValue* v;
+  if (w[0] == Op_LocalValPtr_Deref)
+    v = fp->Local(static_cast<int32_t>(w[1]));
+  else if (w[0] == Op_ArgValPtr_Deref && w[1] < fp->argCount)
+    v = self - (w[1] + 1);
+  else
+    return nullptr;
+  if (w[3] != Op_Add) return nullptr;
+  return v->tag == vtInt || v->tag == vtFloat || (v->tag == vtObject && IsString(v->obj())) ? v : nullptr;
+}
+
 // The slot of field `index` of the object in v, or nullptr when v is not an
 // object that has that field.
 inline TValue* IndexedField(const TValue& v, uint32_t index) {
@@ -428,6 +444,20 @@ void Execute(TProcess* process) {
       TScriptObject* o;
       std::string_view s(text, strnlen(text, static_cast<std::size_t>(len)));
       CHECK_PUSH(1);
+      // "text" + a variable: the sum is made from both texts at once, without
+      // a String of the literal's own that Op_Add would drop at once. The
+      // three instructions still count; a slice that would end among them, or
+      // a stack without room for both pushes, takes them one by one.
+      if (const TValue* right = LiteralConcatOperand(pc + 8 + len, fp, self);
+          right && steps >= 3 && sp - 2 >= pushLimit) {
+        TTextOf tail(*right);
+        pc += 8 + len + 12;  // a failure is reported at the Op_Add
+        SYNCED_NESTED(o = MakeString(s, tail.View()));
+        ++o->refCount;
+        PUSH(TValue::Object(o));
+        steps -= 3;
+        DISPATCH_AT(4);
+      }
       SYNCED_NESTED(o = MakeString(s));
       ++o->refCount;
       PUSH(TValue::Object(o));

@@ -289,6 +289,42 @@ TEST(Slices, IntegerOperandSequencesStopAfterEachOfTheirInstructions) {
   EXPECT_TRUE(k.reporter.errors.empty());
 }
 
+TEST(Slices, StringLiteralPlusVariableStopsAfterEachOfItsInstructions) {
+  // f(n) { var i, x, s, o; i = 7; x = 1.5; s = "ab"; o = null;
+  //        r = "k" + i; t = "k" + n; u = "x" + s; v = "y" + x; w = "q" + o; return null; }
+  // (A literal, a variable holding a number or a String and the + run as one
+  // step when the slice has room; a null variable takes the ordinary path.)
+  TMiniKernel k;
+  TClassRecord* c = k.NewClass("Texts", k.object, {"r", "t", "u", "v", "w"});
+  TAsm code;
+  code.Local(0).PushInt(7).Op(Op_Subst).Op(Op_Pop);
+  code.Local(1).PushFloat(1.5f).Op(Op_Subst).Op(Op_Pop);
+  code.Local(2).PushString("ab").Op(Op_Subst).Op(Op_Pop);
+  code.Local(3).PushNull().Op(Op_Subst).Op(Op_Pop);
+  code.OwnField(0).PushString("k").LocalValue(0).Op(Op_Add).Op(Op_Subst).Op(Op_Pop);
+  code.OwnField(1).PushString("k").ArgValue(0).Op(Op_Add).Op(Op_Subst).Op(Op_Pop);
+  code.OwnField(2).PushString("x").LocalValue(2).Op(Op_Add).Op(Op_Subst).Op(Op_Pop);
+  code.OwnField(3).PushString("y").LocalValue(1).Op(Op_Add).Op(Op_Subst).Op(Op_Pop);
+  code.OwnField(4).PushString("q").LocalValue(3).Op(Op_Add).Op(Op_Subst).Op(Op_Pop);
+  code.PushNull().Op(Op_Ret);
+  std::vector<int32_t> starts = code.Starts();
+  TNormalFunction* f = k.AddMethod(c, "f", code, {"n"}, {"i", "x", "s", "o"});
+  const int instructions = static_cast<int>(starts.size());
+  for (int budget = 1; budget <= instructions; ++budget) {
+    TScriptObject* o = c->NewInstance();
+    TProcess* p = k.Spawn(o, f, {TValue::Int(-3)});
+    mevok::Run(p, budget);
+    if (budget < instructions) {
+      EXPECT_EQ(p->pc - f->CodeStart(), starts[budget]) << "budget " << budget;
+      EXPECT_EQ(p->sliceSteps, budget);
+    }
+    k.RunToEnd(p);
+    const char* want[] = {"k7", "k-3", "xab", "y1.5", "q"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(TextOf(o->Field(i)), want[i]) << "budget " << budget << " field " << i;
+  }
+  EXPECT_TRUE(k.reporter.errors.empty());
+}
+
 TEST(Slices, ASliceOfNStepsEndsWhereNSingleStepsEnd) {
   // f(n) { var i, x; s = null; x = 0.5; i = 1; r = n; r += x; if (i < n) r = 0;
   //        if (x < n) r += 1; if (i != n) s = i; g(n - 1); return null; }
