@@ -450,9 +450,11 @@ void Execute(TProcess* process) {
       // a stack without room for both pushes, takes them one by one.
       if (const TValue* right = LiteralConcatOperand(pc + 8 + len, fp, self);
           right && steps >= 3 && sp - 2 >= pushLimit) {
-        TTextOf tail(*right);
         pc += 8 + len + 12;  // a failure is reported at the Op_Add
-        SYNCED_NESTED(o = MakeString(s, tail.View()));
+        {  // the text's scope closes before the dispatch jump (clang refuses a jump out of it)
+          TTextOf tail(*right);
+          SYNCED_NESTED(o = MakeString(s, tail.View()));
+        }
         ++o->refCount;
         PUSH(TValue::Object(o));
         steps -= 3;
