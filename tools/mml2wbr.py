@@ -119,7 +119,10 @@ class Compiler:
     def duration(self, part):
         """An optional length (1-64) with dots; the default length otherwise."""
         n = self.number('a length', 1, 64, optional=True)
-        length = part.length if n is None else Fraction(WHOLE, n)
+        return self.dotted(part.length if n is None else Fraction(WHOLE, n))
+
+    def dotted(self, length):
+        """The length with the dots that follow it: each adds half the one before."""
         dot = length / 2
         while self.peek() == '.':
             self.pos += 1
@@ -191,13 +194,7 @@ class Compiler:
 
     def duration_value(self, part):
         n = self.number('l (length)', 1, 64)
-        length = Fraction(WHOLE, n)
-        dot = length / 2
-        while self.peek() == '.':
-            self.pos += 1
-            length += dot
-            dot /= 2
-        return length
+        return self.dotted(Fraction(WHOLE, n))
 
     def tie_prefix(self, part):
         if part.tie_next:

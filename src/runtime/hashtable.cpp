@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <string_view>
 
 #include "convert.h"
@@ -13,7 +12,6 @@
 namespace mevok {
 
 namespace {
-constexpr uint32_t kHashMask = (1u << 30) - 1;
 
 // Digest kinds: the forms of key that can equal one another.
 enum : uint64_t { kDigestText = 1, kDigestNumber, kDigestObject, kDigestNone, kDigestOther };
@@ -66,13 +64,14 @@ TTextHash HashText(std::string_view text) {
     if (n & 1) w |= static_cast<uint64_t>(static_cast<unsigned char>(*p)) << shift;
     take(w);
   }
-  return {(static_cast<uint32_t>(sum) * 70009u * 48828125u) & kHashMask, h};
+  return {(static_cast<uint32_t>(sum) * 70009u * 48828125u) & kKeyHashMask, h};
 }
 
 uint64_t TextDigest(uint64_t seed, int bucket) { return Digest(kDigestText, bucket, seed); }
 uint64_t TextDigest(std::string_view text, int bucket) { return TextDigest(HashText(text).seed, bucket); }
 
-int BucketOfHash(uint32_t hash) { return static_cast<int>(hash / ((1u << 30) / TAbstractHashtable::kBuckets)); }
+// The bucket is the top five of the hash's 30 bits.
+int BucketOfHash(uint32_t hash) { return static_cast<int>(hash / ((kKeyHashMask + 1) / TAbstractHashtable::kBuckets)); }
 
 // Numbers are equal by value, an integer with a float as the float it
 // converts to; -0.0 is 0.0. A whole number is its own digest and leaves out
@@ -173,10 +172,7 @@ TAbstractHashtable::~TAbstractHashtable() {
   }
 }
 
-int TAbstractHashtable::BucketOf(const TValue& key) const {
-  uint32_t b = Hash(key) / ((1u << 30) / kBuckets);
-  return b < kBuckets ? static_cast<int>(b) : 0;
-}
+int TAbstractHashtable::BucketOf(const TValue& key) const { return BucketOfHash(Hash(key)); }
 
 // An integer key equals an integer entry of the same value and a float
 // entry by the comparison rules; it can equal no text entry when its bucket
@@ -229,18 +225,12 @@ TAbstractHashtable::Node* TAbstractHashtable::FindNode(const TValue& key) {
     Bucket& bucket = buckets_[b];
     if (!byValue_ || bucket.textEntries == 0) {
       lastBucket_ = b;
-      Node* found = byValue_ ? FindInteger(key, b) : FindIdentical(key, b);
       lastDigestKnown_ = true;
-      lastKeyIsText_ = false;
-      lastPosition_ = found ? found->slot : static_cast<int>(bucket.slots.size());
-      return found;
+      return byValue_ ? FindInteger(key, b) : FindIdentical(key, b);
     }
   } else if (key.tag == vtObject && IsString(key.obj())) {
-    Node* found = FindText(key.obj(), &lastBucket_);
     lastDigestKnown_ = true;
-    lastKeyIsText_ = true;
-    lastPosition_ = found ? found->slot : static_cast<int>(buckets_[lastBucket_].slots.size());
-    return found;
+    return FindText(key.obj(), &lastBucket_);
   }
   lastBucket_ = BucketOf(key);
   Bucket& bucket = buckets_[lastBucket_];
@@ -249,10 +239,8 @@ TAbstractHashtable::Node* TAbstractHashtable::FindNode(const TValue& key) {
   Node* first = nullptr;
   for (int i = 0; i < probes; ++i)
     nodes_.ForEach(DigestHalf(digests[i]), [&](Node& node) {
-      Node* n = &node;
-      if (n->bucket == lastBucket_ && (!first || n->slot < first->slot) && KeysEqual(n->entry.key, key)) first = n;
+      if (node.bucket == lastBucket_ && KeysEqual(node.entry.key, key)) first = FirstMatch(first, &node, lastBucket_);
     });
-  lastPosition_ = first ? first->slot : static_cast<int>(bucket.slots.size());
   return first;
 }
 
@@ -295,7 +283,7 @@ void TAbstractHashtable::Put(const TValue& key, const TValue& value) {
     // The lookup's own digest is the entry's when it took a direct path.
     if (lastDigestKnown_) {
       n->digest = lastDigest_;
-      n->text = lastKeyIsText_;
+      n->text = byValue_ && StringOf(key);
       Link(n, id);
     } else {
       Index(n, id);

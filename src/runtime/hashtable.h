@@ -105,20 +105,21 @@ class TAbstractHashtable : public THostObject {
   TDigestChains<Node> nodes_;
   int size_ = 0;
   int lastBucket_ = 0;
-  // What the last FindNode knew of an entry for its key: the digest half
-  // and text flag it would be indexed under (when lastDigestKnown_).
+  // The digest half an entry for the last FindNode's key would be indexed
+  // under, when that lookup took a direct path (lastDigestKnown_).
   uint32_t lastDigest_ = 0;
   bool lastDigestKnown_ = false;
-  bool lastKeyIsText_ = false;
-  int lastPosition_ = -1;
   int cursorBucket_ = kBuckets;
   int cursorPosition_ = -1;
 };
 
+// Key hashes have 30 bits.
+constexpr uint32_t kKeyHashMask = (1u << 30) - 1;
+
 // ((tag x 70009 + payload x 7000009) x 48828125) mod 2^30, in wrapping 32 bits.
 inline uint32_t IdentityHash(const TValue& key) {
   uint32_t h = (static_cast<uint32_t>(key.tag) * 70009u + key.ref * 7000009u) * 48828125u;
-  return h & ((1u << 30) - 1);
+  return h & kKeyHashMask;
 }
 
 class THashtable final : public TAbstractHashtable {
