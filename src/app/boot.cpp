@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <filesystem>
 
 #include "compiler/compile_class.h"
@@ -62,6 +64,25 @@ void FillHostServices() {
   gHost.designMode = [] { return gPage.designMode; };
 }
 
+// A binding table whose class the kernel lacks means the kernel and the player
+// were changed apart. A build that runs the tests stops on it, so the fault
+// cannot pass unseen; a player built without them warns and goes on, as the
+// other classes still work.
+bool BindMissingClassesAllowed(const std::vector<std::string>& missing) {
+  for (const std::string& name : missing) {
+#ifdef MEVOK_STRICT_BINDINGS
+    ErrorReport("Natives bound for class " + name + ", which the kernel does not have", {}, true);
+#else
+    std::fprintf(stderr, "mevok: warning: natives bound for class %s, which the kernel does not have\n", name.c_str());
+#endif
+  }
+#ifdef MEVOK_STRICT_BINDINGS
+  return missing.empty();
+#else
+  return true;
+#endif
+}
+
 }  // namespace
 
 std::string FindHome(const std::string& option, const char* argv0) {
@@ -120,7 +141,7 @@ bool BootKernel(const std::string& home) {
     return false;
   }
   ConsolePrint("Setting Native Interfaces..");
-  BindKernelNatives();
+  if (!BindMissingClassesAllowed(BindKernelNatives())) return false;
   gRootProcess = nullptr;
   try {
     LoadModules();

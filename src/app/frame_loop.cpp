@@ -8,7 +8,6 @@
 #include "runtime/process.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
-#include "runtime/stats.h"
 
 namespace mevok {
 
@@ -26,14 +25,10 @@ TFrameLoop::TFrameLoop(TClock& clock) : clock_(clock) {
 }
 
 bool TFrameLoop::Idle() {
-  if (Ask(gHost.calibrationVisible, false)) {
-    if (gHost.refreshCalibration) gHost.refreshCalibration();
-    return false;
-  }
   bool active = Ask(gHost.appActive, true);
   bool design = Ask(gHost.designMode, false);
   bool done;
-  if (!autoRun || debuggerStop || !gRootProcess || insideFrame || (gSwitches.pauseWhenInactive && !active)) {
+  if (!autoRun || !gRootProcess || insideFrame || (gSwitches.pauseWhenInactive && !active)) {
     // Idle: the clock follows real time, so nothing is caught up afterwards.
     nextFrameTime = clock_.NowMs();
     if (!design && !paused) {
@@ -49,9 +44,6 @@ bool TFrameLoop::Idle() {
     } catch (const std::exception& e) {
       errorSeen = true;
       ErrorReport(Msg("Runtim Error:") + e.what(), {}, true);
-      std::string caption;
-      if (gInterpreter.currentProcess && gInterpreter.currentProcess->point[1]) caption = std::to_string(gInterpreter.currentProcess->point[1]);
-      if (gHost.showLoader) gHost.showLoader(caption);
     }
     insideFrame = false;
     done = false;
@@ -96,7 +88,6 @@ void TFrameLoop::RunFrames() {
     ++framesDrawn;
     if (gHost.draw) gHost.draw();
   }
-  if (gHost.statistics) gHost.statistics(StatisticsLine());
 }
 
 }  // namespace mevok

@@ -28,7 +28,6 @@ class TFrameLoop {
   int framePeriod = 17;
   int frameLimit = 7;
   bool autoRun = false;
-  bool debuggerStop = false;
   bool insideFrame = false;
   bool drawingFrame = false;
   bool errorSeen = false;

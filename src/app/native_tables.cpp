@@ -61,9 +61,17 @@ const TNativeTable* const kTables[] = {
 
 std::span<const TNativeTable* const> KernelNativeTables() { return kTables; }
 
-void BindKernelNatives() {
-  for (const TNativeTable* table : kTables) BindNativeTable(*table);
+std::vector<std::string> BindNativeTables(std::span<const TNativeTable* const> tables) {
+  std::vector<std::string> missing;
+  for (const TNativeTable* table : tables)
+    if (!BindNativeTable(*table)) missing.emplace_back(table->className);
+  return missing;
+}
+
+std::vector<std::string> BindKernelNatives() {
+  std::vector<std::string> missing = BindNativeTables(kTables);
   if (gCore.array) gCore.arrayListField = gCore.array->fieldNames.Find(Intern("_x"));
+  return missing;
 }
 
 }  // namespace mevok

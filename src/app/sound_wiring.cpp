@@ -91,17 +91,10 @@ bool StartSound(const TOptions& options, const std::string& home, std::function<
   if (delay > 0) stream.SetDelay(delay);
 
   gHost.soundRefresh = Refresh;
-  gHost.soundRefresh = Refresh;
   gHost.setSoundOn = [](bool on) { gSound->SetSoundOn(on); };
   gHost.soundOn = [] { return gSound->soundOn; };
-  gHost.calibrateSound = [](int32_t width, int32_t offset) {
-    gSound->stream.StartSynth();
-    gSound->stream.Calibrate(width, offset);
-  };
   return true;
 }
-
-void MixSound() { Refresh(); }
 
 void StopSound(bool verbose) {
   if (!gSound) return;
@@ -113,10 +106,8 @@ void StopSound(bool verbose) {
                  static_cast<unsigned long long>(gSound->device->Underruns()),
                  static_cast<unsigned long long>(gSound->device->UnderrunsAfterFirstSecond()));
   gHost.soundRefresh = nullptr;
-  gHost.soundRefresh = nullptr;
   gHost.setSoundOn = nullptr;
   gHost.soundOn = nullptr;
-  gHost.calibrateSound = nullptr;
   gSound = nullptr;
   gSoundSystem.reset();
   gRecorder.reset();

@@ -12,8 +12,6 @@ struct TOptions;
 // False (after a one-line reason on standard error) when the recording file
 // cannot be created.
 bool StartSound(const TOptions& options, const std::string& home, std::function<double()> nowMs);
-// The frame loop's sound mixing.
-void MixSound();
 // The end of the run: the recording is completed, the MIDI player told to
 // quit, and with --verbose the underruns are reported.
 void StopSound(bool verbose);

@@ -4,6 +4,7 @@
 #include "player.h"
 #include "runtime/convert.h"
 #include "runtime/msg.h"
+#include "runtime/native_args.h"
 #include "runtime/process.h"
 #include "runtime/class_record.h"
 #include "runtime/valhelpers.h"
@@ -26,15 +27,15 @@ void NativeLocale(TValue* result, int32_t, int32_t) { ValSetString(result, Msg("
 
 void NativeSetStackSize(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  gDefaultStackSize = ToInt(*ValArg(result, 1));
+  gDefaultStackSize = IntArg(result, 1);
 }
 
 void NativeSetFrameRate(TValue* result, int32_t argc, int32_t) {
   if (argc < 1 || !gFrameLoop) return;
-  int32_t period = ToInt(*ValArg(result, 1));
+  int32_t period = IntArg(result, 1);
   if (period > 9) gFrameLoop->framePeriod = period;
   if (argc >= 2) {
-    int32_t limit = ToInt(*ValArg(result, 2));
+    int32_t limit = IntArg(result, 2);
     if (limit > 0) gFrameLoop->frameLimit = limit;
   }
 }

@@ -9,19 +9,9 @@
 
 namespace mevok {
 
-namespace {
+TGrammar::TGrammar() : lex_lines_(LexicalGrammarText()), gram_lines_(SyntaxGrammarText()) {}
 
-TGrammar* g_current = nullptr;
-
-}  // namespace
-
-TGrammar* CurrentYup() { return g_current; }
-
-TGrammar::TGrammar() : lex_lines_(LexicalGrammarText()), gram_lines_(SyntaxGrammarText()) { g_current = this; }
-
-TGrammar::~TGrammar() {
-  if (g_current == this) g_current = nullptr;
-}
+TGrammar::~TGrammar() = default;
 
 void TGrammar::Build() {
   if (built_) return;

@@ -49,7 +49,7 @@ class EGrammarError : public ECompileError {
 
 class TGrammar {
  public:
-  // Holds the shipped grammar texts and becomes the current grammar component.
+  // Holds the shipped grammar texts.
   TGrammar();
   ~TGrammar();
   TGrammar(const TGrammar&) = delete;
@@ -100,9 +100,5 @@ class TGrammar {
   bool built_ = false;
   std::string build_error_;  // set when the build failed; the trees stay unusable
 };
-
-// The grammar component created last (the program has exactly one); null when
-// none exists.
-TGrammar* CurrentYup();
 
 }  // namespace mevok

@@ -12,32 +12,31 @@ namespace mevok {
 
 namespace {
 
-int32_t Int(TValue* result, int i) { return ToInt(*NativeArg(result, i)); }
 
 void NativeSetSize(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
-  Screen().SetSizeFromScript(Int(result, 1), Int(result, 2), Truth(*NativeArg(result, 3)));
+  Screen().SetSizeFromScript(IntArg(result, 1), IntArg(result, 2), FlagArg(result, 3));
 }
 
 void NativeSetPos(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  if (TPresenter* p = Screen().Presenter()) p->MoveWindow(Int(result, 1), Int(result, 2));
+  if (TPresenter* p = Screen().Presenter()) p->MoveWindow(IntArg(result, 1), IntArg(result, 2));
 }
 
 void NativeSetDrawMode(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  int32_t mode = Int(result, 1);
+  int32_t mode = IntArg(result, 1);
   if (mode >= 1 && mode <= 3) Screen().drawMethod = mode;
 }
 
 void NativeMoveCursor(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
-  if (TPresenter* p = Screen().Presenter()) p->MovePointer(Int(result, 2), Int(result, 3));
+  if (TPresenter* p = Screen().Presenter()) p->MovePointer(IntArg(result, 2), IntArg(result, 3));
 }
 
 void NativeShowCursor(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  if (TPresenter* p = Screen().Presenter()) p->ShowPointer(Truth(*NativeArg(result, 2)));
+  if (TPresenter* p = Screen().Presenter()) p->ShowPointer(FlagArg(result, 2));
 }
 
 void NativeRefreshXY(TValue*, int32_t argc, int32_t) {
@@ -51,23 +50,23 @@ void NativeRefreshXY(TValue*, int32_t argc, int32_t) {
 
 void NativeJoyX(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  ValSetInt(result, static_cast<int32_t>(Joysticks().Poll(Int(result, 1) & 1).x));
+  ValSetInt(result, static_cast<int32_t>(Joysticks().Poll(IntArg(result, 1) & 1).x));
 }
 
 void NativeJoyY(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  ValSetInt(result, static_cast<int32_t>(Joysticks().Poll(Int(result, 1) & 1).y));
+  ValSetInt(result, static_cast<int32_t>(Joysticks().Poll(IntArg(result, 1) & 1).y));
 }
 
 template <TJoyDirection D>
 void NativeJoyDirection(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  ValSetInt(result, Joysticks().Direction(Int(result, 1) & 1, D));
+  ValSetInt(result, Joysticks().Direction(IntArg(result, 1) & 1, D));
 }
 
 void NativeJoyButton(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  ValSetInt(result, Joysticks().Button(Int(result, 2) & 1, Int(result, 1)));
+  ValSetInt(result, Joysticks().Button(IntArg(result, 2) & 1, IntArg(result, 1)));
 }
 
 constexpr TNativeBinding kWindowBindings[] = {

@@ -38,21 +38,20 @@ std::string PanelFilePath(const std::string& given, bool create) {
 
 namespace {
 
-int32_t Int(TValue* result, int i) { return ToInt(*NativeArg(result, i)); }
-TPanelPicture* Picture(TValue* result, int i = 1) { return HostAs<TPanelPicture>(*NativeArg(result, i)); }
+TPanelPicture* Picture(TValue* result, int i = 1) { return HostArg<TPanelPicture>(result, i); }
 
 void SetPicture(TValue* result, TPanelPicture* p) { ValSetNative(result, p); }
 
 void NativeInit(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  SetPicture(result, new TPanelPicture(Int(result, 1), Int(result, 2)));
+  SetPicture(result, new TPanelPicture(IntArg(result, 1), IntArg(result, 2)));
 }
 
 void NativeResize(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
   TPanelPicture* p = Picture(result);
   if (!p) return;
-  int64_t w = Int(result, 2), h = Int(result, 3);
+  int64_t w = IntArg(result, 2), h = IntArg(result, 3);
   if (p->surface->Width() < w || p->surface->Height() < h) {
     // Each side grows past the larger of the old and the asked size, so a
     // 32 x 32 picture asked for 33 x 20 becomes 64 x 64.
@@ -85,14 +84,14 @@ void NativeHeight(TValue* result, int32_t argc, int32_t) {
 
 void NativeSetTransparentColor(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  if (TPanelPicture* p = Picture(result)) p->colorKey = PixelOfColor(Int(result, 2));
+  if (TPanelPicture* p = Picture(result)) p->colorKey = PixelOfColor(IntArg(result, 2));
 }
 
 void NativeGetPixel(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
   TPanelPicture* p = Picture(result);
   if (!p) return;
-  int x = Int(result, 2), y = Int(result, 3);
+  int x = IntArg(result, 2), y = IntArg(result, 3);
   const TSurface& s = *p->surface;
   // Outside the picture the system's pixel read gives "no colour" (-1).
   if (x < 0 || y < 0 || x >= s.Width() || y >= s.Height()) {
@@ -111,10 +110,10 @@ void NativeDrawSprite(TValue* result, int32_t argc, int32_t) {
   TPanelPicture* p = Picture(result);
   if (!p) return;
   TPatternSprite s;
-  s.x = Int(result, 2);
-  s.y = Int(result, 3);
-  s.pattern = Int(result, 4);
-  s.mirrored = argc >= 5 && Truth(*NativeArg(result, 5));
+  s.x = IntArg(result, 2);
+  s.y = IntArg(result, 3);
+  s.pattern = IntArg(result, 4);
+  s.mirrored = argc >= 5 && FlagArg(result, 5);
   DrawNow(p, s);
 }
 
@@ -123,13 +122,13 @@ void NativeDrawDxSprite(TValue* result, int32_t argc, int32_t) {
   TPanelPicture* p = Picture(result);
   if (!p) return;
   TTransformedSprite s;
-  s.x = Int(result, 2);
-  s.y = Int(result, 3);
-  s.pattern = Int(result, 4);
-  s.mirrored = Truth(*NativeArg(result, 5));
-  s.angle = Int(result, 6);
-  s.scaleX = ToFloat(*NativeArg(result, 7));
-  s.scaleY = NativeArg(result, 8)->tag == vtNull ? s.scaleX : ToFloat(*NativeArg(result, 8));
+  s.x = IntArg(result, 2);
+  s.y = IntArg(result, 3);
+  s.pattern = IntArg(result, 4);
+  s.mirrored = FlagArg(result, 5);
+  s.angle = IntArg(result, 6);
+  s.scaleX = FloatArg(result, 7);
+  s.scaleY = NativeArg(result, 8)->tag == vtNull ? s.scaleX : FloatArg(result, 8);
   s.alpha = 255;
   DrawNow(p, s);
 }
@@ -140,11 +139,11 @@ void DrawTwoPoint(TValue* result, int32_t argc) {
   TPanelPicture* p = Picture(result);
   if (!p) return;
   S s;
-  s.x = Int(result, 2);
-  s.y = Int(result, 3);
-  s.x2 = Int(result, 4);
-  s.y2 = Int(result, 5);
-  s.color = Int(result, 6);
+  s.x = IntArg(result, 2);
+  s.y = IntArg(result, 3);
+  s.x2 = IntArg(result, 4);
+  s.y2 = IntArg(result, 5);
+  s.color = IntArg(result, 6);
   DrawNow(p, s);
 }
 void NativeDrawLine(TValue* result, int32_t argc, int32_t) { DrawTwoPoint<TLineSprite>(result, argc); }
@@ -155,10 +154,10 @@ void NativeFillPolygon(TValue* result, int32_t argc, int32_t) {
   TPanelPicture* p = Picture(result);
   if (!p) return;
   TPolygonSprite s;
-  s.x = Wrap(int64_t{Int(result, 2)} - DrawingState().adjustX);
-  s.y = Wrap(int64_t{Int(result, 3)} - DrawingState().adjustY);
-  s.points = PolygonPoints(s.x, s.y, Int(result, 4));
-  s.color = Int(result, 5);
+  s.x = Wrap(int64_t{IntArg(result, 2)} - DrawingState().adjustX);
+  s.y = Wrap(int64_t{IntArg(result, 3)} - DrawingState().adjustY);
+  s.points = PolygonPoints(s.x, s.y, IntArg(result, 4));
+  s.color = IntArg(result, 5);
   DrawNow(p, s);
 }
 
@@ -167,11 +166,11 @@ void NativeDrawText(TValue* result, int32_t argc, int32_t) {
   TPanelPicture* p = Picture(result);
   if (!p) return;
   TTextSprite s;
-  s.x = Int(result, 2);
-  s.y = Int(result, 3);
-  s.text = TextOf(*NativeArg(result, 4));
-  s.color = Int(result, 5);
-  s.size = Int(result, 6);
+  s.x = IntArg(result, 2);
+  s.y = IntArg(result, 3);
+  s.text = TextArg(result, 4);
+  s.color = IntArg(result, 5);
+  s.size = IntArg(result, 6);
   s.font = DrawingState().font;
   DrawNow(p, s);
 }
@@ -181,8 +180,8 @@ void NativeCopyRect(TValue* result, int32_t argc, int32_t) {
   TPanelPicture* p = Picture(result);
   TPanelPicture* from = Picture(result, 6);
   if (!p || !from) return;
-  TRect dst{Int(result, 2), Int(result, 3), Int(result, 4), Int(result, 5)};
-  TRect src{Int(result, 7), Int(result, 8), Int(result, 9), Int(result, 10)};
+  TRect dst{IntArg(result, 2), IntArg(result, 3), IntArg(result, 4), IntArg(result, 5)};
+  TRect src{IntArg(result, 7), IntArg(result, 8), IntArg(result, 9), IntArg(result, 10)};
   const int64_t dw = int64_t{dst.right} - dst.left, dh = int64_t{dst.bottom} - dst.top;
   src = ClipRect(src, from->surface->Width(), from->surface->Height());
   if (dw == src.Width() && dh == src.Height()) {
@@ -205,18 +204,18 @@ void NativeDraw(TValue* result, int32_t argc, int32_t) {
   auto s = std::make_unique<TMapSprite>();
   s->map = p->surface;
   s->colorKey = p->colorKey;
-  s->x = Wrap(int64_t{Int(result, 2)} - DrawingState().adjustX);
-  s->y = Wrap(int64_t{Int(result, 3)} - DrawingState().adjustY);
-  s->mapWidth = Int(result, 4);
-  s->mapHeight = Int(result, 5);
-  s->scrollX = Int(result, 6);
-  s->scrollY = Int(result, 7);
-  s->viewWidth = Int(result, 8);
-  s->viewHeight = Int(result, 9);
-  s->depth = Int(result, 10);
-  s->alpha = Int(result, 11);
-  s->angle = Int(result, 12);
-  s->rotated = argc >= 13 && Truth(*NativeArg(result, 13));
+  s->x = Wrap(int64_t{IntArg(result, 2)} - DrawingState().adjustX);
+  s->y = Wrap(int64_t{IntArg(result, 3)} - DrawingState().adjustY);
+  s->mapWidth = IntArg(result, 4);
+  s->mapHeight = IntArg(result, 5);
+  s->scrollX = IntArg(result, 6);
+  s->scrollY = IntArg(result, 7);
+  s->viewWidth = IntArg(result, 8);
+  s->viewHeight = IntArg(result, 9);
+  s->depth = IntArg(result, 10);
+  s->alpha = IntArg(result, 11);
+  s->angle = IntArg(result, 12);
+  s->rotated = argc >= 13 && FlagArg(result, 13);
   // The piece arithmetic needs the map inside the picture it reads.
   s->mapWidth = std::min(s->mapWidth, p->surface->Width());
   s->mapHeight = std::min(s->mapHeight, p->surface->Height());
@@ -232,16 +231,16 @@ void NativeSave(TValue* result, int32_t argc, int32_t) {
   if (argc < 6) return;
   TPanelPicture* p = Picture(result);
   if (!p) return;
-  std::string path = PanelFilePath(TextOf(*NativeArg(result, 2)), true);
+  std::string path = PanelFilePath(TextArg(result, 2), true);
   bool ok = !path.empty() &&
-            SaveBmp(*p->surface, {Int(result, 3), Int(result, 4), Int(result, 5), Int(result, 6)}, path);
+            SaveBmp(*p->surface, {IntArg(result, 3), IntArg(result, 4), IntArg(result, 5), IntArg(result, 6)}, path);
   ValSetInt(result, ok ? 1 : 0);
 }
 
 void NativeLoad(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   TPanelPicture* old = Picture(result);
-  std::string path = PanelFilePath(TextOf(*NativeArg(result, 2)), false);
+  std::string path = PanelFilePath(TextArg(result, 2), false);
   if (path.empty() || !FileExists(path)) {
     ValSetInt(result, 0);
     return;

@@ -45,16 +45,6 @@ void RegisterPatternKind() {
   });
 }
 
-void ReloadAllPatterns() {
-  if (!gRootResource) return;
-  TResource* page = gRootResource->Resolve("usr.patterns");
-  TResource* kernel = gRootResource->Resolve("patterns");
-  if (!page || !kernel) return;
-  Patterns().Truncate(0);
-  kernel->Initialize();
-  page->Initialize();
-}
-
 void NoteKernelPatterns() {
   Patterns().Truncate(0);
   if (TResource* kernel = gRootResource ? gRootResource->Resolve("patterns") : nullptr) kernel->Initialize();

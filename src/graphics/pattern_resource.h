@@ -17,9 +17,6 @@ class TPatternResource : public TResource {
 // Enters the `cpattern` tag into the markup dispatch; once, before the kernel loads.
 void RegisterPatternKind();
 
-// Renumbers all patterns: the kernel's ("patterns") first, then the page's
-// ("usr.patterns"); only when both exist.
-void ReloadAllPatterns();
 // At start-up, after the kernel's resources: remembers the kernel's count.
 void NoteKernelPatterns();
 // A page load, before the page's patterns folder is initialized: the pattern

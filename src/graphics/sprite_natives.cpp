@@ -26,8 +26,7 @@ bool DrawingFrame() { return gHost.drawingFrame && gHost.drawingFrame(); }
 
 namespace {
 
-int32_t Int(TValue* result, int i) { return ToInt(*NativeArg(result, i)); }
-int32_t IntOr(TValue* result, int32_t argc, int i, int32_t otherwise) { return argc >= i ? Int(result, i) : otherwise; }
+int32_t IntOr(TValue* result, int32_t argc, int i, int32_t otherwise) { return argc >= i ? IntArg(result, i) : otherwise; }
 TScriptObject* Owner(TValue* result) { return result->tag == vtObject ? result->obj() : nullptr; }
 
 template <class S>
@@ -50,8 +49,8 @@ void NativeInit(TValue* result, int32_t, int32_t) { ValSetInt(result, 1); }
 
 void NativeSet(TValue* result, int32_t argc, int32_t) {
   if (argc < 4 || !DrawingFrame()) return;
-  auto s = Made<TPatternSprite>(result, Int(result, 2), Int(result, 3), IntOr(result, argc, 6, 0));
-  s->pattern = Int(result, 4);
+  auto s = Made<TPatternSprite>(result, IntArg(result, 2), IntArg(result, 3), IntOr(result, argc, 6, 0));
+  s->pattern = IntArg(result, 4);
   s->mirrored = IntOr(result, argc, 5, 0) == 1;
   Screen().Sprites().Add(std::move(s));
 }
@@ -59,8 +58,8 @@ void NativeSet(TValue* result, int32_t argc, int32_t) {
 void NativeSetText(TValue* result, int32_t argc, int32_t) {
   if (argc < 3 || !DrawingFrame()) return;
   if (argc < 5) ErrorReport("SetText..." + std::to_string(argc), {}, true);
-  auto s = Made<TTextSprite>(result, Int(result, 1), Int(result, 2), IntOr(result, argc, 6, 0));
-  s->text = TextOf(*NativeArg(result, 3));
+  auto s = Made<TTextSprite>(result, IntArg(result, 1), IntArg(result, 2), IntOr(result, argc, 6, 0));
+  s->text = TextArg(result, 3);
   s->color = IntOr(result, argc, 4, 16777215);
   s->size = IntOr(result, argc, 5, 12);
   s->font = DrawingState().font;
@@ -71,24 +70,24 @@ void NativeSetText(TValue* result, int32_t argc, int32_t) {
 void NativeSetFont(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   TFontStyle& f = DrawingState().font;
-  f.face = TextOf(*NativeArg(result, 1));
-  f.bold = argc >= 2 && Truth(*NativeArg(result, 2));
-  f.italic = argc >= 3 && Truth(*NativeArg(result, 3));
-  f.underline = argc >= 4 && Truth(*NativeArg(result, 4));
+  f.face = TextArg(result, 1);
+  f.bold = argc >= 2 && FlagArg(result, 2);
+  f.italic = argc >= 3 && FlagArg(result, 3);
+  f.underline = argc >= 4 && FlagArg(result, 4);
 }
 
 void NativeTextExtent(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
-  TTextSize s = MeasureText(TextOf(*NativeArg(result, 2)), DrawingState().lastMeasured, Int(result, 3));
-  ValSetInt(result, Int(result, 1) ? s.height : s.width);
+  TTextSize s = MeasureText(TextArg(result, 2), DrawingState().lastMeasured, IntArg(result, 3));
+  ValSetInt(result, IntArg(result, 1) ? s.height : s.width);
 }
 
 template <class S>
 void AddTwoPoint(TValue* result, int32_t argc) {
   if (argc < 4 || !DrawingFrame()) return;
-  auto s = Made<S>(result, Int(result, 1), Int(result, 2), IntOr(result, argc, 6, 0));
-  s->x2 = Wrap(int64_t{Int(result, 3)} - DrawingState().adjustX);
-  s->y2 = Wrap(int64_t{Int(result, 4)} - DrawingState().adjustY);
+  auto s = Made<S>(result, IntArg(result, 1), IntArg(result, 2), IntOr(result, argc, 6, 0));
+  s->x2 = Wrap(int64_t{IntArg(result, 3)} - DrawingState().adjustX);
+  s->y2 = Wrap(int64_t{IntArg(result, 4)} - DrawingState().adjustY);
   s->color = IntOr(result, argc, 5, 16777215);
   Screen().Sprites().Add(std::move(s));
 }
@@ -97,40 +96,40 @@ void NativeFillRect(TValue* result, int32_t argc, int32_t) { AddTwoPoint<TRectSp
 
 void NativeSetPolygon(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
-  int32_t i = Int(result, 1);
+  int32_t i = IntArg(result, 1);
   if (i < 0 || i >= 100) return;
-  DrawingState().polygon[2 * i] = Int(result, 2);
-  DrawingState().polygon[2 * i + 1] = Int(result, 3);
+  DrawingState().polygon[2 * i] = IntArg(result, 2);
+  DrawingState().polygon[2 * i + 1] = IntArg(result, 3);
 }
 
 void NativeFillPolygon(TValue* result, int32_t argc, int32_t) {
   if (argc < 3 || !DrawingFrame()) return;
-  auto s = Made<TPolygonSprite>(result, Int(result, 1), Int(result, 2), IntOr(result, argc, 5, 0));
+  auto s = Made<TPolygonSprite>(result, IntArg(result, 1), IntArg(result, 2), IntOr(result, argc, 5, 0));
   s->color = IntOr(result, argc, 4, 16777215);
-  s->points = PolygonPoints(s->x, s->y, Int(result, 3));
+  s->points = PolygonPoints(s->x, s->y, IntArg(result, 3));
   Screen().Sprites().Add(std::move(s));
 }
 
 void NativeDrawDxSprite(TValue* result, int32_t argc, int32_t) {
   if (argc < 8 || !DrawingFrame()) return;
-  auto s = Made<TTransformedSprite>(result, Int(result, 1), Int(result, 2), Int(result, 5));
-  s->pattern = Int(result, 3);
-  s->mirrored = Int(result, 4) == 1;
-  s->angle = Int(result, 6);
-  s->alpha = Int(result, 7);
-  s->scaleX = ToFloat(*NativeArg(result, 8));
-  s->scaleY = argc >= 9 ? ToFloat(*NativeArg(result, 9)) : s->scaleX;
+  auto s = Made<TTransformedSprite>(result, IntArg(result, 1), IntArg(result, 2), IntArg(result, 5));
+  s->pattern = IntArg(result, 3);
+  s->mirrored = IntArg(result, 4) == 1;
+  s->angle = IntArg(result, 6);
+  s->alpha = IntArg(result, 7);
+  s->scaleX = FloatArg(result, 8);
+  s->scaleY = argc >= 9 ? FloatArg(result, 9) : s->scaleX;
   Screen().Sprites().Add(std::move(s));
 }
 
 void NativePatternWidth(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  ValSetInt(result, Patterns().Width(Int(result, 1)));
+  ValSetInt(result, Patterns().Width(IntArg(result, 1)));
 }
 
 void NativePatternHeight(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  ValSetInt(result, Patterns().Height(Int(result, 1)));
+  ValSetInt(result, Patterns().Height(IntArg(result, 1)));
 }
 
 void NativeNothing(TValue*, int32_t, int32_t) {}
@@ -141,17 +140,17 @@ void NativeDrawMapSprite(TValue* result, int32_t argc, int32_t) {
   if (argc < 4 || !DrawingFrame()) return;
   auto s = std::make_unique<TMapSprite>();
   s->depth = IntOr(result, argc, 5, 10);
-  s->scrollX = Int(result, 1);
-  s->scrollY = Int(result, 2);
-  s->mapWidth = s->viewWidth = Int(result, 3);
-  s->mapHeight = s->viewHeight = Int(result, 4);
+  s->scrollX = IntArg(result, 1);
+  s->scrollY = IntArg(result, 2);
+  s->mapWidth = s->viewWidth = IntArg(result, 3);
+  s->mapHeight = s->viewHeight = IntArg(result, 4);
   Screen().Sprites().Add(std::move(s));
 }
 
 void NativeSetAdjust(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  DrawingState().adjustX = Int(result, 1);
-  DrawingState().adjustY = Int(result, 2);
+  DrawingState().adjustX = IntArg(result, 1);
+  DrawingState().adjustY = IntArg(result, 2);
 }
 
 constexpr TNativeBinding kSpriteBindings[] = {

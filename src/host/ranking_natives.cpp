@@ -11,7 +11,7 @@ namespace {
 
 void NativeSetParam(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
-  TheRanking().SetParam(TextOf(*NativeArg(result, 2)), TextOf(*NativeArg(result, 3)));
+  TheRanking().SetParam(TextArg(result, 2), TextArg(result, 3));
 }
 
 void NativeClearParam(TValue*, int32_t argc, int32_t) {
@@ -21,7 +21,7 @@ void NativeClearParam(TValue*, int32_t argc, int32_t) {
 
 void NativeOpenBrowser(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  TheRanking().OpenBrowser(TextOf(*NativeArg(result, 2)));
+  TheRanking().OpenBrowser(TextArg(result, 2));
 }
 
 }  // namespace

@@ -30,11 +30,6 @@ namespace mevok {
 
 namespace {
 
-template <class T>
-T* StreamArg(TValue* result, int i) {
-  return dynamic_cast<T*>(HostOf(*NativeArg(result, i)));
-}
-
 void SetHandle(TValue* result, TBufferedStream* stream) { MoveInto(*result, TValue::Native(stream)); }
 
 void Print(const std::string& text) { ConsolePrint(text, gInterpreter.currentProcess ? Trace(gInterpreter.currentProcess) : TTrace{}); }
@@ -85,7 +80,7 @@ void ReportRefusedName(std::string_view name) {
 
 // The name of argument 2 of the constructors; "untitled" when empty.
 std::string FileNameArg(TValue* result) {
-  std::string name = TextOf(*NativeArg(result, 2));
+  std::string name = TextArg(result, 2);
   return name.empty() ? "untitled" : name;
 }
 
@@ -93,7 +88,7 @@ std::string FileNameArg(TValue* result) {
 
 void NativeClose(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  if (auto* stream = StreamArg<TBufferedStream>(result, 1)) {
+  if (auto* stream = HostArg<TBufferedStream>(result, 1)) {
     stream->Close();
     delete stream;
   }
@@ -101,7 +96,7 @@ void NativeClose(TValue* result, int32_t argc, int32_t) {
 
 void NativeRead(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  auto* in = StreamArg<TBufferedInputStream>(result, 1);
+  auto* in = HostArg<TBufferedInputStream>(result, 1);
   int b = in ? in->ReadByte() : -1;
   if (b < 0)
     MoveInto(*result, TValue::Null());
@@ -122,13 +117,13 @@ void NativeFileReader(TValue* result, int32_t argc, int32_t) {
 
 void NativeEof(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  auto* in = StreamArg<TBufferedInputStream>(result, 1);
+  auto* in = HostArg<TBufferedInputStream>(result, 1);
   MoveInto(*result, TValue::Int(!in || in->AtEnd() ? 1 : 0));
 }
 
 void NativeReadLn(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  auto* in = StreamArg<TBufferedInputStream>(result, 1);
+  auto* in = HostArg<TBufferedInputStream>(result, 1);
   std::string line;
   bool any = false;
   for (int b; in && (b = in->ReadByte()) >= 0;) {
@@ -156,16 +151,16 @@ void NativeFileWriter(TValue* result, int32_t argc, int32_t) {
 
 void NativeWrite(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  if (auto* out = StreamArg<TBufferedOutputStream>(result, 1)) {
-    out->WriteByte(ToInt(*NativeArg(result, 2)) & 0xFF);
+  if (auto* out = HostArg<TBufferedOutputStream>(result, 1)) {
+    out->WriteByte(IntArg(result, 2) & 0xFF);
     CheckNotFull(*out);
   }
 }
 
 void NativeWriteLn(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  if (auto* out = StreamArg<TBufferedOutputStream>(result, 1)) {
-    std::string text = TextOf(*NativeArg(result, 2));
+  if (auto* out = HostArg<TBufferedOutputStream>(result, 1)) {
+    std::string text = TextArg(result, 2);
     out->WriteBytes(text.data(), text.size());
     CheckNotFull(*out);
   }
@@ -228,7 +223,7 @@ void NativeResourceReaderInit(TValue* result, int32_t, int32_t) {
 
 void NativeReadInt(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  auto* in = StreamArg<TBufferedInputStream>(result, 1);
+  auto* in = HostArg<TBufferedInputStream>(result, 1);
   uint8_t b[4];
   if (!in || in->ReadBytes(b, 4) < 4) {
     MoveInto(*result, TValue::Null());
@@ -255,9 +250,9 @@ void NativeResourceWriterInit(TValue* result, int32_t, int32_t) {
 
 void NativeResourceWrite(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  auto* out = StreamArg<TBufferedOutputStream>(result, 1);
+  auto* out = HostArg<TBufferedOutputStream>(result, 1);
   if (!out) return;
-  int32_t b = ToInt(*NativeArg(result, 2)) & 0xFF;
+  int32_t b = IntArg(result, 2) & 0xFF;
   out->WriteByte(static_cast<uint8_t>(b));
   CheckNotFull(*out);
   MoveInto(*result, TValue::Int(b));
@@ -265,9 +260,9 @@ void NativeResourceWrite(TValue* result, int32_t argc, int32_t) {
 
 void NativeWriteInt(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  auto* out = StreamArg<TBufferedOutputStream>(result, 1);
+  auto* out = HostArg<TBufferedOutputStream>(result, 1);
   if (!out) return;
-  int32_t n = ToInt(*NativeArg(result, 2));
+  int32_t n = IntArg(result, 2);
   uint32_t u = static_cast<uint32_t>(n);
   uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
   out->WriteBytes(b, 4);
@@ -284,15 +279,15 @@ bool Present(const std::string& path) {
 
 void NativeFileExists(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  std::string path = SafeFilePath(TextOf(*NativeArg(result, 1)));
+  std::string path = SafeFilePath(TextArg(result, 1));
   MoveInto(*result, TValue::Int(!path.empty() && FileExists(path) ? 1 : 0));
 }
 
 // Like the original platform's move, an existing target is not replaced.
 void NativeMoveFile(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  std::string from = SafeFilePath(TextOf(*NativeArg(result, 1)));
-  std::string to = SafeFilePath(TextOf(*NativeArg(result, 2)));
+  std::string from = SafeFilePath(TextArg(result, 1));
+  std::string to = SafeFilePath(TextArg(result, 2));
   bool ok = Present(from) && !to.empty() && !Present(to) && std::rename(from.c_str(), to.c_str()) == 0;
   MoveInto(*result, TValue::Int(ok ? 1 : 0));
 }
@@ -300,7 +295,7 @@ void NativeMoveFile(TValue* result, int32_t argc, int32_t) {
 // Files only; folders stay.
 void NativeDeleteFile(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  std::string path = SafeFilePath(TextOf(*NativeArg(result, 1)));
+  std::string path = SafeFilePath(TextArg(result, 1));
   struct stat st;
   bool ok = !path.empty() && lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && unlink(path.c_str()) == 0;
   MoveInto(*result, TValue::Int(ok ? 1 : 0));

@@ -19,7 +19,7 @@ TGenerator* GeneratorOf(const TValue& v) { return dynamic_cast<TGenerator*>(Host
 // _n_setGenAttr(generator, name, value): the value kept as source text.
 void NativeSetGenAttr(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
-  if (TGenerator* g = GeneratorOf(*NativeArg(result, 1))) g->SetInst(TextOf(*NativeArg(result, 2)), SourceText(*NativeArg(result, 3)));
+  if (TGenerator* g = GeneratorOf(*NativeArg(result, 1))) g->SetInst(TextArg(result, 2), SourceText(*NativeArg(result, 3)));
 }
 
 // _changeAttr(generator, name, value): the value kept as plain text.
@@ -27,7 +27,7 @@ void NativeChangeAttr(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
   TGenerator* g = GeneratorOf(*NativeArg(result, 1));
   if (!g) throw ERuntimeError(Msg("invalid generator at chattr"));
-  g->SetInst(TextOf(*NativeArg(result, 2)), TextOf(*NativeArg(result, 3)));
+  g->SetInst(TextArg(result, 2), TextArg(result, 3));
 }
 
 void NativeGenerate(TValue*, int32_t, int32_t) { ReconstructPage(); }

@@ -73,7 +73,6 @@ int LoadPage(const std::string& given) {
   std::string path = LookupPath(ResolvePath(given, gBaseDir.empty() ? std::string(".") : gBaseDir));
   if (!FileExists(path)) {
     ShowMarkupMessage(path + Msg(" does not exist."));
-    Call(gHost.noPageState, true);
     return 0;
   }
   Call(gHost.storeAutoLoadPage, path);
@@ -134,13 +133,11 @@ int LoadPage(const std::string& given) {
     for (const char* name : {"$screenWidth", "$screenHeight"})
       if (!global->FindChild(name)) global->Add(new TGlobalValue(name, ""));
   }
-  if (gPage.compiledOk) Call(gHost.noPageState, false);
   return result;
 }
 
 void RunPage(const std::string& path) {
   try {
-    Call(gHost.resetScreen);
     ConsolePrint("---LoadPage--");
     LoadPage(path);
     ConsolePrint("--/LoadPage--");
@@ -155,10 +152,7 @@ void StartDesign() {
   Call(gHost.loadingIndicator, false);
   StopPage();
   try {
-    if (StartBoot("design")) {
-      gPage.designMode = true;
-      Call(gHost.designState);
-    }
+    if (StartBoot("design")) gPage.designMode = true;
   } catch (const std::exception& e) {
     ErrorReport(e.what(), {}, false);
   }

@@ -15,7 +15,7 @@ namespace {
 
 void NativeOpen(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  ProjectManager().RequestPage(TextOf(*ValArg(result, 1)), gPage.designMode);
+  ProjectManager().RequestPage(TextArg(result, 1), gPage.designMode);
 }
 
 void NativeCurrentPageName(TValue* result, int32_t, int32_t) {
@@ -24,12 +24,12 @@ void NativeCurrentPageName(TValue* result, int32_t, int32_t) {
 
 void NativeOnSet(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  ProjectManager().SetParam(TextOf(*ValArg(result, 1)), TextOf(*ValArg(result, 2)));
+  ProjectManager().SetParam(TextArg(result, 1), TextArg(result, 2));
 }
 
 void NativeOnGet(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  ValSetString(result, ProjectManager().GetParam(TextOf(*ValArg(result, 1))).c_str());
+  ValSetString(result, ProjectManager().GetParam(TextArg(result, 1)).c_str());
 }
 
 void NativeGetPageHashCode(TValue* result, int32_t, int32_t) {

@@ -23,7 +23,7 @@ namespace {
 // that is not a folder.
 void NativeGetSubRes(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TResource* r = HostAs<TResource>(*NativeArg(result, 1));
+  TResource* r = HostArg<TResource>(result, 1);
   TResourceList* folder = r ? r->AsList() : nullptr;
   if (!folder) {
     MoveInto(*result, TValue::Null());
@@ -50,7 +50,7 @@ void NativeGetSubRes(TValue* result, int32_t argc, int32_t) {
 
 void NativeGetCustomRes(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  auto* custom = dynamic_cast<TCustomResource*>(HostAs<TResource>(*NativeArg(result, 1)));
+  auto* custom = dynamic_cast<TCustomResource*>(HostArg<TResource>(result, 1));
   TScriptObject* o = custom ? custom->CustomObject() : nullptr;
   if (o)
     Assign(*result, TValue::Object(o));
@@ -62,7 +62,7 @@ void NativeNothing(TValue*, int32_t, int32_t) {}
 
 // --- CustomResource --------------------------------------------------------------
 
-TResource* ResourceArg(TValue* result, int32_t argc) { return argc >= 1 ? HostAs<TResource>(*NativeArg(result, 1)) : nullptr; }
+TResource* ResourceArg(TValue* result, int32_t argc) { return argc >= 1 ? HostArg<TResource>(result, 1) : nullptr; }
 
 // Name, Src or FullName of the resource in argument 1; 0 when it is no resource.
 template <std::string (*Text)(const TResource&)>
@@ -84,13 +84,9 @@ void NativeGetFullPath(TValue* result, int32_t argc, int32_t reserved) {
 
 // --- CMML --------------------------------------------------------------------------
 
-TCMMLHandle* HandleArg(TValue* result, int i) { return dynamic_cast<TCMMLHandle*>(HostOf(*(result - i))); }
-
-std::string TextArg(TValue* result, int i) { return TextOf(*(result - i)); }
-
 void NativeGetTagName(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  if (TCMMLHandle* h = HandleArg(result, 1))
+  if (TCMMLHandle* h = HostArg<TCMMLHandle>(result, 1))
     SetString(result, h->element->tagName);
   else
     MoveInto(*result, TValue::Null());
@@ -98,7 +94,7 @@ void NativeGetTagName(TValue* result, int32_t argc, int32_t) {
 
 void NativeGetAttr(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  if (TCMMLHandle* h = HandleArg(result, 1))
+  if (TCMMLHandle* h = HostArg<TCMMLHandle>(result, 1))
     SetString(result, h->element->GetAttr(TextArg(result, 2)));
   else
     MoveInto(*result, TValue::Null());
@@ -106,17 +102,17 @@ void NativeGetAttr(TValue* result, int32_t argc, int32_t) {
 
 void NativeSetAttr(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
-  if (TCMMLHandle* h = HandleArg(result, 1)) h->element->SetAttr(TextArg(result, 2), TextArg(result, 3));
+  if (TCMMLHandle* h = HostArg<TCMMLHandle>(result, 1)) h->element->SetAttr(TextArg(result, 2), TextArg(result, 3));
 }
 
 void NativeSetTagName(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  if (TCMMLHandle* h = HandleArg(result, 1)) h->element->SetTagName(TextArg(result, 2));
+  if (TCMMLHandle* h = HostArg<TCMMLHandle>(result, 1)) h->element->SetTagName(TextArg(result, 2));
 }
 
 void NativeAddSubItem(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  TCMMLHandle* h = HandleArg(result, 1);
+  TCMMLHandle* h = HostArg<TCMMLHandle>(result, 1);
   if (!h) {
     MoveInto(*result, TValue::Null());
     return;
@@ -129,7 +125,7 @@ void NativeAddSubItem(TValue* result, int32_t argc, int32_t) {
 
 void NativeGetSubItems(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TCMMLHandle* h = HandleArg(result, 1);
+  TCMMLHandle* h = HostArg<TCMMLHandle>(result, 1);
   if (!h) {
     MoveInto(*result, TValue::Null());
     return;

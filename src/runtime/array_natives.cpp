@@ -15,7 +15,7 @@ namespace mevok {
 namespace {
 
 TElementList* ListArg(TValue* result, int32_t argc) {
-  return argc >= 1 ? HostAs<TElementList>(*NativeArg(result, 1)) : nullptr;
+  return argc >= 1 ? HostArg<TElementList>(result, 1) : nullptr;
 }
 
 [[noreturn]] void OutOfBounds(int32_t i) {

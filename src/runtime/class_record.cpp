@@ -360,7 +360,11 @@ void RegisterNative(TClassRecord* cls, std::string_view nativeName, TNativeEntry
   static_cast<TNativeFunction*>(f)->leaf = use == TNativeUse::Leaf;
 }
 
-void BindNativeTable(const TNativeTable& table) { BindNativeTable(table, ClassNamed(table.className)); }
+bool BindNativeTable(const TNativeTable& table) {
+  TClassRecord* cls = ClassNamed(table.className);
+  BindNativeTable(table, cls);
+  return cls != nullptr;
+}
 
 void BindNativeTable(const TNativeTable& table, TClassRecord* cls) {
   for (const TNativeBinding& native : table.natives) RegisterNative(cls, native.name, native.function, native.use);

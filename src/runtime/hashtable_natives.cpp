@@ -10,7 +10,7 @@ namespace mevok {
 namespace {
 
 TAbstractHashtable* TableArg(TValue* result, int32_t argc) {
-  return argc >= 1 ? HostAs<TAbstractHashtable>(*NativeArg(result, 1)) : nullptr;
+  return argc >= 1 ? HostArg<TAbstractHashtable>(result, 1) : nullptr;
 }
 
 // A key can arrive as a reference (h.put(x++, v)); it is stored dereferenced,

@@ -81,25 +81,15 @@ struct THostServices {
   // from starting; and its current state. Empty: no sound to switch, on.
   std::function<void(bool on)> setSoundOn;
   std::function<bool()> soundOn;
-  // The calibration window: starts the synthesizer and plays test pulses of
-  // `width` (0 ends them) at `offset`, the correction of the play position.
-  // Empty: nothing.
-  std::function<void(int32_t width, int32_t offset)> calibrateSound;
 
   // --- Screen, as page loading and the frame loop need it (set by the screen) --
   // Empties the sprite list. Empty: nothing to clear.
   std::function<void()> clearSprites;
   // Shows or hides the busy indicator while a page loads. Empty: nothing shown.
   std::function<void(bool busy)> loadingIndicator;
-  // Whether the player stands without a page (the white screen). Empty: nothing.
-  std::function<void(bool noPage)> noPageState;
-  // Clears the screen to its start-up state before a page runs. Empty: nothing.
-  std::function<void()> resetScreen;
   // Cuts the pattern list back to the kernel's before the page's usr.patterns
   // is initialized. Empty: nothing to cut.
   std::function<int()> loadPatterns;
-  // Shows whether the page runs in design or run mode. Empty: nothing.
-  std::function<void()> designState;
   // Whether the frame being computed is the one that will be drawn; drawing
   // natives add sprites only then. Empty: never (there is no screen).
   std::function<bool()> drawingFrame;
@@ -109,15 +99,6 @@ struct THostServices {
   std::function<void()> draw;
   // Whether drawing is switched off (frames run, none is drawn). Empty: no.
   std::function<bool()> drawingDisabled;
-  // Whether the joystick calibration window is open; while it is, the loop only
-  // refreshes it. Empty: never open.
-  std::function<bool()> calibrationVisible;
-  std::function<void()> refreshCalibration;
-  // Shows the loader window after an error escaped a frame, with the position
-  // caption (the line of the failing process, or empty). Empty: nothing shown.
-  std::function<void(const std::string& caption)> showLoader;
-  // Shows the statistics line, after every batch of frames. Empty: not shown.
-  std::function<void(const std::string& line)> statistics;
 
   // --- Project and identity (set by the player) --------------------------------
   // Stores the cookie "AutoLoadPage". Empty: not remembered.

@@ -152,7 +152,7 @@ void NativeIsFloat(TValue* result, int32_t argc, int32_t) {
 
 void NativeValueOf(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  std::string text = TextOf(*NativeArg(result, 1));
+  std::string text = TextArg(result, 1);
   std::string_view s = text;
   switch (NumberForm(s)) {
     case TNumberForm::Float:
@@ -181,7 +181,7 @@ void NativeGetTime(TValue* result, int32_t, int32_t) {
 
 void NativeRandomize(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  gRandomState = (static_cast<uint32_t>(ToInt(*NativeArg(result, 1))) & 0xFFFFFF) ^ kRandomSeed;
+  gRandomState = (static_cast<uint32_t>(IntArg(result, 1)) & 0xFFFFFF) ^ kRandomSeed;
 }
 
 void NativeRnd(TValue* result, int32_t argc, int32_t) {
@@ -189,7 +189,7 @@ void NativeRnd(TValue* result, int32_t argc, int32_t) {
     MoveInto(*result, TValue::Float(static_cast<float>(NextRandom() / static_cast<double>(kRandomRange))));
     return;
   }
-  int32_t n = ToInt(*NativeArg(result, 1));
+  int32_t n = IntArg(result, 1);
   MoveInto(*result, TValue::Int(n > 0 ? RandomBelow(n) : 0));
 }
 
@@ -205,30 +205,30 @@ void NativeCos(TValue* result, int32_t argc, int32_t) {
 
 void NativeAngle(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  MoveInto(*result, TValue::Float(Angle(ToFloat(*NativeArg(result, 1)), ToFloat(*NativeArg(result, 2)))));
+  MoveInto(*result, TValue::Float(Angle(FloatArg(result, 1), FloatArg(result, 2))));
 }
 
 void NativeDist(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  double x = ToFloat(*NativeArg(result, 1));
-  double y = ToFloat(*NativeArg(result, 2));
+  double x = FloatArg(result, 1);
+  double y = FloatArg(result, 2);
   MoveInto(*result, TValue::Float(static_cast<float>(std::sqrt(x * x + y * y))));
 }
 
 void NativeSqrt(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  double x = ToFloat(*NativeArg(result, 1));
+  double x = FloatArg(result, 1);
   MoveInto(*result, x < 0 ? TValue::Null() : TValue::Float(static_cast<float>(std::sqrt(x))));
 }
 
 void NativeTrunc(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  MoveInto(*result, TValue::Int(TruncToInt(ToFloat(*NativeArg(result, 1)))));
+  MoveInto(*result, TValue::Int(TruncToInt(FloatArg(result, 1))));
 }
 
 void NativeFloor(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  MoveInto(*result, TValue::Int(TruncToInt(std::floor(static_cast<double>(ToFloat(*NativeArg(result, 1)))))));
+  MoveInto(*result, TValue::Int(TruncToInt(std::floor(static_cast<double>(FloatArg(result, 1))))));
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ struct TNativeTable {
   std::span<const TNativeBinding> natives;
 };
 
-// Binds every native of the table on the class of that name; a class the kernel
-// does not have binds nothing, a declaration the class lacks is reported.
-void BindNativeTable(const TNativeTable& table);
+// Binds every native of the table on the class of that name; a declaration the
+// class lacks is reported. False, binding nothing, when there is no such class.
+bool BindNativeTable(const TNativeTable& table);
 // The same on a class record given (a test's own classes); nullptr binds nothing.
 void BindNativeTable(const TNativeTable& table, TClassRecord* cls);
 

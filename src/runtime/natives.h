@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host_services.h"
+#include "native_args.h"
 #include "native_table.h"
 #include "value.h"
 
@@ -23,8 +24,6 @@ namespace mevok {
 class TClassRecord;
 class TResource;
 
-// Argument i (from 1) of a native: the slot i below its result slot.
-inline TValue* NativeArg(TValue* result, int i) { return result - i; }
 
 // The runtime's binding tables (native_table.h), one per script class and file:
 extern const TNativeTable kObjectNatives;           // object_natives.cpp

@@ -29,7 +29,7 @@ TScriptObject* Self(TValue* result) { return result->tag == vtObject ? result->o
 
 void NativePrint(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  ConsolePrint(TextOf(*NativeArg(result, 1)), gInterpreter.currentProcess ? Trace(gInterpreter.currentProcess) : TTrace{});
+  ConsolePrint(TextArg(result, 1), gInterpreter.currentProcess ? Trace(gInterpreter.currentProcess) : TTrace{});
 }
 
 void NativeSuspend(TValue*, int32_t, int32_t) {
@@ -58,13 +58,13 @@ void NativeBreakExec(TValue*, int32_t, int32_t) {
 
 void NativeGetGlobal(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TValue* cell = GlobalCell(TextOf(*NativeArg(result, 1)));
+  TValue* cell = GlobalCell(TextArg(result, 1));
   Assign(*result, cell ? *cell : TValue::Int(0));
 }
 
 void NativeSetGlobal(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  SetGlobal(TextOf(*NativeArg(result, 1)), *NativeArg(result, 2));
+  SetGlobal(TextArg(result, 1), *NativeArg(result, 2));
 }
 
 // --- Classes and objects -----------------------------------------------------
@@ -82,7 +82,7 @@ void NativeGetParentClassName(TValue* result, int32_t, int32_t) {
 
 void NativeNewInstance(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TClassRecord* c = ClassNamed(TextOf(*NativeArg(result, 1)));
+  TClassRecord* c = ClassNamed(TextArg(result, 1));
   if (c)
     Assign(*result, TValue::Object(c->NewInstance()));
   else
@@ -93,7 +93,7 @@ void NativeIs(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   TScriptObject* o = Self(result);
   if (!o) return;
-  auto* d = dynamic_cast<TClassRecord*>(HostAs<TResource>(*NativeArg(result, 1)));
+  auto* d = dynamic_cast<TClassRecord*>(HostArg<TResource>(result, 1));
   MoveInto(*result, TValue::Int(d && o->Class()->IsSubclassOf(d) ? 1 : 0));
 }
 
@@ -114,7 +114,7 @@ TScriptObject* LiveObjectWithHandle(uint32_t handle) {
 
 void NativeRefCount(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TScriptObject* o = LiveObjectWithHandle(static_cast<uint32_t>(ToInt(*NativeArg(result, 1))));
+  TScriptObject* o = LiveObjectWithHandle(static_cast<uint32_t>(IntArg(result, 1)));
   MoveInto(*result, TValue::Int(o ? o->refCount : -1));
 }
 
@@ -137,7 +137,7 @@ void NativeErrorValue(TValue* result, int32_t, int32_t) { MoveInto(*result, TVal
 // may become one.
 void NativeTObject(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  MoveInto(*result, TValue::Make(vtNative, static_cast<uint32_t>(ToInt(*NativeArg(result, 1)))));
+  MoveInto(*result, TValue::Make(vtNative, static_cast<uint32_t>(IntArg(result, 1))));
 }
 
 void NativeNothing(TValue*, int32_t, int32_t) {}
@@ -159,7 +159,7 @@ void NativeGetValueName(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   TScriptObject* o = Self(result);
   if (!o) return;
-  int32_t i = ToInt(*NativeArg(result, 1));
+  int32_t i = IntArg(result, 1);
   bool inside = i >= 0 && i < o->Class()->InstanceFieldCount();
   SetString(result, inside ? o->Class()->fieldNames.NameAt(i) : std::string());
 }
@@ -168,7 +168,7 @@ void NativeGetValueIndex(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   TScriptObject* o = Self(result);
   if (!o) return;
-  std::string name = TextOf(*NativeArg(result, 1));
+  std::string name = TextArg(result, 1);
   const TNameList& fields = o->Class()->fieldNames;
   int index = -1;
   for (int i = 0; i < fields.Count() && index < 0; ++i)
@@ -178,13 +178,13 @@ void NativeGetValueIndex(TValue* result, int32_t argc, int32_t) {
 
 void NativeGetValueByIndex(TValue* result, int32_t argc, int32_t) {
   if (argc < 1 || !Self(result)) return;
-  TValue* field = FieldAt(result, ToInt(*NativeArg(result, 1)));
+  TValue* field = FieldAt(result, IntArg(result, 1));
   Assign(*result, field ? *field : TValue::Null());
 }
 
 void NativeSetValueByIndex(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  if (TValue* field = FieldAt(result, ToInt(*NativeArg(result, 1)))) Assign(*field, *NativeArg(result, 2));
+  if (TValue* field = FieldAt(result, IntArg(result, 1))) Assign(*field, *NativeArg(result, 2));
 }
 
 // --- Resources ---------------------------------------------------------------
@@ -235,7 +235,7 @@ void NativeGetKey(TValue* result, int32_t argc, int32_t) {
     MoveInto(*result, TValue::Int(0));
     return;
   }
-  int32_t code = TruncToInt(ToFloat(*NativeArg(result, 1)));
+  int32_t code = TruncToInt(FloatArg(result, 1));
   int key = code < 0 || code > 255 ? 0 : code;
   if (!gKeys.polled[key] || (gHost.designMode && gHost.designMode())) {
     bool down = gHost.keyDown && gHost.keyDown(key);

@@ -11,14 +11,14 @@ namespace mevok {
 // for native_init.
 namespace {
 
-TProcess* ProcessArg(TValue* result, int32_t argc) { return argc >= 1 ? HostAs<TProcess>(*NativeArg(result, 1)) : nullptr; }
+TProcess* ProcessArg(TValue* result, int32_t argc) { return argc >= 1 ? HostArg<TProcess>(result, 1) : nullptr; }
 
 void NativeInit(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   TValue* target = NativeArg(result, 1);
   if (target->tag != vtObject) return;
   std::string name;
-  if (argc >= 2) name = TextOf(*NativeArg(result, 2));
+  if (argc >= 2) name = TextArg(result, 2);
   TProcess* p = CreateProcess(target->obj(), {}, name.empty() ? nullptr : &name);
   MoveInto(*result, TValue::Native(p));
 }

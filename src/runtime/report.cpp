@@ -25,6 +25,5 @@ TReporter* current = &defaultReporter;
 void ConsolePrint(std::string_view text, const TTrace& trace) { current->ConsolePrint(text, trace); }
 void ErrorReport(std::string_view text, const TTrace& trace, bool show) { current->ErrorReport(text, trace, show); }
 void SetReporter(TReporter* reporter) { current = reporter ? reporter : &defaultReporter; }
-TReporter* CurrentReporter() { return current; }
 
 }  // namespace mevok

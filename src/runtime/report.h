@@ -29,6 +29,5 @@ void ErrorReport(std::string_view text, const TTrace& trace, bool show);
 // Installs the player's reporter; nullptr restores the default, which discards
 // console prints and writes error reports to standard error.
 void SetReporter(TReporter* reporter);
-TReporter* CurrentReporter();
 
 }  // namespace mevok

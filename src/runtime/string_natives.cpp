@@ -115,7 +115,7 @@ void NativeInit(TValue* result, int32_t argc, int32_t) {
   TScriptObject* self = SelfString(result);
   int f = gCore.stringBodyField;
   if (!self || f < 0 || f >= self->Class()->InstanceFieldCount()) return;
-  char code = static_cast<char>(ToInt(*NativeArg(result, 1)) & 0xFF);
+  char code = static_cast<char>(IntArg(result, 1) & 0xFF);
   FreeStringBody(self->Field(f));
   MoveInto(self->Field(f), TValue::Native(new TStringBody(std::string_view(&code, 1))));
 }
@@ -141,7 +141,7 @@ void NativeCharAt(TValue* result, int32_t argc, int32_t) {
   TScriptObject* self = SelfString(result);
   if (!self) return;
   std::string_view s = StringText(self);
-  int32_t i = ToInt(*NativeArg(result, 1));
+  int32_t i = IntArg(result, 1);
   if (i < 0 || i >= static_cast<int32_t>(s.size())) return;
   MoveInto(*result, TValue::Int(static_cast<unsigned char>(s[i])));
 }
@@ -157,8 +157,8 @@ bool RangeArgs(TValue* result, int32_t argc, TRange* range) {
   TScriptObject* self = SelfString(result);
   if (!self) return false;
   range->text = StringText(self);
-  range->from = ToInt(*NativeArg(result, 1));
-  range->to = argc >= 2 ? ToInt(*NativeArg(result, 2)) : static_cast<int64_t>(range->text.size());
+  range->from = IntArg(result, 1);
+  range->to = argc >= 2 ? IntArg(result, 2) : static_cast<int64_t>(range->text.size());
   return true;
 }
 
@@ -191,10 +191,10 @@ void NativeSplit(TValue* result, int32_t argc, int32_t) {
   if (!self) return;
   std::string sep = ",";
   if (argc >= 1 && NativeArg(result, 1)->tag != vtNull) {
-    sep = TextOf(*NativeArg(result, 1));
+    sep = TextArg(result, 1);
     if (sep.empty()) sep = ",";
   }
-  int32_t limit = argc >= 2 ? ToInt(*NativeArg(result, 2)) : 0;
+  int32_t limit = argc >= 2 ? IntArg(result, 2) : 0;
   std::vector<std::string> parts = SplitLiteral(StringText(self), sep, limit);
   auto* list = new TElementList();
   for (std::string& part : parts) list->Add(TValue::Object(MakeString(std::move(part))));

@@ -14,10 +14,6 @@ namespace mevok {
 
 namespace {
 
-int32_t IntArg(TValue* result, int i) { return ValToInt(NativeArg(result, i)); }
-bool FlagArg(TValue* result, int i) { return ValTruth(NativeArg(result, i)) != 0; }
-std::string FileArg(TValue* result, int i) { return TextOf(*NativeArg(result, i)); }
-
 std::string LowerExtension(const std::string& file) {
   size_t dot = file.find_last_of('.');
   size_t slash = file.find_last_of("/\\");
@@ -31,7 +27,7 @@ std::string LowerExtension(const std::string& file) {
 
 void NativeLoadEffect(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  std::string file = FileArg(result, 1);
+  std::string file = TextArg(result, 1);
   int32_t handle = 0;
   if (gSound && !file.empty() && FileExists(file)) handle = gSound->stream.LoadEffect(LookupPath(file));
   ValSetInt(result, handle);
@@ -57,7 +53,7 @@ void NativeFreeEffect(TValue* result, int32_t argc, int32_t) {
 void NativePlayMusic(TValue* result, int32_t argc, int32_t) {
   if (argc < 1 || !gSound) return;
   if (argc >= 2) gSound->repeat = FlagArg(result, 2);
-  std::string file = FileArg(result, 1);
+  std::string file = TextArg(result, 1);
   if (!gSound->soundOn || file.empty() || !FileExists(file)) return;
   std::string ext = LowerExtension(file);
   std::string path = LookupAbsolute(file);
