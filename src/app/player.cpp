@@ -180,7 +180,7 @@ void ConnectUi(TPlayerUi& ui, TScreenWiring& screen) {
   TPlayerOverlays& overlays = ui.overlays;
   screen.SetOverlays([&overlays](cairo_t* cr, int w, int h) { overlays.Draw(cr, w, h); },
                      [] { return !ScriptDialogs().stack.IsEmpty(); },
-                     [&overlays](const SDL_Event& e) { return overlays.HandleEvent(e); });
+                     [&overlays](const TInputEvent& e) { return overlays.HandleEvent(e); });
   TOverlayStack& stack = ScriptDialogs().stack;
   stack.windowToGame = [&screen](int* x, int* y) { screen.WindowToGame(x, y); };
   stack.textInputArea = [&screen](const TOverlayRect* r) {

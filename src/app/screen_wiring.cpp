@@ -17,6 +17,7 @@
 #include "graphics/pattern_resource.h"
 #include "graphics/screen.h"
 #include "graphics/sdl_window.h"
+#include "platform/desktop/sdl_events.h"
 #include "player_reporter.h"
 #include "resources/page.h"
 #include "runtime/collector.h"
@@ -137,13 +138,15 @@ void TScreenWiring::Install() {
 void TScreenWiring::DeliverEvents(long nextFrame) {
   if (window_) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) InputEvents().Handle(e);
+    TInputEvent event;
+    while (SDL_PollEvent(&e))
+      if (ToInputEvent(e, &event)) InputEvents().Handle(event);
   } else if (SDL_WasInit(SDL_INIT_JOYSTICK)) {
     SDL_PumpEvents();  // joysticks plugged in or out
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
   if (replay_)
-    for (const SDL_Event& e : replay_->Take(nextFrame)) InputEvents().Handle(e);
+    for (const TInputEvent& e : replay_->Take(nextFrame)) InputEvents().Handle(e);
 }
 
 void TScreenWiring::Attach(TFrameLoop* loop, TClock* clock) {
@@ -187,7 +190,7 @@ void TScreenWiring::SetCaption(const std::string& caption) {
 }
 
 void TScreenWiring::SetOverlays(std::function<void(cairo_t*, int, int)> draw, std::function<bool()> shown,
-                                std::function<bool(const SDL_Event&)> filter) {
+                                std::function<bool(const TInputEvent&)> filter) {
   Screen().overlay = std::move(draw);
   Screen().overlayShown = std::move(shown);
   InputEvents().filter = std::move(filter);

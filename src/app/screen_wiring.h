@@ -10,13 +10,13 @@
 #include "options.h"
 
 typedef struct _cairo cairo_t;
-union SDL_Event;
 
 namespace mevok {
 
 class TPlayerReporter;
 class TSdlWindow;
 class TInputReplay;
+struct TInputEvent;
 
 class TScreenWiring {
  public:
@@ -52,7 +52,7 @@ class TScreenWiring {
   // The player's overlays: drawn over every presented frame (window and
   // headless alike), offered every event, real or replayed, before the game.
   void SetOverlays(std::function<void(cairo_t*, int width, int height)> draw, std::function<bool()> shown,
-                   std::function<bool(const SDL_Event&)> filter);
+                   std::function<bool(const TInputEvent&)> filter);
   // After a turn of the loop: when it drew nothing (paused, frozen), the last
   // frame is presented again if an overlay is shown or was, so a dialog or
   // menu appears and goes while the game stands still.

@@ -2,6 +2,7 @@
 
 #include "keyboard.h"
 #include "mouse.h"
+#include "platform/key_codes.h"
 #include "runtime/resource.h"
 #include "screen.h"
 
@@ -22,57 +23,67 @@ void TInputEvents::Point(int wx, int wy, int* gx, int* gy) const {
 }
 
 namespace {
-int ButtonKey(Uint8 button) {
+
+int ButtonKey(TMouseButton button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 4;
+    case TMouseButton::Left: return keys::kLeftButton;
+    case TMouseButton::Right: return keys::kRightButton;
+    case TMouseButton::Middle: return keys::kMiddleButton;
     default: return 0;
   }
 }
+
+uint8_t HeldBit(TMouseButton button) {
+  switch (button) {
+    case TMouseButton::Left: return kHeldLeft;
+    case TMouseButton::Right: return kHeldRight;
+    case TMouseButton::Middle: return kHeldMiddle;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
-void TInputEvents::Handle(const SDL_Event& e) {
+void TInputEvents::Handle(const TInputEvent& e) {
   if (filter && filter(e)) return;
   int x, y;
-  switch (e.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      int vk = VirtualKeyOf(e.key.keysym.scancode);
-      if (e.key.windowID == kReplayWindowId && e.key.keysym.scancode == SDL_SCANCODE_UNKNOWN) vk = e.key.keysym.sym;
-      if (vk > 0) Keyboard().Set(vk, e.type == SDL_KEYDOWN);
+  switch (e.kind) {
+    case TEventKind::KeyDown:
+    case TEventKind::KeyUp:
+      if (e.key > 0) Keyboard().Set(e.key, e.kind == TEventKind::KeyDown);
       break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-      buttons_ |= SDL_BUTTON(e.button.button);
-      Keyboard().Set(ButtonKey(e.button.button), true);
-      Point(e.button.x, e.button.y, &x, &y);
-      Mouse().Down(x, y, buttons_ & SDL_BUTTON_LMASK, buttons_ & SDL_BUTTON_RMASK);
+    case TEventKind::MouseDown:
+      buttons_ |= HeldBit(e.button);
+      Keyboard().Set(ButtonKey(e.button), true);
+      Point(e.x, e.y, &x, &y);
+      Mouse().Down(x, y, buttons_ & kHeldLeft, buttons_ & kHeldRight);
       break;
-    case SDL_MOUSEBUTTONUP:
-      buttons_ &= ~SDL_BUTTON(e.button.button);
-      Keyboard().Set(ButtonKey(e.button.button), false);
-      Point(e.button.x, e.button.y, &x, &y);
-      Mouse().Up(x, y, e.button.button == SDL_BUTTON_LEFT, e.button.button == SDL_BUTTON_RIGHT);
+    case TEventKind::MouseUp:
+      buttons_ &= ~HeldBit(e.button);
+      Keyboard().Set(ButtonKey(e.button), false);
+      Point(e.x, e.y, &x, &y);
+      Mouse().Up(x, y, e.button == TMouseButton::Left, e.button == TMouseButton::Right);
       break;
-    case SDL_MOUSEMOTION:
-      Point(e.motion.x, e.motion.y, &x, &y);
-      Mouse().Move(x, y, buttons_ & SDL_BUTTON_LMASK, buttons_ & SDL_BUTTON_RMASK);
+    case TEventKind::MouseMove:
+      Point(e.x, e.y, &x, &y);
+      Mouse().Move(x, y, buttons_ & kHeldLeft, buttons_ & kHeldRight);
       break;
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) active = true;
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        active = false;
-        // Keys released while away would otherwise stay down.
-        Keyboard().ReleaseAll();
-        buttons_ = 0;
+    case TEventKind::FocusGained:
+      active = true;
+      break;
+    case TEventKind::FocusLost:
+      active = false;
+      // Keys released while away would otherwise stay down.
+      Keyboard().ReleaseAll();
+      buttons_ = 0;
+      break;
+    case TEventKind::WindowMoved:
+      if (Screen().started) {
+        SetGlobal("$windowX", TValue::Int(e.x));
+        SetGlobal("$windowY", TValue::Int(e.y));
       }
-      if (e.window.event == SDL_WINDOWEVENT_MOVED && Screen().started) {
-        SetGlobal("$windowX", TValue::Int(e.window.data1));
-        SetGlobal("$windowY", TValue::Int(e.window.data2));
-      }
       break;
-    case SDL_QUIT:
+    case TEventKind::Quit:
       quitRequested = true;
       break;
     default:

@@ -3,31 +3,28 @@
 // state getkey reads, mouse events reach the mouse handlers in game
 // coordinates, focus changes tell whether the player is the active program.
 #pragma once
-#include <SDL.h>
-
+#include <cstdint>
 #include <functional>
 
-namespace mevok {
+#include "platform/input_event.h"
 
-// Replayed key events carry their virtual-key code here when no scancode
-// gives it (the mouse-button codes, for example).
-constexpr Uint32 kReplayWindowId = 0xFFFFFFFFu;
+namespace mevok {
 
 class TInputEvents {
  public:
   // Sees every event before the game; true consumes it.
-  std::function<bool(const SDL_Event&)> filter;
+  std::function<bool(const TInputEvent&)> filter;
   // Window pixels to game coordinates; empty: they are the same.
   std::function<void(int wx, int wy, int* gx, int* gy)> toGame;
 
-  void Handle(const SDL_Event& e);
+  void Handle(const TInputEvent& e);
 
   bool active = true;        // the window has input focus
   bool quitRequested = false;
 
  private:
   void Point(int wx, int wy, int* gx, int* gy) const;
-  Uint32 buttons_ = 0;  // SDL_BUTTON masks held
+  uint8_t buttons_ = 0;  // kHeld... of the buttons held
 };
 
 TInputEvents& InputEvents();

@@ -1,36 +1,17 @@
 #include "input_replay.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <sstream>
-
-#include "input_events.h"
-#include "keyboard.h"
 
 namespace mevok {
 
 namespace {
 
-// The key code a US keyboard gives the scancode, which the window's events
-// carry beside it (the player's keys and the dialogs read it). SDL's own table
-// is filled only once its video part runs.
-SDL_Keycode KeycodeOf(SDL_Scancode sc) {
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return SDLK_a + (sc - SDL_SCANCODE_A);
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return SDLK_1 + (sc - SDL_SCANCODE_1);
-  switch (sc) {
-    case SDL_SCANCODE_0: return SDLK_0;
-    case SDL_SCANCODE_RETURN: return SDLK_RETURN;
-    case SDL_SCANCODE_ESCAPE: return SDLK_ESCAPE;
-    case SDL_SCANCODE_BACKSPACE: return SDLK_BACKSPACE;
-    case SDL_SCANCODE_TAB: return SDLK_TAB;
-    case SDL_SCANCODE_SPACE: return SDLK_SPACE;
-    case SDL_SCANCODE_DELETE: return SDLK_DELETE;
-    default: return SDL_SCANCODE_TO_KEYCODE(sc);
-  }
-}
+// As much text as one event of the window carries.
+constexpr std::size_t kMaxReplayText = 31;
 
-bool ParseLine(const std::string& line, long* frame, SDL_Event* e, std::string* why) {
+bool ParseLine(const std::string& line, long* frame, TInputEvent* e, std::string* why) {
   std::istringstream in(line);
   std::string kind;
   if (!(in >> *frame) || *frame < 1) {
@@ -41,7 +22,7 @@ bool ParseLine(const std::string& line, long* frame, SDL_Event* e, std::string* 
     *why = "key, mouse or text must follow the frame";
     return false;
   }
-  std::memset(e, 0, sizeof *e);
+  *e = TInputEvent{};
   if (kind == "key") {
     int vk;
     std::string state, extra;
@@ -49,14 +30,10 @@ bool ParseLine(const std::string& line, long* frame, SDL_Event* e, std::string* 
       *why = "expected: FRAME key VK down|up (VK 0-255)";
       return false;
     }
-    e->type = state == "down" ? SDL_KEYDOWN : SDL_KEYUP;
-    e->key.state = state == "down" ? SDL_PRESSED : SDL_RELEASED;
-    e->key.keysym.scancode = ScancodeOf(vk);
-    e->key.keysym.sym = KeycodeOf(e->key.keysym.scancode);
-    if (e->key.keysym.scancode == SDL_SCANCODE_UNKNOWN) {
-      e->key.windowID = kReplayWindowId;
-      e->key.keysym.sym = vk;
-    }
+    // A replayed key is the same key on every layout.
+    e->kind = state == "down" ? TEventKind::KeyDown : TEventKind::KeyUp;
+    e->key = vk;
+    e->symbol = vk;
     return true;
   }
   if (kind == "mouse") {
@@ -71,29 +48,25 @@ bool ParseLine(const std::string& line, long* frame, SDL_Event* e, std::string* 
       *why = "the mouse button is left or right";
       return false;
     }
+    e->x = x;
+    e->y = y;
     if (action == "move") {
-      e->type = SDL_MOUSEMOTION;
-      e->motion.x = x;
-      e->motion.y = y;
+      e->kind = TEventKind::MouseMove;
     } else {
-      e->type = action == "down" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-      e->button.button = button == "left" ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
-      e->button.state = action == "down" ? SDL_PRESSED : SDL_RELEASED;
-      e->button.clicks = 1;
-      e->button.x = x;
-      e->button.y = y;
+      e->kind = action == "down" ? TEventKind::MouseDown : TEventKind::MouseUp;
+      e->button = button == "left" ? TMouseButton::Left : TMouseButton::Right;
     }
     return true;
   }
   if (kind == "text") {
     std::string text;
     std::getline(in >> std::ws, text);
-    if (text.empty() || text.size() >= sizeof e->text.text) {
+    if (text.empty() || text.size() > kMaxReplayText) {
       *why = "the text is 1 to 31 bytes";
       return false;
     }
-    e->type = SDL_TEXTINPUT;
-    std::memcpy(e->text.text, text.data(), text.size());
+    e->kind = TEventKind::Text;
+    e->text = text;
     return true;
   }
   *why = "unknown event '" + kind + "' (key, mouse or text)";
@@ -136,8 +109,8 @@ bool TInputReplay::Parse(const std::string& text, std::vector<std::string>* prob
   return ok;
 }
 
-std::vector<SDL_Event> TInputReplay::Take(long frame) {
-  std::vector<SDL_Event> due;
+std::vector<TInputEvent> TInputReplay::Take(long frame) {
+  std::vector<TInputEvent> due;
   while (next_ < events_.size() && events_[next_].frame <= frame) due.push_back(events_[next_++].event);
   return due;
 }

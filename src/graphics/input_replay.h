@@ -4,12 +4,12 @@
 //   FRAME mouse X Y move|down|up [left|right]   (window pixels; default left)
 //   FRAME text STRING                            (UTF-8 text input)
 // Blank lines and lines starting with '#' are skipped. Each line becomes the
-// SDL event the window would deliver, so replays take the window's path.
+// event a window would deliver, so replays take the window's path.
 #pragma once
-#include <SDL.h>
-
 #include <string>
 #include <vector>
+
+#include "platform/input_event.h"
 
 namespace mevok {
 
@@ -19,13 +19,13 @@ class TInputReplay {
   bool Load(const std::string& path, std::vector<std::string>* problems);
   bool Parse(const std::string& text, std::vector<std::string>* problems);
   // The events of every frame up to `frame` not yet taken, in file order.
-  std::vector<SDL_Event> Take(long frame);
+  std::vector<TInputEvent> Take(long frame);
   bool Done() const { return next_ >= events_.size(); }
 
  private:
   struct TTimed {
     long frame;
-    SDL_Event event;
+    TInputEvent event;
   };
   std::vector<TTimed> events_;
   std::size_t next_ = 0;

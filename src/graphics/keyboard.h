@@ -1,18 +1,10 @@
 // Which keys are down, by the original virtual-key codes (1 and 2 the mouse
 // buttons, 13 Enter, 32 space, 37-40 arrows, 48-57 digits, 65-90 letters,
-// 112-123 F1-F12, ...). SDL key events, real or replayed, set it.
+// 112-123 F1-F12, ...). Key events, real or replayed, set it.
 #pragma once
-#include <SDL.h>
-
 #include <array>
 
 namespace mevok {
-
-// The virtual-key code of an SDL scancode, 0 when it has none.
-int VirtualKeyOf(SDL_Scancode scancode);
-// An SDL scancode giving the virtual-key code (the inverse for replays);
-// SDL_SCANCODE_UNKNOWN when none does.
-SDL_Scancode ScancodeOf(int vk);
 
 class TKeyboard {
  public:

@@ -113,19 +113,18 @@ void TAboutBox::Draw(cairo_t* cr) {
   DrawButton(cr, OkRect(), "OK", pressed_ ? TButtonLook::Pressed : TButtonLook::Default, true);
 }
 
-bool TAboutBox::HandleEvent(const SDL_Event& e) {
+bool TAboutBox::HandleEvent(const TInputEvent& e) {
   if (HandleDrag(e)) return true;
-  switch (e.type) {
-    case SDL_KEYDOWN:
-      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_RETURN ||
-                            e.key.keysym.sym == SDLK_KP_ENTER || e.key.keysym.sym == SDLK_SPACE))
+  switch (e.kind) {
+    case TEventKind::KeyDown:
+      if (!e.repeat && (e.symbol == keys::kEscape || e.symbol == keys::kReturn || e.symbol == keys::kSpace))
         Close();
       return true;
-    case SDL_MOUSEBUTTONDOWN:
-      pressed_ = OkRect().Contains(e.button.x, e.button.y) || CloseBoxOf(Bounds()).Contains(e.button.x, e.button.y);
+    case TEventKind::MouseDown:
+      pressed_ = OkRect().Contains(e.x, e.y) || CloseBoxOf(Bounds()).Contains(e.x, e.y);
       return true;
-    case SDL_MOUSEBUTTONUP:
-      if (pressed_ && (OkRect().Contains(e.button.x, e.button.y) || CloseBoxOf(Bounds()).Contains(e.button.x, e.button.y)))
+    case TEventKind::MouseUp:
+      if (pressed_ && (OkRect().Contains(e.x, e.y) || CloseBoxOf(Bounds()).Contains(e.x, e.y)))
         Close();
       pressed_ = false;
       return true;

@@ -29,7 +29,7 @@ class TAboutBox : public TDialogWindow {
 
   void Draw(cairo_t* cr) override;
   TOverlayRect Bounds() const override;
-  bool HandleEvent(const SDL_Event& e) override;
+  bool HandleEvent(const TInputEvent& e) override;
   bool Modal() const override { return true; }
 
   TOverlayRect OkRect() const;

@@ -36,7 +36,7 @@ class TConsoleOverlay : public TOverlay {
 
   void Draw(cairo_t* cr) override;
   TOverlayRect Bounds() const override { return {}; }
-  bool HandleEvent(const SDL_Event&) override { return false; }
+  bool HandleEvent(const TInputEvent&) override { return false; }
   bool TakesFocus() const override { return false; }
 
   TOverlayRect Area() const;

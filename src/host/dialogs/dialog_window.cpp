@@ -14,26 +14,26 @@ TOverlayRect TDialogWindow::Place(int w, int h) const {
   return {x, y, w, h};
 }
 
-bool TDialogWindow::HandleDrag(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN: {
+bool TDialogWindow::HandleDrag(const TInputEvent& e) {
+  switch (e.kind) {
+    case TEventKind::MouseDown: {
       TOverlayRect outer = Bounds();
       TOverlayRect bar{outer.x, outer.y, outer.w, kTitleBarHeight};
-      if (e.button.button != SDL_BUTTON_LEFT || !bar.Contains(e.button.x, e.button.y) ||
-          CloseBoxOf(outer).Contains(e.button.x, e.button.y))
+      if (e.button != TMouseButton::Left || !bar.Contains(e.x, e.y) ||
+          CloseBoxOf(outer).Contains(e.x, e.y))
         return false;
       dragging_ = true;
-      grabX_ = e.button.x - offsetX_;
-      grabY_ = e.button.y - offsetY_;
+      grabX_ = e.x - offsetX_;
+      grabY_ = e.y - offsetY_;
       return true;
     }
-    case SDL_MOUSEMOTION:
+    case TEventKind::MouseMove:
       if (!dragging_) return false;
-      offsetX_ = e.motion.x - grabX_;
-      offsetY_ = e.motion.y - grabY_;
+      offsetX_ = e.x - grabX_;
+      offsetY_ = e.y - grabY_;
       return true;
-    case SDL_MOUSEBUTTONUP:
-      if (!dragging_ || e.button.button != SDL_BUTTON_LEFT) return false;
+    case TEventKind::MouseUp:
+      if (!dragging_ || e.button != TMouseButton::Left) return false;
       dragging_ = false;
       return true;
     default: return false;

@@ -11,12 +11,12 @@ class TDialogWindow : public TOverlay {
   TOverlayRect Place(int w, int h) const;
   // A press on the title bar (outside the close box) starts a drag, motion
   // moves it, the release ends it; true when the event was part of a drag.
-  bool HandleDrag(const SDL_Event& e);
+  bool HandleDrag(const TInputEvent& e);
   // Enter or Escape repeating from a press made before the dialog opened:
   // such a key does not answer it.
-  static bool IsHeldAnswerKey(const SDL_KeyboardEvent& key) {
-    SDL_Keycode k = key.keysym.sym;
-    return key.repeat && (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_ESCAPE);
+  static bool IsHeldAnswerKey(const TInputEvent& key) {
+    int k = key.symbol;
+    return key.repeat && (k == keys::kReturn || k == keys::kEscape);
   }
 
  private:

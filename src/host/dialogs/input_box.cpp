@@ -61,56 +61,56 @@ void TInputBox::Draw(cairo_t* cr) {
              Focused() && cancelFocused);
 }
 
-bool TInputBox::HandleEvent(const SDL_Event& e) {
+bool TInputBox::HandleEvent(const TInputEvent& e) {
   if (HandleDrag(e)) return true;
-  switch (e.type) {
-    case SDL_KEYDOWN: {
-      if (IsHeldAnswerKey(e.key)) return false;
-      SDL_Keycode key = e.key.keysym.sym;
-      if (key == SDLK_ESCAPE) {
+  switch (e.kind) {
+    case TEventKind::KeyDown: {
+      if (IsHeldAnswerKey(e)) return false;
+      int key = e.symbol;
+      if (key == keys::kEscape) {
         Answer(2);
-      } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+      } else if (key == keys::kReturn) {
         Answer(focus_ == TControl::Cancel ? 2 : 1);
-      } else if (key == SDLK_TAB) {
-        int n = static_cast<int>(focus_) + ((e.key.keysym.mod & KMOD_SHIFT) ? 2 : 1);
+      } else if (key == keys::kTab) {
+        int n = static_cast<int>(focus_) + ((e.modifiers & kModShift) ? 2 : 1);
         focus_ = static_cast<TControl>(n % 3);
-      } else if (key == SDLK_SPACE && focus_ != TControl::Field) {
+      } else if (key == keys::kSpace && focus_ != TControl::Field) {
         Answer(focus_ == TControl::Ok ? 1 : 2);
       } else if (focus_ == TControl::Field) {
-        field_.HandleKey(e.key);
+        field_.HandleKey(e);
       }
       // The game goes on seeing the keyboard, as it did beside a dialog window.
       return false;
     }
-    case SDL_TEXTINPUT:
+    case TEventKind::Text:
       if (focus_ == TControl::Field) field_.HandleText(e.text);
       return true;
-    case SDL_TEXTEDITING:
-      if (focus_ == TControl::Field) field_.HandleEditing(e.edit);
+    case TEventKind::Composition:
+      if (focus_ == TControl::Field) field_.HandleEditing(e.text);
       return true;
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button != SDL_BUTTON_LEFT) return true;
-      if (CloseBoxOf(Bounds()).Contains(e.button.x, e.button.y)) {
+    case TEventKind::MouseDown:
+      if (e.button != TMouseButton::Left) return true;
+      if (CloseBoxOf(Bounds()).Contains(e.x, e.y)) {
         pressed_ = 3;
-      } else if (OkRect().Contains(e.button.x, e.button.y)) {
+      } else if (OkRect().Contains(e.x, e.y)) {
         pressed_ = 1;
         focus_ = TControl::Ok;
-      } else if (CancelRect().Contains(e.button.x, e.button.y)) {
+      } else if (CancelRect().Contains(e.x, e.y)) {
         pressed_ = 2;
         focus_ = TControl::Cancel;
-      } else if (FieldRect().Contains(e.button.x, e.button.y)) {
+      } else if (FieldRect().Contains(e.x, e.y)) {
         focus_ = TControl::Field;
-        field_.PlaceCaret(gDialogFontFamily, kDialogFontPx, e.button.x, e.button.y);
+        field_.PlaceCaret(gDialogFontFamily, kDialogFontPx, e.x, e.y);
       }
       return true;
-    case SDL_MOUSEBUTTONUP: {
-      if (e.button.button != SDL_BUTTON_LEFT) return true;
+    case TEventKind::MouseUp: {
+      if (e.button != TMouseButton::Left) return true;
       int was = pressed_;
       pressed_ = 0;
       // A button answers when the press and the release are both on it.
-      if (was == 1 && OkRect().Contains(e.button.x, e.button.y)) Answer(1);
-      if (was == 2 && CancelRect().Contains(e.button.x, e.button.y)) Answer(2);
-      if (was == 3 && CloseBoxOf(Bounds()).Contains(e.button.x, e.button.y)) Answer(2);
+      if (was == 1 && OkRect().Contains(e.x, e.y)) Answer(1);
+      if (was == 2 && CancelRect().Contains(e.x, e.y)) Answer(2);
+      if (was == 3 && CloseBoxOf(Bounds()).Contains(e.x, e.y)) Answer(2);
       return true;
     }
     default: return true;

@@ -34,7 +34,7 @@ class TInputBox : public TDialogWindow {
 
   void Draw(cairo_t* cr) override;
   TOverlayRect Bounds() const override;
-  bool HandleEvent(const SDL_Event& e) override;
+  bool HandleEvent(const TInputEvent& e) override;
   bool WantsText() const override { return true; }
   TOverlayRect TextRect() const override { return FieldRect(); }
 

@@ -2,7 +2,8 @@
 // sees input before the game does (a dialog, the menu, the console). Overlays
 // are owned elsewhere and shown and hidden through a TOverlayStack.
 #pragma once
-#include <SDL2/SDL_events.h>
+#include "platform/input_event.h"
+#include "platform/key_codes.h"
 #include <cairo.h>
 
 namespace mevok {
@@ -26,7 +27,7 @@ class TOverlay {
   // An event routed here: keyboard and text events while this overlay has the
   // focus (or is modal), pointer events inside its bounds or while it holds
   // the pointer. Coordinates are already in game-area pixels. True: consumed.
-  virtual bool HandleEvent(const SDL_Event& e) = 0;
+  virtual bool HandleEvent(const TInputEvent& e) = 0;
 
   // Whether a click gives this overlay the keyboard focus.
   virtual bool TakesFocus() const { return true; }

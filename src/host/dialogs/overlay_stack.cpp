@@ -115,54 +115,55 @@ void TOverlayStack::Draw(cairo_t* cr, int width, int height) {
 
 namespace {
 
-bool IsKeyboard(Uint32 type) {
-  return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_TEXTINPUT || type == SDL_TEXTEDITING;
+bool IsKeyboard(TEventKind kind) {
+  return kind == TEventKind::KeyDown || kind == TEventKind::KeyUp || kind == TEventKind::Text ||
+         kind == TEventKind::Composition;
 }
 
 }  // namespace
 
-bool TOverlayStack::HandleEvent(const SDL_Event& event) {
-  if (event.type == SDL_WINDOWEVENT) {
-    // Another program took the focus: a dialog loses it too (the text editor
-    // closes), and gets it back when the player's window does.
-    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focus_) {
+bool TOverlayStack::HandleEvent(const TInputEvent& event) {
+  // Another program took the focus: a dialog loses it too (the text editor
+  // closes), and gets it back when the player's window does.
+  if (event.kind == TEventKind::FocusLost) {
+    if (focus_) {
       focusBeforeLeaving_ = focus_;
       FocusGame();
-    } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-      if (focusBeforeLeaving_ && IsShown(focusBeforeLeaving_) && !focus_) SetFocus(focusBeforeLeaving_);
-      focusBeforeLeaving_ = nullptr;
     }
     return false;
   }
+  if (event.kind == TEventKind::FocusGained) {
+    if (focusBeforeLeaving_ && IsShown(focusBeforeLeaving_) && !focus_) SetFocus(focusBeforeLeaving_);
+    focusBeforeLeaving_ = nullptr;
+    return false;
+  }
   if (shown_.empty()) return false;
-  SDL_Event e = event;
-  auto toGame = [this](Sint32* x, Sint32* y) {
-    int gx = *x, gy = *y;
-    if (windowToGame) windowToGame(&gx, &gy);
-    *x = gx;
-    *y = gy;
-  };
-  switch (e.type) {
-    case SDL_MOUSEMOTION: toGame(&e.motion.x, &e.motion.y); pointerX_ = e.motion.x; pointerY_ = e.motion.y; break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: toGame(&e.button.x, &e.button.y); pointerX_ = e.button.x; pointerY_ = e.button.y; break;
+  TInputEvent e = event;
+  switch (e.kind) {
+    case TEventKind::MouseMove:
+    case TEventKind::MouseDown:
+    case TEventKind::MouseUp:
+      if (windowToGame) windowToGame(&e.x, &e.y);
+      pointerX_ = e.x;
+      pointerY_ = e.y;
+      break;
     default: break;
   }
   TOverlay* modal = TopModal();
 
-  if (IsKeyboard(e.type)) {
+  if (IsKeyboard(e.kind)) {
     TOverlay* target = modal ? modal : focus_;
     if (!target) return false;
     bool consumed = target->HandleEvent(e);
     // Under a modal overlay the game sees no key presses, but it does see the
     // releases, so no key stays held in its eyes.
-    if (modal) return e.type != SDL_KEYUP;
+    if (modal) return e.kind != TEventKind::KeyUp;
     return consumed;
   }
 
-  switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN: {
-      TOverlay* hit = TopAt(e.button.x, e.button.y);
+  switch (e.kind) {
+    case TEventKind::MouseDown: {
+      TOverlay* hit = TopAt(e.x, e.y);
       if (!hit) {
         FocusGame();  // the click goes to the game, which takes the focus
         return false;
@@ -173,7 +174,7 @@ bool TOverlayStack::HandleEvent(const SDL_Event& event) {
       hit->HandleEvent(e);
       return true;
     }
-    case SDL_MOUSEBUTTONUP: {
+    case TEventKind::MouseUp: {
       // A release belongs to whoever had the press: the game keeps no button
       // held because it was let go over a dialog.
       TOverlay* target = capture_ ? capture_ : modal;
@@ -182,13 +183,13 @@ bool TOverlayStack::HandleEvent(const SDL_Event& event) {
       target->HandleEvent(e);
       return true;
     }
-    case SDL_MOUSEMOTION: {
-      TOverlay* target = capture_ ? capture_ : TopAt(e.motion.x, e.motion.y);
+    case TEventKind::MouseMove: {
+      TOverlay* target = capture_ ? capture_ : TopAt(e.x, e.y);
       if (!target) return false;
       target->HandleEvent(e);
       return true;
     }
-    case SDL_MOUSEWHEEL: {
+    case TEventKind::Wheel: {
       TOverlay* target = TopAt(pointerX_, pointerY_);
       if (!target) return false;
       return target->HandleEvent(e) || target->Modal();

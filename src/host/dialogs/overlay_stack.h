@@ -33,7 +33,7 @@ class TOverlayStack {
   void FocusGame();
 
   void Draw(cairo_t* cr, int width, int height);
-  bool HandleEvent(const SDL_Event& event);
+  bool HandleEvent(const TInputEvent& event);
 
   ~TOverlayStack();
 

@@ -194,35 +194,35 @@ void TPlayerMenu::Draw(cairo_t* cr) {
   }
 }
 
-bool TPlayerMenu::HandleEvent(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_KEYUP:
-      if ((e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT) && altArmed_) Close();
+bool TPlayerMenu::HandleEvent(const TInputEvent& e) {
+  switch (e.kind) {
+    case TEventKind::KeyUp:
+      if (e.symbol == keys::kAlt && altArmed_) Close();
       altArmed_ = false;
       return true;
-    case SDL_KEYDOWN: {
-      SDL_Keycode key = e.key.keysym.sym;
-      altArmed_ = (key == SDLK_LALT || key == SDLK_RALT) && !e.key.repeat;
-      if (key == SDLK_ESCAPE || key == SDLK_F10) {
+    case TEventKind::KeyDown: {
+      int key = e.symbol;
+      altArmed_ = key == keys::kAlt && !e.repeat;
+      if (key == keys::kEscape || key == keys::kF10) {
         Close();
-      } else if (key == SDLK_UP) {
+      } else if (key == keys::kUp) {
         MoveSelection(-1);
-      } else if (key == SDLK_DOWN) {
+      } else if (key == keys::kDown) {
         MoveSelection(1);
-      } else if ((key == SDLK_LEFT || key == SDLK_RIGHT) && !popup_) {
+      } else if ((key == keys::kLeft || key == keys::kRight) && !popup_) {
         int n = static_cast<int>(menus_.size());
-        open_ = (open_ + (key == SDLK_LEFT ? n - 1 : 1)) % n;
+        open_ = (open_ + (key == keys::kLeft ? n - 1 : 1)) % n;
         selected_ = -1;
         MoveSelection(1);
-      } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE) {
+      } else if (key == keys::kReturn || key == keys::kSpace) {
         if (Selectable(selected_)) Choose(selected_);
-      } else if (key > 0 && key < 128) {
+      } else if (char letter = keys::LetterOf(key)) {
         // The marked letter: an entry of the open list, else a menu of the bar.
         // A letter that marks several entries moves between them instead.
         const auto& entries = OpenEntries();
         std::vector<int> marked;
         for (int i = 0; i < static_cast<int>(entries.size()); ++i)
-          if (Selectable(i) && SplitMnemonic(ToUtf8(entries[i].caption)).key == static_cast<char>(key))
+          if (Selectable(i) && SplitMnemonic(ToUtf8(entries[i].caption)).key == letter)
             marked.push_back(i);
         if (marked.size() == 1) {
           Choose(marked[0]);
@@ -234,7 +234,7 @@ bool TPlayerMenu::HandleEvent(const SDL_Event& e) {
           return true;
         }
         for (int i = 0; !popup_ && i < static_cast<int>(menus_.size()); ++i)
-          if (SplitMnemonic(ToUtf8(menus_[i].caption)).key == static_cast<char>(key)) {
+          if (SplitMnemonic(ToUtf8(menus_[i].caption)).key == letter) {
             open_ = i;
             selected_ = -1;
             MoveSelection(1);
@@ -242,24 +242,24 @@ bool TPlayerMenu::HandleEvent(const SDL_Event& e) {
       }
       return true;
     }
-    case SDL_MOUSEMOTION: {
-      int at = EntryAt(e.motion.x, e.motion.y);
+    case TEventKind::MouseMove: {
+      int at = EntryAt(e.x, e.y);
       if (Selectable(at)) selected_ = at;
       return true;
     }
-    case SDL_MOUSEBUTTONDOWN: {
+    case TEventKind::MouseDown: {
       for (int i = 0; !popup_ && i < static_cast<int>(menus_.size()); ++i)
-        if (TitleRect(i).Contains(e.button.x, e.button.y)) {
+        if (TitleRect(i).Contains(e.x, e.y)) {
           open_ = i;
           selected_ = -1;
           return true;
         }
       // A press outside the menu closes it without a command.
-      if (!ListRect().Contains(e.button.x, e.button.y) && e.button.y >= (popup_ ? 0 : kBarHeight)) Close();
+      if (!ListRect().Contains(e.x, e.y) && e.y >= (popup_ ? 0 : kBarHeight)) Close();
       return true;
     }
-    case SDL_MOUSEBUTTONUP: {
-      int at = EntryAt(e.button.x, e.button.y);
+    case TEventKind::MouseUp: {
+      int at = EntryAt(e.x, e.y);
       if (Selectable(at)) Choose(at);
       return true;
     }

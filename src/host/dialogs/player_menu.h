@@ -50,7 +50,7 @@ class TPlayerMenu : public TOverlay {
 
   void Draw(cairo_t* cr) override;
   TOverlayRect Bounds() const override { return {0, 0, AreaWidth(), AreaHeight()}; }
-  bool HandleEvent(const SDL_Event& e) override;
+  bool HandleEvent(const TInputEvent& e) override;
   bool Modal() const override { return true; }
 
   // Layout, public for the tests that click entries.

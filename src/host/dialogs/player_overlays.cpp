@@ -52,10 +52,10 @@ void TPlayerOverlays::Run(TMenuCommand command) {
   }
 }
 
-bool TPlayerOverlays::HandleKey(const SDL_KeyboardEvent& key) {
-  SDL_Keycode sym = key.keysym.sym;
-  bool isAlt = sym == SDLK_LALT || sym == SDLK_RALT;
-  if (key.type == SDL_KEYUP) {
+bool TPlayerOverlays::HandleKey(const TInputEvent& key) {
+  int sym = key.symbol;
+  bool isAlt = sym == keys::kAlt;
+  if (key.kind == TEventKind::KeyUp) {
     // Alt pressed and released on its own opens the menu.
     if (isAlt && altArmed_) {
       altArmed_ = false;
@@ -63,47 +63,42 @@ bool TPlayerOverlays::HandleKey(const SDL_KeyboardEvent& key) {
     }
     return false;
   }
-  altArmed_ = isAlt && !key.repeat && !(key.keysym.mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI));
-  if (key.repeat) return sym == SDLK_F1 || sym == SDLK_F3 || sym == SDLK_F5 || sym == SDLK_F9 || sym == SDLK_F10 || sym == SDLK_F12;
+  altArmed_ = isAlt && !key.repeat && !(key.modifiers & (kModCtrl | kModShift | kModGui));
+  if (key.repeat)
+    return sym == keys::kF1 || sym == keys::kF3 || sym == keys::kF5 || sym == keys::kF9 || sym == keys::kF10 ||
+           sym == keys::kF12;
   switch (sym) {
-    case SDLK_F1: Run(TMenuCommand::Help); return true;
-    case SDLK_F3: Run(TMenuCommand::PauseResume); return true;
-    case SDLK_F5: Run(TMenuCommand::RestartPage); return true;
-    case SDLK_F9: Run(TMenuCommand::Console); return true;
-    case SDLK_F10:
+    case keys::kF1: Run(TMenuCommand::Help); return true;
+    case keys::kF3: Run(TMenuCommand::PauseResume); return true;
+    case keys::kF5: Run(TMenuCommand::RestartPage); return true;
+    case keys::kF9: Run(TMenuCommand::Console); return true;
+    case keys::kF10:
       if (!commands_.StartingUp()) menu.OpenBar();
       return true;
-    case SDLK_F12: Run(TMenuCommand::Screenshot); return true;
-    case SDLK_PAGEUP:
-    case SDLK_PAGEDOWN:
+    case keys::kF12: Run(TMenuCommand::Screenshot); return true;
+    case keys::kPageUp:
+    case keys::kPageDown:
       if (!ConsoleShown()) return false;
-      console.Scroll(sym == SDLK_PAGEUP ? 10 : -10);
+      console.Scroll(sym == keys::kPageUp ? 10 : -10);
       return true;
     default: return false;
   }
 }
 
-void TPlayerOverlays::TrackRightButton(const SDL_Event& e) {
-  int x, y;
-  if (e.type == SDL_MOUSEMOTION) {
-    x = e.motion.x;
-    y = e.motion.y;
-  } else {
-    x = e.button.x;
-    y = e.button.y;
-  }
+void TPlayerOverlays::TrackRightButton(const TInputEvent& e) {
+  int x = e.x, y = e.y;
   if (stack_.windowToGame) stack_.windowToGame(&x, &y);
-  switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_RIGHT) {
+  switch (e.kind) {
+    case TEventKind::MouseDown:
+      if (e.button == TMouseButton::Right) {
         rightX_ = x;
         rightY_ = y;
         rightPending_ = true;
       }
       break;
-    case SDL_MOUSEMOTION:
+    case TEventKind::MouseMove:
       // A drag moves the press far away, so its release is no click.
-      if (e.motion.state == 0) {
+      if (e.held == 0) {
         rightX_ = x;
         rightY_ = y;
         rightPending_ = false;
@@ -111,8 +106,8 @@ void TPlayerOverlays::TrackRightButton(const SDL_Event& e) {
         rightX_ = rightY_ = -10;
       }
       break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.button != SDL_BUTTON_RIGHT) break;
+    case TEventKind::MouseUp:
+      if (e.button != TMouseButton::Right) break;
       if (commands_.DesignMode() && !commands_.StartingUp() &&
           (!rightPending_ || std::abs(x - rightX_) + std::abs(y - rightY_) <= kClickSlop))
         menu.OpenPopup(x, y);
@@ -122,21 +117,21 @@ void TPlayerOverlays::TrackRightButton(const SDL_Event& e) {
   }
 }
 
-bool TPlayerOverlays::HandleEvent(const SDL_Event& event) {
+bool TPlayerOverlays::HandleEvent(const TInputEvent& event) {
   bool modalBefore = stack_.HasModal();
   if (stack_.HandleEvent(event)) return true;
   // Keys a modal overlay did not consume (its releases) still go to the game.
   if (modalBefore) return false;
-  switch (event.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: return HandleKey(event.key);
-    case SDL_MOUSEWHEEL:
+  switch (event.kind) {
+    case TEventKind::KeyDown:
+    case TEventKind::KeyUp: return HandleKey(event);
+    case TEventKind::Wheel:
       if (!ConsoleShown()) return false;
-      console.Scroll(event.wheel.y * 3);
+      console.Scroll(event.wheelY * 3);
       return true;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEMOTION:
+    case TEventKind::MouseDown:
+    case TEventKind::MouseUp:
+    case TEventKind::MouseMove:
       // The game still gets the pointer; the menu opens beside its own handling.
       TrackRightButton(event);
       return false;

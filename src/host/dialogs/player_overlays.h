@@ -5,7 +5,8 @@
 // the pop-up menu in design mode. The window hands it every event first and
 // draws it over each finished frame.
 #pragma once
-#include <SDL2/SDL_events.h>
+#include "platform/input_event.h"
+#include "platform/key_codes.h"
 #include <cairo.h>
 
 #include "about_box.h"
@@ -21,7 +22,7 @@ class TPlayerOverlays {
   TPlayerOverlays(TOverlayStack& stack, TPlayerCommands& commands);
 
   // The window's event filter; true: the game does not see the event.
-  bool HandleEvent(const SDL_Event& event);
+  bool HandleEvent(const TInputEvent& event);
   void Draw(cairo_t* cr, int width, int height) { stack_.Draw(cr, width, height); }
   // The menu or the about box is open: the frame loop runs no frames.
   bool FreezesGame() const { return stack_.HasModal(); }
@@ -38,8 +39,8 @@ class TPlayerOverlays {
   static constexpr int kClickSlop = 8;
 
  private:
-  bool HandleKey(const SDL_KeyboardEvent& key);
-  void TrackRightButton(const SDL_Event& e);
+  bool HandleKey(const TInputEvent& key);
+  void TrackRightButton(const TInputEvent& e);
   bool Checked(TMenuCommand command) const;
 
   TOverlayStack& stack_;

@@ -99,47 +99,47 @@ void TSelectBox::Draw(cairo_t* cr) {
   }
 }
 
-bool TSelectBox::HandleEvent(const SDL_Event& e) {
+bool TSelectBox::HandleEvent(const TInputEvent& e) {
   if (HandleDrag(e)) return true;
-  switch (e.type) {
-    case SDL_KEYDOWN: {
-      if (IsHeldAnswerKey(e.key)) return false;
-      SDL_Keycode key = e.key.keysym.sym;
-      if (key == SDLK_ESCAPE) {
+  switch (e.kind) {
+    case TEventKind::KeyDown: {
+      if (IsHeldAnswerKey(e)) return false;
+      int key = e.symbol;
+      if (key == keys::kEscape) {
         Answer(2);
-      } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE) {
+      } else if (key == keys::kReturn || key == keys::kSpace) {
         if (shown[focus_]) Answer(focus_ + 1);
-      } else if (key == SDLK_TAB) {
-        MoveFocus((e.key.keysym.mod & KMOD_SHIFT) ? -1 : 1);
-      } else if (key == SDLK_RIGHT || key == SDLK_DOWN) {
+      } else if (key == keys::kTab) {
+        MoveFocus((e.modifiers & kModShift) ? -1 : 1);
+      } else if (key == keys::kRight || key == keys::kDown) {
         MoveFocus(1);
-      } else if (key == SDLK_LEFT || key == SDLK_UP) {
+      } else if (key == keys::kLeft || key == keys::kUp) {
         MoveFocus(-1);
-      } else if (key > 0 && key < 128) {
+      } else if (char letter = keys::LetterOf(key)) {
         // A button's marked letter presses it, with or without Alt.
         for (int i = 0; i < kButtons; ++i)
-          if (shown[i] && SplitMnemonic(ToUtf8(captions[i])).key == static_cast<char>(key)) {
+          if (shown[i] && SplitMnemonic(ToUtf8(captions[i])).key == letter) {
             Answer(i + 1);
             break;
           }
       }
       return false;
     }
-    case SDL_MOUSEBUTTONDOWN: {
-      if (e.button.button != SDL_BUTTON_LEFT) return true;
+    case TEventKind::MouseDown: {
+      if (e.button != TMouseButton::Left) return true;
       TLayout l = Layout();
-      if (CloseBoxOf(l.outer).Contains(e.button.x, e.button.y)) pressed_ = kButtons;
+      if (CloseBoxOf(l.outer).Contains(e.x, e.y)) pressed_ = kButtons;
       for (int i = 0; i < kButtons; ++i)
-        if (shown[i] && l.buttons[i].Contains(e.button.x, e.button.y)) pressed_ = focus_ = i;
+        if (shown[i] && l.buttons[i].Contains(e.x, e.y)) pressed_ = focus_ = i;
       return true;
     }
-    case SDL_MOUSEBUTTONUP: {
-      if (e.button.button != SDL_BUTTON_LEFT) return true;
+    case TEventKind::MouseUp: {
+      if (e.button != TMouseButton::Left) return true;
       int was = pressed_;
       pressed_ = -1;
       TLayout l = Layout();
-      if (was == kButtons && CloseBoxOf(l.outer).Contains(e.button.x, e.button.y)) Answer(-1);
-      else if (was >= 0 && was < kButtons && l.buttons[was].Contains(e.button.x, e.button.y)) Answer(was + 1);
+      if (was == kButtons && CloseBoxOf(l.outer).Contains(e.x, e.y)) Answer(-1);
+      else if (was >= 0 && was < kButtons && l.buttons[was].Contains(e.x, e.y)) Answer(was + 1);
       return true;
     }
     default: return true;

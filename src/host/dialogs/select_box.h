@@ -28,7 +28,7 @@ class TSelectBox : public TDialogWindow {
 
   void Draw(cairo_t* cr) override;
   TOverlayRect Bounds() const override;
-  bool HandleEvent(const SDL_Event& e) override;
+  bool HandleEvent(const TInputEvent& e) override;
 
   // Where button i (from 0) is; empty when it is hidden.
   TOverlayRect ButtonRect(int i) const { return Layout().buttons[i]; }

@@ -47,20 +47,20 @@ void TTextEditor::Draw(cairo_t* cr) {
   field.Draw(cr, rect_, fontUtf8_, pixels_, Focused());
 }
 
-bool TTextEditor::HandleEvent(const SDL_Event& e) {
+bool TTextEditor::HandleEvent(const TInputEvent& e) {
   TTextField& field = oneLine_ ? line_ : memo_;
-  switch (e.type) {
-    case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_ESCAPE && field.Composition().empty()) {
+  switch (e.kind) {
+    case TEventKind::KeyDown:
+      if (e.symbol == keys::kEscape && field.Composition().empty()) {
         stack_.FocusGame();  // losing the focus closes it
         return false;
       }
-      field.HandleKey(e.key);
+      field.HandleKey(e);
       return false;
-    case SDL_TEXTINPUT: field.HandleText(e.text); return true;
-    case SDL_TEXTEDITING: field.HandleEditing(e.edit); return true;
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT) field.PlaceCaret(fontUtf8_, pixels_, e.button.x, e.button.y);
+    case TEventKind::Text: field.HandleText(e.text); return true;
+    case TEventKind::Composition: field.HandleEditing(e.text); return true;
+    case TEventKind::MouseDown:
+      if (e.button == TMouseButton::Left) field.PlaceCaret(fontUtf8_, pixels_, e.x, e.y);
       return true;
     default: return true;
   }

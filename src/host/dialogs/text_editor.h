@@ -27,7 +27,7 @@ class TTextEditor : public TOverlay {
 
   void Draw(cairo_t* cr) override;
   TOverlayRect Bounds() const override { return rect_; }
-  bool HandleEvent(const SDL_Event& e) override;
+  bool HandleEvent(const TInputEvent& e) override;
   bool WantsText() const override { return true; }
   void FocusLost() override { Close(); }
 

@@ -98,39 +98,38 @@ void TTextField::MoveVertically(int lines) {
   caret_ = p;
 }
 
-bool TTextField::HandleKey(const SDL_KeyboardEvent& key) {
+bool TTextField::HandleKey(const TInputEvent& key) {
   // While the input method composes, the keys are its own.
   if (!composition_.empty()) return true;
-  bool ctrl = key.keysym.mod & KMOD_CTRL;
-  switch (key.keysym.sym) {
-    case SDLK_LEFT: caret_ = PrevChar(text_, caret_); return true;
-    case SDLK_RIGHT: caret_ = NextChar(text_, caret_); return true;
-    case SDLK_HOME: caret_ = ctrl ? 0 : LineStart(caret_); return true;
-    case SDLK_END: caret_ = ctrl ? text_.size() : LineEnd(caret_); return true;
-    case SDLK_UP:
+  bool ctrl = key.modifiers & kModCtrl;
+  switch (key.symbol) {
+    case keys::kLeft: caret_ = PrevChar(text_, caret_); return true;
+    case keys::kRight: caret_ = NextChar(text_, caret_); return true;
+    case keys::kHome: caret_ = ctrl ? 0 : LineStart(caret_); return true;
+    case keys::kEnd: caret_ = ctrl ? text_.size() : LineEnd(caret_); return true;
+    case keys::kUp:
       if (!multiLine_) return false;
       MoveVertically(-1);
       return true;
-    case SDLK_DOWN:
+    case keys::kDown:
       if (!multiLine_) return false;
       MoveVertically(1);
       return true;
-    case SDLK_BACKSPACE:
+    case keys::kBackspace:
       if (caret_ > 0) {
         size_t from = PrevChar(text_, caret_);
         text_.erase(from, caret_ - from);
         caret_ = from;
       }
       return true;
-    case SDLK_DELETE:
+    case keys::kDelete:
       if (caret_ < text_.size()) text_.erase(caret_, NextChar(text_, caret_) - caret_);
       return true;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
+    case keys::kReturn:
       if (!multiLine_) return false;
       Insert("\n");
       return true;
-    case SDLK_v:
+    case keys::Letter('v'):
       if (!ctrl) return false;
       if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_HasClipboardText()) {
         char* clip = SDL_GetClipboardText();
@@ -142,12 +141,12 @@ bool TTextField::HandleKey(const SDL_KeyboardEvent& key) {
   }
 }
 
-void TTextField::HandleText(const SDL_TextInputEvent& text) {
+void TTextField::HandleText(const std::string& text) {
   composition_.clear();
-  Insert(text.text);
+  Insert(text);
 }
 
-void TTextField::HandleEditing(const SDL_TextEditingEvent& editing) { composition_ = editing.text; }
+void TTextField::HandleEditing(const std::string& editing) { composition_ = editing; }
 
 void TTextField::Draw(cairo_t* cr, const TOverlayRect& box, const std::string& familyUtf8, double pixels, bool caret) {
   std::string shown = text_;

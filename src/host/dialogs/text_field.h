@@ -3,7 +3,8 @@
 // composition shown at the caret until it is committed, and the editing keys.
 // One line, or several separated by '\n'.
 #pragma once
-#include <SDL2/SDL_events.h>
+#include "platform/input_event.h"
+#include "platform/key_codes.h"
 #include <cairo.h>
 
 #include <string>
@@ -24,9 +25,9 @@ class TTextField {
 
   // Editing keys (arrows, Home, End, Backspace, Delete, Enter in a memo,
   // Ctrl+V); true when the key was one of them.
-  bool HandleKey(const SDL_KeyboardEvent& key);
-  void HandleText(const SDL_TextInputEvent& text);
-  void HandleEditing(const SDL_TextEditingEvent& editing);
+  bool HandleKey(const TInputEvent& key);
+  void HandleText(const std::string& text);
+  void HandleEditing(const std::string& editing);
   void Insert(std::string_view utf8);
 
   // Draws the text (with the composition underlined at the caret) clipped to

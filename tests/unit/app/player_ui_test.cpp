@@ -26,10 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-SDL_Event KeyDown(SDL_Keycode sym) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = sym;
+TInputEvent KeyDown(int key) {
+  TInputEvent e;
+  e.kind = TEventKind::KeyDown;
+  e.key = e.symbol = key;
   return e;
 }
 
@@ -86,13 +86,13 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   frame();
   long ran = loop.framesRun;
   EXPECT_GT(ran, 0);
-  EXPECT_TRUE(ui.overlays.HandleEvent(KeyDown(SDLK_F3)));
+  EXPECT_TRUE(ui.overlays.HandleEvent(KeyDown(keys::kF3)));
   frame();
   frame();
   EXPECT_EQ(loop.framesRun, ran);
   ASSERT_EQ(snippets.size(), 1u);
   EXPECT_EQ(snippets[0], "if($frameManager) $frameManager.doPause();");
-  ui.overlays.HandleEvent(KeyDown(SDLK_F3));
+  ui.overlays.HandleEvent(KeyDown(keys::kF3));
   frame();
   EXPECT_GT(loop.framesRun, ran);
   ASSERT_EQ(snippets.size(), 2u);
@@ -100,7 +100,7 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
 
   // A project that disables pausing keeps running.
   gSwitches.disablePause = true;
-  ui.overlays.HandleEvent(KeyDown(SDLK_F3));
+  ui.overlays.HandleEvent(KeyDown(keys::kF3));
   EXPECT_TRUE(loop.autoRun);
 }
 
@@ -188,13 +188,13 @@ TEST_F(PlayerUiTest, F5RunsTheChangedClassAndTheChangedPage) {
 
   WriteFile(home / "game" / "Greeter.mevok", Printer("two"));
   TPlayerUi ui;
-  EXPECT_TRUE(ui.overlays.HandleEvent(KeyDown(SDLK_F5)));
+  EXPECT_TRUE(ui.overlays.HandleEvent(KeyDown(keys::kF5)));
   frames();
   EXPECT_TRUE(log.Printed("two"));
 
   WriteFile(home / "game" / "Other.mevok", Printer("other page"));
   WriteFile(home / "game" / "page.cmml", PageWith("Other"));
-  EXPECT_TRUE(ui.overlays.HandleEvent(KeyDown(SDLK_F5)));
+  EXPECT_TRUE(ui.overlays.HandleEvent(KeyDown(keys::kF5)));
   frames();
   EXPECT_TRUE(log.Printed("other page"));
   EXPECT_TRUE(log.errors.empty()) << log.errors.front();

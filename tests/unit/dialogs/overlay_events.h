@@ -1,59 +1,55 @@
-// SDL events as a window delivers them, and a game frame to draw overlays on:
+// Input events as a window delivers them, and a game frame to draw overlays on:
 // the dialogs are fed and drawn exactly as in the player, without a window.
 #pragma once
-#include <SDL2/SDL.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "host/dialogs/overlay.h"
+#include "platform/input_event.h"
+#include "platform/key_codes.h"
 
 namespace mevok::test {
 
-inline SDL_Event KeyEvent(SDL_Keycode sym, bool down = true, Uint16 mod = KMOD_NONE, bool repeat = false) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.repeat = repeat;
-  e.key.keysym.sym = sym;
-  e.key.keysym.mod = mod;
+inline TInputEvent KeyEvent(int key, bool down = true, uint8_t modifiers = 0, bool repeat = false) {
+  TInputEvent e;
+  e.kind = down ? TEventKind::KeyDown : TEventKind::KeyUp;
+  e.key = e.symbol = key;
+  e.modifiers = modifiers;
+  e.repeat = repeat;
   return e;
 }
 
-inline SDL_Event TextEvent(const std::string& utf8) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::strncpy(e.text.text, utf8.c_str(), sizeof e.text.text - 1);
+inline TInputEvent TextEvent(const std::string& utf8) {
+  TInputEvent e;
+  e.kind = TEventKind::Text;
+  e.text = utf8;
   return e;
 }
 
-inline SDL_Event EditingEvent(const std::string& utf8) {
-  SDL_Event e{};
-  e.type = SDL_TEXTEDITING;
-  std::strncpy(e.edit.text, utf8.c_str(), sizeof e.edit.text - 1);
-  e.edit.start = 0;
-  e.edit.length = 0;
+inline TInputEvent EditingEvent(const std::string& utf8) {
+  TInputEvent e;
+  e.kind = TEventKind::Composition;
+  e.text = utf8;
   return e;
 }
 
-inline SDL_Event ButtonEvent(int x, int y, bool down, Uint8 button = SDL_BUTTON_LEFT) {
-  SDL_Event e{};
-  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  e.button.button = button;
-  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.button.x = x;
-  e.button.y = y;
+inline TInputEvent ButtonEvent(int x, int y, bool down, TMouseButton button = TMouseButton::Left) {
+  TInputEvent e;
+  e.kind = down ? TEventKind::MouseDown : TEventKind::MouseUp;
+  e.button = button;
+  e.x = x;
+  e.y = y;
   return e;
 }
 
-inline SDL_Event MotionEvent(int x, int y, Uint32 buttons = 0) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEMOTION;
-  e.motion.x = x;
-  e.motion.y = y;
-  e.motion.state = buttons;
+inline TInputEvent MotionEvent(int x, int y, uint8_t held = 0) {
+  TInputEvent e;
+  e.kind = TEventKind::MouseMove;
+  e.x = x;
+  e.y = y;
+  e.held = held;
   return e;
 }
 

@@ -49,16 +49,16 @@ class PlayerOverlaysTest : public ::testing::Test {
     ResetScriptDialogs();
   }
 
-  bool Send(const SDL_Event& e) { return overlays->HandleEvent(e); }
-  bool Press(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+  bool Send(const TInputEvent& e) { return overlays->HandleEvent(e); }
+  bool Press(int key, uint8_t mod = 0) {
     bool consumed = Send(KeyEvent(key, true, mod));
     Send(KeyEvent(key, false, mod));
     return consumed;
   }
   void RightClick(int x0, int y0, int x1, int y1) {
-    Send(ButtonEvent(x0, y0, true, SDL_BUTTON_RIGHT));
+    Send(ButtonEvent(x0, y0, true, TMouseButton::Right));
     Send(MotionEvent(x1, y1));
-    Send(ButtonEvent(x1, y1, false, SDL_BUTTON_RIGHT));
+    Send(ButtonEvent(x1, y1, false, TMouseButton::Right));
   }
   // The entry of the open menu list whose command is `command`.
   int EntryOf(TMenuCommand command) {
@@ -75,64 +75,64 @@ class PlayerOverlaysTest : public ::testing::Test {
 };
 
 TEST_F(PlayerOverlaysTest, FunctionKeysRunTheirCommandsAndAreNotSeenByTheGame) {
-  const std::pair<SDL_Keycode, const char*> keys[] = {
-      {SDLK_F1, "help"}, {SDLK_F3, "pause"}, {SDLK_F5, "restart"}, {SDLK_F12, "screenshot"}};
+  const std::pair<int, const char*> keys[] = {
+      {keys::kF1, "help"}, {keys::kF3, "pause"}, {keys::kF5, "restart"}, {keys::kF12, "screenshot"}};
   for (auto [key, call] : keys) {
     commands.calls.clear();
     EXPECT_TRUE(Press(key)) << call;
     EXPECT_EQ(commands.calls, std::vector<std::string>{call});
   }
   // Other keys are the game's.
-  EXPECT_FALSE(Press(SDLK_SPACE));
+  EXPECT_FALSE(Press(keys::kSpace));
 }
 
 TEST_F(PlayerOverlaysTest, PauseIsIgnoredInDesignModeAndEverythingDuringStartUp) {
   commands.designMode = true;
-  Press(SDLK_F3);
+  Press(keys::kF3);
   EXPECT_TRUE(commands.calls.empty());
   commands.designMode = false;
   commands.startingUp = true;
-  for (SDL_Keycode key : {SDLK_F1, SDLK_F3, SDLK_F5, SDLK_F10, SDLK_F12}) Press(key);
+  for (int key : {keys::kF1, keys::kF3, keys::kF5, keys::kF10, keys::kF12}) Press(key);
   EXPECT_TRUE(commands.calls.empty());
   EXPECT_TRUE(ScriptDialogs().stack.IsEmpty());
   // The console only shows what happened, so it opens even now.
-  Press(SDLK_F9);
+  Press(keys::kF9);
   EXPECT_TRUE(overlays->ConsoleShown());
 }
 
 TEST_F(PlayerOverlaysTest, MenuOpensWithF10OrAloneAltAndRunsTheChosenEntry) {
-  Press(SDLK_F10);
+  Press(keys::kF10);
   ASSERT_TRUE(overlays->FreezesGame());
   // Modal: the game sees neither presses nor typed text, but does see releases.
-  EXPECT_TRUE(Send(KeyEvent(SDLK_a)));
-  EXPECT_FALSE(Send(KeyEvent(SDLK_a, false)));
-  Press(SDLK_RIGHT);  // Run
-  Press(SDLK_DOWN);   // Restart Page, after Pause/Resume
-  Press(SDLK_RETURN);
+  EXPECT_TRUE(Send(KeyEvent(keys::Letter('a'))));
+  EXPECT_FALSE(Send(KeyEvent(keys::Letter('a'), false)));
+  Press(keys::kRight);  // Run
+  Press(keys::kDown);   // Restart Page, after Pause/Resume
+  Press(keys::kReturn);
   EXPECT_FALSE(overlays->FreezesGame());
   EXPECT_EQ(commands.calls, std::vector<std::string>{"restart"});
 
   // Alt alone toggles the menu; Alt with another key does not.
-  Send(KeyEvent(SDLK_LALT));
-  Send(KeyEvent(SDLK_y, true, KMOD_LALT));
-  Send(KeyEvent(SDLK_LALT, false));
+  Send(KeyEvent(keys::kAlt));
+  Send(KeyEvent(keys::Letter('y'), true, kModAlt));
+  Send(KeyEvent(keys::kAlt, false));
   EXPECT_FALSE(overlays->FreezesGame());
-  Send(KeyEvent(SDLK_LALT));
-  Send(KeyEvent(SDLK_LALT, false));
+  Send(KeyEvent(keys::kAlt));
+  Send(KeyEvent(keys::kAlt, false));
   EXPECT_TRUE(overlays->FreezesGame());
-  Send(KeyEvent(SDLK_LALT));
-  Send(KeyEvent(SDLK_LALT, false));
+  Send(KeyEvent(keys::kAlt));
+  Send(KeyEvent(keys::kAlt, false));
   EXPECT_FALSE(overlays->FreezesGame());
-  Press(SDLK_F10);
-  Press(SDLK_ESCAPE);
+  Press(keys::kF10);
+  Press(keys::kEscape);
   EXPECT_FALSE(overlays->FreezesGame());
 }
 
 TEST_F(PlayerOverlaysTest, MenuEntriesByClickAndMarkedLetterWithTheirChecks) {
-  Press(SDLK_F10);
+  Press(keys::kF10);
   TPlayerMenu& menu = overlays->menu;
   // Options by its letter, then Drawing Method B by a click.
-  Press(SDLK_o);
+  Press(keys::Letter('o'));
   int b = EntryOf(TMenuCommand::MethodB);
   TOverlayRect r = menu.EntryRect(b);
   Send(ButtonEvent(MidX(r), MidY(r), true));
@@ -142,25 +142,25 @@ TEST_F(PlayerOverlaysTest, MenuEntriesByClickAndMarkedLetterWithTheirChecks) {
   EXPECT_TRUE(menu.isChecked(TMenuCommand::MethodB));
   EXPECT_FALSE(menu.isChecked(TMenuCommand::MethodA));
   // The heading above A, B, C is no command.
-  Press(SDLK_F10);
-  Press(SDLK_o);
+  Press(keys::kF10);
+  Press(keys::Letter('o'));
   r = menu.EntryRect(EntryOf(TMenuCommand::MethodA) - 1);
   Send(ButtonEvent(MidX(r), MidY(r), true));
   Send(ButtonEvent(MidX(r), MidY(r), false));
   EXPECT_TRUE(overlays->FreezesGame());
   // B marks two entries (method B, Show Status Bar): the letter moves between them.
-  Press(SDLK_b);
-  Press(SDLK_b);
+  Press(keys::Letter('b'));
+  Press(keys::Letter('b'));
   EXPECT_TRUE(overlays->FreezesGame());
-  Press(SDLK_RETURN);
-  Press(SDLK_F10);
-  Press(SDLK_o);
-  Press(SDLK_s);  // Sound
+  Press(keys::kReturn);
+  Press(keys::kF10);
+  Press(keys::Letter('o'));
+  Press(keys::Letter('s'));  // Sound
   EXPECT_EQ(commands.calls, (std::vector<std::string>{"method2", "statusbar", "sound"}));
   EXPECT_FALSE(menu.isChecked(TMenuCommand::StatusBar));
   EXPECT_FALSE(menu.isChecked(TMenuCommand::Sound));
   // A press outside the open list closes the menu without a command.
-  Press(SDLK_F10);
+  Press(keys::kF10);
   Send(ButtonEvent(500, 300, true));
   EXPECT_FALSE(overlays->FreezesGame());
   EXPECT_EQ(commands.calls.size(), 3u);
@@ -180,16 +180,16 @@ TEST_F(PlayerOverlaysTest, RightClickOpensThePopUpMenuInDesignModeOnly) {
     commands.designMode = c.design;
     // A move with the button held is a drag; these moves are before the press.
     Send(MotionEvent(100, 100));
-    Send(ButtonEvent(100, 100, true, SDL_BUTTON_RIGHT));
-    EXPECT_FALSE(Send(ButtonEvent(100 + c.dx, 100 + c.dy, false, SDL_BUTTON_RIGHT)));
+    Send(ButtonEvent(100, 100, true, TMouseButton::Right));
+    EXPECT_FALSE(Send(ButtonEvent(100 + c.dx, 100 + c.dy, false, TMouseButton::Right)));
     EXPECT_EQ(overlays->FreezesGame(), c.opens);
-    if (overlays->FreezesGame()) Press(SDLK_ESCAPE);
+    if (overlays->FreezesGame()) Press(keys::kEscape);
   }
   // A drag in between moves the press far away.
   commands.designMode = true;
-  Send(ButtonEvent(100, 100, true, SDL_BUTTON_RIGHT));
-  Send(MotionEvent(102, 100, SDL_BUTTON_RMASK));
-  Send(ButtonEvent(100, 100, false, SDL_BUTTON_RIGHT));
+  Send(ButtonEvent(100, 100, true, TMouseButton::Right));
+  Send(MotionEvent(102, 100, kHeldRight));
+  Send(ButtonEvent(100, 100, false, TMouseButton::Right));
   EXPECT_FALSE(overlays->FreezesGame());
 }
 
@@ -216,7 +216,7 @@ TEST_F(PlayerOverlaysTest, ConsoleKeepsPrintsAndReportsWithTracesAndScrolls) {
   EXPECT_EQ(console.Lines()[1].utf8, "Runtim Error:名前 is not defined.");
   EXPECT_EQ(console.Lines()[2].kind, TConsoleLineKind::Trace);
 
-  EXPECT_TRUE(Press(SDLK_F9));
+  EXPECT_TRUE(Press(keys::kF9));
   TFrame frame(0xFFFFFF);
   overlays->Draw(frame.Cr(), TFrame::kWidth, TFrame::kHeight);
   // The newest lines sit at the bottom; the top of the game stays clear.
@@ -226,15 +226,15 @@ TEST_F(PlayerOverlaysTest, ConsoleKeepsPrintsAndReportsWithTracesAndScrolls) {
   EXPECT_FALSE(Send(ButtonEvent(10, 390, true)));
 
   for (int i = 0; i < 50; ++i) console.Print("line " + std::to_string(i));
-  EXPECT_TRUE(Press(SDLK_PAGEUP));
+  EXPECT_TRUE(Press(keys::kPageUp));
   EXPECT_EQ(console.ScrollBack(), 10);
   console.Print("new");  // the view stays on what it shows
   EXPECT_EQ(console.ScrollBack(), 11);
-  Press(SDLK_PAGEDOWN);
-  Press(SDLK_PAGEDOWN);
+  Press(keys::kPageDown);
+  Press(keys::kPageDown);
   EXPECT_EQ(console.ScrollBack(), 0);
-  Press(SDLK_F9);
-  EXPECT_FALSE(Press(SDLK_PAGEUP));  // hidden, the key is the game's
+  Press(keys::kF9);
+  EXPECT_FALSE(Press(keys::kPageUp));  // hidden, the key is the game's
 }
 
 TEST_F(PlayerOverlaysTest, ConsoleDropsTheOldestLinesBeyondItsLimit) {
@@ -268,7 +268,7 @@ TEST_F(PlayerOverlaysTest, CaptionsPassThroughTheMessageTableOnce) {
   ScriptDialogs().stack.Draw(frame.Cr(), TFrame::kWidth, TFrame::kHeight);
   TOverlayRect cancel = ScriptDialogs().inputBox.CancelRect();
   EXPECT_GT(frame.DarkPixels(cancel), 30);
-  Press(SDLK_ESCAPE);
+  Press(keys::kEscape);
 }
 
 }  // namespace

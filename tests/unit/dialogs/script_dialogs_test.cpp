@@ -1,4 +1,4 @@
-// The script dialogs through their natives, answered by SDL events as a player
+// The script dialogs through their natives, answered by input events as a player
 // would give them, and drawn onto a game frame.
 #include <gtest/gtest.h>
 
@@ -32,9 +32,9 @@ class ScriptDialogsTest : public ::testing::Test {
   TValue Select(const char* native, std::vector<TValue> args = {}) { return h.Call(classes[1], native, args); }
   TValue Editor(const char* native, std::vector<TValue> args = {}) { return h.Call(classes[2], native, args); }
 
-  bool Send(const SDL_Event& e) { return ScriptDialogs().stack.HandleEvent(e); }
+  bool Send(const TInputEvent& e) { return ScriptDialogs().stack.HandleEvent(e); }
   void Type(const std::string& utf8) { Send(TextEvent(utf8)); }
-  void Press(SDL_Keycode key) {
+  void Press(int key) {
     Send(KeyEvent(key));
     Send(KeyEvent(key, false));
   }
@@ -65,12 +65,12 @@ TEST_F(ScriptDialogsTest, InputBoxAnswers) {
     int status;
   };
   const Case cases[] = {
-      {"typing and Enter", [](ScriptDialogsTest& t) { t.Type("Taro"); t.Press(SDLK_RETURN); }, 1},
-      {"Escape", [](ScriptDialogsTest& t) { t.Type("Taro"); t.Press(SDLK_ESCAPE); }, 2},
+      {"typing and Enter", [](ScriptDialogsTest& t) { t.Type("Taro"); t.Press(keys::kReturn); }, 1},
+      {"Escape", [](ScriptDialogsTest& t) { t.Type("Taro"); t.Press(keys::kEscape); }, 2},
       {"the OK button", [](ScriptDialogsTest& t) { t.Type("Taro"); t.Click(t.OkRect()); }, 1},
       {"the Cancel button", [](ScriptDialogsTest& t) { t.Click(t.CancelRect()); }, 2},
       {"the close box", [](ScriptDialogsTest& t) { t.Click(CloseBoxOf(ScriptDialogs().inputBox.Bounds())); }, 2},
-      {"Tab to Cancel, then Enter", [](ScriptDialogsTest& t) { t.Press(SDLK_TAB); t.Press(SDLK_TAB); t.Press(SDLK_RETURN); }, 2},
+      {"Tab to Cancel, then Enter", [](ScriptDialogsTest& t) { t.Press(keys::kTab); t.Press(keys::kTab); t.Press(keys::kReturn); }, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,7 +94,7 @@ TEST_F(ScriptDialogsTest, InputBoxKeepsWhatNullLeavesAndItsStatusUntilReopened) 
   EXPECT_EQ(box.title, "Your name");
   EXPECT_EQ(box.label, "Name:");
   EXPECT_EQ(Text(Input("_n_getText")), "Hanako");
-  Press(SDLK_ESCAPE);
+  Press(keys::kEscape);
   EXPECT_EQ(ToInt(Input("_n_getStatus")), 2);
   EXPECT_EQ(ToInt(Input("_n_getStatus")), 2);
   Input("_n_open");  // no arguments at all: everything stays
@@ -107,17 +107,17 @@ TEST_F(ScriptDialogsTest, InputBoxEditsShiftJisTextTypedThroughAnInputMethod) {
   // The composition shows but is no text until committed.
   Send(EditingEvent("たろう"));
   EXPECT_EQ(Text(Input("_n_getText")), Sjis("名前"));
-  Send(KeyEvent(SDLK_BACKSPACE));  // belongs to the input method while composing
+  Send(KeyEvent(keys::kBackspace));  // belongs to the input method while composing
   Type("太郎");
-  Press(SDLK_LEFT);
-  Press(SDLK_LEFT);
-  Press(SDLK_BACKSPACE);  // removes 前, a whole character
-  Press(SDLK_HOME);
+  Press(keys::kLeft);
+  Press(keys::kLeft);
+  Press(keys::kBackspace);  // removes 前, a whole character
+  Press(keys::kHome);
   Type("a");
-  Press(SDLK_END);
-  Press(SDLK_DELETE);  // nothing after the caret
+  Press(keys::kEnd);
+  Press(keys::kDelete);  // nothing after the caret
   EXPECT_EQ(Text(Input("_n_getText")), Sjis("a名太郎"));
-  Press(SDLK_RETURN);
+  Press(keys::kReturn);
   EXPECT_EQ(ToInt(Input("_n_getStatus")), 1);
 }
 
@@ -147,14 +147,14 @@ TEST_F(ScriptDialogsTest, AClickInTheTextPlacesTheCaret) {
 
 TEST_F(ScriptDialogsTest, AHeldEnterDoesNotAnswerTheBoxItOpened) {
   Input("_n_open");
-  Send(KeyEvent(SDLK_RETURN, true, KMOD_NONE, true));
+  Send(KeyEvent(keys::kReturn, true, 0, true));
   EXPECT_EQ(ToInt(Input("_n_getStatus")), 0);
   EXPECT_TRUE(ScriptDialogs().inputBox.Visible());
 }
 
 TEST_F(ScriptDialogsTest, KeysStillReachTheGameButTypedTextDoesNot) {
   Input("_n_open");
-  EXPECT_FALSE(Send(KeyEvent(SDLK_a)));
+  EXPECT_FALSE(Send(KeyEvent(keys::Letter('a'))));
   EXPECT_TRUE(Send(TextEvent("a")));
   // A click on the game screen goes to the game, which takes the focus.
   EXPECT_FALSE(Send(ButtonEvent(2, 2, true)));
@@ -173,7 +173,7 @@ TEST_F(ScriptDialogsTest, ADialogMovesByItsTitleBarAndStaysOnTheGameArea) {
   Input("_n_open");
   TOverlayRect start = ScriptDialogs().inputBox.Bounds();
   Send(ButtonEvent(start.x + 30, start.y + 5, true));
-  Send(MotionEvent(start.x + 30 - 100, start.y + 5 + 50, SDL_BUTTON_LMASK));
+  Send(MotionEvent(start.x + 30 - 100, start.y + 5 + 50, kHeldLeft));
   Send(ButtonEvent(start.x + 30 - 100, start.y + 5 + 50, false));
   TOverlayRect moved = ScriptDialogs().inputBox.Bounds();
   EXPECT_EQ(moved.x, start.x - 100);
@@ -181,7 +181,7 @@ TEST_F(ScriptDialogsTest, ADialogMovesByItsTitleBarAndStaysOnTheGameArea) {
   EXPECT_EQ(ToInt(Input("_n_getStatus")), 0);
   // Dragged far off, its title bar stays on the area.
   Send(ButtonEvent(moved.x + 30, moved.y + 5, true));
-  Send(MotionEvent(-2000, 5000, SDL_BUTTON_LMASK));
+  Send(MotionEvent(-2000, 5000, kHeldLeft));
   Send(ButtonEvent(-2000, 5000, false));
   TOverlayRect kept = ScriptDialogs().inputBox.Bounds();
   EXPECT_EQ(kept.x, 0);
@@ -220,12 +220,12 @@ TEST_F(ScriptDialogsTest, SelectBoxAnswers) {
     int status;
   };
   const Case cases[] = {
-      {"Enter presses the default", [](ScriptDialogsTest& t) { t.Press(SDLK_RETURN); }, 1},
-      {"Escape answers with button 2", [](ScriptDialogsTest& t) { t.Press(SDLK_ESCAPE); }, 2},
+      {"Enter presses the default", [](ScriptDialogsTest& t) { t.Press(keys::kReturn); }, 1},
+      {"Escape answers with button 2", [](ScriptDialogsTest& t) { t.Press(keys::kEscape); }, 2},
       {"the close box", [](ScriptDialogsTest& t) { t.Click(CloseBoxOf(ScriptDialogs().selectBox.Bounds())); }, -1},
       {"a click on the fourth button", [](ScriptDialogsTest& t) { t.Click(t.SelectButton(3)); }, 4},
-      {"arrows then Enter", [](ScriptDialogsTest& t) { t.Press(SDLK_RIGHT); t.Press(SDLK_RETURN); }, 2},
-      {"the marked letter", [](ScriptDialogsTest& t) { t.Press(SDLK_n); }, 2},
+      {"arrows then Enter", [](ScriptDialogsTest& t) { t.Press(keys::kRight); t.Press(keys::kReturn); }, 2},
+      {"the marked letter", [](ScriptDialogsTest& t) { t.Press(keys::Letter('n')); }, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,9 +250,9 @@ TEST_F(ScriptDialogsTest, SelectBoxHidesAButtonWhoseCaptionIsNull) {
   for (int i : {0, 1, 3}) EXPECT_GT(frame.DarkPixels(SelectButton(i)), 5) << i;
   EXPECT_EQ(SelectButton(2).w, 0);
   // Tab skips the hidden button.
-  Press(SDLK_TAB);
-  Press(SDLK_TAB);
-  Press(SDLK_RETURN);
+  Press(keys::kTab);
+  Press(keys::kTab);
+  Press(keys::kReturn);
   EXPECT_EQ(ToInt(Select("_n_getStatus")), 4);
 }
 
@@ -287,21 +287,20 @@ TEST_F(ScriptDialogsTest, TextEditorTextStaysReadableAfterItClosed) {
 }
 
 TEST_F(ScriptDialogsTest, LeavingThePlayersWindowClosesTheEditorButNotTheInputBox) {
-  auto window = [](Uint8 what) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = what;
+  auto window = [](TEventKind what) {
+    TInputEvent e;
+    e.kind = what;
     return e;
   };
   Editor("_n_edit", {TValue::Int(0), TValue::Int(0), TValue::Int(300), TValue::Int(20), h.Str("Sans"),
                      TValue::Int(10), TValue::Int(1)});
-  Send(window(SDL_WINDOWEVENT_FOCUS_LOST));
-  Send(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  Send(window(TEventKind::FocusLost));
+  Send(window(TEventKind::FocusGained));
   EXPECT_EQ(ToInt(Editor("_n_isEditing")), 0);
   Input("_n_open");
-  Send(window(SDL_WINDOWEVENT_FOCUS_LOST));
+  Send(window(TEventKind::FocusLost));
   EXPECT_FALSE(ScriptDialogs().inputBox.Focused());
-  Send(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  Send(window(TEventKind::FocusGained));
   EXPECT_TRUE(ScriptDialogs().inputBox.Focused());
   EXPECT_EQ(ToInt(Input("_n_getStatus")), 0);
 }
@@ -311,10 +310,10 @@ TEST_F(ScriptDialogsTest, TextEditorMemoKeepsLinesAndClosesWhenAnotherDialogOpen
   Editor("_n_edit", {TValue::Int(0), TValue::Int(0), TValue::Int(300), TValue::Int(120), h.Str("Sans"),
                      TValue::Int(10), TValue::Int(0)});
   EXPECT_EQ(ScriptDialogs().textEditor.Bounds().h, 120);
-  Press(SDLK_RETURN);
+  Press(keys::kReturn);
   Type("three");
-  Press(SDLK_UP);
-  Press(SDLK_HOME);
+  Press(keys::kUp);
+  Press(keys::kHome);
   Type(">");
   EXPECT_EQ(Text(Editor("_n_getText")), "one\r\n>two\r\nthree");
   Input("_n_open");
@@ -329,7 +328,7 @@ TEST_F(ScriptDialogsTest, TextEditorEscapeEndsEditingAndSevenArgumentsAreNeeded)
   Editor("_n_edit", {TValue::Int(0), TValue::Int(0), TValue::Int(300), TValue::Int(120), h.Str("Sans"),
                      TValue::Int(10), TValue::Int(1)});
   EXPECT_EQ(ToInt(Editor("_n_isEditing")), 1);
-  Press(SDLK_ESCAPE);
+  Press(keys::kEscape);
   EXPECT_EQ(ToInt(Editor("_n_isEditing")), 0);
 }
 

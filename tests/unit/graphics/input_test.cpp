@@ -27,21 +27,22 @@ TEST(InputReplay, LinesBecomeTheWindowsEvents) {
                            "3 text ok\n",
                            &problems));
   EXPECT_TRUE(problems.empty());
-  std::vector<SDL_Event> first = replay.Take(1);
+  std::vector<TInputEvent> first = replay.Take(1);
   ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(first[0].type, SDL_MOUSEBUTTONDOWN);
-  EXPECT_EQ(first[0].button.button, SDL_BUTTON_RIGHT);
-  EXPECT_EQ(first[0].button.x, 30);
-  std::vector<SDL_Event> second = replay.Take(2);
+  EXPECT_EQ(first[0].kind, TEventKind::MouseDown);
+  EXPECT_EQ(first[0].button, TMouseButton::Right);
+  EXPECT_EQ(first[0].x, 30);
+  std::vector<TInputEvent> second = replay.Take(2);
   ASSERT_EQ(second.size(), 2u);
-  EXPECT_EQ(second[0].type, SDL_KEYDOWN);
-  EXPECT_EQ(VirtualKeyOf(second[0].key.keysym.scancode), 65);
-  EXPECT_EQ(second[1].type, SDL_MOUSEMOTION);
-  std::vector<SDL_Event> third = replay.Take(10);
+  EXPECT_EQ(second[0].kind, TEventKind::KeyDown);
+  EXPECT_EQ(second[0].key, 65);
+  EXPECT_EQ(second[0].symbol, 65);
+  EXPECT_EQ(second[1].kind, TEventKind::MouseMove);
+  std::vector<TInputEvent> third = replay.Take(10);
   ASSERT_EQ(third.size(), 2u);
-  EXPECT_EQ(third[0].key.windowID, kReplayWindowId);  // no scancode gives code 1
-  EXPECT_EQ(third[0].key.keysym.sym, 1);
-  EXPECT_STREQ(third[1].text.text, "ok");
+  EXPECT_EQ(third[0].kind, TEventKind::KeyUp);
+  EXPECT_EQ(third[0].key, 1);  // a code no keyboard key gives
+  EXPECT_EQ(third[1].text, "ok");
   EXPECT_TRUE(replay.Done());
 }
 
@@ -55,12 +56,6 @@ TEST(InputReplay, BadLinesAreNamedAndSkipped) {
   EXPECT_EQ(problems[0].rfind("line 1: ", 0), 0u);
   EXPECT_EQ(problems[6].rfind("line 7: unknown event 'jump'", 0), 0u);
   EXPECT_EQ(replay.Take(100).size(), 1u);
-}
-
-TEST(Keyboard, ScancodesAndVirtualKeysAgree) {
-  for (int vk : {8, 13, 27, 32, 37, 38, 39, 40, 48, 57, 65, 90, 112, 123, 16, 17})
-    EXPECT_EQ(VirtualKeyOf(ScancodeOf(vk)), vk) << vk;
-  EXPECT_EQ(ScancodeOf(1), SDL_SCANCODE_UNKNOWN);
 }
 
 class MouseHandlers : public ::testing::Test {
