@@ -12,15 +12,9 @@
 #pragma once
 #include <string>
 
-namespace mevok {
+#include "platform/clock.h"
 
-// Where the loop reads time and sleeps; the headless player uses a virtual one.
-class TClock {
- public:
-  virtual ~TClock() = default;
-  virtual double NowMs() = 0;
-  virtual void SleepMs(int ms) = 0;
-};
+namespace mevok {
 
 class TFrameLoop {
  public:

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-
 #include "boot.h"
 #include "compiler/snippet.h"
 #include "frame_loop.h"
@@ -16,7 +14,7 @@
 #include "host/ranking.h"
 #include "host/paths.h"
 #include "host/dialogs/script_dialogs.h"
-#include "period_count.h"
+#include "player_step.h"
 #include "player_reporter.h"
 #include "player_ui.h"
 #include "sound_wiring.h"
@@ -38,33 +36,6 @@ namespace mevok {
 TPlayerState gPlayer;
 
 namespace {
-
-// Time that passes only when the player says so: every idle call of the loop
-// finds exactly one frame due, and sleeping costs nothing.
-class TVirtualClock : public TClock {
- public:
-  double NowMs() override { return now_; }
-  void SleepMs(int) override {}
-  void Advance(double ms) { now_ += ms; }
-
- private:
-  double now_ = 0;
-};
-
-// The window's clock: the high-resolution counter, and real sleeps.
-class TRealClock : public TClock {
- public:
-  double NowMs() override {
-    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(frequency_);
-  }
-  void SleepMs(int ms) override { SDL_Delay(ms > 0 ? static_cast<Uint32>(ms) : 0); }
-
- private:
-  Uint64 frequency_ = SDL_GetPerformanceFrequency();
-};
-
-// How long the loader window holds the game back after start-up.
-constexpr double kLoaderHoldMs = 2000;
 
 // A page with the three folders every page has, for a start-up page that is missing.
 const std::vector<std::string> kEmptyPage = {
@@ -91,79 +62,26 @@ void FillPlayerServices() {
   gHost.storeAutoLoadPage = [](const std::string& path) { SetCookie("AutoLoadPage", path); };
 }
 
-// One turn of the game: frames as the loop finds them due, unless the menu or
-// the about box freezes it, when the loop's clock follows time so that nothing
-// is caught up afterwards. The overlays are shown either way.
-void GameTurn(TFrameLoop& loop, TClock& clock, const TPlayerUi& ui, TScreenWiring& screen) {
-  if (ui.overlays.FreezesGame())
-    loop.nextFrameTime = clock.NowMs();
-  else
-    loop.Idle();
-  screen.EndTurn();
-}
-
-// The frame loop a run drives, known to the System natives and the screen for
-// as long as the run lasts.
-struct TRunningLoop {
-  TFrameLoop loop;
-  TScreenWiring& screen;
-  TRunningLoop(TClock& clock, TScreenWiring& wiring) : loop(clock), screen(wiring) {
-    gFrameLoop = &loop;
-    screen.Attach(&loop, &clock);
-  }
-  ~TRunningLoop() {
-    gFrameLoop = nullptr;
-    screen.Attach(nullptr, nullptr);
-  }
-};
-
-int RunHeadless(const TOptions& options, TVirtualClock& clock, TScreenWiring& screen, const TPlayerUi& ui) {
-  TRunningLoop running(clock, screen);
-  TFrameLoop& loop = running.loop;
-  const double started = clock.NowMs();
-  bool released = false;
-  TPeriodCount count;
-  while (!gPlayer.exitRequested && (options.frames < 0 || count.Periods() < options.frames)) {
-    clock.Advance(loop.framePeriod);
-    // The hold ends once; a pause (F3) after it stays.
-    if (!released && clock.NowMs() - started >= kLoaderHoldMs) released = loop.autoRun = true;
-    if (released) screen.DeliverEvents(count.Periods() + 1);
-    long before = loop.framesRun;
-    GameTurn(loop, clock, ui, screen);
-    // Each turn is one frame period of virtual time.
-    if (released) count.Turn(loop.framePeriod, loop.framesRun - before, loop.framePeriod);
+// The headless run: virtual time, one frame period per turn, so a run is the
+// same on every machine.
+int RunHeadless(const TOptions& options, THeadlessPlatform& clock, TScreenWiring& screen, const TPlayerUi& ui) {
+  TPlayerStep step(clock, screen, ui, TPlayerStep::TTurnTime::OnePeriod);
+  while (!gPlayer.exitRequested && (options.frames < 0 || step.Periods() < options.frames)) {
+    clock.Advance(step.Loop().framePeriod);
+    step.Step();
     // Nothing will ever run: a game without a page or whose root process ended.
-    if (options.frames < 0 && !gRootProcess && released) break;
+    if (options.frames < 0 && !gRootProcess && step.Released()) break;
   }
   return 0;
 }
 
-// The window's loop: frames on the real clock, sleeping until the next one is
+// The window's run: frames on the real clock, sleeping until the next one is
 // due (or an event arrives), so a simple game uses little of one core.
-int RunWindowed(const TOptions& options, TRealClock& clock, TScreenWiring& screen, const TPlayerUi& ui) {
-  TRunningLoop running(clock, screen);
-  TFrameLoop& loop = running.loop;
-  const double started = clock.NowMs();
-  bool released = false;
-  TPeriodCount count;
-  double lastTurn = started;
-  while (!gPlayer.exitRequested && !screen.QuitRequested() && (options.frames < 0 || count.Periods() < options.frames)) {
-    double now = clock.NowMs();
-    if (!released && now - started >= kLoaderHoldMs) {
-      released = loop.autoRun = true;
-      lastTurn = now;
-    }
-    screen.DeliverEvents(released ? count.Periods() + 1 : 0);
-    long before = loop.framesRun;
-    GameTurn(loop, clock, ui, screen);
-    screen.Tick(clock.NowMs());
-    if (released) {
-      double at = clock.NowMs();
-      count.Turn(at - lastTurn, loop.framesRun - before, loop.framePeriod);
-      lastTurn = at;
-    }
-    double wait = loop.nextFrameTime + loop.framePeriod - clock.NowMs();
-    if (wait >= 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+int RunWindowed(const TOptions& options, TPlatform& platform, TScreenWiring& screen, const TPlayerUi& ui) {
+  TPlayerStep step(platform, screen, ui, TPlayerStep::TTurnTime::Measured);
+  while (!gPlayer.exitRequested && !screen.QuitRequested() && (options.frames < 0 || step.Periods() < options.frames)) {
+    double wait = step.Step();
+    if (wait >= 1) platform.WaitForEvent(static_cast<int>(wait));
   }
   return 0;
 }
@@ -183,6 +101,7 @@ void ConnectUi(TPlayerUi& ui, TScreenWiring& screen) {
                      [&overlays](const TInputEvent& e) { return overlays.HandleEvent(e); });
   TOverlayStack& stack = ScriptDialogs().stack;
   stack.windowToGame = [&screen](int* x, int* y) { screen.WindowToGame(x, y); };
+  stack.clipboardText = [&screen] { return screen.Platform().ClipboardText(); };
   stack.textInputArea = [&screen](const TOverlayRect* r) {
     if (r)
       screen.StartTextInput(r->x, r->y, r->w, r->h);
@@ -196,12 +115,7 @@ void ConnectUi(TPlayerUi& ui, TScreenWiring& screen) {
   c.applyDrawingMethod = [&screen](int method) { screen.SetDrawingMethod(method); };
   c.currentDrawingMethod = [&screen] { return screen.DrawingMethod(); };
   // File > Exit closes the window as its close box does; headless the player ends after the frame.
-  if (screen.Window())
-    c.closeWindow = [] {
-      SDL_Event quit{};
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
-    };
+  if (screen.Window()) c.closeWindow = [&screen] { screen.Platform().RequestQuit(); };
   c.enableSound = [](bool on) {
     if (gHost.setSoundOn) gHost.setSoundOn(on);
   };
@@ -212,6 +126,7 @@ void DisconnectUi(TScreenWiring& screen) {
   screen.SetOverlays(nullptr, nullptr, nullptr);
   TOverlayStack& stack = ScriptDialogs().stack;
   stack.windowToGame = nullptr;
+  stack.clipboardText = nullptr;
   stack.textInputArea = nullptr;
 }
 
@@ -242,9 +157,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   ui.Start(reporter);
   screen.AfterBoot();
   FillPlayerServices();
-  TVirtualClock virtualClock;
-  TRealClock realClock;
-  TClock& clock = options.headless ? static_cast<TClock&>(virtualClock) : realClock;
+  TPlatform& clock = screen.Platform();
   if (!StartSound(options, home, [&clock] { return clock.NowMs(); })) return 1;
   if (gHost.soundOn && !gHost.soundOn()) ui.commands.ToggleSound();
 
@@ -294,7 +207,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
 
   screen.Install();
   ui.commands.startingUp = false;
-  int status = options.headless ? RunHeadless(options, virtualClock, screen, ui) : RunWindowed(options, realClock, screen, ui);
+  int status = options.headless ? RunHeadless(options, screen.Headless(), screen, ui) : RunWindowed(options, clock, screen, ui);
   if (!screen.Finish() && status == 0) status = 1;
   StopSound(options.verbose);
   return status != 0 ? status : reporter.errorCount > 0 ? 2 : 0;

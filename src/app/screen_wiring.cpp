@@ -1,7 +1,5 @@
 #include "screen_wiring.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 
 #include "compiler/snippet.h"
@@ -9,15 +7,14 @@
 #include "graphics/graphics_natives.h"
 #include "graphics/image_file.h"
 #include "graphics/input_events.h"
-#include "graphics/input_replay.h"
+#include "platform/headless/input_replay.h"
 #include "graphics/joystick.h"
 #include "graphics/keyboard.h"
 #include "graphics/message_box.h"
 #include "graphics/mouse.h"
 #include "graphics/pattern_resource.h"
 #include "graphics/screen.h"
-#include "graphics/sdl_window.h"
-#include "platform/desktop/sdl_events.h"
+#include "platform/headless/input_replay.h"
 #include "player_reporter.h"
 #include "resources/page.h"
 #include "runtime/collector.h"
@@ -33,17 +30,16 @@
 namespace mevok {
 
 TScreenWiring::TScreenWiring(const TOptions& options) : options_(options) {}
-TScreenWiring::~TScreenWiring() {
-  window_.reset();
-  SDL_Quit();
+TScreenWiring::~TScreenWiring() = default;
+
+TPlatform& TScreenWiring::Platform() {
+  if (options_.headless) return headless_;
+  return desktop_;
 }
 
 bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
   reporter.onOutput = [] { Screen().BusyIndicator(false); };
-  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
-    std::fprintf(stderr, "mevok: no joysticks: %s\n", SDL_GetError());
-  if (const char* file = SDL_getenv("SDL_GAMECONTROLLERCONFIG_FILE")) SDL_GameControllerAddMappingsFromFile(file);
+  TDesktopPlatform::StartJoysticks();
   if (!options_.input.empty()) {
     replay_ = std::make_unique<TInputReplay>();
     std::vector<std::string> problems;
@@ -51,28 +47,16 @@ bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
     for (const std::string& p : problems) std::fprintf(stderr, "mevok: %s: %s\n", options_.input.c_str(), p.c_str());
   }
   if (options_.headless) return true;
-  // A window needs a desktop: without SDL_VIDEODRIVER set, SDL would fall back
-  // to its off-screen and console drivers, which show the player nobody.
-  if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *error = std::string("no display: ") + SDL_GetError();
-    return false;
-  }
   TWindowOptions w;
   w.fullScreen = options_.fullScreen;
   w.scale = options_.scale;
   w.fill = options_.scaleFill;
   w.statusBar = GetCookie("statusBar") != "0";
-  window_ = std::make_unique<TSdlWindow>();
-  if (!window_->Open(w, Screen().Width(), Screen().Height(), error)) {
-    window_.reset();
-    return false;
-  }
-  Screen().SetPresenter(window_.get());
-  // Text input (and an input method's window) only while a dialog wants it.
-  SDL_StopTextInput();
-  InputEvents().toGame = [win = window_.get()](int wx, int wy, int* gx, int* gy) { win->ToGame(wx, wy, gx, gy); };
-  MessageBoxes().window = window_->Window();
+  if (!desktop_.OpenWindow(w, Screen().Width(), Screen().Height(), error)) return false;
+  TSdlWindow* window = desktop_.Window();
+  Screen().SetPresenter(window);
+  InputEvents().toGame = [window](int wx, int wy, int* gx, int* gy) { window->ToGame(wx, wy, gx, gy); };
+  MessageBoxes().show = [this](const std::string& utf8) { desktop_.ShowMessageBox(utf8); };
   reporter.headless = false;
   reporter.showBox = [](const std::string& utf8) { MessageBoxes().Show(utf8); };
   return true;
@@ -136,14 +120,11 @@ void TScreenWiring::Install() {
 }
 
 void TScreenWiring::DeliverEvents(long nextFrame) {
-  if (window_) {
-    SDL_Event e;
+  if (Window()) {
     TInputEvent event;
-    while (SDL_PollEvent(&e))
-      if (ToInputEvent(e, &event)) InputEvents().Handle(event);
-  } else if (SDL_WasInit(SDL_INIT_JOYSTICK)) {
-    SDL_PumpEvents();  // joysticks plugged in or out
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    while (desktop_.PollEvent(&event)) InputEvents().Handle(event);
+  } else {
+    TDesktopPlatform::PumpWithoutWindow();
   }
   if (replay_)
     for (const TInputEvent& e : replay_->Take(nextFrame)) InputEvents().Handle(e);
@@ -163,30 +144,32 @@ void TScreenWiring::Tick(double nowMs) {
   if (nowMs - lastSecond_ >= 1000) {
     lastSecond_ = nowMs;
     Screen().drawingDisabled = false;
-    TValue* seamless = GlobalCell("$_seamLessLoad");
-    if (window_ && !(seamless && Truth(*seamless))) Screen().DrawAll();
+    if (Window()) {
+      TValue* seamless = GlobalCell("$_seamLessLoad");
+      if (!(seamless && Truth(*seamless))) Screen().DrawAll();
+    }
   }
   if (nowMs - lastFifth_ >= 200) {
     lastFifth_ = nowMs;
-    if (Screen().loading && window_) Screen().DrawAll();
+    if (Screen().loading && Window()) Screen().DrawAll();
   }
 }
 
 void TScreenWiring::SetStatusBar(bool visible) {
-  if (!window_) return;
-  window_->SetStatusBarVisible(visible);
+  if (!Window()) return;
+  Window()->SetStatusBarVisible(visible);
   SetCookie("statusBar", visible ? "1" : "0");
 }
 
 void TScreenWiring::PublishWindowPosition() {
   int x = 0, y = 0;
-  if (window_) SDL_GetWindowPosition(window_->Window(), &x, &y);
+  desktop_.WindowPosition(&x, &y);
   SetGlobal("$windowX", TValue::Int(x));
   SetGlobal("$windowY", TValue::Int(y));
 }
 
 void TScreenWiring::SetCaption(const std::string& caption) {
-  if (window_) window_->SetCaption(caption);
+  if (Window()) Window()->SetCaption(caption);
 }
 
 void TScreenWiring::SetOverlays(std::function<void(cairo_t*, int, int)> draw, std::function<bool()> shown,
@@ -205,26 +188,24 @@ void TScreenWiring::EndTurn() {
 }
 
 void TScreenWiring::WindowToGame(int* x, int* y) const {
-  if (window_) window_->ToGame(*x, *y, x, y);
+  if (Window()) Window()->ToGame(*x, *y, x, y);
 }
 
 void TScreenWiring::StartTextInput(int x, int y, int width, int height) {
-  if (!window_) return;
+  if (!Window()) return;
   int left, top, right, bottom;
-  window_->ToWindow(x, y, &left, &top);
-  window_->ToWindow(x + width, y + height, &right, &bottom);
-  SDL_Rect r{left, top, right - left, bottom - top};
-  SDL_SetTextInputRect(&r);
-  if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+  Window()->ToWindow(x, y, &left, &top);
+  Window()->ToWindow(x + width, y + height, &right, &bottom);
+  desktop_.StartTextInput(left, top, right - left, bottom - top);
 }
 
 void TScreenWiring::StopTextInput() {
-  if (window_ && SDL_IsTextInputActive()) SDL_StopTextInput();
+  desktop_.StopTextInput();
 }
 
 void TScreenWiring::SetStatusText(const std::string& utf8) {
   statusText_ = utf8;
-  if (window_) window_->SetStatusText(2, utf8);
+  if (Window()) Window()->SetStatusText(2, utf8);
 }
 
 bool TScreenWiring::WriteFrame(const std::string& path) const {

@@ -8,13 +8,14 @@
 
 #include "frame_loop.h"
 #include "options.h"
+#include "platform/desktop/desktop_platform.h"
+#include "platform/headless/headless_platform.h"
 
 typedef struct _cairo cairo_t;
 
 namespace mevok {
 
 class TPlayerReporter;
-class TSdlWindow;
 class TInputReplay;
 struct TInputEvent;
 
@@ -72,11 +73,17 @@ class TScreenWiring {
   void SetDrawingMethod(int method);
   int DrawingMethod() const;
 
-  TSdlWindow* Window() const { return window_.get(); }
+  TSdlWindow* Window() const { return desktop_.Window(); }
+  // The backend the run goes through: the desktop's, or the headless one.
+  TPlatform& Platform();
+  THeadlessPlatform& Headless() { return headless_; }
 
  private:
   const TOptions& options_;
-  std::unique_ptr<TSdlWindow> window_;
+  // The desktop backend serves every run with its joysticks, and the window
+  // run with everything else.
+  TDesktopPlatform desktop_;
+  THeadlessPlatform headless_;
   std::unique_ptr<TInputReplay> replay_;
   TFrameLoop* loop_ = nullptr;
   double lastSecond_ = 0, lastFifth_ = 0;

@@ -14,9 +14,9 @@
 #include "runtime/host_services.h"
 #include "runtime/natives.h"
 #include "runtime/report.h"
-#include "sound/sdl_audio_device.h"
+#include "platform/desktop/sdl_audio_device.h"
 #include "sound/sound_system.h"
-#include "sound/virtual_audio_device.h"
+#include "platform/headless/virtual_audio_device.h"
 
 namespace mevok {
 

@@ -1,6 +1,5 @@
-// Joysticks 0 and 1: SDL game controllers (SDL's controller database, which
-// honours SDL_GAMECONTROLLERCONFIG) or plain joysticks, read as the original
-// interface did: x and y from 0 to 65535, buttons as bits. Directions come
+// Joysticks 0 and 1, read as the original interface did: x and y from 0 to
+// 65535, buttons as bits. Directions come
 // from one shared, self-widening calibration range; every direction and
 // button read counts its own hold frames.
 #pragma once
@@ -19,7 +18,7 @@ enum TJoyDirection { kJoyLeft, kJoyRight, kJoyUp, kJoyDown };
 
 class TJoysticks {
  public:
-  // Where readings come from; the default reads SDL's devices.
+  // Where readings come from (the desktop backend's devices). Empty: no joystick.
   std::function<std::optional<TJoyReading>(int joystick)> source;
 
   // Reads joystick n (lowest bit counts); a failed read keeps the last one.
@@ -43,9 +42,5 @@ class TJoysticks {
 };
 
 TJoysticks& Joysticks();
-
-// Reads an SDL device (controller first, plain joystick otherwise), opening it
-// on first use and again after it was unplugged and plugged back.
-std::optional<TJoyReading> ReadSdlJoystick(int n);
 
 }  // namespace mevok

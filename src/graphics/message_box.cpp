@@ -1,5 +1,6 @@
 #include "message_box.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace mevok {
@@ -9,27 +10,30 @@ TMessageBoxes& MessageBoxes() {
   return boxes;
 }
 
+int64_t TMessageBoxes::Now() const {
+  if (clock) return clock();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 void TMessageBoxes::Show(const std::string& utf8) {
-  int64_t now = clock ? clock() : static_cast<int64_t>(SDL_GetTicks64());
+  int64_t now = Now();
   bool repeat = utf8 == lastText_ && now - lastTime_ < 1000;
   if (!open_) {
     lastText_ = utf8;
     lastTime_ = now;
   }
-  if (open_ || repeat || (!window && !show)) {
+  if (open_ || repeat || !show) {
     ++toConsole;
     std::fprintf(stderr, "mevok: %s\n", utf8.c_str());
     return;
   }
   open_ = true;
   ++shown;
-  if (show)
-    show(utf8);
-  else
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Mevok System", utf8.c_str(), window);
+  show(utf8);
   open_ = false;
   // The box's own time does not count: the second is from its closing.
-  lastTime_ = clock ? clock() : static_cast<int64_t>(SDL_GetTicks64());
+  lastTime_ = Now();
 }
 
 }  // namespace mevok

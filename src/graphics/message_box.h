@@ -2,8 +2,6 @@
 // text repeated within a second goes to the console only, so a runaway error
 // never stacks modal boxes.
 #pragma once
-#include <SDL.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,14 +14,14 @@ class TMessageBoxes {
   // box is already open, or there is no window.
   void Show(const std::string& utf8);
 
-  SDL_Window* window = nullptr;
-  // Milliseconds; the default is SDL's clock.
+  // Milliseconds (the player's clock).
   std::function<int64_t()> clock;
-  // How a box is shown; the default is SDL_ShowSimpleMessageBox.
+  // How a box is shown (the window's message box). Empty: there is no window.
   std::function<void(const std::string& utf8)> show;
   int shown = 0, toConsole = 0;
 
  private:
+  int64_t Now() const;
   bool open_ = false;
   std::string lastText_;
   int64_t lastTime_ = -1000000;

@@ -1,7 +1,6 @@
 #include "mouse.h"
 
-#include <SDL.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -32,7 +31,11 @@ void DesignStep() {
   if (gHost.designStep) gHost.designStep();
 }
 
-int64_t Now(const TMouse& m) { return m.clock ? m.clock() : static_cast<int64_t>(SDL_GetTicks64()); }
+int64_t Now(const TMouse& m) {
+  if (m.clock) return m.clock();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/input_replay.h"
+#include "platform/headless/input_replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mevok::TInputReplay replay;

@@ -7,7 +7,7 @@
 
 #include "sound/music_file.h"
 #include "sound/synthesizer.h"
-#include "sound/virtual_audio_device.h"
+#include "platform/headless/virtual_audio_device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mevok::TMusicData music;

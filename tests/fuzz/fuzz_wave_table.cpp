@@ -7,7 +7,7 @@
 
 #include "fuzz_support.h"
 #include "sound/synthesizer.h"
-#include "sound/virtual_audio_device.h"
+#include "platform/headless/virtual_audio_device.h"
 #include "sound/wave_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -77,7 +77,7 @@ bool TInputBox::HandleEvent(const TInputEvent& e) {
       } else if (key == keys::kSpace && focus_ != TControl::Field) {
         Answer(focus_ == TControl::Ok ? 1 : 2);
       } else if (focus_ == TControl::Field) {
-        field_.HandleKey(e);
+        field_.HandleKey(e, [this] { return ClipboardText(); });
       }
       // The game goes on seeing the keyboard, as it did beside a dialog window.
       return false;

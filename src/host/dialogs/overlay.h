@@ -6,6 +6,8 @@
 #include "platform/key_codes.h"
 #include <cairo.h>
 
+#include <string>
+
 namespace mevok {
 
 struct TOverlayRect {
@@ -49,6 +51,8 @@ class TOverlay {
  protected:
   // Takes the overlay off its stack (a dialog that was answered).
   void Close();
+  // The clipboard's text, through the stack this overlay is shown on.
+  std::string ClipboardText() const;
 
  private:
   friend class TOverlayStack;

@@ -1,13 +1,15 @@
 #include "overlay_stack.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 
 namespace mevok {
 
 void TOverlay::Close() {
   if (stack_) stack_->Hide(this);
+}
+
+std::string TOverlay::ClipboardText() const {
+  return stack_ && stack_->clipboardText ? stack_->clipboardText() : std::string();
 }
 
 TOverlay::~TOverlay() {
@@ -81,18 +83,7 @@ void TOverlayStack::UpdateTextInput() {
   if (!target) target = focus_;
   bool want = target && target->WantsText();
   TOverlayRect rect = want ? target->TextRect() : TOverlayRect{};
-  if (textInputArea) {
-    textInputArea(want ? &rect : nullptr);
-  } else if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    if (want) {
-      SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
-      SDL_SetTextInputRect(&r);
-      if (!textInputOn_) SDL_StartTextInput();
-    } else if (textInputOn_) {
-      SDL_StopTextInput();
-    }
-  }
-  textInputOn_ = want;
+  if (textInputArea) textInputArea(want ? &rect : nullptr);
 }
 
 TOverlay* TOverlayStack::TopAt(int x, int y) const {

@@ -3,6 +3,7 @@
 // every event first; what they do not consume goes on to the game.
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "overlay.h"
@@ -15,10 +16,11 @@ class TOverlayStack {
   // shows the game area scaled). Empty: the same.
   std::function<void(int* x, int* y)> windowToGame;
   // Told where typed text goes while an overlay wants text, and with nullptr
-  // when none does (the window starts or stops SDL text input and places the
-  // input method's candidate window). Empty: SDL is called directly when its
-  // video part runs.
+  // when none does (the window starts or stops its text input and places the
+  // input method's candidate window). Empty: there is no window.
   std::function<void(const TOverlayRect* gameRect)> textInputArea;
+  // The clipboard's text, for pasting. Empty: the clipboard is empty.
+  std::function<std::string()> clipboardText;
 
   // Shows the overlay on top (or brings it there). A focusable, non-modal
   // overlay takes the keyboard focus.
@@ -49,7 +51,6 @@ class TOverlayStack {
   TOverlay* focusBeforeLeaving_ = nullptr;  // gets the focus back when the window does
   int areaWidth_ = 560, areaHeight_ = 400;
   int pointerX_ = -1, pointerY_ = -1;
-  bool textInputOn_ = false;
 };
 
 }  // namespace mevok

@@ -55,7 +55,7 @@ bool TTextEditor::HandleEvent(const TInputEvent& e) {
         stack_.FocusGame();  // losing the focus closes it
         return false;
       }
-      field.HandleKey(e);
+      field.HandleKey(e, [this] { return ClipboardText(); });
       return false;
     case TEventKind::Text: field.HandleText(e.text); return true;
     case TEventKind::Composition: field.HandleEditing(e.text); return true;

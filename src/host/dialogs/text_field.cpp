@@ -1,7 +1,5 @@
 #include "text_field.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -98,7 +96,7 @@ void TTextField::MoveVertically(int lines) {
   caret_ = p;
 }
 
-bool TTextField::HandleKey(const TInputEvent& key) {
+bool TTextField::HandleKey(const TInputEvent& key, const std::function<std::string()>& clipboard) {
   // While the input method composes, the keys are its own.
   if (!composition_.empty()) return true;
   bool ctrl = key.modifiers & kModCtrl;
@@ -131,11 +129,7 @@ bool TTextField::HandleKey(const TInputEvent& key) {
       return true;
     case keys::Letter('v'):
       if (!ctrl) return false;
-      if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_HasClipboardText()) {
-        char* clip = SDL_GetClipboardText();
-        if (clip) Insert(clip);
-        SDL_free(clip);
-      }
+      if (std::string clip = clipboard ? clipboard() : std::string(); !clip.empty()) Insert(clip);
       return true;
     default: return false;
   }

@@ -7,6 +7,7 @@
 #include "platform/key_codes.h"
 #include <cairo.h>
 
+#include <functional>
 #include <string>
 
 #include "overlay.h"
@@ -25,7 +26,8 @@ class TTextField {
 
   // Editing keys (arrows, Home, End, Backspace, Delete, Enter in a memo,
   // Ctrl+V); true when the key was one of them.
-  bool HandleKey(const TInputEvent& key);
+  // The editing keys; Ctrl+V pastes the clipboard's text.
+  bool HandleKey(const TInputEvent& key, const std::function<std::string()>& clipboard);
   void HandleText(const std::string& text);
   void HandleEditing(const std::string& editing);
   void Insert(std::string_view utf8);

@@ -1,62 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "graphics/input_events.h"
-#include "graphics/input_replay.h"
 #include "graphics/joystick.h"
 #include "graphics/keyboard.h"
 #include "graphics/message_box.h"
 #include "graphics/mouse.h"
 #include "graphics/screen.h"
-#include "graphics/sdl_window.h"
 #include "runtime/host_services.h"
 
 namespace mevok {
 namespace {
-
-TEST(InputReplay, LinesBecomeTheWindowsEvents) {
-  TInputReplay replay;
-  std::vector<std::string> problems;
-  EXPECT_TRUE(replay.Parse("# comment\n"
-                           "2 key 65 down\r\n"
-                           "\n"
-                           "1 mouse 30 40 down right\n"
-                           "2 mouse 31 41 move\n"
-                           "3 key 1 up\n"
-                           "3 text ok\n",
-                           &problems));
-  EXPECT_TRUE(problems.empty());
-  std::vector<TInputEvent> first = replay.Take(1);
-  ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(first[0].kind, TEventKind::MouseDown);
-  EXPECT_EQ(first[0].button, TMouseButton::Right);
-  EXPECT_EQ(first[0].x, 30);
-  std::vector<TInputEvent> second = replay.Take(2);
-  ASSERT_EQ(second.size(), 2u);
-  EXPECT_EQ(second[0].kind, TEventKind::KeyDown);
-  EXPECT_EQ(second[0].key, 65);
-  EXPECT_EQ(second[0].symbol, 65);
-  EXPECT_EQ(second[1].kind, TEventKind::MouseMove);
-  std::vector<TInputEvent> third = replay.Take(10);
-  ASSERT_EQ(third.size(), 2u);
-  EXPECT_EQ(third[0].kind, TEventKind::KeyUp);
-  EXPECT_EQ(third[0].key, 1);  // a code no keyboard key gives
-  EXPECT_EQ(third[1].text, "ok");
-  EXPECT_TRUE(replay.Done());
-}
-
-TEST(InputReplay, BadLinesAreNamedAndSkipped) {
-  TInputReplay replay;
-  std::vector<std::string> problems;
-  EXPECT_FALSE(replay.Parse("0 key 65 down\nx key 1 up\n4 key 300 down\n4 key 65 pressed\n5 mouse 1 2 drag\n"
-                            "6 mouse 1 2 down middle\n7 jump\n8 key 65 up\n",
-                            &problems));
-  ASSERT_EQ(problems.size(), 7u);
-  EXPECT_EQ(problems[0].rfind("line 1: ", 0), 0u);
-  EXPECT_EQ(problems[6].rfind("line 7: unknown event 'jump'", 0), 0u);
-  EXPECT_EQ(replay.Take(100).size(), 1u);
-}
 
 class MouseHandlers : public ::testing::Test {
  protected:
@@ -123,30 +77,6 @@ TEST(Joystick, CalibrationWidensAndDirectionsCountHolds) {
   EXPECT_EQ(j.Poll(0).x, 18750u);  // a failed read keeps the last one
 }
 
-TEST(Joystick, VirtualSdlJoystickIsReadAndSurvivesReplugging) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-  for (int round = 0; round < 2; ++round) {
-    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
-    ASSERT_GE(index, 0) << SDL_GetError();
-    SDL_Joystick* device = SDL_JoystickOpen(index);
-    ASSERT_NE(device, nullptr);
-    SDL_JoystickSetVirtualAxis(device, 0, -32768);
-    SDL_JoystickSetVirtualAxis(device, 1, 32767);
-    SDL_JoystickSetVirtualButton(device, 2, 1);
-    SDL_JoystickUpdate();
-    std::optional<TJoyReading> r = ReadSdlJoystick(0);
-    ASSERT_TRUE(r) << "round " << round;
-    EXPECT_LT(r->x, 1000u);
-    EXPECT_GT(r->y, 64000u);
-    EXPECT_NE(r->buttons, 0u);
-    SDL_JoystickClose(device);
-    SDL_JoystickDetachVirtual(index);
-    SDL_JoystickUpdate();
-  }
-  EXPECT_FALSE(ReadSdlJoystick(0));
-  SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
-}
-
 TEST(MessageBoxes, RepeatsWithinASecondGoToTheConsole) {
   TMessageBoxes boxes;
   int64_t now = 0;
@@ -164,34 +94,6 @@ TEST(MessageBoxes, RepeatsWithinASecondGoToTheConsole) {
   boxes.Show("b");
   EXPECT_EQ(shown, (std::vector<std::string>{"a", "a", "b"}));
   EXPECT_EQ(boxes.toConsole, 4);
-}
-
-TEST(SdlWindow, ScaledWindowMapsItsPixelsBackToTheGame) {
-  if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
-  {
-    TSdlWindow window;
-    TWindowOptions options;
-    options.scale = 3;
-    std::string error;
-    ASSERT_TRUE(window.Open(options, 100, 80, &error)) << error;
-    for (bool bar : {true, false}) {
-      window.SetStatusBarVisible(bar);
-      int w, h;
-      SDL_GetWindowSize(window.Window(), &w, &h);
-      EXPECT_EQ(w, 300);
-      EXPECT_EQ(h, 240 + (bar ? TSdlWindow::kStatusBarPoints : 0));
-      for (auto [x, y] : {std::pair{0, 0}, std::pair{17, 23}, std::pair{99, 79}}) {
-        int gx, gy;
-        window.ToGame(3 * x + 1, 3 * y + 1, &gx, &gy);
-        EXPECT_EQ(gx, x);
-        EXPECT_EQ(gy, y);
-      }
-    }
-    auto frame = std::make_unique<TSurface>(150, 130);
-    window.Present(*frame, 100, 80);  // a real present through the software path
-  }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "sound/sdl_audio_device.h"
+#include "platform/desktop/sdl_audio_device.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "audio_device.h"
+#include "sound/audio_device.h"
 
 namespace mevok {
 

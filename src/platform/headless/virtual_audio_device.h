@@ -4,7 +4,7 @@
 #pragma once
 #include <functional>
 
-#include "audio_device.h"
+#include "sound/audio_device.h"
 
 namespace mevok {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "screen.h"
+#include "graphics/screen.h"
 
 namespace mevok {
 

@@ -1,0 +1,36 @@
+// What the player asks of the machine it runs on, beside presenting a frame
+// (TPresenter, graphics/screen.h) and the sound device (TAudioDevice,
+// sound/audio_device.h): time and sleep, the input events, waiting for them,
+// ending the run, typed text and the clipboard, the message box.
+//
+// One backend per folder below this one: desktop/ (SDL2), headless/ (the
+// virtual clock, no window). A backend for another host adds a folder and a
+// class deriving from TPlatform; app/ picks one at start-up.
+#pragma once
+#include <string>
+
+#include "clock.h"
+#include "input_event.h"
+
+namespace mevok {
+
+class TPlatform : public TClock {
+ public:
+  // The next event that arrived, false when none is waiting.
+  virtual bool PollEvent(TInputEvent* event) = 0;
+  // Returns when an event arrives or after `ms` milliseconds.
+  virtual void WaitForEvent(int ms) = 0;
+  // The window's close box: a Quit event comes next.
+  virtual void RequestQuit() = 0;
+  // Typed text over a rectangle of window pixels (an input method shows its
+  // candidates there), or none.
+  virtual void StartTextInput(int x, int y, int width, int height) = 0;
+  virtual void StopTextInput() = 0;
+  // The clipboard's text (UTF-8), empty when it holds none.
+  virtual std::string ClipboardText() = 0;
+  // Shows an error in a box the user acknowledges; false when there is no
+  // window to show it on (the text then goes to standard error).
+  virtual bool ShowMessageBox(const std::string& utf8) = 0;
+};
+
+}  // namespace mevok
