@@ -158,7 +158,8 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   screen.AfterBoot();
   FillPlayerServices();
   TPlatform& clock = screen.Platform();
-  if (!StartSound(options, home, [&clock] { return clock.NowMs(); })) return 1;
+  std::unique_ptr<TSoundSystem> sound = StartSound(options, home, [&clock] { return clock.NowMs(); });
+  if (!sound) return 1;
   if (gHost.soundOn && !gHost.soundOn()) ui.commands.ToggleSound();
 
   // The start-up project and the first page.
@@ -206,10 +207,15 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   screen.SetCaption(ToUtf8(gPlayer.windowCaption));
 
   screen.Install();
+  if (const char* unset = FirstUnsetPlayerService(gHost)) {
+    std::fprintf(stderr, "mevok: start-up left the host service %s unset\n", unset);
+    StopSound(std::move(sound), false);
+    return 1;
+  }
   ui.commands.startingUp = false;
   int status = options.headless ? RunHeadless(options, screen.Headless(), screen, ui) : RunWindowed(options, clock, screen, ui);
   if (!screen.Finish() && status == 0) status = 1;
-  StopSound(options.verbose);
+  StopSound(std::move(sound), options.verbose);
   return status != 0 ? status : reporter.errorCount > 0 ? 2 : 0;
 }
 

@@ -22,9 +22,6 @@ namespace mevok {
 
 namespace {
 
-std::unique_ptr<TSoundSystem> gSoundSystem;
-std::unique_ptr<TWavRecorder> gRecorder;
-
 double WallClockMs() {
   using namespace std::chrono;
   static const steady_clock::time_point start = steady_clock::now();
@@ -55,19 +52,21 @@ void Refresh() {
 
 }  // namespace
 
-bool StartSound(const TOptions& options, const std::string& home, std::function<double()> nowMs) {
-  gSoundSystem = std::make_unique<TSoundSystem>(MakeDevice(options, std::move(nowMs)));
-  gSound = gSoundSystem.get();
-  TAudioStream& stream = gSound->stream;
+std::unique_ptr<TSoundSystem> StartSound(const TOptions& options, const std::string& home,
+                                         std::function<double()> nowMs) {
+  auto sound = std::make_unique<TSoundSystem>(MakeDevice(options, std::move(nowMs)));
+  gSound = sound.get();
+  TAudioStream& stream = sound->stream;
   stream.SetBufferSize(44100);
   stream.SetDelay(1000);
   if (!options.recordAudio.empty()) {
-    gRecorder = std::make_unique<TWavRecorder>();
-    if (!gRecorder->Open(options.recordAudio)) {
+    sound->recorder = std::make_unique<TWavRecorder>();
+    if (!sound->recorder->Open(options.recordAudio)) {
       std::fprintf(stderr, "mevok: cannot write the audio recording %s\n", options.recordAudio.c_str());
-      return false;
+      gSound = nullptr;
+      return nullptr;
     }
-    stream.RecordTo(gRecorder.get());
+    stream.RecordTo(sound->recorder.get());
   }
   stream.synth().resolveSampleFile = [home](const std::string& name) {
     if (FileExists(name)) return LookupPath(name);
@@ -82,7 +81,7 @@ bool StartSound(const TOptions& options, const std::string& home, std::function<
       ErrorReport(e.what(), {}, true);
     }
   }
-  gSound->midi.Start(MidiPlayerProgram(home), LookupPath(home + "/kernel/sig"), options.headless);
+  sound->midi.Start(MidiPlayerProgram(home), LookupPath(home + "/kernel/sig"), options.headless);
 
   // The device stays closed until a script starts sound.
   stream.StartStreaming();
@@ -93,24 +92,22 @@ bool StartSound(const TOptions& options, const std::string& home, std::function<
   gHost.soundRefresh = Refresh;
   gHost.setSoundOn = [](bool on) { gSound->SetSoundOn(on); };
   gHost.soundOn = [] { return gSound->soundOn; };
-  return true;
+  return sound;
 }
 
-void StopSound(bool verbose) {
-  if (!gSound) return;
-  gSound->stream.FinishRecording();
-  if (gRecorder) gRecorder->Close();
-  gSound->midi.Send('X', "");
+void StopSound(std::unique_ptr<TSoundSystem> sound, bool verbose) {
+  if (!sound) return;
+  sound->stream.FinishRecording();
+  if (sound->recorder) sound->recorder->Close();
+  sound->midi.Send('X', "");
   if (verbose)
     std::fprintf(stderr, "mevok: audio underruns: %llu (%llu after the first second)\n",
-                 static_cast<unsigned long long>(gSound->device->Underruns()),
-                 static_cast<unsigned long long>(gSound->device->UnderrunsAfterFirstSecond()));
+                 static_cast<unsigned long long>(sound->device->Underruns()),
+                 static_cast<unsigned long long>(sound->device->UnderrunsAfterFirstSecond()));
   gHost.soundRefresh = nullptr;
   gHost.setSoundOn = nullptr;
   gHost.soundOn = nullptr;
   gSound = nullptr;
-  gSoundSystem.reset();
-  gRecorder.reset();
 }
 
 }  // namespace mevok

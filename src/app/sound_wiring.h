@@ -2,18 +2,22 @@
 // MIDI player, the audio recording, and the hooks that fill the ring.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "sound/sound_system.h"
 
 namespace mevok {
 
 struct TOptions;
 
-// Start-up's sound steps. nowMs is the clock a headless device plays by.
-// False (after a one-line reason on standard error) when the recording file
-// cannot be created.
-bool StartSound(const TOptions& options, const std::string& home, std::function<double()> nowMs);
+// Start-up's sound steps: the sound system, which the caller owns and gSound
+// points to. nowMs is the clock a headless device plays by. Nothing (after a
+// one-line reason on standard error) when the recording file cannot be created.
+std::unique_ptr<TSoundSystem> StartSound(const TOptions& options, const std::string& home,
+                                         std::function<double()> nowMs);
 // The end of the run: the recording is completed, the MIDI player told to
 // quit, and with --verbose the underruns are reported.
-void StopSound(bool verbose);
+void StopSound(std::unique_ptr<TSoundSystem> sound, bool verbose);
 
 }  // namespace mevok

@@ -1,7 +1,30 @@
 #include "host_services.h"
 
+#include <utility>
+
 namespace mevok {
 
 THostServices gHost;
+
+const char* FirstUnsetPlayerService(const THostServices& s) {
+  const std::pair<const char*, bool> members[] = {
+      {"messageLookup", bool(s.messageLookup)},         {"showMarkupMessage", bool(s.showMarkupMessage)},
+      {"showCompilerMessage", bool(s.showCompilerMessage)}, {"compileFromSource", bool(s.compileFromSource)},
+      {"relativeSource", bool(s.relativeSource)},       {"runSnippet", bool(s.runSnippet)},
+      {"runOnDestroy", bool(s.runOnDestroy)},           {"scriptObject", bool(s.scriptObject)},
+      {"keyDown", bool(s.keyDown)},                     {"appActive", bool(s.appActive)},
+      {"designMode", bool(s.designMode)},               {"designStep", bool(s.designStep)},
+      {"runFrameLoop", bool(s.runFrameLoop)},           {"soundRefresh", bool(s.soundRefresh)},
+      {"setSoundOn", bool(s.setSoundOn)},               {"soundOn", bool(s.soundOn)},
+      {"clearSprites", bool(s.clearSprites)},           {"loadingIndicator", bool(s.loadingIndicator)},
+      {"loadPatterns", bool(s.loadPatterns)},           {"drawingFrame", bool(s.drawingFrame)},
+      {"draw", bool(s.draw)},                           {"drawingDisabled", bool(s.drawingDisabled)},
+      {"storeAutoLoadPage", bool(s.storeAutoLoadPage)}, {"enumerateFiles", bool(s.enumerateFiles)},
+      {"projectFileHash", bool(s.projectFileHash)},     {"bootHashSum", bool(s.bootHashSum)},
+  };
+  for (const auto& [name, set] : members)
+    if (!set) return name;
+  return nullptr;
+}
 
 }  // namespace mevok

@@ -115,4 +115,9 @@ struct THostServices {
 // app/player.cpp (and by tests); read everywhere below.
 extern THostServices gHost;
 
+// The members a running player sets (all but the debugger's two and the
+// clock of getTime, which have their plain behaviour there): the name of the
+// first that is empty, or nullptr when every one is set.
+const char* FirstUnsetPlayerService(const THostServices& services);
+
 }  // namespace mevok

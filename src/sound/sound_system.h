@@ -6,6 +6,7 @@
 #include "audio_device.h"
 #include "audio_stream.h"
 #include "midi_control.h"
+#include "wav_recorder.h"
 
 namespace mevok {
 
@@ -14,6 +15,8 @@ enum class TMusicMode { None = 0, Own = 1, Midi = 2 };
 struct TSoundSystem {
   explicit TSoundSystem(std::unique_ptr<TAudioDevice> dev) : device(std::move(dev)), stream(device.get()) {}
   std::unique_ptr<TAudioDevice> device;
+  // What --record-audio writes; declared before the stream that writes to it.
+  std::unique_ptr<TWavRecorder> recorder;
   TAudioStream stream;
   bool soundOn = true;  // off: effects and music are not started
   TMusicMode musicMode = TMusicMode::None;
@@ -24,7 +27,8 @@ struct TSoundSystem {
   void SetSoundOn(bool on);
 };
 
-// The running player's sound, or none (scripts then make no sound).
+// The running player's sound, or none (scripts then make no sound): the sound
+// library's one global. The run that starts the sound owns it (app/sound_wiring).
 extern TSoundSystem* gSound;
 
 }  // namespace mevok
