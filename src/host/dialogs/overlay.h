@@ -36,7 +36,7 @@ class TOverlay {
   // A modal overlay takes every key and click while it is on top; the game
   // does not run meanwhile (the player's menu and about box).
   virtual bool Modal() const { return false; }
-  // Whether it wants typed text (SDL text input with input-method composition).
+  // Whether it wants typed text (the window's text input, with input-method composition).
   virtual bool WantsText() const { return false; }
   // Where typed text appears, for the input method's candidate window.
   virtual TOverlayRect TextRect() const { return Bounds(); }

@@ -1,5 +1,5 @@
 // The editing model behind the input box's field and the text editor: UTF-8
-// text with a caret, typed text from SDL text input, the input method's
+// text with a caret, typed text from the window's text input, the input method's
 // composition shown at the caret until it is committed, and the editing keys.
 // One line, or several separated by '\n'.
 #pragma once
