@@ -20,7 +20,7 @@ bool Ask(const F& hook, bool otherwise) {
 }
 }  // namespace
 
-TFrameLoop::TFrameLoop(TClock& clock) : clock_(clock) {
+TFrameLoop::TFrameLoop(TClock& clock, TFrameScreen* screen) : clock_(clock), screen_(screen) {
   nextFrameTime = clock_.NowMs();
 }
 
@@ -34,7 +34,7 @@ bool TFrameLoop::Idle() {
     if (!design && !paused) {
       paused = true;
       if (gHost.runSnippet) gHost.runSnippet("if($frameManager) $frameManager.doPause();");
-      if (gHost.draw) gHost.draw();
+      if (screen_) screen_->Draw();
     }
     done = true;
   } else {
@@ -57,7 +57,7 @@ void TFrameLoop::RunFrames() {
   if (paused && !design) {
     paused = false;
     if (gHost.runSnippet) gHost.runSnippet("if($frameManager) $frameManager.doPauseEnd();");
-    if (gHost.draw) gHost.draw();
+    if (screen_) screen_->Draw();
   }
   gInterpreter.preempted = false;
   double now = clock_.NowMs();
@@ -85,9 +85,9 @@ void TFrameLoop::RunFrames() {
   if (!errorSeen && gHost.soundRefresh) gHost.soundRefresh();
   if (!Ask(gHost.appActive, true)) clock_.SleepMs(100);
   clock_.SleepMs(gSwitches.sleepTime);
-  if (drewLast && !Ask(gHost.drawingDisabled, false)) {
+  if (drewLast && !(screen_ && screen_->DrawingDisabled())) {
     ++framesDrawn;
-    if (gHost.draw) gHost.draw();
+    if (screen_) screen_->Draw();
   }
 }
 

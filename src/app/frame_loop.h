@@ -16,9 +16,20 @@
 
 namespace mevok {
 
+// What the loop asks of the player's screen (app/screen_wiring.h).
+class TFrameScreen {
+ public:
+  virtual ~TFrameScreen() = default;
+  // The drawing pass: draws the sprite list and presents the frame.
+  virtual void Draw() = 0;
+  // Whether drawing is switched off (frames run, none is drawn).
+  virtual bool DrawingDisabled() const = 0;
+};
+
 class TFrameLoop {
  public:
-  explicit TFrameLoop(TClock& clock);
+  // Without a screen nothing is drawn.
+  explicit TFrameLoop(TClock& clock, TFrameScreen* screen = nullptr);
 
   double nextFrameTime;
   int framePeriod = 17;
@@ -38,6 +49,7 @@ class TFrameLoop {
   void RunFrames();
   bool FullBurstDue();
   TClock& clock_;
+  TFrameScreen* screen_;
 };
 
 // The loop the player runs; the System natives change its period and limit.

@@ -117,7 +117,7 @@ void ConnectUi(TPlayerUi& ui, TScreenWiring& screen) {
   // File > Exit closes the window as its close box does; headless the player ends after the frame.
   if (screen.Window()) c.closeWindow = [&screen] { screen.Platform().RequestQuit(); };
   c.enableSound = [](bool on) {
-    if (gHost.setSoundOn) gHost.setSoundOn(on);
+    if (gSound) gSound->SetSoundOn(on);
   };
 }
 
@@ -160,7 +160,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   TPlatform& clock = screen.Platform();
   std::unique_ptr<TSoundSystem> sound = StartSound(options, home, [&clock] { return clock.NowMs(); });
   if (!sound) return 1;
-  if (gHost.soundOn && !gHost.soundOn()) ui.commands.ToggleSound();
+  if (!sound->soundOn) ui.commands.ToggleSound();
 
   // The start-up project and the first page.
   TProjectManager& pm = ProjectManager();

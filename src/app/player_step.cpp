@@ -13,7 +13,7 @@ constexpr double kLoaderHoldMs = 2000;
 }  // namespace
 
 TPlayerStep::TPlayerStep(TClock& clock, TScreenWiring& screen, const TPlayerUi& ui, TTurnTime turnTime)
-    : clock_(clock), screen_(screen), ui_(ui), turnTime_(turnTime), loop_(clock), started_(clock.NowMs()) {
+    : clock_(clock), screen_(screen), ui_(ui), turnTime_(turnTime), loop_(clock, &screen), started_(clock.NowMs()) {
   // The System natives tune this loop, the screen draws for it.
   gFrameLoop = &loop_;
   screen_.Attach(&loop_, &clock_);

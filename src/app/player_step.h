@@ -40,7 +40,7 @@ class TPlayerStep {
   TScreenWiring& screen_;
   const TPlayerUi& ui_;
   TTurnTime turnTime_;
-  TFrameLoop loop_;
+  TFrameLoop loop_;  // draws through screen_
   TPeriodCount count_;
   double started_;
   double lastTurn_ = 0;

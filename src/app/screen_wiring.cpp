@@ -104,20 +104,20 @@ void TScreenWiring::AfterBoot() {
   SetGlobal("$ScreenHeight", TValue::Int(Screen().Height()));
 }
 
-void TScreenWiring::Install() {
-  gHost.drawingDisabled = [] { return Screen().drawingDisabled; };
-  gHost.draw = [] {
-    // A frame that cannot be drawn (no memory for a surface) stops drawing
-    // until the once-a-second redraw tries again; the game goes on.
-    try {
-      Screen().DrawAll();
-    } catch (const std::exception& e) {
-      Screen().drawingDisabled = true;
-      ConsolePrint(Msg("Runtim Error:") + e.what());
-    }
-  };
-  Screen().started = true;
+void TScreenWiring::Install() { Screen().started = true; }
+
+void TScreenWiring::Draw() {
+  // A frame that cannot be drawn (no memory for a surface) stops drawing
+  // until the once-a-second redraw tries again; the game goes on.
+  try {
+    Screen().DrawAll();
+  } catch (const std::exception& e) {
+    Screen().drawingDisabled = true;
+    ConsolePrint(Msg("Runtim Error:") + e.what());
+  }
 }
+
+bool TScreenWiring::DrawingDisabled() const { return Screen().drawingDisabled; }
 
 void TScreenWiring::DeliverEvents(long nextFrame) {
   if (Window()) {

@@ -19,10 +19,10 @@ class TPlayerReporter;
 class TInputReplay;
 struct TInputEvent;
 
-class TScreenWiring {
+class TScreenWiring : public TFrameScreen {
  public:
   explicit TScreenWiring(const TOptions& options);
-  ~TScreenWiring();
+  ~TScreenWiring() override;
 
   // SDL (joysticks always; video and the window unless headless) and the
   // --input replay; false with *error set when the window cannot open.
@@ -31,8 +31,11 @@ class TScreenWiring {
   void BeforeBoot();
   // After the kernel: its patterns numbered first.
   void AfterBoot();
-  // The loop's screen services: the drawing pass and the drawing flag.
+  // The screen runs: the drawing pass may present from now on.
   void Install();
+  // The frame loop's drawing pass and drawing flag.
+  void Draw() override;
+  bool DrawingDisabled() const override;
   // The loop being run and its clock, which the mouse's and the message
   // boxes' times follow (virtual when headless).
   void Attach(TFrameLoop* loop, TClock* clock);

@@ -90,8 +90,6 @@ std::unique_ptr<TSoundSystem> StartSound(const TOptions& options, const std::str
   if (delay > 0) stream.SetDelay(delay);
 
   gHost.soundRefresh = Refresh;
-  gHost.setSoundOn = [](bool on) { gSound->SetSoundOn(on); };
-  gHost.soundOn = [] { return gSound->soundOn; };
   return sound;
 }
 
@@ -105,8 +103,6 @@ void StopSound(std::unique_ptr<TSoundSystem> sound, bool verbose) {
                  static_cast<unsigned long long>(sound->device->Underruns()),
                  static_cast<unsigned long long>(sound->device->UnderrunsAfterFirstSecond()));
   gHost.soundRefresh = nullptr;
-  gHost.setSoundOn = nullptr;
-  gHost.soundOn = nullptr;
   gSound = nullptr;
 }
 

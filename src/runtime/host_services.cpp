@@ -15,10 +15,8 @@ const char* FirstUnsetPlayerService(const THostServices& s) {
       {"keyDown", bool(s.keyDown)},                     {"appActive", bool(s.appActive)},
       {"designMode", bool(s.designMode)},               {"designStep", bool(s.designStep)},
       {"runFrameLoop", bool(s.runFrameLoop)},           {"soundRefresh", bool(s.soundRefresh)},
-      {"setSoundOn", bool(s.setSoundOn)},               {"soundOn", bool(s.soundOn)},
       {"clearSprites", bool(s.clearSprites)},           {"loadingIndicator", bool(s.loadingIndicator)},
       {"loadPatterns", bool(s.loadPatterns)},           {"drawingFrame", bool(s.drawingFrame)},
-      {"draw", bool(s.draw)},                           {"drawingDisabled", bool(s.drawingDisabled)},
       {"storeAutoLoadPage", bool(s.storeAutoLoadPage)}, {"enumerateFiles", bool(s.enumerateFiles)},
       {"projectFileHash", bool(s.projectFileHash)},     {"bootHashSum", bool(s.bootHashSum)},
   };

@@ -77,10 +77,6 @@ struct THostServices {
   // Fills the audio ring ahead of the device (_n_refresh, and the frame loop
   // after every batch of frames). Empty: silent.
   std::function<void()> soundRefresh;
-  // The menu's sound switch: off stops all music and keeps effects and music
-  // from starting; and its current state. Empty: no sound to switch, on.
-  std::function<void(bool on)> setSoundOn;
-  std::function<bool()> soundOn;
 
   // --- Screen, as page loading and the frame loop need it (set by the screen) --
   // Empties the sprite list. Empty: nothing to clear.
@@ -93,12 +89,6 @@ struct THostServices {
   // Whether the frame being computed is the one that will be drawn; drawing
   // natives add sprites only then. Empty: never (there is no screen).
   std::function<bool()> drawingFrame;
-
-  // --- Screen, as the frame loop needs it (set by the screen and its windows) --
-  // The drawing pass: draws the sprite list to the window. Empty: nothing drawn.
-  std::function<void()> draw;
-  // Whether drawing is switched off (frames run, none is drawn). Empty: no.
-  std::function<bool()> drawingDisabled;
 
   // --- Project and identity (set by the player) --------------------------------
   // Stores the cookie "AutoLoadPage". Empty: not remembered.

@@ -39,7 +39,6 @@ class FrameLoopTest : public ::testing::Test {
     body.Bind(skip).Op(Op_PushThis).NativeCall(0, suspend).Op(Op_Pop).Jump(Op_Jump, top);
     k.SetBody(c, body);
     gRootProcess = k.Spawn(c->NewInstance());
-    gHost.draw = [this] { ++draws; };
     gHost.runSnippet = [this](const std::string& s) { snippets.push_back(s); };
     gHost.appActive = [this] { return active; };
     gSwitches = TPlayerSwitches();
@@ -51,15 +50,27 @@ class FrameLoopTest : public ::testing::Test {
   }
   int Global(const char* name) { return ToInt(*GlobalCell(name)); }
 
+  // Counts the loop's drawing passes.
+  class TCountingScreen : public TFrameScreen {
+   public:
+    explicit TCountingScreen(int& draws) : draws_(draws) {}
+    void Draw() override { ++draws_; }
+    bool DrawingDisabled() const override { return false; }
+
+   private:
+    int& draws_;
+  };
+
   TMiniKernel k;
   TManualClock clock;
   int draws = 0;
+  TCountingScreen screen{draws};
   bool active = true;
   std::vector<std::string> snippets;
 };
 
 TEST_F(FrameLoopTest, FortyMillisecondsRunTwoFramesAndDrawTheSecond) {
-  TFrameLoop loop(clock);
+  TFrameLoop loop(clock, &screen);
   loop.autoRun = true;
   double start = loop.nextFrameTime;
   clock.now += 40;
@@ -71,7 +82,7 @@ TEST_F(FrameLoopTest, FortyMillisecondsRunTwoFramesAndDrawTheSecond) {
 }
 
 TEST_F(FrameLoopTest, AStallOfOneSecondRunsSevenFramesAndDropsTheRest) {
-  TFrameLoop loop(clock);
+  TFrameLoop loop(clock, &screen);
   loop.autoRun = true;
   double start = loop.nextFrameTime;
   clock.now += 1000;
@@ -87,7 +98,7 @@ TEST_F(FrameLoopTest, AStallOfOneSecondRunsSevenFramesAndDropsTheRest) {
 }
 
 TEST_F(FrameLoopTest, NoFramesWhileAutoRunIsOffAndTheClockFollows) {
-  TFrameLoop loop(clock);
+  TFrameLoop loop(clock, &screen);
   clock.now += 500;
   EXPECT_TRUE(loop.Idle());
   EXPECT_EQ(Global("$frames"), 0);
@@ -100,7 +111,7 @@ TEST_F(FrameLoopTest, NoFramesWhileAutoRunIsOffAndTheClockFollows) {
 
 TEST_F(FrameLoopTest, DeactivationPauseSendsPauseAndResumeOnceEach) {
   gSwitches.pauseWhenInactive = true;
-  TFrameLoop loop(clock);
+  TFrameLoop loop(clock, &screen);
   loop.autoRun = true;
   clock.now += 17;
   loop.Idle();
@@ -127,7 +138,7 @@ TEST_F(FrameLoopTest, ARuntimeErrorInTheRootProcessIsReportedOnceAndTheLoopGoesO
   body.PushInt(1).PushInt(0).Op(Op_Div).Op(Op_Halt);
   k.SetBody(c, body);
   gRootProcess = k.Spawn(c->NewInstance());
-  TFrameLoop loop(clock);
+  TFrameLoop loop(clock, &screen);
   loop.autoRun = true;
   for (int i = 0; i < 5; ++i) {
     clock.now += 17;
@@ -179,7 +190,7 @@ class StallInsideABurst : public FrameLoopTest, public ::testing::WithParamInter
 
 TEST_P(StallInsideABurst, DropsTheRestOfTheBurstOnlyWhenAWholeBurstIsDue) {
   const TStallCase& t = GetParam();
-  TFrameLoop loop(clock);
+  TFrameLoop loop(clock, &screen);
   loop.autoRun = true;
   loop.frameLimit = t.frameLimit;
   double start = loop.nextFrameTime;
