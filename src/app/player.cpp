@@ -64,26 +64,29 @@ void FillPlayerServices() {
 
 // The headless run: virtual time, one frame period per turn, so a run is the
 // same on every machine.
-int RunHeadless(const TOptions& options, THeadlessPlatform& clock, TScreenWiring& screen, const TPlayerUi& ui) {
-  TPlayerStep step(clock, screen, ui, TPlayerStep::TTurnTime::OnePeriod);
+void RunHeadless(TPlayerContext& player) {
+  const TOptions& options = player.options;
+  THeadlessPlatform& clock = player.screen.Headless();
+  TPlayerStep& step = *player.step;
   while (!gPlayer.exitRequested && (options.frames < 0 || step.Periods() < options.frames)) {
     clock.Advance(step.Loop().framePeriod);
     step.Step();
     // Nothing will ever run: a game without a page or whose root process ended.
     if (options.frames < 0 && !gRootProcess && step.Released()) break;
   }
-  return 0;
 }
 
 // The window's run: frames on the real clock, sleeping until the next one is
 // due (or an event arrives), so a simple game uses little of one core.
-int RunWindowed(const TOptions& options, TPlatform& platform, TScreenWiring& screen, const TPlayerUi& ui) {
-  TPlayerStep step(platform, screen, ui, TPlayerStep::TTurnTime::Measured);
-  while (!gPlayer.exitRequested && !screen.QuitRequested() && (options.frames < 0 || step.Periods() < options.frames)) {
+void RunWindowed(TPlayerContext& player) {
+  const TOptions& options = player.options;
+  TPlatform& platform = player.screen.Platform();
+  TPlayerStep& step = *player.step;
+  while (!gPlayer.exitRequested && !player.screen.QuitRequested() &&
+         (options.frames < 0 || step.Periods() < options.frames)) {
     double wait = step.Step();
     if (wait >= 1) platform.WaitForEvent(static_cast<int>(wait));
   }
-  return 0;
 }
 
 // A project file (as the desktop opens it) rather than a page.
@@ -132,35 +135,40 @@ void DisconnectUi(TScreenWiring& screen) {
 
 }  // namespace
 
-int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter& reporter) {
+TPlayerContext::TPlayerContext(const TOptions& runOptions) : options(runOptions), screen(runOptions) {}
+
+TPlayerContext::~TPlayerContext() {
+  step.reset();
+  if (sound) StopSound(std::move(sound), false);
+  DisconnectUi(screen);
+}
+
+std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::string& home, TPlayerReporter& reporter) {
   reporter.echoConsole = options.console;
   reporter.echoPlayerLines = options.verbose;
   reporter.echoErrors = options.console;
   gHomeDir = home;  // the settings file lives in the program folder
   LoadCookies();
-  TScreenWiring screen(options);
+  auto context = std::make_unique<TPlayerContext>(options);
+  TScreenWiring& screen = context->screen;
+  TPlayerUi& ui = context->ui;
   std::string why;
   if (!screen.Start(reporter, &why)) {
     std::fprintf(stderr, "mevok: the game window cannot open (%s); --headless runs without one\n", why.c_str());
-    return 1;
+    return nullptr;
   }
   LoadRecentPages([](const std::string& key) { return GetCookie(key); });
-  TPlayerUi ui;
   ui.commands.startingUp = true;
   ConnectUi(ui, screen);
-  struct TDisconnect {
-    TScreenWiring& screen;
-    ~TDisconnect() { DisconnectUi(screen); }
-  } disconnect{screen};
   screen.BeforeBoot();
-  if (!BootKernel(home)) return 1;
+  if (!BootKernel(home)) return nullptr;
   ui.Start(reporter);
   screen.AfterBoot();
   FillPlayerServices();
   TPlatform& clock = screen.Platform();
-  std::unique_ptr<TSoundSystem> sound = StartSound(options, home, [&clock] { return clock.NowMs(); });
-  if (!sound) return 1;
-  if (!sound->soundOn) ui.commands.ToggleSound();
+  context->sound = StartSound(options, home, [&clock] { return clock.NowMs(); });
+  if (!context->sound) return nullptr;
+  if (!context->sound->soundOn) ui.commands.ToggleSound();
 
   // The start-up project and the first page.
   TProjectManager& pm = ProjectManager();
@@ -209,14 +217,30 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   screen.Install();
   if (const char* unset = FirstUnsetPlayerService(gHost)) {
     std::fprintf(stderr, "mevok: start-up left the host service %s unset\n", unset);
-    StopSound(std::move(sound), false);
-    return 1;
+    return nullptr;
   }
   ui.commands.startingUp = false;
-  int status = options.headless ? RunHeadless(options, screen.Headless(), screen, ui) : RunWindowed(options, clock, screen, ui);
-  if (!screen.Finish() && status == 0) status = 1;
-  StopSound(std::move(sound), options.verbose);
+  context->step = std::make_unique<TPlayerStep>(
+      clock, screen, ui, options.headless ? TPlayerStep::TTurnTime::OnePeriod : TPlayerStep::TTurnTime::Measured);
+  return context;
+}
+
+int FinishPlayer(std::unique_ptr<TPlayerContext> context, TPlayerReporter& reporter) {
+  context->step.reset();
+  int status = context->screen.Finish() ? 0 : 1;
+  StopSound(std::move(context->sound), context->options.verbose);
+  context.reset();
   return status != 0 ? status : reporter.errorCount > 0 ? 2 : 0;
+}
+
+int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter& reporter) {
+  std::unique_ptr<TPlayerContext> context = StartPlayer(options, home, reporter);
+  if (!context) return 1;
+  if (options.headless)
+    RunHeadless(*context);
+  else
+    RunWindowed(*context);
+  return FinishPlayer(std::move(context), reporter);
 }
 
 }  // namespace mevok
