@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_loop.h"
+#include "app/player_step.h"
+#include "app/player_ui.h"
+#include "app/screen_wiring.h"
 #include "mini_kernel.h"
 #include "resources/project.h"
 #include "runtime/convert.h"
@@ -68,6 +71,39 @@ class FrameLoopTest : public ::testing::Test {
   bool active = true;
   std::vector<std::string> snippets;
 };
+
+// One step of the player, as a host that owns the loop calls it: held back for
+// the loader's two seconds, then the frames due, and the time to the next one.
+TEST_F(FrameLoopTest, AStepRunsWhatIsDueAndSaysWhenTheNextFrameIs) {
+  TOptions options;
+  options.headless = true;
+  TScreenWiring screen(options);
+  TPlayerUi ui;
+  for (auto turnTime : {TPlayerStep::TTurnTime::Measured, TPlayerStep::TTurnTime::OnePeriod}) {
+    *GlobalCell("$frames") = TValue::Int(0);
+    TPlayerStep step(clock, screen, ui, turnTime);
+    EXPECT_EQ(gFrameLoop, &step.Loop());
+    clock.now += 1990;
+    EXPECT_DOUBLE_EQ(step.Step(), 17);  // held: the loop's clock follows time
+    EXPECT_FALSE(step.Released());
+    EXPECT_EQ(Global("$frames"), 0);
+    clock.now += 10;  // the hold is over; the loop's clock started 10 ms ago
+    EXPECT_DOUBLE_EQ(step.Step(), 7);
+    EXPECT_TRUE(step.Released());
+    // A turn without frames counts as time: measured it took none, virtual
+    // time makes every turn one period.
+    const long held = turnTime == TPlayerStep::TTurnTime::OnePeriod ? 1 : 0;
+    EXPECT_EQ(step.Periods(), held);
+    clock.now += 7;
+    EXPECT_DOUBLE_EQ(step.Step(), 17);
+    EXPECT_EQ(Global("$frames"), 1);
+    clock.now += 40;
+    EXPECT_DOUBLE_EQ(step.Step(), 34 + 17 - 40);  // two frames ran, the next is due in 11 ms
+    EXPECT_EQ(Global("$frames"), 3);
+    EXPECT_EQ(step.Periods(), held + 3);
+  }
+  EXPECT_EQ(gFrameLoop, nullptr);
+}
 
 TEST_F(FrameLoopTest, FortyMillisecondsRunTwoFramesAndDrawTheSecond) {
   TFrameLoop loop(clock, &screen);

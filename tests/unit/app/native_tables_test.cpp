@@ -40,6 +40,13 @@ class NativeTablesTest : public ::testing::Test {
     booted = BootKernel(home.string());
   }
   static void TearDownTestSuite() {
+    // The tree goes, so that a later test of this program boots afresh.
+    if (gRootResource)
+      for (int pass = 0; pass < 4; ++pass) gRootResource->ClearValues();
+    delete gRootResource;
+    gRootResource = nullptr;
+    gUserGlobals = nullptr;
+    gCore = {};
     SetReporter(nullptr);
     fs::remove_all(home);
   }
