@@ -11,8 +11,6 @@
 
 namespace mevok {
 
-TFrameLoop* gFrameLoop = nullptr;
-
 namespace {
 template <class F>
 bool Ask(const F& hook, bool otherwise) {

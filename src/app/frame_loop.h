@@ -52,7 +52,4 @@ class TFrameLoop {
   TFrameScreen* screen_;
 };
 
-// The loop the player runs; the System natives change its period and limit.
-extern TFrameLoop* gFrameLoop;
-
 }  // namespace mevok

@@ -33,13 +33,17 @@ struct TPlayerContext {
 };
 
 // What the running player keeps beside the host services: written by the
-// player's start-up and the System natives, read by the player's loop.
+// player's start-up and the System natives, read by the player's loop. The
+// app library's one global.
 struct TPlayerState {
   // System.exit() was called: the loop ends after this frame.
   bool exitRequested = false;
   // The window caption (project title and version) and the help target.
   std::string windowCaption;
   std::string helpTarget;
+  // The loop the run drives (its step owns it); the System natives change its
+  // period and limit, F3 its autoRun. Null between runs.
+  TFrameLoop* frameLoop = nullptr;
 };
 extern TPlayerState gPlayer;
 

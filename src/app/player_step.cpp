@@ -1,5 +1,6 @@
 #include "player_step.h"
 
+#include "player.h"
 #include "player_ui.h"
 #include "screen_wiring.h"
 
@@ -15,12 +16,12 @@ constexpr double kLoaderHoldMs = 2000;
 TPlayerStep::TPlayerStep(TClock& clock, TScreenWiring& screen, const TPlayerUi& ui, TTurnTime turnTime)
     : clock_(clock), screen_(screen), ui_(ui), turnTime_(turnTime), loop_(clock, &screen), started_(clock.NowMs()) {
   // The System natives tune this loop, the screen draws for it.
-  gFrameLoop = &loop_;
+  gPlayer.frameLoop = &loop_;
   screen_.Attach(&loop_, &clock_);
 }
 
 TPlayerStep::~TPlayerStep() {
-  gFrameLoop = nullptr;
+  gPlayer.frameLoop = nullptr;
   screen_.Attach(nullptr, nullptr);
 }
 

@@ -38,8 +38,8 @@ void TAppCommands::Exit() {
 }
 
 void TAppCommands::TogglePause() {
-  if (gSwitches.disablePause || !gFrameLoop) return;
-  gFrameLoop->autoRun = !gFrameLoop->autoRun;
+  if (gSwitches.disablePause || !gPlayer.frameLoop) return;
+  gPlayer.frameLoop->autoRun = !gPlayer.frameLoop->autoRun;
 }
 
 void TAppCommands::RestartPage() { RestartCurrentPage(); }

@@ -31,12 +31,12 @@ void NativeSetStackSize(TValue* result, int32_t argc, int32_t) {
 }
 
 void NativeSetFrameRate(TValue* result, int32_t argc, int32_t) {
-  if (argc < 1 || !gFrameLoop) return;
+  if (argc < 1 || !gPlayer.frameLoop) return;
   int32_t period = IntArg(result, 1);
-  if (period > 9) gFrameLoop->framePeriod = period;
+  if (period > 9) gPlayer.frameLoop->framePeriod = period;
   if (argc >= 2) {
     int32_t limit = IntArg(result, 2);
-    if (limit > 0) gFrameLoop->frameLimit = limit;
+    if (limit > 0) gPlayer.frameLoop->frameLimit = limit;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_loop.h"
+#include "app/player.h"
 #include "app/player_step.h"
 #include "app/player_ui.h"
 #include "app/screen_wiring.h"
@@ -82,7 +83,7 @@ TEST_F(FrameLoopTest, AStepRunsWhatIsDueAndSaysWhenTheNextFrameIs) {
   for (auto turnTime : {TPlayerStep::TTurnTime::Measured, TPlayerStep::TTurnTime::OnePeriod}) {
     *GlobalCell("$frames") = TValue::Int(0);
     TPlayerStep step(clock, screen, ui, turnTime);
-    EXPECT_EQ(gFrameLoop, &step.Loop());
+    EXPECT_EQ(gPlayer.frameLoop, &step.Loop());
     clock.now += 1990;
     EXPECT_DOUBLE_EQ(step.Step(), 17);  // held: the loop's clock follows time
     EXPECT_FALSE(step.Released());
@@ -102,7 +103,7 @@ TEST_F(FrameLoopTest, AStepRunsWhatIsDueAndSaysWhenTheNextFrameIs) {
     EXPECT_EQ(Global("$frames"), 3);
     EXPECT_EQ(step.Periods(), held + 3);
   }
-  EXPECT_EQ(gFrameLoop, nullptr);
+  EXPECT_EQ(gPlayer.frameLoop, nullptr);
 }
 
 TEST_F(FrameLoopTest, FortyMillisecondsRunTwoFramesAndDrawTheSecond) {

@@ -9,6 +9,7 @@
 
 #include "app/boot.h"
 #include "app/frame_loop.h"
+#include "app/player.h"
 #include "app/player_reporter.h"
 #include "app/player_ui.h"
 #include "host/cookies.h"
@@ -48,7 +49,7 @@ class PlayerUiTest : public ::testing::Test {
     gSwitches = TPlayerSwitches();
   }
   void TearDown() override {
-    gFrameLoop = nullptr;
+    gPlayer.frameLoop = nullptr;
     gRootProcess = nullptr;
     gSwitches = TPlayerSwitches();
     SetReporter(nullptr);
@@ -76,7 +77,7 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   TStillClock clock;
   TFrameLoop loop(clock);
   loop.autoRun = true;
-  gFrameLoop = &loop;
+  gPlayer.frameLoop = &loop;
   TPlayerUi ui;
   gPage.designMode = false;
   auto frame = [&] {
