@@ -95,6 +95,7 @@ void TScreenWiring::BeforeBoot() {
         if (TValue* cell = GlobalCell(name); cell && ToInt(*cell) == 0) SetGlobal(name, TValue::Int(size));
     }
   };
+  gHost.noPageState = [](bool noPage) { Screen().noPage = noPage; };
   gHost.drawingFrame = [this] { return !loop_ || loop_->drawingFrame; };
   gHost.designStep = [this] {
     if (!loop_ || !gRootProcess) return;
@@ -196,6 +197,15 @@ void TScreenWiring::SetOverlays(std::function<void(cairo_t*, int, int)> draw, st
 void TScreenWiring::EndTurn() {
   TScreen& screen = Screen();
   bool drew = screen.passes != passesAtTurn_;
+  // Without a page nothing may draw (at start-up the loop draws no pause
+  // frame): the white screen is drawn once.
+  if (!screen.noPage) {
+    noPageDrawn_ = false;
+  } else if (!drew && !noPageDrawn_ && screen.started) {
+    screen.DrawAll();
+    drew = true;
+  }
+  if (screen.noPage && drew) noPageDrawn_ = true;
   passesAtTurn_ = screen.passes;
   if (drew || !screen.started) return;
   if (screen.OverlaysPresented() || (screen.overlayShown && screen.overlayShown())) screen.Present();

@@ -81,6 +81,7 @@ class TScreenWiring {
   TFrameLoop* loop_ = nullptr;
   double lastSecond_ = 0, lastFifth_ = 0;
   long passesAtTurn_ = 0;
+  bool noPageDrawn_ = false;  // the white screen of the no-page state was drawn
   std::string statusText_;
 };
 
