@@ -95,7 +95,9 @@ TAboutInfo TAppCommands::About() const {
 TPlayerUi::TPlayerUi() : overlays(ScriptDialogs().stack, commands) {}
 
 TPlayerUi::~TPlayerUi() {
-  if (reporter_) reporter_->tap = nullptr;
+  if (!reporter_) return;
+  reporter_->tap = nullptr;
+  reporter_->showError = nullptr;
 }
 
 void TPlayerUi::Start(TPlayerReporter& reporter) {
@@ -109,6 +111,7 @@ void TPlayerUi::Start(TPlayerReporter& reporter) {
     else
       console.Print(text);
   };
+  reporter.showError = [this](const TErrorReport& report) { overlays.errors.Report(report); };
 }
 
 }  // namespace mevok

@@ -12,7 +12,6 @@
 #include "graphics/input_replay.h"
 #include "graphics/joystick.h"
 #include "graphics/keyboard.h"
-#include "graphics/message_box.h"
 #include "graphics/mouse.h"
 #include "graphics/pattern_resource.h"
 #include "graphics/screen.h"
@@ -71,9 +70,8 @@ bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
   // Text input (and an input method's window) only while a dialog wants it.
   SDL_StopTextInput();
   InputEvents().toGame = [win = window_.get()](int wx, int wy, int* gx, int* gy) { win->ToGame(wx, wy, gx, gy); };
-  MessageBoxes().window = window_->Window();
+  // The player's reports go to the error screen (TPlayerUi) from now on.
   reporter.headless = false;
-  reporter.showBox = [](const std::string& utf8) { MessageBoxes().Show(utf8); };
   return true;
 }
 
@@ -149,10 +147,8 @@ void TScreenWiring::DeliverEvents(long nextFrame) {
 
 void TScreenWiring::Attach(TFrameLoop* loop, TClock* clock) {
   loop_ = loop;
-  std::function<int64_t()> now;
-  if (clock) now = [clock] { return static_cast<int64_t>(clock->NowMs()); };
-  Mouse().clock = now;
-  MessageBoxes().clock = now;
+  Mouse().clock = nullptr;
+  if (clock) Mouse().clock = [clock] { return static_cast<int64_t>(clock->NowMs()); };
 }
 
 bool TScreenWiring::QuitRequested() const { return InputEvents().quitRequested; }
