@@ -107,23 +107,35 @@ void TErrorScreen::Draw(cairo_t* cr) {
     SetColor(cr, 0xE6E6E6);
     DrawTextLine(cr, left + 8, y + 2, 16, line);
     if (column > 0) {
-      double caretX = left + 8 + TextWidth(cr, line.substr(0, BytesOfChars(line, column - 1)));
+      // A solid caret under the middle of the column's character.
+      double x0 = left + 8 + TextWidth(cr, line.substr(0, BytesOfChars(line, column - 1)));
+      double x1 = left + 8 + TextWidth(cr, line.substr(0, BytesOfChars(line, column)));
+      double mid = x1 > x0 ? (x0 + x1) / 2 : x0 + 3;
       SetColor(cr, 0xFF5A5A);
-      DrawTextLine(cr, caretX, y + 18, 16, "^");
+      cairo_move_to(cr, mid, y + 20);
+      cairo_line_to(cr, mid + 5, y + 30);
+      cairo_line_to(cr, mid - 5, y + 30);
+      cairo_close_path(cr);
+      cairo_fill(cr);
     }
     y += 44;
   }
 
-  // The trace, as far as there is room.
+  // The trace, wrapped, as far as there is room.
   SetColor(cr, 0xB4BCC8);
-  for (std::size_t i = 0; i < shown_.trace.size(); ++i) {
-    if (y + 15 > bottom) {
-      DrawTextLine(cr, left, y - 15, 15, "  ...");
-      break;
-    }
+  bool full = false;
+  for (std::size_t i = 0; i < shown_.trace.size() && !full; ++i) {
     UseFont(cr, gDialogFontFamily, kSmallPx, shown_.trace[i]);
-    DrawTextLine(cr, left, y, 15, shown_.trace[i]);
-    y += 15;
+    std::vector<std::string> lines = WrapText(cr, shown_.trace[i], width - 16);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      if (y + 15 > bottom) {
+        DrawTextLine(cr, left, y - 15, 15, "  ...");
+        full = true;
+        break;
+      }
+      DrawTextLine(cr, left + (k > 0 ? 16 : 0), y, 15, lines[k]);
+      y += 15;
+    }
   }
   if (more_ > 0 && y + 15 <= bottom) {
     std::string more = moreCaption + std::to_string(more_);
