@@ -79,7 +79,14 @@ TErrorReport MakeErrorReport(const std::string& utf8, const TTrace& trace, const
   TErrorReport report;
   report.message = utf8;
   for (const std::string& line : traceLines) report.trace.push_back(ToUtf8(line));
-  for (const TTraceEntry& e : trace) {
+  // The author's own code first: a fault found inside a kernel wrapper
+  // (BGM.play, Sprite.draw...) is the call's fault.
+  const std::string kernel = ResolvePath("kernel", gHomeDir);
+  TTrace ordered;
+  for (bool own : {true, false})
+    for (const TTraceEntry& e : trace)
+      if (own != (!gHomeDir.empty() && IsInside(e.source, kernel))) ordered.push_back(e);
+  for (const TTraceEntry& e : ordered) {
     TSourcePlace place;
     if (!Locate(e, &place)) continue;
     std::string file = e.source;

@@ -38,8 +38,9 @@ class TPlayerReporter : public TReporter {
 std::string DescribeTraceEntry(const TTraceEntry& entry);
 
 // The report the error screen shows: the message, the place of the first
-// trace entry that has one (its file relative to the page's folder, the
-// source line and the column), and the trace lines as written out.
+// trace entry that has one, outside the kernel folder when there is such
+// (its file relative to the page's folder, the source line and the column),
+// and the trace lines as written out.
 TErrorReport MakeErrorReport(const std::string& utf8, const TTrace& trace, const std::vector<std::string>& traceLines);
 
 }  // namespace mevok
