@@ -102,6 +102,8 @@ TPlayerUi::~TPlayerUi() {
 
 void TPlayerUi::Start(TPlayerReporter& reporter) {
   RelabelCaptions(ScriptDialogs(), overlays.about, overlays.menu);
+  for (std::string* caption : {&overlays.errors.keysCaption, &overlays.errors.moreCaption})
+    *caption = ToUtf8(Msg(*caption));
   commands.LoadSettings();
   TConsoleOverlay& console = overlays.console;
   reporter_ = &reporter;
