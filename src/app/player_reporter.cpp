@@ -124,7 +124,8 @@ void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bo
     std::fputs(utf8.c_str(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-  } else if (show && headless) {
+  } else if (show && (headless || !showError)) {
+    // Without the error screen (headless, or a window before it is set up).
     std::fprintf(stderr, "mevok: %s\n", utf8.c_str());
   }
   // A deep recursion has a frame per call: the innermost and the outermost
