@@ -42,6 +42,9 @@ std::string TErrorReport::PlainText() const {
 }
 
 bool TErrorScreen::Report(const TErrorReport& report) {
+  // A game that words each warning anew would fill the memory of what was seen.
+  constexpr std::size_t kRemembered = 1000;
+  if (seen_.size() >= kRemembered) seen_.clear();
   if (!seen_.insert(report.message + "\n" + report.location).second) return false;
   if (Visible()) {
     ++more_;
