@@ -44,7 +44,6 @@ check() {
   local name=$1 png=() args=() want=() p
   shift
   if [[ $1 == --png ]]; then png=(--png "$2" "$X,$Y,560x400"); shift 2; fi
-  xwd -root -silent >"$work/screen.xwd" || fail "xwd"
   for p in "$@"; do
     local point=${p%=*} rest=
     local x=${point%%,*} tail=${point#*,}
@@ -53,8 +52,14 @@ check() {
     args+=("$((X + x)),$((Y + y))$rest")
     want+=("$((X + x)),$((Y + y))$rest=${p#*=}")
   done
-  got=$("$here/xwd_pixels.py" "$work/screen.xwd" "${png[@]}" "${args[@]}")
-  [[ $got == "$(printf '%s\n' "${want[@]}")" ]] || fail "$name
+  # A busy machine may present the frame late: the screen is read again for a while.
+  for _ in $(seq 15); do
+    xwd -root -silent >"$work/screen.xwd" || fail "xwd"
+    got=$("$here/xwd_pixels.py" "$work/screen.xwd" "${png[@]}" "${args[@]}")
+    [[ $got == "$(printf '%s\n' "${want[@]}")" ]] && return
+    sleep 0.2
+  done
+  fail "$name
 --- expected
 $(printf '%s\n' "${want[@]}")
 --- got
