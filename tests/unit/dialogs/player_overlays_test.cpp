@@ -330,6 +330,25 @@ TEST_F(PlayerOverlaysTest, ErrorScreenIsDrawnOverTheGameWithACaretUnderTheColumn
   EXPECT_NEAR(redLeft, b.x + 12 + 8 + before, 4);
 }
 
+// A long line is shown from a little before the column, so the caret stays
+// on the panel however far in the fault is.
+TEST_F(PlayerOverlaysTest, ErrorScreenKeepsTheCaretOfALongLineInView) {
+  TErrorReport report = SyntaxReport();
+  report.sourceLine = std::string(250, 'x') + ";";
+  report.column = 251;
+  overlays->errors.Report(report);
+  TFrame frame(0xFFFFFF);
+  overlays->Draw(frame.Cr(), TFrame::kWidth, TFrame::kHeight);
+  TOverlayRect b = overlays->errors.Bounds();
+  int red = 0;
+  for (int y = b.y + 60; y < b.y + b.h - 4; ++y)
+    for (int x = b.x + 4; x < b.x + b.w - 4; ++x) {
+      uint32_t p = frame.Pixel(x, y);
+      red += (p >> 16 & 255) > 0xA0 && (p >> 16 & 255) > (p >> 8 & 255) + 0x50;
+    }
+  EXPECT_GT(red, 3);
+}
+
 TEST_F(PlayerOverlaysTest, CaptionsPassThroughTheMessageTableOnce) {
   std::map<std::string, std::string> table = {
       {"Cancel", Sjis("キャンセル")}, {"Input", Sjis("入力")}, {"&Yes", Sjis("はい(&Y)")},
