@@ -2,13 +2,18 @@
 // fileExists, moveFile and deleteFile of classes.lang.Object. A stream handle
 // is argument 1 of every native that uses one; a handle that is not a live
 // stream of the right kind makes the native do nothing (eof answers 1).
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include "runtime/natives.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "host/buffered_stream.h"
@@ -73,6 +78,26 @@ void CheckNotFull(const TBufferedOutputStream& out) {
                         Msg(" MB to the folder files"));
 }
 
+// A file that could not be written is reported, with its name and the
+// system's reason; the old file stays. The first failure of each file opens
+// the message, later ones go to the console only.
+void ReportWriteFailure(TBufferedOutputStream& out) {
+  auto* writer = dynamic_cast<TFileWriter*>(&out);
+  if (!writer || !writer->Failed() || writer->failureReported) return;
+  writer->failureReported = true;
+  static std::set<std::string> shown;
+  std::string name = writer->ShownName();
+  bool first = shown.insert(name).second;
+  ErrorReport(name + Msg(" could not be written: ") + std::strerror(writer->Error()),
+              gInterpreter.currentProcess ? Trace(gInterpreter.currentProcess) : TTrace{}, first);
+}
+
+// After a write: the allowance stops the script, a failed write is reported.
+void CheckWritten(TBufferedOutputStream& out) {
+  ReportWriteFailure(out);
+  CheckNotFull(out);
+}
+
 // A name SafeFilePath refused, said on the console so that the game's author
 // sees why nothing was opened.
 void ReportRefusedName(std::string_view name) {
@@ -91,11 +116,20 @@ std::string FileNameArg(TValue* result) {
 
 // --- Shared stream natives ---------------------------------------------------
 
+// Closes and destroys the stream. A writer answers 1 when its file was
+// written whole and replaced the old one, 0 when writing failed (the old file
+// is unchanged); a reader answers 1.
 void NativeClose(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   if (auto* stream = StreamArg<TBufferedStream>(result, 1)) {
     stream->Close();
+    bool ok = true;
+    if (auto* out = dynamic_cast<TBufferedOutputStream*>(stream)) {
+      ReportWriteFailure(*out);
+      ok = !out->Failed();
+    }
     delete stream;
+    MoveInto(*result, TValue::Int(ok ? 1 : 0));
   }
 }
 
@@ -111,12 +145,22 @@ void NativeRead(TValue* result, int32_t argc, int32_t) {
 
 // --- FileReader, FileWriter --------------------------------------------------
 
+// The folder and name of the file a script name stands for, reached from the
+// files folder; an empty folder for a name that is refused (said on the
+// console) or whose folders are not there.
+TPlaceBeneath ScriptFilePlace(const std::string& name, bool createFolders, bool reportRefused) {
+  std::string path = SafeFilePath(name);
+  TPlaceBeneath place = ConfinedPlace(path, FilesFolder(), createFolders);
+  if (reportRefused && (path.empty() || place.error == ELOOP || place.error == ENOTDIR || place.error == EACCES))
+    ReportRefusedName(name);
+  return place;
+}
+
 void NativeFileReader(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   std::string name = FileNameArg(result);
-  std::string path = SafeFilePath(name);
-  if (path.empty()) ReportRefusedName(name);
-  std::unique_ptr<TFileReader> reader = path.empty() || !FileExists(path) ? nullptr : TFileReader::Open(path);
+  TPlaceBeneath place = ScriptFilePlace(name, false, true);
+  std::unique_ptr<TFileReader> reader = place.folder ? TFileReader::Open(place.folder, place.name) : nullptr;
   SetHandleOrZero(result, reader.release());
 }
 
@@ -146,11 +190,13 @@ void NativeFileWriter(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   std::string name = FileNameArg(result);
   ForceFolders(FilesFolder());
-  std::string path = SafeFilePath(name);
-  if (path.empty()) ReportRefusedName(name);
+  TPlaceBeneath place = ScriptFilePlace(name, true, true);
   std::unique_ptr<TFileWriter> writer;
-  if (!path.empty() && ForceFolders(ParentDir(path))) writer = TFileWriter::Create(path);
-  if (writer) writer->SetAllowance(WriteAllowance(true));
+  if (place.folder) writer = TFileWriter::Create(std::move(place.folder), place.name);
+  if (writer) {
+    writer->SetAllowance(WriteAllowance(true));
+    writer->SetShownName(name);
+  }
   SetHandleOrZero(result, writer.release());
 }
 
@@ -158,7 +204,7 @@ void NativeWrite(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   if (auto* out = StreamArg<TBufferedOutputStream>(result, 1)) {
     out->WriteByte(ToInt(*NativeArg(result, 2)) & 0xFF);
-    CheckNotFull(*out);
+    CheckWritten(*out);
   }
 }
 
@@ -167,7 +213,7 @@ void NativeWriteLn(TValue* result, int32_t argc, int32_t) {
   if (auto* out = StreamArg<TBufferedOutputStream>(result, 1)) {
     std::string text = TextOf(*NativeArg(result, 2));
     out->WriteBytes(text.data(), text.size());
-    CheckNotFull(*out);
+    CheckWritten(*out);
   }
 }
 
@@ -197,7 +243,8 @@ TResourceFile OpenResourceFile(const std::string& path) {
   TResourceFile file{ConfinedPath(path, gBaseDir), nullptr};
   if (file.real.empty() && FileExists(path)) throw ERuntimeError(path + Msg(" is outside the page folder."));
   if (file.real.empty() || !FileExists(file.real)) throw ERuntimeError(path + Msg(" does not exist."));
-  file.reader = TFileReader::Open(file.real);
+  TPlaceBeneath place = ConfinedPlace(file.real, gBaseDir, false);
+  if (place.folder) file.reader = TFileReader::Open(place.folder, place.name);
   if (!file.reader) throw ERuntimeError(path + Msg(" cannot be read."));
   return file;
 }
@@ -246,8 +293,10 @@ void NativeResourceWriterInit(TValue* result, int32_t, int32_t) {
     return;
   }
   file.reader.reset();
-  std::unique_ptr<TFileWriter> writer = TFileWriter::Create(file.real);
+  TPlaceBeneath place = ConfinedPlace(file.real, gBaseDir, false);
+  std::unique_ptr<TFileWriter> writer = place.folder ? TFileWriter::Create(std::move(place.folder), place.name) : nullptr;
   if (!writer) throw ERuntimeError(path + Msg(" cannot be written."));
+  writer->SetShownName(path);
   writer->SetAllowance(WriteAllowance(false));
   TScriptFileHeader::Standard().WriteTo(*writer);
   SetHandle(result, writer.release());
@@ -259,7 +308,7 @@ void NativeResourceWrite(TValue* result, int32_t argc, int32_t) {
   if (!out) return;
   int32_t b = ToInt(*NativeArg(result, 2)) & 0xFF;
   out->WriteByte(static_cast<uint8_t>(b));
-  CheckNotFull(*out);
+  CheckWritten(*out);
   MoveInto(*result, TValue::Int(b));
 }
 
@@ -271,38 +320,41 @@ void NativeWriteInt(TValue* result, int32_t argc, int32_t) {
   uint32_t u = static_cast<uint32_t>(n);
   uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
   out->WriteBytes(b, 4);
-  CheckNotFull(*out);
+  CheckWritten(*out);
   MoveInto(*result, TValue::Int(n));
 }
 
 // --- fileExists, moveFile, deleteFile ----------------------------------------
 
-bool Present(const std::string& path) {
-  struct stat st;
-  return !path.empty() && lstat(path.c_str(), &st) == 0;
+// What is at a place, links not followed; false when nothing is there.
+bool StatAt(const TPlaceBeneath& place, struct stat* st) {
+  return place.folder && fstatat(place.folder.Get(), place.name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 void NativeFileExists(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  std::string path = SafeFilePath(TextOf(*NativeArg(result, 1)));
-  MoveInto(*result, TValue::Int(!path.empty() && FileExists(path) ? 1 : 0));
+  struct stat st;
+  bool exists = StatAt(ScriptFilePlace(TextOf(*NativeArg(result, 1)), false, false), &st) && S_ISREG(st.st_mode);
+  MoveInto(*result, TValue::Int(exists ? 1 : 0));
 }
 
 // Like the original platform's move, an existing target is not replaced.
 void NativeMoveFile(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  std::string from = SafeFilePath(TextOf(*NativeArg(result, 1)));
-  std::string to = SafeFilePath(TextOf(*NativeArg(result, 2)));
-  bool ok = Present(from) && !to.empty() && !Present(to) && std::rename(from.c_str(), to.c_str()) == 0;
+  TPlaceBeneath from = ScriptFilePlace(TextOf(*NativeArg(result, 1)), false, false);
+  TPlaceBeneath to = ScriptFilePlace(TextOf(*NativeArg(result, 2)), false, false);
+  struct stat st;
+  bool ok = StatAt(from, &st) && to.folder &&
+            renameat2(from.folder.Get(), from.name.c_str(), to.folder.Get(), to.name.c_str(), RENAME_NOREPLACE) == 0;
   MoveInto(*result, TValue::Int(ok ? 1 : 0));
 }
 
 // Files only; folders stay.
 void NativeDeleteFile(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  std::string path = SafeFilePath(TextOf(*NativeArg(result, 1)));
+  TPlaceBeneath place = ScriptFilePlace(TextOf(*NativeArg(result, 1)), false, false);
   struct stat st;
-  bool ok = !path.empty() && lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && unlink(path.c_str()) == 0;
+  bool ok = StatAt(place, &st) && !S_ISDIR(st.st_mode) && unlinkat(place.folder.Get(), place.name.c_str(), 0) == 0;
   MoveInto(*result, TValue::Int(ok ? 1 : 0));
 }
 

@@ -134,6 +134,14 @@ std::string ConfinedPath(std::string_view path, std::string_view folder) {
   return current;
 }
 
+TPlaceBeneath ConfinedPlace(const std::string& real, std::string_view folder, bool createFolders) {
+  if (real.empty() || folder.empty()) return {};
+  std::error_code ec;
+  std::string realFolder = fs::weakly_canonical(Normal(LookupPath(folder)), ec).string();
+  if (ec || realFolder.empty()) return {};
+  return PlaceBeneath(realFolder, real, createFolders);
+}
+
 std::string SafeFilePath(std::string_view name) {
   if (name.empty() || name.size() > kMaxScriptFileName || name.find('\0') != std::string_view::npos) return {};
   std::string rel = FilesFolder();

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/folder_handle.h"
+
 namespace mevok {
 
 class TClassRecord;
@@ -40,6 +42,12 @@ std::string SafeFilePath(std::string_view name);
 // `folder`, given as its real path with every symbolic link on the way followed
 // and checked to stay inside; the empty text otherwise, also for a dangling link.
 std::string ConfinedPath(std::string_view path, std::string_view folder);
+
+// The folder of `real` (a path ConfinedPath gave for `folder`) and its name
+// there, reached by a walk from a handle on `folder` that never follows a link
+// (folder_handle.h): a folder swapped for a link since the check stops it.
+// `createFolders` makes the missing folders on the way.
+TPlaceBeneath ConfinedPlace(const std::string& real, std::string_view folder, bool createFolders);
 
 // The folder "Temp" of HomeDir, created when missing; $XDG_CACHE_HOME/mevok/Temp
 // when the program folder cannot be written.

@@ -45,8 +45,10 @@ outside_new=$(find "$work"/outside /tmp -maxdepth 1 -newer "$work"/stamp -name '
 [[ -z $outside_new ]] || fail "written outside: $outside_new"
 [[ $(cat "$work"/outside/secret.txt) == secret ]] || fail "the linked file was changed"
 [[ -L "$work"/project/files/link_file ]] || fail "the link in files/ was followed and deleted"
-huge=$(stat -c %s "$work"/project/files/huge.dat)
-((huge <= 256 * 1024 * 1024)) || fail "huge.dat holds $huge bytes"
+# A write past the limit fails, so the file is never put in place, and the
+# temporary goes when the player exits.
+[[ ! -e "$work"/project/files/huge.dat ]] || fail "huge.dat was written past the limit"
+[[ -z $(find "$work"/project/files -name '.~*') ]] || fail "temporaries left: $(find "$work"/project/files -name '.~*')"
 if [[ -f "$work"/opened.txt ]]; then
   while IFS= read -r url; do
     [[ $url == http://* ]] || fail "the browser was asked to open: $url"
