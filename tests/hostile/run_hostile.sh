@@ -67,4 +67,36 @@ for expected in \
 done
 grep -qiE 'stack|recursion|deep' "$work"/out.txt || fail "the endless recursion was not reported"
 diff <(grep '^name of' "$work"/out.txt) "$case"/expected_names.txt || fail "file names: see the difference above"
+
+# A game that never ends, run headless without --frames, stops within a second
+# of SIGTERM, and the file it left open keeps its old contents.
+mkdir -p "$work"/stop/files
+echo "saved" >"$work"/stop/files/save.txt
+cat >"$work"/stop/page.cmml <<'PAGE'
+<resourcelist name="usr">
+ <resourcelist name="classes"><class name="Saver" src="Saver.mevok"/></resourcelist>
+ <resourcelist name="gen"><generator className="Saver" name="$saver"/></resourcelist>
+</resourcelist>
+PAGE
+cat >"$work"/stop/Saver.mevok <<'CLASS'
+extends Char;
+w = new FileWriter("save.txt");
+w.writeLn("half written");
+print("running");
+while (1) update();
+CLASS
+"$mevok" --home "$work"/home --headless --console "$work"/stop/page.cmml >"$work"/stop.txt 2>&1 &
+player=$!
+for _ in $(seq 100); do grep -q running "$work"/stop.txt && break; sleep 0.1; done
+kill -TERM "$player"
+for _ in $(seq 10); do kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$player" 2>/dev/null; then
+  kill -KILL "$player"
+  fail "the player still ran a second after SIGTERM"
+fi
+stopped=0
+wait "$player" || stopped=$?
+((stopped == 0)) || fail "the player stopped by SIGTERM exited with $stopped: $(cat "$work"/stop.txt)"
+[[ $(cat "$work"/stop/files/save.txt) == saved ]] || fail "the file left open was changed"
+[[ -z $(find "$work"/stop/files -name '.~*') ]] || fail "the open file's temporary was left"
 echo "hostile game: refused as expected"
