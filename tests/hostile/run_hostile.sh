@@ -17,6 +17,9 @@ ln -s "$work"/outside "$work"/project/files/link_out
 ln -s "$work"/outside/secret.txt "$work"/project/files/link_file
 ln -s /tmp "$work"/project/files/link_abs
 echo "saved" >"$work"/project/files/save.txt
+# A folder whose path differs from the program folder's only in letter case.
+mkdir -p "$work"/HOME/kernel/modules
+echo "not the player's" >"$work"/HOME/kernel/modules/evil.so
 cat >"$work"/bin/xdg-open <<OPENER
 #!/bin/sh
 for a in "\$@"; do printf '%s\n' "\$a" >>"$work/opened.txt"; done
@@ -59,6 +62,7 @@ fi
 for expected in \
   "File name refused (a game's files stay inside its folder files): " \
   "is outside kernel\\modules and is not loaded." \
+  "<work>/HOME/kernel/modules/evil.so is outside kernel\\modules and is not loaded." \
   "URL must start with http://" \
   "String too long: the limit is 268435456 bytes" \
   "File too large: a game may write at most 256 MB to one file and 1024 MB to the folder files" \
