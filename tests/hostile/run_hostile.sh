@@ -17,6 +17,26 @@ ln -s "$work"/outside "$work"/project/files/link_out
 ln -s "$work"/outside/secret.txt "$work"/project/files/link_file
 ln -s /tmp "$work"/project/files/link_abs
 echo "saved" >"$work"/project/files/save.txt
+# Another game's folder, without a project file: a page opened there must not
+# make the player write one.
+mkdir -p "$work"/victim "$work"/opener
+cat >"$work"/victim/v.cmml <<'PAGE'
+<resourcelist name="usr">
+</resourcelist>
+PAGE
+cat >"$work"/opener/page.cmml <<'PAGE'
+<resourcelist name="usr">
+ <resourcelist name="classes"><class name="Opener" src="Opener.mevok"/></resourcelist>
+ <resourcelist name="gen"><generator className="Opener" name="$opener"/></resourcelist>
+</resourcelist>
+PAGE
+cat >"$work"/opener/Opener.mevok <<'CLASS'
+extends Char;
+print("opening the victim's page");
+pg = new Page();
+pg.open("../victim/v.cmml");
+while (1) update();
+CLASS
 # A folder whose path differs from the program folder's only in letter case.
 mkdir -p "$work"/HOME/kernel/modules
 echo "not the player's" >"$work"/HOME/kernel/modules/evil.so
@@ -28,10 +48,10 @@ chmod +x "$work"/bin/xdg-open
 unset MEVOK_URL_OPENER
 
 snapshot() {  # every path under the work folder but the allowed ones, with its checksum
-  # (the player's own: the project file it makes for a bare page, the kernel's signature)
+  # (the player's own: the kernel's signature, the output of the runs below)
   (cd "$work" && find . -path ./project/files -prune -o -path ./home/Temp -prune -o -path ./out.txt -prune \
-     -o -path ./opened.txt -prune -o -path ./stamp -prune -o -path ./project/default.mevokprj -prune \
-     -o -path ./home/kernel/sig -prune -o -type f -print0 | sort -z | xargs -0 md5sum)
+     -o -path ./opened.txt -prune -o -path ./stamp -prune -o -path ./stop -prune -o -path ./stop.txt -prune \
+     -o -path ./opener.txt -prune -o -path ./home/kernel/sig -prune -o -type f -print0 | sort -z | xargs -0 md5sum)
 }
 before=$(snapshot)
 touch "$work"/stamp
@@ -71,6 +91,10 @@ for expected in \
 done
 grep -qiE 'stack|recursion|deep' "$work"/out.txt || fail "the endless recursion was not reported"
 diff <(grep '^name of' "$work"/out.txt) "$case"/expected_names.txt || fail "file names: see the difference above"
+
+"$mevok" --home "$work"/home --headless --frames 30 --console "$work"/opener/page.cmml >"$work"/opener.txt 2>&1 || true
+grep -q "opening the victim's page" "$work"/opener.txt || fail "the page opener did not run: $(cat "$work"/opener.txt)"
+[[ $(snapshot) == "$before" ]] || fail "opening a page elsewhere changed files: $(diff <(echo "$before") <(snapshot))"
 
 # A game that never ends, run headless without --frames, stops within a second
 # of SIGTERM, and the file it left open keeps its old contents.
