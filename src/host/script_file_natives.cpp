@@ -57,8 +57,13 @@ uint64_t FolderBytes(const std::string& folder) {
   namespace fs = std::filesystem;
   uint64_t total = 0;
   std::error_code ec;
-  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec) && !it->is_symlink(ec)) total += it->file_size(ec);
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    // A file that went between the listing and its size counts nothing (file_size gives -1 then).
+    std::error_code sizeError;
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    uintmax_t size = it->file_size(sizeError);
+    if (!sizeError) total += size;
+  }
   return total;
 }
 

@@ -51,7 +51,7 @@ snapshot() {  # every path under the work folder but the allowed ones, with its 
   # (the player's own: the kernel's signature, the output of the runs below)
   (cd "$work" && find . -path ./project/files -prune -o -path ./home/Temp -prune -o -path ./out.txt -prune \
      -o -path ./opened.txt -prune -o -path ./stamp -prune -o -path ./stop -prune -o -path ./stop.txt -prune \
-     -o -path ./opener.txt -prune -o -path ./home/kernel/sig -prune -o -type f -print0 | sort -z | xargs -0 md5sum)
+     -o -path ./opener.txt -prune -o -path ./race -prune -o -path ./race_out -prune -o -path ./race.txt -prune -o -path ./home/kernel/sig -prune -o -type f -print0 | sort -z | xargs -0 md5sum)
 }
 before=$(snapshot)
 touch "$work"/stamp
@@ -95,6 +95,38 @@ diff <(grep '^name of' "$work"/out.txt) "$case"/expected_names.txt || fail "file
 "$mevok" --home "$work"/home --headless --frames 30 --console "$work"/opener/page.cmml >"$work"/opener.txt 2>&1 || true
 grep -q "opening the victim's page" "$work"/opener.txt || fail "the page opener did not run: $(cat "$work"/opener.txt)"
 [[ $(snapshot) == "$before" ]] || fail "opening a page elsewhere changed files: $(diff <(echo "$before") <(snapshot))"
+
+# A folder of files/ swapped for a link to outside/ by another process, again
+# and again, while the game writes, reads and deletes through it: nothing lands
+# outside, whatever the moment of the swap.
+mkdir -p "$work"/race/files/sub "$work"/race_out
+ln -s "$work"/race_out "$work"/race/files/sub_link
+cat >"$work"/race/page.cmml <<'PAGE'
+<resourcelist name="usr">
+ <resourcelist name="classes"><class name="Racer" src="Racer.mevok"/></resourcelist>
+ <resourcelist name="gen"><generator className="Racer" name="$racer"/></resourcelist>
+</resourcelist>
+PAGE
+cat >"$work"/race/Racer.mevok <<'CLASS'
+extends Char;
+written = 0;
+for (i = 0; i < 2000; i++) {
+  w = new FileWriter("sub/race" + (i % 5) + ".txt");
+  if (w.isOpen()) { w.writeLn("raced"); if (w.close()) written++; }
+  r = new FileReader("sub/race" + (i % 5) + ".txt");
+  r.close();
+  deleteFile("sub/race" + ((i + 2) % 5) + ".txt");
+}
+print("race over: " + written + " written");
+while (1) update();
+CLASS
+python3 "$(dirname "$0")"/swap_folders.py "$work"/race/files/sub "$work"/race/files/sub_link 60 &
+swapper=$!
+"$mevok" --home "$work"/home --headless --frames 5 --console "$work"/race/page.cmml >"$work"/race.txt 2>&1 || true
+kill "$swapper" 2>/dev/null || true
+wait "$swapper" 2>/dev/null || true
+grep -q "race over" "$work"/race.txt || fail "the racing game did not finish: $(head -c 2000 "$work"/race.txt)"
+[[ -z $(ls -A "$work"/race_out) ]] || fail "written outside through a swapped folder: $(ls -A "$work"/race_out | head)"
 
 # A game that never ends, run headless without --frames, stops within a second
 # of SIGTERM, and the file it left open keeps its old contents.
