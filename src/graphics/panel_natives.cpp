@@ -9,6 +9,7 @@
 #include "graphics_natives.h"
 #include "host/buffered_stream.h"
 #include "host/file_lookup.h"
+#include "host/file_names.h"
 #include "host/paths.h"
 #include "host/script_files.h"
 #include "image_file.h"
@@ -25,7 +26,9 @@
 namespace mevok {
 
 std::string PanelFilePath(const std::string& given, bool create) {
-  std::string name = given.empty() ? "untitled" : given;
+  // The name on disk is UTF-8; in it no byte of a character looks like '\\'.
+  std::string name;
+  if (!DiskName(given.empty() ? "untitled" : given, &name)) return {};
   std::erase_if(name, [](char c) { return c == '\\' || c == ':' || c == '/'; });
   if (gBaseDir.empty()) return {};
   if (create) {

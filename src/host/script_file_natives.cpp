@@ -19,6 +19,7 @@
 #include "host/buffered_stream.h"
 #include "host/file_header.h"
 #include "host/file_lookup.h"
+#include "host/file_names.h"
 #include "host/host_natives.h"
 #include "host/paths.h"
 #include "host/script_files.h"
@@ -105,11 +106,15 @@ void CheckWritten(TBufferedOutputStream& out) {
 
 // A name SafeFilePath refused, said on the console so that the game's author
 // sees why nothing was opened.
-void ReportRefusedName(std::string_view name) {
+void ReportName(const std::string& why, std::string_view name) {
   std::string shown(name.substr(0, 200));
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  Print(Msg("File name refused (a game's files stay inside its folder files): ") + shown);
+  Print(why + shown);
+}
+
+void ReportRefusedName(std::string_view name) {
+  ReportName(Msg("File name refused (a game's files stay inside its folder files): "), name);
 }
 
 
@@ -154,6 +159,11 @@ void NativeRead(TValue* result, int32_t argc, int32_t) {
 // files folder; an empty folder for a name that is refused (said on the
 // console) or whose folders are not there.
 TPlaceBeneath ScriptFilePlace(const std::string& name, bool createFolders, bool reportRefused) {
+  std::string utf8;
+  if (!DiskName(name, &utf8)) {
+    if (reportRefused) ReportName(Msg("File name refused (not Shift-JIS text, so it has no UTF-8 form): "), name);
+    return {};
+  }
   std::string path = SafeFilePath(name);
   TPlaceBeneath place = ConfinedPlace(path, FilesFolder(), createFolders);
   if (reportRefused && (path.empty() || place.error == ELOOP || place.error == ENOTDIR || place.error == EACCES))
@@ -161,10 +171,27 @@ TPlaceBeneath ScriptFilePlace(const std::string& name, bool createFolders, bool 
   return place;
 }
 
+// What is at a place, links not followed; false when nothing is there.
+bool StatAt(const TPlaceBeneath& place, struct stat* st) {
+  return place.folder && fstatat(place.folder.Get(), place.name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The place of a file to read: under its UTF-8 name, or, when nothing is
+// there, under its Shift-JIS bytes (games unpacked from old archives).
+TPlaceBeneath ExistingScriptFilePlace(const std::string& name, bool reportRefused) {
+  TPlaceBeneath place = ScriptFilePlace(name, false, reportRefused);
+  struct stat st;
+  if (!place.folder || StatAt(place, &st)) return place;
+  std::string legacy = LegacySafeFilePath(name);
+  if (legacy.empty() || legacy == SafeFilePath(name)) return place;
+  TPlaceBeneath old = ConfinedPlace(legacy, FilesFolder(), false);
+  return StatAt(old, &st) ? std::move(old) : std::move(place);
+}
+
 void NativeFileReader(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   std::string name = FileNameArg(result);
-  TPlaceBeneath place = ScriptFilePlace(name, false, true);
+  TPlaceBeneath place = ExistingScriptFilePlace(name, true);
   std::unique_ptr<TFileReader> reader = place.folder ? TFileReader::Open(place.folder, place.name) : nullptr;
   SetHandleOrZero(result, reader.release());
 }
@@ -331,22 +358,17 @@ void NativeWriteInt(TValue* result, int32_t argc, int32_t) {
 
 // --- fileExists, moveFile, deleteFile ----------------------------------------
 
-// What is at a place, links not followed; false when nothing is there.
-bool StatAt(const TPlaceBeneath& place, struct stat* st) {
-  return place.folder && fstatat(place.folder.Get(), place.name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
 void NativeFileExists(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   struct stat st;
-  bool exists = StatAt(ScriptFilePlace(TextOf(*NativeArg(result, 1)), false, false), &st) && S_ISREG(st.st_mode);
+  bool exists = StatAt(ExistingScriptFilePlace(TextOf(*NativeArg(result, 1)), false), &st) && S_ISREG(st.st_mode);
   MoveInto(*result, TValue::Int(exists ? 1 : 0));
 }
 
 // Like the original platform's move, an existing target is not replaced.
 void NativeMoveFile(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  TPlaceBeneath from = ScriptFilePlace(TextOf(*NativeArg(result, 1)), false, false);
+  TPlaceBeneath from = ExistingScriptFilePlace(TextOf(*NativeArg(result, 1)), false);
   TPlaceBeneath to = ScriptFilePlace(TextOf(*NativeArg(result, 2)), false, false);
   struct stat st;
   bool ok = StatAt(from, &st) && to.folder &&
@@ -357,7 +379,7 @@ void NativeMoveFile(TValue* result, int32_t argc, int32_t) {
 // Files only; folders stay.
 void NativeDeleteFile(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  TPlaceBeneath place = ScriptFilePlace(TextOf(*NativeArg(result, 1)), false, false);
+  TPlaceBeneath place = ExistingScriptFilePlace(TextOf(*NativeArg(result, 1)), false);
   struct stat st;
   bool ok = StatAt(place, &st) && !S_ISDIR(st.st_mode) && unlinkat(place.folder.Get(), place.name.c_str(), 0) == 0;
   MoveInto(*result, TValue::Int(ok ? 1 : 0));

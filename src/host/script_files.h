@@ -36,7 +36,12 @@ std::string FilesFolder();
 // files/Cxy.txt. The result is the real path, with every symbolic link on the
 // way followed; the empty text when the name is empty after cleaning, holds a
 // zero byte, is too long, or leads (through a link) outside the files folder.
+// The name is Shift-JIS; the path is UTF-8, as names on disk are (DiskName),
+// and empty for a name that has no UTF-8 form.
 std::string SafeFilePath(std::string_view name);
+// The same with the name's Shift-JIS bytes kept: where an old archive's files
+// are found, when nothing is there under the UTF-8 name.
+std::string LegacySafeFilePath(std::string_view name);
 
 // `path` (absolute, or relative to BaseDir) when it lies strictly inside
 // `folder`, given as its real path with every symbolic link on the way followed

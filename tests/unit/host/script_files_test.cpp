@@ -40,6 +40,13 @@ void WriteAll(const fs::path& p, const std::string& content) {
   std::ofstream(p, std::ios::binary) << content;
 }
 
+// Keeps what the reporting channels receive.
+struct TCapturingReporter : TReporter {
+  std::vector<std::string> errors, console;
+  void ConsolePrint(std::string_view text, const TTrace&) override { console.emplace_back(text); }
+  void ErrorReport(std::string_view text, const TTrace&, bool) override { errors.emplace_back(text); }
+};
+
 // A scratch folder holding a page folder with its files folder, BaseDir set to
 // the page, and the file classes of the kernel with their natives bound.
 class ScriptFiles : public ::testing::Test, public TNativeHarness {
@@ -112,11 +119,47 @@ TEST_F(ScriptFiles, NamesMapIntoTheFilesFolder) {
       {"../../secret.txt", f + "/secret.txt"},
       {"a//b/./c", f + "/a/b/c"},
       {"/abs/name", f + "/abs/name"},
-      {hyo, f + "/" + hyo},
+      {hyo, f + "/表.txt"},  // names on disk are UTF-8
       {"....//a", f + "/a"},
       {".../a", f + "/a"},  // "./a" is left, and "." is the folder itself
   };
   for (const auto& c : cases) EXPECT_EQ(SafeFilePath(c.name), c.expected) << c.name;
+  EXPECT_EQ(LegacySafeFilePath(hyo), f + "/" + hyo) << "an old archive's name keeps the script's bytes";
+}
+
+// A script's names are Shift-JIS; on disk they are UTF-8. A file that an old
+// archive unpacked under its Shift-JIS bytes is still found, after the UTF-8
+// one; a name that is no Shift-JIS text is refused with a message.
+TEST_F(ScriptFiles, NamesOnDiskAreUtf8AndOldShiftJisNamesAreStillFound) {
+  const std::string save = Sjis("セーブ.txt"), shipped = Sjis("地図/面1.txt"), old = Sjis("古い.txt");
+  WriteText(save, "mine");
+  EXPECT_EQ(ReadAll(files / "セーブ.txt"), "mine") << "written under the UTF-8 name";
+  WriteAll(files / "地図" / "面1.txt", "shipped as UTF-8");
+  WriteAll(files / old, "from an old archive");
+  auto readLine = [&](const std::string& name) {
+    TValue r = OpenReader(name);
+    std::string line = r.tag == vtNative ? TextOf(Call(reader, "_n_readLn", {r})) : "<not open>";
+    if (r.tag == vtNative) Call(reader, "_n_close", {r});
+    return line;
+  };
+  EXPECT_EQ(readLine(save), "mine");
+  EXPECT_EQ(readLine(shipped), "shipped as UTF-8");
+  EXPECT_EQ(readLine(old), "from an old archive");
+  EXPECT_EQ(Call(k.object, "fileExists", {Str(old)}).i, 1);
+
+  WriteAll(files / "古い.txt", "new");
+  EXPECT_EQ(readLine(old), "new") << "the UTF-8 name first";
+  EXPECT_EQ(Call(k.object, "deleteFile", {Str(old)}).i, 1);
+  EXPECT_EQ(readLine(old), "from an old archive");
+  EXPECT_EQ(Call(k.object, "moveFile", {Str(old), Str(Sjis("新.txt"))}).i, 1);
+  EXPECT_EQ(ReadAll(files / "新.txt"), "from an old archive");
+
+  TCapturingReporter reporter;
+  SetReporter(&reporter);
+  for (const char* bad : {"\x81", "a\xFF.txt", "x\x82/y"}) EXPECT_EQ(OpenWriter(bad).tag, vtInt) << bad;
+  SetReporter(nullptr);
+  ASSERT_EQ(reporter.console.size(), 3u);
+  EXPECT_EQ(reporter.console[1].rfind("File name refused (not Shift-JIS text, so it has no UTF-8 form): a", 0), 0u);
 }
 
 TEST_F(ScriptFiles, FilesFolderIsFoundIgnoringCase) {
@@ -370,13 +413,6 @@ TEST_F(ScriptFiles, TemporaryOfAKilledWriterGoesAtTheNextOpenButALiveOneStays) {
   EXPECT_EQ(Call(writer, "_n_close", {first}).i, 1);
   EXPECT_EQ(ReadAll(files / "save.txt"), "first");
 }
-
-// Keeps what the reporting channels receive.
-struct TCapturingReporter : TReporter {
-  std::vector<std::string> errors, console;
-  void ConsolePrint(std::string_view text, const TTrace&) override { console.emplace_back(text); }
-  void ErrorReport(std::string_view text, const TTrace&, bool) override { errors.emplace_back(text); }
-};
 
 // The file size limit makes writes fail past it (EFBIG) as a full disk does.
 class TFileSizeLimit {
