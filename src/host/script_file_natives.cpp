@@ -371,8 +371,14 @@ void NativeMoveFile(TValue* result, int32_t argc, int32_t) {
   TPlaceBeneath from = ExistingScriptFilePlace(TextOf(*NativeArg(result, 1)), false);
   TPlaceBeneath to = ScriptFilePlace(TextOf(*NativeArg(result, 2)), false, false);
   struct stat st;
-  bool ok = StatAt(from, &st) && to.folder &&
-            renameat2(from.folder.Get(), from.name.c_str(), to.folder.Get(), to.name.c_str(), RENAME_NOREPLACE) == 0;
+  bool ok = false;
+  if (StatAt(from, &st) && to.folder) {
+    int done = renameat2(from.folder.Get(), from.name.c_str(), to.folder.Get(), to.name.c_str(), RENAME_NOREPLACE);
+    // A file system without RENAME_NOREPLACE: look first, then move.
+    if (done != 0 && errno == EINVAL && !StatAt(to, &st))
+      done = renameat(from.folder.Get(), from.name.c_str(), to.folder.Get(), to.name.c_str());
+    ok = done == 0;
+  }
   MoveInto(*result, TValue::Int(ok ? 1 : 0));
 }
 
