@@ -254,17 +254,14 @@ void TFileWriter::Close() {
   OpenWriters().erase(this);
   Flush();
   if (!Failed() && fsync(file_) != 0) Fail(errno);
-  int fd = file_;
-  file_ = -1;
-  if (close(fd) != 0 && !Failed()) Fail(errno);
+  // Renamed (or removed) while still open and locked, so that no other
+  // writer takes it for a killed player's temporary in between.
   if (!Failed() && renameat(folder_.Get(), temporary_.c_str(), folder_.Get(), target_.c_str()) != 0) Fail(errno);
-  if (Failed()) {
-    unlinkat(folder_.Get(), temporary_.c_str(), 0);
-  } else {
-    // The rename reaches the disk with the folder. The new file is in place
-    // by now, so a folder that cannot be synced is no failure of this write.
-    fsync(folder_.Get());
-  }
+  if (Failed()) unlinkat(folder_.Get(), temporary_.c_str(), 0);
+  CloseFile();
+  // The rename reaches the disk with the folder. The new file is in place by
+  // now, so a folder that cannot be synced is no failure of this write.
+  if (!Failed()) fsync(folder_.Get());
   temporary_.clear();
   folder_.Reset();
 }
@@ -272,8 +269,8 @@ void TFileWriter::Close() {
 void TFileWriter::Discard() {
   if (!IsOpen()) return;
   OpenWriters().erase(this);
-  CloseFile();
   unlinkat(folder_.Get(), temporary_.c_str(), 0);
+  CloseFile();
   temporary_.clear();
   folder_.Reset();
 }
