@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -235,6 +236,27 @@ TEST_F(ScriptFiles, HostileNamesNeverLeaveTheFilesFolder) {
   EXPECT_EQ(outsideSnapshot(), before);
   EXPECT_FALSE(fs::exists(root / "created.txt"));
   EXPECT_TRUE(fs::is_symlink(files / "out")) << "links to outside are refused, not deleted";
+}
+
+// The name is checked, then another process swaps a folder on its way for a
+// link to outside: the file is reached from the files folder one folder at a
+// time, links refused, so the swap leads nowhere.
+TEST_F(ScriptFiles, AFolderSwappedForALinkAfterTheCheckLeadsNowhere) {
+  fs::create_directories(files / "sub" / "deeper");
+  fs::create_directories(root / "outside");
+  for (const char* name : {"sub/x.txt", "sub/deeper/x.txt"}) {
+    SCOPED_TRACE(name);
+    std::string path = SafeFilePath(name);
+    ASSERT_FALSE(path.empty());
+    fs::rename(files / "sub", files / "sub_real");
+    fs::create_directory_symlink(root / "outside", files / "sub");
+    TPlaceBeneath place = ConfinedPlace(path, FilesFolder(), true);
+    EXPECT_FALSE(place.folder);
+    EXPECT_TRUE(place.error == ENOTDIR || place.error == ELOOP) << "the link is refused where a folder was checked";
+    fs::remove(files / "sub");
+    fs::rename(files / "sub_real", files / "sub");
+  }
+  EXPECT_TRUE(fs::is_empty(root / "outside"));
 }
 
 TEST_F(ScriptFiles, RefusedNamesGiveZeroNotAnError) {
