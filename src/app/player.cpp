@@ -20,6 +20,7 @@
 #include "player_reporter.h"
 #include "player_ui.h"
 #include "sound_wiring.h"
+#include "stop_signals.h"
 #include "resources/markup/markup_file.h"
 #include "resources/page.h"
 #include "resources/page_hash.h"
@@ -123,7 +124,7 @@ int RunHeadless(const TOptions& options, TVirtualClock& clock, TScreenWiring& sc
   const double started = clock.NowMs();
   bool released = false;
   TPeriodCount count;
-  while (!gPlayer.exitRequested && (options.frames < 0 || count.Periods() < options.frames)) {
+  while (!gPlayer.exitRequested && !StopRequested() && (options.frames < 0 || count.Periods() < options.frames)) {
     clock.Advance(loop.framePeriod);
     // The hold ends once; a pause (F3) after it stays.
     if (!released && clock.NowMs() - started >= kLoaderHoldMs) released = loop.autoRun = true;
@@ -147,7 +148,8 @@ int RunWindowed(const TOptions& options, TRealClock& clock, TScreenWiring& scree
   bool released = false;
   TPeriodCount count;
   double lastTurn = started;
-  while (!gPlayer.exitRequested && !screen.QuitRequested() && (options.frames < 0 || count.Periods() < options.frames)) {
+  while (!gPlayer.exitRequested && !StopRequested() && !screen.QuitRequested() &&
+         (options.frames < 0 || count.Periods() < options.frames)) {
     double now = clock.NowMs();
     if (!released && now - started >= kLoaderHoldMs) {
       released = loop.autoRun = true;
@@ -223,6 +225,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   reporter.echoErrors = options.console;
   gHomeDir = home;  // the settings file lives in the program folder
   LoadCookies();
+  InstallStopSignals();
   TScreenWiring screen(options);
   std::string why;
   if (!screen.Start(reporter, &why)) {
