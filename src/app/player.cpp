@@ -18,6 +18,7 @@
 #include "player_reporter.h"
 #include "player_ui.h"
 #include "sound_wiring.h"
+#include "stop_signals.h"
 #include "resources/markup/markup_file.h"
 #include "resources/page.h"
 #include "resources/page_hash.h"
@@ -68,7 +69,7 @@ void RunHeadless(TPlayerContext& player) {
   const TOptions& options = player.options;
   THeadlessPlatform& clock = player.screen.Headless();
   TPlayerStep& step = *player.step;
-  while (!gPlayer.exitRequested && (options.frames < 0 || step.Periods() < options.frames)) {
+  while (!gPlayer.exitRequested && !StopRequested() && (options.frames < 0 || step.Periods() < options.frames)) {
     clock.Advance(step.Loop().framePeriod);
     step.Step();
     // Nothing will ever run: a game without a page or whose root process ended.
@@ -82,7 +83,7 @@ void RunWindowed(TPlayerContext& player) {
   const TOptions& options = player.options;
   TPlatform& platform = player.screen.Platform();
   TPlayerStep& step = *player.step;
-  while (!gPlayer.exitRequested && !player.screen.QuitRequested() &&
+  while (!gPlayer.exitRequested && !StopRequested() && !player.screen.QuitRequested() &&
          (options.frames < 0 || step.Periods() < options.frames)) {
     double wait = step.Step();
     if (wait >= 1) platform.WaitForEvent(static_cast<int>(wait));
@@ -105,6 +106,7 @@ void ConnectUi(TPlayerUi& ui, TScreenWiring& screen) {
   TOverlayStack& stack = ScriptDialogs().stack;
   stack.windowToGame = [&screen](int* x, int* y) { screen.WindowToGame(x, y); };
   stack.clipboardText = [&screen] { return screen.Platform().ClipboardText(); };
+  ui.overlays.errors.copyText = [&screen](const std::string& utf8) { screen.Platform().SetClipboardText(utf8); };
   stack.textInputArea = [&screen](const TOverlayRect* r) {
     if (r)
       screen.StartTextInput(r->x, r->y, r->w, r->h);
@@ -149,6 +151,7 @@ std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::
   reporter.echoErrors = options.console;
   gHomeDir = home;  // the settings file lives in the program folder
   LoadCookies();
+  InstallStopSignals();
   auto context = std::make_unique<TPlayerContext>(options);
   TScreenWiring& screen = context->screen;
   TPlayerUi& ui = context->ui;
@@ -198,13 +201,8 @@ std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::
   SetGlobal("$_editMode", TValue::Int(1));
   if (!page.empty()) {
     if (!FileExists(page)) WriteTextLines(page, kEmptyPage);
-    try {
-      LoadPage(page);
-    } catch (const std::exception& e) {
-      // What escapes the open-page command is reported; the player goes on.
-      ErrorReport(e.what(), {}, true);
-    }
-    RunCurrentPage();
+    // Loaded once: a second load would only compile and report everything again.
+    RunPage(page);
   }
 
   // The caption the window shows; headless, the window sits at the origin.

@@ -1,7 +1,7 @@
 // What the player asks of the machine it runs on, beside presenting a frame
 // (TPresenter, graphics/screen.h) and the sound device (TAudioDevice,
 // sound/audio_device.h): time and sleep, the input events, waiting for them,
-// ending the run, typed text and the clipboard, the message box.
+// ending the run, typed text and the clipboard.
 //
 // One backend per folder below this one: desktop/ (SDL2), headless/ (the
 // virtual clock, no window). A backend for another host adds a folder and a
@@ -26,11 +26,9 @@ class TPlatform : public TClock {
   // candidates there), or none.
   virtual void StartTextInput(int x, int y, int width, int height) = 0;
   virtual void StopTextInput() = 0;
-  // The clipboard's text (UTF-8), empty when it holds none.
+  // The clipboard's text (UTF-8), empty when it holds none; and putting text there.
   virtual std::string ClipboardText() = 0;
-  // Shows an error in a box the user acknowledges; false when there is no
-  // window to show it on (the text then goes to standard error).
-  virtual bool ShowMessageBox(const std::string& utf8) = 0;
+  virtual void SetClipboardText(const std::string& utf8) = 0;
 };
 
 }  // namespace mevok

@@ -73,6 +73,7 @@ int LoadPage(const std::string& given) {
   std::string path = LookupPath(ResolvePath(given, gBaseDir.empty() ? std::string(".") : gBaseDir));
   if (!FileExists(path)) {
     ShowMarkupMessage(path + Msg(" does not exist."));
+    Call(gHost.noPageState, true);
     return 0;
   }
   Call(gHost.storeAutoLoadPage, path);
@@ -115,6 +116,8 @@ int LoadPage(const std::string& given) {
     if (TResourceList* project = pm.SoundList(); project && MergeMissing(project, sounds))
       SetGlobal("$_soundAdded", TValue::Int(1));
   gPage.compiledOk = false;
+  // A compile failure ends the load here: until the classes compile there is no page to show.
+  Call(gHost.noPageState, true);
   if (TResourceList* project = pm.ClassList()) gPage.compiledOk = project->Initialize();
 
   // The pattern list goes back to the kernel's (the screen's part), then the
@@ -133,6 +136,7 @@ int LoadPage(const std::string& given) {
     for (const char* name : {"$screenWidth", "$screenHeight"})
       if (!global->FindChild(name)) global->Add(new TGlobalValue(name, ""));
   }
+  if (gPage.compiledOk) Call(gHost.noPageState, false);
   return result;
 }
 

@@ -16,6 +16,7 @@ const char* FirstUnsetPlayerService(const THostServices& s) {
       {"designMode", bool(s.designMode)},               {"designStep", bool(s.designStep)},
       {"runFrameLoop", bool(s.runFrameLoop)},           {"soundRefresh", bool(s.soundRefresh)},
       {"clearSprites", bool(s.clearSprites)},           {"loadingIndicator", bool(s.loadingIndicator)},
+      {"noPageState", bool(s.noPageState)},
       {"loadPatterns", bool(s.loadPatterns)},           {"drawingFrame", bool(s.drawingFrame)},
       {"storeAutoLoadPage", bool(s.storeAutoLoadPage)}, {"enumerateFiles", bool(s.enumerateFiles)},
       {"projectFileHash", bool(s.projectFileHash)},     {"bootHashSum", bool(s.bootHashSum)},

@@ -83,6 +83,9 @@ struct THostServices {
   std::function<void()> clearSprites;
   // Shows or hides the busy indicator while a page loads. Empty: nothing shown.
   std::function<void(bool busy)> loadingIndicator;
+  // Whether the player stands without a page (a failed load or compile: the
+  // white screen). Empty: nothing.
+  std::function<void(bool noPage)> noPageState;
   // Cuts the pattern list back to the kernel's before the page's usr.patterns
   // is initialized. Empty: nothing to cut.
   std::function<int()> loadPatterns;

@@ -2,7 +2,8 @@
 # The real window under Xvfb: the player opens the test page at scale 1 and
 # at scale 2; a dump of the X screen must show the page's pixels at the
 # window's place, times the factor; a key typed into the window (xdotool)
-# must reach getkey, and F10 must show the player's menu over the game.
+# must reach getkey, and F10 must show the player's menu over the game; SIGTERM
+# must close a run without --frames.
 # Exit 77 (skipped) when Xvfb or the X tools are missing.
 # usage: run_window_test.sh MEVOK HOME WORK
 set -uo pipefail
@@ -73,3 +74,15 @@ $got"
   player=
   echo "scale $scale: pixels, menu and key ok"
 done
+
+# SIGTERM ends a windowed run without --frames as its last frame would.
+"$mevok" --home "$work/home" --console "$work/page/window.cmml" >"$work/out" 2>&1 &
+player=$!
+for _ in $(seq 100); do grep -q '^ready' "$work/out" && break; sleep 0.1; done
+grep -q '^ready' "$work/out" || fail "SIGTERM: the page never got ready"
+kill -TERM $player
+for _ in $(seq 10); do kill -0 $player 2>/dev/null || break; sleep 0.1; done
+kill -0 $player 2>/dev/null && fail "SIGTERM: the window still ran a second later"
+wait $player || fail "SIGTERM: exit status $?"
+player=
+echo "SIGTERM: the window closed"

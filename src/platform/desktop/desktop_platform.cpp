@@ -19,6 +19,9 @@ TDesktopPlatform::~TDesktopPlatform() {
 
 void TDesktopPlatform::StartJoysticks() {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  // SIGINT and SIGTERM are the player's own (app/stop_signals.h): SDL's
+  // handlers would turn them into a quit event that a headless run never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     std::fprintf(stderr, "mevok: no joysticks: %s\n", SDL_GetError());
   if (const char* file = SDL_getenv("SDL_GAMECONTROLLERCONFIG_FILE")) SDL_GameControllerAddMappingsFromFile(file);
@@ -96,10 +99,6 @@ std::string TDesktopPlatform::ClipboardText() {
   return text;
 }
 
-bool TDesktopPlatform::ShowMessageBox(const std::string& utf8) {
-  if (!window_) return false;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Mevok System", utf8.c_str(), window_->Window());
-  return true;
-}
+void TDesktopPlatform::SetClipboardText(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
 
 }  // namespace mevok

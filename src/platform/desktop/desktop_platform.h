@@ -1,5 +1,5 @@
 // The desktop backend: SDL2 for the window, its events, the clock, typed text,
-// the clipboard, message boxes and joysticks. The headless player uses it for
+// the clipboard and joysticks. The headless player uses it for
 // joysticks only (SDL without video).
 #pragma once
 #include <memory>
@@ -36,7 +36,7 @@ class TDesktopPlatform : public TPlatform {
   void StartTextInput(int x, int y, int width, int height) override;
   void StopTextInput() override;
   std::string ClipboardText() override;
-  bool ShowMessageBox(const std::string& utf8) override;
+  void SetClipboardText(const std::string& utf8) override;
 
  private:
   std::unique_ptr<TSdlWindow> window_;

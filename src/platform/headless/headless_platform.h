@@ -19,7 +19,7 @@ class THeadlessPlatform : public TPlatform {
   void StartTextInput(int, int, int, int) override {}
   void StopTextInput() override {}
   std::string ClipboardText() override { return {}; }
-  bool ShowMessageBox(const std::string&) override { return false; }
+  void SetClipboardText(const std::string&) override {}
 
  private:
   double now_ = 0;

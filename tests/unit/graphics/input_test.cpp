@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-
 #include "graphics/input_events.h"
 #include "graphics/joystick.h"
 #include "graphics/keyboard.h"
-#include "graphics/message_box.h"
 #include "graphics/mouse.h"
 #include "graphics/screen.h"
 #include "runtime/host_services.h"
@@ -75,25 +73,6 @@ TEST(Joystick, CalibrationWidensAndDirectionsCountHolds) {
   EXPECT_EQ(j.Button(0, 0), 0);
   j.source = [](int) { return std::optional<TJoyReading>(); };
   EXPECT_EQ(j.Poll(0).x, 18750u);  // a failed read keeps the last one
-}
-
-TEST(MessageBoxes, RepeatsWithinASecondGoToTheConsole) {
-  TMessageBoxes boxes;
-  int64_t now = 0;
-  std::vector<std::string> shown;
-  boxes.clock = [&now] { return now; };
-  boxes.show = [&](const std::string& text) {
-    shown.push_back(text);
-    boxes.Show("nested " + text);  // a report while the box is open
-  };
-  boxes.Show("a");
-  now = 500;
-  boxes.Show("a");
-  now = 1600;
-  boxes.Show("a");
-  boxes.Show("b");
-  EXPECT_EQ(shown, (std::vector<std::string>{"a", "a", "b"}));
-  EXPECT_EQ(boxes.toConsole, 4);
 }
 
 }  // namespace
