@@ -65,7 +65,7 @@ void StopPage() {
 
 void ForgetValues() {
   StopPage();
-  if (gRootResource) gRootResource->ClearValues();
+  ClearValuesAndObjects(gRootResource);
 }
 
 int LoadPage(const std::string& given) {
