@@ -79,6 +79,8 @@ bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
 
 void TScreenWiring::BeforeBoot() {
   gHost.keyDown = [](int vk) { return Keyboard().IsDown(vk); };
+  gHost.keyPressed = [](int vk) { return Keyboard().WentDown(vk); };
+  gHost.frameEnded = [] { Keyboard().EndFrame(); };
   gHost.appActive = [] { return InputEvents().active; };
   gHost.clearSprites = [] { Screen().Sprites().Clear(); };
   gHost.loadPatterns = [] { return CutBackToKernelPatterns(); };
