@@ -1,5 +1,7 @@
 #include "player_ui.h"
 
+#include <cstdlib>
+
 #include "frame_loop.h"
 #include "host/cookies.h"
 #include "host/dialogs/captions.h"
@@ -26,6 +28,16 @@ void TAppCommands::LoadSettings() {
     statusBarShown_ = false;
     if (showStatusBar) showStatusBar(false);
   }
+  int method = std::atoi(GetCookie("drawingMethod").c_str());
+  if (method >= 1 && method <= 3) {
+    drawingMethod_ = method;
+    if (applyDrawingMethod) applyDrawingMethod(method);
+  }
+}
+
+void TAppCommands::SoundStarted(bool on) {
+  soundOn_ = on && GetCookie("sound") != "0";
+  if (on && !soundOn_ && enableSound) enableSound(false);
 }
 
 bool TAppCommands::DesignMode() const { return gPage.designMode; }
@@ -56,12 +68,14 @@ void TAppCommands::SaveScreenshot() {
 void TAppCommands::ToggleSound() {
   soundOn_ = !soundOn_;
   if (enableSound) enableSound(soundOn_);
+  SetCookie("sound", soundOn_ ? "1" : "0");
 }
 
 void TAppCommands::SetDrawingMethod(int method) {
   if (method < 1 || method > 3) return;
   drawingMethod_ = method;
   if (applyDrawingMethod) applyDrawingMethod(method);
+  SetCookie("drawingMethod", std::to_string(method));
 }
 
 void TAppCommands::ToggleStatusBar() {

@@ -28,8 +28,12 @@ class TAppCommands : public TPlayerCommands {
 
   bool startingUp = false;  // the player sets it while start-up is under way
 
-  // Start-up state: the status bar as the cookie "statusBar" asks.
+  // Start-up state: the status bar and the drawing method as the cookies
+  // "statusBar" and "drawingMethod" ask.
   void LoadSettings();
+  // Once the sound has started (on: it may play): sound stays off when the
+  // cookie "sound" is "0". Stores nothing: a missing sound device is no choice.
+  void SoundStarted(bool on);
 
   bool StartingUp() const override { return startingUp; }
   bool DesignMode() const override;

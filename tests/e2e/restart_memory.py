@@ -48,7 +48,7 @@ def main(argv):
     mevok, source_home, work = [a for a in argv[1:] if a and a != '--errors-only']
     shutil.rmtree(work, ignore_errors=True)
     home = os.path.join(work, 'home')
-    shutil.copytree(source_home, home, ignore=shutil.ignore_patterns('Temp', 'files'))
+    shutil.copytree(source_home, home, ignore=shutil.ignore_patterns('Temp', 'files', 'Cookies.ini*'))
     failed = False
     for name, page, lead in CASES:
         _, _, short_kb = run(mevok, home, work, page, lead, 100)

@@ -1,5 +1,5 @@
 // The player's commands as its keys reach them: F3 pausing the frame loop with
-// doPause/doPauseEnd, the status bar's cookie, the console fed by the reporter,
+// doPause/doPauseEnd, the settings kept in the cookies, the console fed by the reporter,
 // and F5 restarting an edited page.
 #include <gtest/gtest.h>
 
@@ -104,23 +104,67 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   EXPECT_TRUE(loop.autoRun);
 }
 
-TEST_F(PlayerUiTest, StatusBarToggleIsStoredInTheCookie) {
-  TAppCommands commands;
-  std::vector<bool> shown;
-  commands.showStatusBar = [&](bool s) { shown.push_back(s); };
-  commands.ToggleStatusBar();
-  EXPECT_EQ(GetCookie("statusBar"), "0");
-  commands.ToggleStatusBar();
-  EXPECT_EQ(GetCookie("statusBar"), "1");
-  EXPECT_EQ(shown, (std::vector<bool>{false, true}));
-
-  // At start-up "0" hides it.
+// The status bar, the drawing method and the sound switch chosen in the menu
+// are there again at the next start.
+TEST_F(PlayerUiTest, MenuSettingsSurviveTheNextStart) {
+  fs::path home = fs::temp_directory_path() / ("mevok_settings_" + std::to_string(getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home / "kernel");
+  std::string savedHome = gHomeDir;
+  gHomeDir = home.string();
+  LoadCookies();
+  {
+    TAppCommands commands;
+    std::vector<bool> shown;
+    commands.showStatusBar = [&](bool s) { shown.push_back(s); };
+    commands.ToggleStatusBar();
+    commands.ToggleStatusBar();
+    commands.ToggleStatusBar();
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, false}));
+    commands.SetDrawingMethod(3);
+    commands.SoundStarted(true);
+    commands.ToggleSound();
+  }
+  Cookies().Clear();  // the player ends; the next one starts
+  LoadCookies();
   TAppCommands next;
-  next.showStatusBar = [&](bool s) { shown.push_back(s); };
-  SetCookie("statusBar", "0");
+  bool shown = true, sound = true;
+  int method = 0;
+  next.showStatusBar = [&](bool s) { shown = s; };
+  next.applyDrawingMethod = [&](int m) { method = m; };
+  next.enableSound = [&](bool on) { sound = on; };
   next.LoadSettings();
+  next.SoundStarted(true);
   EXPECT_FALSE(next.StatusBarShown());
-  EXPECT_FALSE(shown.back());
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(next.DrawingMethod(), 3);
+  EXPECT_EQ(method, 3);
+  EXPECT_FALSE(next.SoundOn());
+  EXPECT_FALSE(sound);
+
+  // Sound that could not start is off without that being stored as a choice.
+  SetCookie("sound", "1");
+  TAppCommands noDevice;
+  noDevice.SoundStarted(false);
+  EXPECT_FALSE(noDevice.SoundOn());
+  Cookies().Clear();
+  LoadCookies();
+  EXPECT_EQ(GetCookie("sound"), "1");
+
+  // The recent pages: one per folder, the newest first.
+  for (const char* page : {"a/one.cmml", "b/two.cmml", "a/three.cmml"}) {
+    fs::create_directories((home / page).parent_path());
+    std::ofstream(home / page) << "";
+    NoteRecentPage((home / page).string());
+  }
+  Cookies().Clear();
+  LoadCookies();
+  LoadRecentPages([](const std::string& key) { return GetCookie(key); });
+  EXPECT_EQ(gPage.recentPages, (std::vector<std::string>{(home / "a/three.cmml").string(), (home / "b/two.cmml").string()}));
+  gPage.recentPages.clear();
+  Cookies().Clear();
+  gHomeDir = savedHome;
+  fs::remove_all(home);
 }
 
 TEST_F(PlayerUiTest, ConsoleOverlaySeesEveryPrintAndReportWithItsTrace) {
