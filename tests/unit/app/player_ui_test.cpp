@@ -231,8 +231,13 @@ TEST_F(PlayerUiTest, F5RunsTheChangedClassAndTheChangedPage) {
   EXPECT_TRUE(log.Printed("one"));
 
   WriteFile(home / "game" / "Greeter.mevok", Printer("two"));
+  // Globals of the old run go too; the player's own stay.
+  SetGlobal("$score", TValue::Int(120));
+  SetGlobal("$_doDraw", TValue::Int(1));
   TPlayerUi ui;
   EXPECT_TRUE(ui.overlays.HandleEvent(KeyDown(SDLK_F5)));
+  EXPECT_EQ(GlobalCell("$score")->tag, vtUnset);
+  EXPECT_EQ(GlobalCell("$_doDraw")->i, 1);
   frames();
   EXPECT_TRUE(log.Printed("two"));
 
