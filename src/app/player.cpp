@@ -195,6 +195,7 @@ void ConnectUi(TPlayerUi& ui, TScreenWiring& screen) {
   };
   TAppCommands& c = ui.commands;
   c.statusText = [&screen](const std::string& utf8) { screen.SetStatusText(utf8); };
+  c.pausedMark = [&screen](bool shown) { screen.SetPausedMark(shown); };
   c.writeScreenshot = [&screen](const std::string& path) { return screen.WriteFrame(path); };
   c.showStatusBar = [&screen](bool shown) { screen.SetStatusBar(shown); };
   c.applyDrawingMethod = [&screen](int method) { screen.SetDrawingMethod(method); };

@@ -52,6 +52,7 @@ void TAppCommands::Exit() {
 void TAppCommands::TogglePause() {
   if (gSwitches.disablePause || !gFrameLoop) return;
   gFrameLoop->autoRun = !gFrameLoop->autoRun;
+  if (pausedMark) pausedMark(!gFrameLoop->autoRun);
 }
 
 void TAppCommands::RestartPage() { RestartCurrentPage(); }
@@ -86,14 +87,23 @@ void TAppCommands::ToggleStatusBar() {
 
 void TAppCommands::OpenHelp() {
   const std::string& target = gPlayer.helpTarget;
-  if (target.empty()) return;
-  if (FileExists(target)) {
+  std::string problem;
+  if (target.empty()) {
+    problem = Msg("This game has no help file (the project parameter helpfile names none).");
+  } else if (FileExists(target)) {
     // Windows help files have no viewer here.
-    if (LowerSjis(ExtensionOf(target)) == ".hlp") return;
-    OpenUrl(LookupPath(target));
+    if (LowerSjis(ExtensionOf(target)) == ".hlp")
+      problem = Msg("Windows help files cannot be shown: ") + target;
+    else
+      OpenUrl(LookupPath(target));
   } else if (IsOpenableAddress(target)) {
     OpenUrl(target);
+  } else {
+    problem = Msg("The help file was not found: ") + target;
   }
+  if (problem.empty()) return;
+  if (statusText) statusText(ToUtf8(problem));
+  ConsolePrint(problem);
 }
 
 void TAppCommands::OpenWebPage() {

@@ -22,6 +22,7 @@ class TAppCommands : public TPlayerCommands {
   std::function<int()> currentDrawingMethod;              // scripts choose one too; empty: the last chosen here
   std::function<void(bool shown)> showStatusBar;          // keeping the screen height
   std::function<void(const std::string& utf8)> statusText;  // a line on the status bar
+  std::function<void(bool shown)> pausedMark;             // the window's "Paused" mark
   std::function<bool(const std::string& path)> writeScreenshot;  // the finished frame as PNG
   std::function<void(bool on)> enableSound;               // off stops all sound
   std::string webPageAddress;                             // Help > Web Page

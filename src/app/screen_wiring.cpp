@@ -221,6 +221,12 @@ void TScreenWiring::StopTextInput() {
   if (window_ && SDL_IsTextInputActive()) SDL_StopTextInput();
 }
 
+void TScreenWiring::SetPausedMark(bool shown) {
+  if (!window_ || window_->PausedMark() == shown) return;
+  window_->SetPausedMark(shown);
+  if (Screen().started) Screen().Present();
+}
+
 void TScreenWiring::SetStatusText(const std::string& utf8) {
   statusText_ = utf8;
   if (window_) window_->SetStatusText(2, utf8);

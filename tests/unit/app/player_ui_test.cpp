@@ -9,6 +9,7 @@
 
 #include "app/boot.h"
 #include "app/frame_loop.h"
+#include "app/player.h"
 #include "app/player_reporter.h"
 #include "app/player_ui.h"
 #include "host/cookies.h"
@@ -78,6 +79,8 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   loop.autoRun = true;
   gFrameLoop = &loop;
   TPlayerUi ui;
+  std::vector<bool> marks;
+  ui.commands.pausedMark = [&](bool shown) { marks.push_back(shown); };
   gPage.designMode = false;
   auto frame = [&] {
     clock.now += loop.framePeriod;
@@ -102,6 +105,33 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   gSwitches.disablePause = true;
   ui.overlays.HandleEvent(KeyDown(SDLK_F3));
   EXPECT_TRUE(loop.autoRun);
+  EXPECT_EQ(marks, (std::vector<bool>{true, false})) << "the Paused mark comes and goes with the pause";
+}
+
+// F1 without a help file to show says why on the status bar.
+TEST_F(PlayerUiTest, F1WithoutAHelpFileSaysSo) {
+  fs::path dir = fs::temp_directory_path() / ("mevok_help_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "old.HLP") << "";
+  struct Case {
+    std::string target, shown;
+  };
+  const Case cases[] = {
+      {"", "This game has no help file (the project parameter helpfile names none)."},
+      {(dir / "missing.html").string(), "The help file was not found: " + (dir / "missing.html").string()},
+      {(dir / "old.HLP").string(), "Windows help files cannot be shown: " + (dir / "old.HLP").string()},
+  };
+  std::string saved = gPlayer.helpTarget;
+  for (const Case& c : cases) {
+    TPlayerUi ui;
+    std::string status;
+    ui.commands.statusText = [&](const std::string& utf8) { status = utf8; };
+    gPlayer.helpTarget = c.target;
+    EXPECT_TRUE(ui.overlays.HandleEvent(KeyDown(SDLK_F1)));
+    EXPECT_EQ(status, c.shown);
+  }
+  gPlayer.helpTarget = saved;
+  fs::remove_all(dir);
 }
 
 // The status bar, the drawing method and the sound switch chosen in the menu
