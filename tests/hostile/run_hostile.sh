@@ -25,10 +25,10 @@ chmod +x "$work"/bin/xdg-open
 unset MEVOK_URL_OPENER
 
 snapshot() {  # every path under the work folder but the allowed ones, with its checksum
-  # (the player's own: the project file it makes for a bare page, the kernel's signature)
+  # (the player's own: the project file it makes for a bare page, the kernel's signature, its settings)
   (cd "$work" && find . -path ./project/files -prune -o -path ./home/Temp -prune -o -path ./out.txt -prune \
      -o -path ./opened.txt -prune -o -path ./stamp -prune -o -path ./project/default.mevokprj -prune \
-     -o -path ./home/kernel/sig -prune -o -type f -print0 | sort -z | xargs -0 md5sum)
+     -o -path ./home/kernel/sig -prune -o -path ./home/kernel/Cookies.ini -prune -o -type f -print0 | sort -z | xargs -0 md5sum)
 }
 before=$(snapshot)
 touch "$work"/stamp
