@@ -147,7 +147,7 @@ TEST_F(StreamTest, EffectIsHeardDelaySamplesAfterItStarts) {
 // An effect whose object is gone stops only its own voices; the device and
 // the other effects play on.
 TEST_F(StreamTest, ADroppedEffectSilencesOnlyItsOwnVoices) {
-  std::string path = WriteTemp("burst.wav", WavBytes(8, 44100, 400));
+  std::string path = WriteTemp("dropped.wav", WavBytes(8, 44100, 400));
   int32_t kept = stream.LoadEffect(path);
   int32_t dropped = stream.LoadEffect(path);
   stream.StartSynth();
