@@ -89,7 +89,11 @@ void FillPlayerServices() {
   gHost.enumerateFiles = [] {
     return static_cast<int32_t>(HashSumOf(gRootResource ? gRootResource->Resolve("project") : nullptr));
   };
-  gHost.storeAutoLoadPage = [](const std::string& path) { SetCookie("AutoLoadPage", path); };
+  // Kept in memory: it changes at every page load and is written with the
+  // next change of a setting, or at the end.
+  gHost.storeAutoLoadPage = [](const std::string& path) {
+    if (GetCookie("AutoLoadPage") != path) Cookies().Set("AutoLoadPage", path);
+  };
 }
 
 // One turn of the game: frames as the loop finds them due, unless the menu or
@@ -193,6 +197,7 @@ void ConnectUi(TPlayerUi& ui, TScreenWiring& screen) {
   };
   TAppCommands& c = ui.commands;
   c.statusText = [&screen](const std::string& utf8) { screen.SetStatusText(utf8); };
+  c.pausedMark = [&screen](bool shown) { screen.SetPausedMark(shown); };
   c.writeScreenshot = [&screen](const std::string& path) { return screen.WriteFrame(path); };
   c.showStatusBar = [&screen](bool shown) { screen.SetStatusBar(shown); };
   c.applyDrawingMethod = [&screen](int method) { screen.SetDrawingMethod(method); };
@@ -249,7 +254,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   TRealClock realClock;
   TClock& clock = options.headless ? static_cast<TClock&>(virtualClock) : realClock;
   if (!StartSound(options, home, [&clock] { return clock.NowMs(); })) return 1;
-  if (gHost.soundOn && !gHost.soundOn()) ui.commands.ToggleSound();
+  ui.commands.SoundStarted(!gHost.soundOn || gHost.soundOn());
 
   // The start-up project and the first page.
   TProjectManager& pm = ProjectManager();
@@ -295,6 +300,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   int status = options.headless ? RunHeadless(options, virtualClock, screen, ui) : RunWindowed(options, realClock, screen, ui);
   if (!screen.Finish() && status == 0) status = 1;
   StopSound(options.verbose);
+  Cookies().Store();
   return status != 0 ? status : reporter.errorCount > 0 ? 2 : 0;
 }
 

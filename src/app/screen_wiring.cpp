@@ -80,6 +80,8 @@ bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
 
 void TScreenWiring::BeforeBoot() {
   gHost.keyDown = [](int vk) { return Keyboard().IsDown(vk); };
+  gHost.keyPressed = [](int vk) { return Keyboard().WentDown(vk); };
+  gHost.frameEnded = [] { Keyboard().EndFrame(); };
   gHost.appActive = [] { return InputEvents().active; };
   gHost.clearSprites = [] { Screen().Sprites().Clear(); };
   gHost.loadPatterns = [] { return CutBackToKernelPatterns(); };
@@ -226,6 +228,12 @@ void TScreenWiring::StartTextInput(int x, int y, int width, int height) {
 
 void TScreenWiring::StopTextInput() {
   if (window_ && SDL_IsTextInputActive()) SDL_StopTextInput();
+}
+
+void TScreenWiring::SetPausedMark(bool shown) {
+  if (!window_ || window_->PausedMark() == shown) return;
+  window_->SetPausedMark(shown);
+  if (Screen().started) Screen().Present();
 }
 
 void TScreenWiring::SetStatusText(const std::string& utf8) {

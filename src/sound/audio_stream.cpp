@@ -234,6 +234,19 @@ void TAudioStream::PlayEffect(int32_t handle, bool loop, int32_t volume) {
   }
 }
 
+void TAudioStream::DropEffect(int32_t handle) {
+  auto it = effects_.find(handle);
+  if (it == effects_.end()) return;
+  const uint8_t* begin = it->second.data();
+  const uint8_t* end = begin + it->second.size();
+  for (TEffectVoice& v : synth_.voices())
+    if (v.position && v.position >= begin && v.position <= end) {
+      v.remaining = 0;
+      v.position = nullptr;
+    }
+  effects_.erase(it);
+}
+
 void TAudioStream::FreeEffect(int32_t handle) {
   if (handle == 0) return;
   CloseDevice();

@@ -65,6 +65,9 @@ class TAudioStream {
   void PlayEffect(int32_t handle, bool loop, int32_t volume);
   // Closes the device and silences every voice; releases the effect if loaded.
   void FreeEffect(int32_t handle);
+  // Releases the effect of an object that is gone: only the voices playing it
+  // stop.
+  void DropEffect(int32_t handle);
 
   // Every sample the device plays from now on is written to *recorder.
   void RecordTo(TWavRecorder* recorder);

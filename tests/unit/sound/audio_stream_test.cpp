@@ -144,6 +144,32 @@ TEST_F(StreamTest, EffectIsHeardDelaySamplesAfterItStarts) {
   std::remove(path.c_str());
 }
 
+// An effect whose object is gone stops only its own voices; the device and
+// the other effects play on.
+TEST_F(StreamTest, ADroppedEffectSilencesOnlyItsOwnVoices) {
+  std::string path = WriteTemp("dropped.wav", WavBytes(8, 44100, 400));
+  int32_t kept = stream.LoadEffect(path);
+  int32_t dropped = stream.LoadEffect(path);
+  stream.StartSynth();
+  stream.PlayEffect(kept, true, 128);
+  stream.PlayEffect(dropped, true, 128);
+  auto playing = [&] {
+    int n = 0;
+    for (const TEffectVoice& v : stream.synth().voices()) n += v.remaining > 0;
+    return n;
+  };
+  ASSERT_EQ(playing(), 2);
+  stream.DropEffect(dropped);
+  EXPECT_EQ(playing(), 1);
+  EXPECT_TRUE(device.playing);
+  EXPECT_FALSE(stream.HasEffect(dropped));
+  EXPECT_TRUE(stream.HasEffect(kept));
+  stream.DropEffect(dropped);  // twice, or a handle never loaded: nothing
+  stream.DropEffect(0);
+  EXPECT_EQ(playing(), 1);
+  std::remove(path.c_str());
+}
+
 TEST(WavLoader, RatesAndWidthsConvertTo44100) {
   struct Case {
     int bits;
