@@ -60,7 +60,11 @@ void FillPlayerServices() {
   gHost.enumerateFiles = [] {
     return static_cast<int32_t>(HashSumOf(gRootResource ? gRootResource->Resolve("project") : nullptr));
   };
-  gHost.storeAutoLoadPage = [](const std::string& path) { SetCookie("AutoLoadPage", path); };
+  // Kept in memory: it changes at every page load and is written with the
+  // next change of a setting, or at the end.
+  gHost.storeAutoLoadPage = [](const std::string& path) {
+    if (GetCookie("AutoLoadPage") != path) Cookies().Set("AutoLoadPage", path);
+  };
 }
 
 // The headless run: virtual time, one frame period per turn, so a run is the
@@ -115,6 +119,7 @@ void ConnectUi(TPlayerUi& ui, TScreenWiring& screen) {
   };
   TAppCommands& c = ui.commands;
   c.statusText = [&screen](const std::string& utf8) { screen.SetStatusText(utf8); };
+  c.pausedMark = [&screen](bool shown) { screen.SetPausedMark(shown); };
   c.writeScreenshot = [&screen](const std::string& path) { return screen.WriteFrame(path); };
   c.showStatusBar = [&screen](bool shown) { screen.SetStatusBar(shown); };
   c.applyDrawingMethod = [&screen](int method) { screen.SetDrawingMethod(method); };
@@ -171,7 +176,7 @@ std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::
   TPlatform& clock = screen.Platform();
   context->sound = StartSound(options, home, [&clock] { return clock.NowMs(); });
   if (!context->sound) return nullptr;
-  if (!context->sound->soundOn) ui.commands.ToggleSound();
+  ui.commands.SoundStarted(context->sound->soundOn);
 
   // The start-up project and the first page.
   TProjectManager& pm = ProjectManager();
@@ -228,6 +233,7 @@ int FinishPlayer(std::unique_ptr<TPlayerContext> context, TPlayerReporter& repor
   int status = context->screen.Finish() ? 0 : 1;
   StopSound(std::move(context->sound), context->options.verbose);
   context.reset();
+  Cookies().Store();
   return status != 0 ? status : reporter.errorCount > 0 ? 2 : 0;
 }
 

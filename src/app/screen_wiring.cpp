@@ -62,6 +62,8 @@ bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
 
 void TScreenWiring::BeforeBoot() {
   gHost.keyDown = [](int vk) { return Keyboard().IsDown(vk); };
+  gHost.keyPressed = [](int vk) { return Keyboard().WentDown(vk); };
+  gHost.frameEnded = [] { Keyboard().EndFrame(); };
   gHost.appActive = [] { return InputEvents().active; };
   gHost.clearSprites = [] { Screen().Sprites().Clear(); };
   gHost.loadPatterns = [] { return CutBackToKernelPatterns(); };
@@ -207,6 +209,12 @@ void TScreenWiring::StartTextInput(int x, int y, int width, int height) {
 
 void TScreenWiring::StopTextInput() {
   desktop_.StopTextInput();
+}
+
+void TScreenWiring::SetPausedMark(bool shown) {
+  if (!Window() || Window()->PausedMark() == shown) return;
+  Window()->SetPausedMark(shown);
+  if (Screen().started) Screen().Present();
 }
 
 void TScreenWiring::SetStatusText(const std::string& utf8) {

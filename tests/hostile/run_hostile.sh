@@ -48,10 +48,11 @@ chmod +x "$work"/bin/xdg-open
 unset MEVOK_URL_OPENER
 
 snapshot() {  # every path under the work folder but the allowed ones, with its checksum
-  # (the player's own: the kernel's signature, the output of the runs below)
+  # (the player's own: the kernel's signature, its settings, the output of the runs below)
   (cd "$work" && find . -path ./project/files -prune -o -path ./home/Temp -prune -o -path ./out.txt -prune \
      -o -path ./opened.txt -prune -o -path ./stamp -prune -o -path ./stop -prune -o -path ./stop.txt -prune \
-     -o -path ./opener.txt -prune -o -path ./race -prune -o -path ./race_out -prune -o -path ./race.txt -prune -o -path ./home/kernel/sig -prune -o -type f -print0 | sort -z | xargs -0 md5sum)
+     -o -path ./opener.txt -prune -o -path ./race -prune -o -path ./race_out -prune -o -path ./race.txt -prune -o -path ./home/kernel/sig -prune \
+     -o -path ./home/kernel/Cookies.ini -prune -o -type f -print0 | sort -z | xargs -0 md5sum)
 }
 before=$(snapshot)
 touch "$work"/stamp

@@ -46,6 +46,9 @@ configure_library() {  # name, source folder, library folder, configure argument
   local name=$1 dir=$2 lib=$3; shift 3
   done_stamp "$name" && return 0
   rm -rf "$build/$name" && cp -a "$dir" "$build/$name"
+  # An older config.sub does not know the emscripten system; pixman's does.
+  local sub
+  for sub in $(find "$build/$name" -name config.sub); do cp "$(source_of pixman 'pixman-*')/config.sub" "$sub"; done
   (cd "$build/$name" && emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" \
      --enable-static --disable-shared "$@" && emmake make -j "$jobs" -C "$lib" && emmake make -C "$lib" install &&
      emmake make install-pkgconfigDATA) >"$build/$name.log" 2>&1
@@ -69,7 +72,7 @@ configure_library pixman "$(source_of pixman 'pixman-*')" pixman --disable-gtk -
 configure_library cairo "$(source_of cairo 'cairo-*')" src --enable-xlib=no --enable-xcb=no --enable-gl=no \
   --enable-ft=yes --enable-fc=no --enable-png=yes --enable-script=no --enable-ps=no --enable-pdf=no \
   --enable-svg=no --enable-interpreter=no --enable-trace=no --enable-gobject=no --disable-valgrind \
-  --enable-symbol-lookup=no
+  --enable-symbol-lookup=no ax_cv_c_float_words_bigendian=no
 cmake_library onig "$(source_of libonig 'libonig-*')" -DINSTALL_DOCUMENTATION=OFF -DBUILD_TEST=OFF
 cmake_library sdl2 "$(source_of libsdl2 'libsdl2-2*')" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 cmake_library sdl2_image "$(source_of libsdl2-image 'libsdl2-image-*')" -DSDL2IMAGE_SAMPLES=OFF \
