@@ -24,6 +24,9 @@ class TFrameScreen {
   virtual void Draw() = 0;
   // Whether drawing is switched off (frames run, none is drawn).
   virtual bool DrawingDisabled() const = 0;
+  // After each frame, and each period the game is paused: key presses from
+  // then on belong to the next frame.
+  virtual void FrameEnded() = 0;
 };
 
 class TFrameLoop {

@@ -63,7 +63,6 @@ bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
 void TScreenWiring::BeforeBoot() {
   gHost.keyDown = [](int vk) { return Keyboard().IsDown(vk); };
   gHost.keyPressed = [](int vk) { return Keyboard().WentDown(vk); };
-  gHost.frameEnded = [] { Keyboard().EndFrame(); };
   gHost.appActive = [] { return InputEvents().active; };
   gHost.clearSprites = [] { Screen().Sprites().Clear(); };
   gHost.loadPatterns = [] { return CutBackToKernelPatterns(); };
@@ -119,6 +118,8 @@ void TScreenWiring::Draw() {
 }
 
 bool TScreenWiring::DrawingDisabled() const { return Screen().drawingDisabled; }
+
+void TScreenWiring::FrameEnded() { Keyboard().EndFrame(); }
 
 void TScreenWiring::DeliverEvents(long nextFrame) {
   if (Window()) {

@@ -36,6 +36,7 @@ class TScreenWiring : public TFrameScreen {
   // The frame loop's drawing pass and drawing flag.
   void Draw() override;
   bool DrawingDisabled() const override;
+  void FrameEnded() override;
   // The loop being run and its clock, which the mouse's times follow
   // (virtual when headless).
   void Attach(TFrameLoop* loop, TClock* clock);

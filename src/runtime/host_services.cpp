@@ -13,7 +13,7 @@ const char* FirstUnsetPlayerService(const THostServices& s) {
       {"relativeSource", bool(s.relativeSource)},       {"runSnippet", bool(s.runSnippet)},
       {"runOnDestroy", bool(s.runOnDestroy)},           {"scriptObject", bool(s.scriptObject)},
       {"keyDown", bool(s.keyDown)},                     {"keyPressed", bool(s.keyPressed)},
-      {"frameEnded", bool(s.frameEnded)},               {"appActive", bool(s.appActive)},
+      {"appActive", bool(s.appActive)},
       {"designMode", bool(s.designMode)},               {"designStep", bool(s.designStep)},
       {"runFrameLoop", bool(s.runFrameLoop)},           {"soundRefresh", bool(s.soundRefresh)},
       {"clearSprites", bool(s.clearSprites)},           {"loadingIndicator", bool(s.loadingIndicator)},

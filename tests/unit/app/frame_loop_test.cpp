@@ -60,6 +60,7 @@ class FrameLoopTest : public ::testing::Test {
     explicit TCountingScreen(int& draws) : draws_(draws) {}
     void Draw() override { ++draws_; }
     bool DrawingDisabled() const override { return false; }
+    void FrameEnded() override {}
 
    private:
     int& draws_;
