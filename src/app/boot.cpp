@@ -64,26 +64,23 @@ void FillHostServices() {
   gHost.designMode = [] { return gPage.designMode; };
 }
 
-// A binding table whose class the kernel lacks means the kernel and the player
-// were changed apart. A build that runs the tests stops on it, so the fault
-// cannot pass unseen; a player built without them warns and goes on, as the
-// other classes still work.
-bool BindMissingClassesAllowed(const std::vector<std::string>& missing) {
-  for (const std::string& name : missing) {
 #ifdef MEVOK_STRICT_BINDINGS
-    ErrorReport("Natives bound for class " + name + ", which the kernel does not have", {}, true);
+constexpr bool kStrictBindings = true;
 #else
-    std::fprintf(stderr, "mevok: warning: natives bound for class %s, which the kernel does not have\n", name.c_str());
+constexpr bool kStrictBindings = false;
 #endif
-  }
-#ifdef MEVOK_STRICT_BINDINGS
-  return missing.empty();
-#else
-  return true;
-#endif
-}
 
 }  // namespace
+
+bool AcceptMissingNativeClasses(const std::vector<std::string>& missing, bool strict) {
+  for (const std::string& name : missing) {
+    if (strict)
+      ErrorReport("Natives bound for class " + name + ", which the kernel does not have", {}, true);
+    else
+      std::fprintf(stderr, "mevok: warning: natives bound for class %s, which the kernel does not have\n", name.c_str());
+  }
+  return !strict || missing.empty();
+}
 
 std::string FindHome(const std::string& option, const char* argv0) {
   namespace fs = std::filesystem;
@@ -141,7 +138,7 @@ bool BootKernel(const std::string& home) {
     return false;
   }
   ConsolePrint("Setting Native Interfaces..");
-  if (!BindMissingClassesAllowed(BindKernelNatives())) return false;
+  if (!AcceptMissingNativeClasses(BindKernelNatives(), kStrictBindings)) return false;
   gRootProcess = nullptr;
   try {
     LoadModules();

@@ -2,6 +2,7 @@
 // compile every kernel class and bind the natives.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace mevok {
 
@@ -10,7 +11,15 @@ namespace mevok {
 std::string FindHome(const std::string& option, const char* argv0);
 
 // The boot sequence; false (after an error report) when the kernel could not be
-// loaded or compiled.
+// loaded or compiled, or (in a build with the tests) a binding table names a
+// class the kernel does not have.
 bool BootKernel(const std::string& home);
+
+// Binding tables whose class the kernel lacks mean the kernel and the player
+// were changed apart. Strict (a build that runs the tests, MEVOK_STRICT_BINDINGS)
+// each is an error report and start-up stops (false), so the fault cannot pass
+// unseen; otherwise each is a warning on standard error and the other classes
+// work on (true).
+bool AcceptMissingNativeClasses(const std::vector<std::string>& missing, bool strict);
 
 }  // namespace mevok

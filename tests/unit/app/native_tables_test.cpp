@@ -85,6 +85,19 @@ TEST_F(NativeTablesTest, EveryKernelNativeHasAHostFunction) {
   });
 }
 
+TEST(MissingNativeClasses, StopStartUpWhenStrictAndOnlyWarnOtherwise) {
+  TErrorLog log;
+  SetReporter(&log);
+  const std::vector<std::string> missing = {"classes.lang.NoSuchClass"};
+  EXPECT_TRUE(AcceptMissingNativeClasses({}, true));
+  EXPECT_TRUE(AcceptMissingNativeClasses(missing, false));
+  EXPECT_TRUE(log.errors.empty());
+  EXPECT_FALSE(AcceptMissingNativeClasses(missing, true));
+  ASSERT_EQ(log.errors.size(), 1u);
+  EXPECT_NE(log.errors[0].find("classes.lang.NoSuchClass"), std::string::npos);
+  SetReporter(nullptr);
+}
+
 TEST_F(NativeTablesTest, ATableForAMissingClassIsNamed) {
   constexpr TNativeBinding kBindings[] = {{"native_nothing", nullptr}};
   const TNativeTable missing = {"classes.lang.NoSuchClass", kBindings};
