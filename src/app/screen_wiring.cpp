@@ -29,7 +29,12 @@
 namespace mevok {
 
 TScreenWiring::TScreenWiring(const TOptions& options) : options_(options) {}
-TScreenWiring::~TScreenWiring() = default;
+TScreenWiring::~TScreenWiring() {
+  // The hooks that reach this object go with it.
+  Screen().drawingFrame = nullptr;
+  Mouse().designStep = nullptr;
+  Mouse().runFrameLoop = nullptr;
+}
 
 TPlatform& TScreenWiring::Platform() {
   if (options_.headless) return headless_;
@@ -80,8 +85,8 @@ void TScreenWiring::BeforeBoot() {
     }
   };
   gHost.noPageState = [](bool noPage) { Screen().noPage = noPage; };
-  gHost.drawingFrame = [this] { return !loop_ || loop_->drawingFrame; };
-  gHost.designStep = [this] {
+  Screen().drawingFrame = [this] { return !loop_ || loop_->drawingFrame; };
+  Mouse().designStep = [this] {
     if (!loop_ || !gRootProcess) return;
     loop_->drawingFrame = true;
     Screen().Sprites().Clear();
@@ -89,7 +94,7 @@ void TScreenWiring::BeforeBoot() {
     loop_->drawingFrame = false;
     Screen().DrawAll();
   };
-  gHost.runFrameLoop = [this] {
+  Mouse().runFrameLoop = [this] {
     if (loop_) loop_->Idle();
   };
 }

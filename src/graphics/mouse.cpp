@@ -28,7 +28,7 @@ std::string Arguments(int x, int y, bool left, bool right) {
 }
 
 void DesignStep() {
-  if (gHost.designStep) gHost.designStep();
+  if (Mouse().designStep) Mouse().designStep();
 }
 
 int64_t Now(const TMouse& m) {
@@ -100,8 +100,8 @@ void TMouse::Move(int x, int y, bool left, bool right) {
       if (design) {
         DesignStep();
         DesignStep();
-      } else if (gHost.runFrameLoop) {
-        gHost.runFrameLoop();
+      } else if (Mouse().runFrameLoop) {
+        Mouse().runFrameLoop();
       }
     }
   }

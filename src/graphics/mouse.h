@@ -26,6 +26,11 @@ class TMouse {
   bool lastRightWasClick = false;
   // Milliseconds of the multimedia clock; the player points it at its clock.
   std::function<int64_t()> clock;
+  // The frame loop's design-mode single step (one run of the root process,
+  // then a drawing pass), and one idle call of the loop from inside a drag;
+  // the player sets both. Empty: nothing.
+  std::function<void()> designStep;
+  std::function<void()> runFrameLoop;
 };
 
 TMouse& Mouse();

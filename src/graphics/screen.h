@@ -61,6 +61,10 @@ class TScreen {
   // there is anything to draw; empty or false: the frame goes out as drawn.
   std::function<void(cairo_t* cr, int width, int height)> overlay;
   std::function<bool()> overlayShown;
+  // Whether the frame being computed is the one that will be drawn (the frame
+  // loop's, set by the player); drawing natives add sprites only then.
+  // Empty: never (there is no screen).
+  std::function<bool()> drawingFrame;
   // The busy indicator while a page loads (forced) and at console prints.
   void BusyIndicator(bool force);
   void EndBusy() { busy_ = false; busySinceLoad_ = false; }

@@ -22,7 +22,7 @@ TDrawingState& DrawingState() {
   return state;
 }
 
-bool DrawingFrame() { return gHost.drawingFrame && gHost.drawingFrame(); }
+bool DrawingFrame() { return Screen().drawingFrame && Screen().drawingFrame(); }
 
 namespace {
 

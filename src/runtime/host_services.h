@@ -69,13 +69,6 @@ struct THostServices {
   // The millisecond counter of getTime. Empty: the monotonic system clock.
   std::function<int32_t()> milliseconds;
 
-  // The frame loop's design-mode single step: one run of the root process,
-  // then a drawing pass. Empty: nothing.
-  std::function<void()> designStep;
-  // One idle call of the frame loop, from inside an input event (a drag).
-  // Empty: nothing.
-  std::function<void()> runFrameLoop;
-
   // --- Sound (set by the sound part) -------------------------------------------
   // Fills the audio ring ahead of the device (_n_refresh, and the frame loop
   // after every batch of frames). Empty: silent.
@@ -92,9 +85,6 @@ struct THostServices {
   // Cuts the pattern list back to the kernel's before the page's usr.patterns
   // is initialized. Empty: nothing to cut.
   std::function<int()> loadPatterns;
-  // Whether the frame being computed is the one that will be drawn; drawing
-  // natives add sprites only then. Empty: never (there is no screen).
-  std::function<bool()> drawingFrame;
 
   // --- Project and identity (set by the player) --------------------------------
   // Stores the cookie "AutoLoadPage". Empty: not remembered.
