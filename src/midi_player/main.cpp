@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "lazy_libs/alsa_errors.h"
 #include "lazy_libs/lazy_library.h"
 
 namespace {
@@ -139,6 +140,7 @@ class TMidiSynth {
     f_.fluid_settings_setint(settings_, "synth.verbose", 0);
     synth_ = f_.new_fluid_synth(settings_);
     if (!silent) {
+      mevok::SilenceAlsaErrors();
       driver_ = f_.new_fluid_audio_driver(settings_, synth_);
       if (!driver_) std::fputs("midiPlayer2: no sound device; MIDI music stays silent\n", stderr);
     }
@@ -188,5 +190,7 @@ int main(int argc, char** argv) {
     }
     else if (c.letter == 'X') break;
   }
+  // A player that was killed could not remove its signal file.
+  if (!Alive(player)) std::remove(signalFile.c_str());
   return 0;
 }

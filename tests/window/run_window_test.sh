@@ -3,6 +3,7 @@
 # at scale 2; a dump of the X screen must show the page's pixels at the
 # window's place, times the factor; a key typed into the window (xdotool)
 # must reach getkey, and F10 must show the player's menu over the game.
+# Without a sound device, the player's one line is all standard error shows.
 # Exit 77 (skipped) when Xvfb or the X tools are missing.
 # usage: run_window_test.sh MEVOK HOME WORK
 set -uo pipefail
@@ -73,3 +74,12 @@ $got"
   player=
   echo "scale $scale: pixels, menu and key ok"
 done
+
+# No sound device: ALSA, told of no card at all, must not print its own lines
+# before the player's. Star Patrol starts its music on the title page.
+cp -r "$home/Usr" "$home/tones.wdt" "$work/home/"
+: >"$work/empty-alsa.conf"
+SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$work/empty-alsa.conf" "$mevok" --home "$work/home" --frames 60 >"$work/out" 2>&1 ||
+  fail "no sound device: exit status $?"
+[[ $(cat "$work/out") == "mevok: no sound device ("*"); running silent" ]] || fail "no sound device: more than the player's line"
+echo "no sound device: one line"
