@@ -38,9 +38,10 @@ void TMidiControl::Send(char command, const std::string& argument) const {
 void TMidiControl::Stop() {
   if (child_ > 0) {
     Send('X', "");
-    // It looks at the signal file ten times a second; one that does not
-    // answer within a second is ended.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    // It looks at the signal file ten times a second, once it has read the
+    // sound font a first file needs; one that does not answer within three
+    // seconds is ended.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (waitpid(child_, nullptr, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() >= until) {
         kill(child_, SIGKILL);
