@@ -42,7 +42,8 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" > "$work/apt.log" 2
 
 # An ordinary user with folders of its own.
 user=$work/user
-mkdir -p "$user/run" "$user/midi"
+mkdir -p "$user/run" "$user/midi" "$user/.local/share/mevok/Usr"
+printf '0\r\n' > "$user/.local/share/mevok/Usr/seed.txt"   # Star Patrol's waves as the expected output has them
 # A page that starts MIDI music and plays for two seconds of real time.
 cat > "$user/midi/a.cmml" << 'PAGE'
 <resourcelist name="usr">

@@ -19,7 +19,8 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /usr > /dev/null
 cp -a "$work/stage/usr" "$work/tree"
 tree=$work/tree
 user=$work/user
-mkdir -p "$user/cache" "$user/config/mevok" "$user/data" "$user/run"
+mkdir -p "$user/cache" "$user/config/mevok" "$user/data/mevok/Usr" "$user/run"
+printf '0\r\n' > "$user/data/mevok/Usr/seed.txt"   # Star Patrol's waves as the expected output has them
 cp "$source/tests/e2e/sample_pages/input.txt" "$work/pages.txt"
 cp "$source/tests/e2e/sample_explorer/input.txt" "$work/explorer.txt"
 
