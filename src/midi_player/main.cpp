@@ -26,9 +26,9 @@ namespace {
 
 const char* const kSoundFonts[] = {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2"};
 
-// FluidSynth's own gain (0.2) plays a General MIDI file about 25 dB below the
-// player's built-in music; this one plays a typical file as loud as it
-// (measured by tests/audio, MidiLoudness).
+// FluidSynth's own gain (0.2) plays a typical General MIDI file some 19 dB
+// below the player's built-in music; this one plays it as loud (measured by
+// RecordedAudio.MidiPlaysAsLoudAsTheBuiltInMusic).
 constexpr double kGain = 1.7;
 
 struct TCommand {
@@ -143,9 +143,12 @@ int Render(const std::string& midi, const std::string& wav) {
       std::fprintf(stderr, "midiPlayer2: cannot play %s\n", midi.c_str());
     } else {
       f.fluid_player_play(player);
-      while (f.fluid_player_get_status(player) == FLUID_PLAYER_PLAYING)
-        if (f.fluid_file_renderer_process_block(renderer) != FLUID_OK) break;
       status = 0;
+      while (status == 0 && f.fluid_player_get_status(player) == FLUID_PLAYER_PLAYING)
+        if (f.fluid_file_renderer_process_block(renderer) != FLUID_OK) {
+          std::fprintf(stderr, "midiPlayer2: cannot write %s\n", wav.c_str());
+          status = 1;
+        }
     }
     if (renderer) f.delete_fluid_file_renderer(renderer);
     f.delete_fluid_player(player);
