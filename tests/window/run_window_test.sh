@@ -81,5 +81,7 @@ cp -r "$home/Usr" "$home/tones.wdt" "$work/home/"
 : >"$work/empty-alsa.conf"
 SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$work/empty-alsa.conf" "$mevok" --home "$work/home" --frames 60 >"$work/out" 2>&1 ||
   fail "no sound device: exit status $?"
-[[ $(cat "$work/out") == "mevok: no sound device ("*"); running silent" ]] || fail "no sound device: more than the player's line"
+# (The sanitizers' leak report may follow; it is no line of the player's.)
+grep -q '^mevok: no sound device (.*); running silent$' "$work/out" || fail "no sound device: the player's line is missing"
+! grep -q '^ALSA lib' "$work/out" || fail "no sound device: ALSA printed its own lines"
 echo "no sound device: one line"
