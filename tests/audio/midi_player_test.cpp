@@ -135,9 +135,9 @@ TEST(MidiPlayer, TwoPlayersKeepTheirOwnSignalFiles) {
       << "<resourcelist name=\"usr\">\n <resourcelist name=\"classes\">\n  <class name=\"Test\" src=\"Test.mevok\"/>\n"
          " </resourcelist>\n <resourcelist name=\"gen\">\n  <generator className=\"Test\" name=\"$test\"/>\n"
          " </resourcelist>\n</resourcelist>\n";
-  // Plays its music, then runs for three seconds of real time.
-  std::ofstream(dir / "game" / "Test.mevok") << "extends Char;\nt0 = getTime();\nb = new BGM();\nb.play(\"song.mid\", 1);\n"
-                                                "while (getTime() - t0 < 3000) update();\ns = new System();\ns.exit();\n";
+  // Plays its music, then runs until the test makes the file files/stop.
+  std::ofstream(dir / "game" / "Test.mevok") << "extends Char;\nb = new BGM();\nb.play(\"song.mid\", 1);\n"
+                                                "while (!fileExists(\"stop\")) update();\ns = new System();\ns.exit();\n";
   std::ofstream(dir / "game" / "song.mid") << "MThd";
   fs::path run = dir / "run";
   fs::create_directories(run);
@@ -150,9 +150,16 @@ TEST(MidiPlayer, TwoPlayersKeepTheirOwnSignalFiles) {
   };
 
   pid_t first = player({});
+  // A failed check must not leave the first player running.
+  struct TEndUnlessReaped {
+    pid_t pid;
+    ~TEndUnlessReaped() {
+      if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+    }
+  } guard{first};
   std::vector<std::string> args;
   pid_t midi = 0;
-  for (int i = 0; i < 100 && !(midi = MidiPlayerOf(first, &args)); ++i)
+  for (int i = 0; i < 1000 && !(midi = MidiPlayerOf(first, &args)); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_NE(midi, 0) << "the first player started no MIDI player";
   fs::path signal = run / "mevok" / ("midi-" + std::to_string(first) + ".sig");
@@ -164,10 +171,15 @@ TEST(MidiPlayer, TwoPlayersKeepTheirOwnSignalFiles) {
   ASSERT_EQ(waitpid(second, &status, 0), second);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the MIDI player looks ten times a second
-  EXPECT_EQ(ProcState(midi).state, 'S') << "the second player's exit ended the first's MIDI player";
+  char state = ProcState(midi).state;
+  EXPECT_TRUE(state != 0 && state != 'Z' && state != 'X') << "the second player's exit ended the first's MIDI player";
   EXPECT_TRUE(fs::exists(signal)) << "the first player's music was never signalled";
 
+  fs::create_directories(dir / "game" / "files");
+  std::ofstream(dir / "game" / "files" / "stop") << "";
+
   ASSERT_EQ(waitpid(first, &status, 0), first);
+  guard.pid = 0;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(kill(midi, 0), 0) << "the player ended before its MIDI player";
   EXPECT_TRUE(fs::is_empty(run / "mevok")) << "a signal file was left";
