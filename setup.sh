@@ -18,7 +18,7 @@ if [[ ${1:-} == --tests ]]; then
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     lua5.4 liblua5.4-dev python3 perl hyperfine time
     sox
-    xvfb xdotool x11-apps
+    xvfb xdotool x11-apps xclip
     clang libclang-rt-14-dev
     dpkg-dev file
   )

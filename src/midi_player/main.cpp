@@ -1,9 +1,10 @@
 // The MIDI player: a program of its own, started by the Mevok player and
 // steered through a signal file of two lines, a command letter and its
 // argument: "P" plays a MIDI file once, "R" repeatedly, "S" stops, "X" quits.
-// It also quits when the player that started it is gone.
+// It also quits when the player that started it is gone. With "trace" it says
+// on standard output when it is ready and what each command did, for tests.
 //
-// usage: midiPlayer2 SIGNAL-FILE PLAYER-PID [silent]
+// usage: midiPlayer2 SIGNAL-FILE PLAYER-PID [silent] [trace]
 //        midiPlayer2 --render FILE.mid OUT.wav   (as it would play, as fast as it can, to a file)
 #include <fluidsynth.h>
 #include <signal.h>
@@ -80,7 +81,7 @@ bool Alive(pid_t pid) {
   X(delete_fluid_audio_driver) X(new_fluid_player) X(delete_fluid_player) X(fluid_player_add)             \
   X(fluid_player_set_loop) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_join)                \
   X(fluid_player_get_status) X(fluid_settings_setnum) X(fluid_settings_setstr) X(new_fluid_file_renderer) \
-  X(delete_fluid_file_renderer) X(fluid_file_renderer_process_block)
+  X(delete_fluid_file_renderer) X(fluid_file_renderer_process_block) X(fluid_is_midifile)
 
 struct TFluid {
 #define MEVOK_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
@@ -139,7 +140,7 @@ int Render(const std::string& midi, const std::string& wav) {
     fluid_file_renderer_t* renderer = f.new_fluid_file_renderer(synth);
     if (!renderer) {
       std::fprintf(stderr, "midiPlayer2: cannot write %s\n", wav.c_str());
-    } else if (f.fluid_player_add(player, midi.c_str()) != FLUID_OK) {
+    } else if (!f.fluid_is_midifile(midi.c_str()) || f.fluid_player_add(player, midi.c_str()) != FLUID_OK) {
       std::fprintf(stderr, "midiPlayer2: cannot play %s\n", midi.c_str());
     } else {
       f.fluid_player_play(player);
@@ -172,26 +173,30 @@ class TMidiSynth {
     f_.delete_fluid_settings(settings_);
   }
 
-  void Play(const std::string& file, bool repeat) {
+  // True when the file plays.
+  bool Play(const std::string& file, bool repeat) {
     Stop();
     LoadFontOnce();
     player_ = f_.new_fluid_player(synth_);
-    if (f_.fluid_player_add(player_, file.c_str()) != FLUID_OK) {
+    // The player only reads the file when it plays: a missing one would pass.
+    if (!f_.fluid_is_midifile(file.c_str()) || f_.fluid_player_add(player_, file.c_str()) != FLUID_OK) {
       std::fprintf(stderr, "midiPlayer2: cannot play %s\n", file.c_str());
       Stop();
-      return;
+      return false;
     }
     f_.fluid_player_set_loop(player_, repeat ? -1 : 1);
-    f_.fluid_player_play(player_);
+    return f_.fluid_player_play(player_) == FLUID_OK;
   }
 
-  void Stop() {
-    if (!player_) return;
+  // True when a file was playing.
+  bool Stop() {
+    if (!player_) return false;
     f_.fluid_player_stop(player_);
     f_.fluid_player_join(player_);
     f_.delete_fluid_player(player_);
     player_ = nullptr;
     f_.fluid_synth_system_reset(synth_);
+    return true;
   }
 
  private:
@@ -225,15 +230,26 @@ class TMidiSynth {
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--render") return Render(argv[2], argv[3]);
   if (argc < 3) {
-    std::fputs("usage: midiPlayer2 SIGNAL-FILE PLAYER-PID [silent]\n       midiPlayer2 --render FILE.mid OUT.wav\n", stderr);
+    std::fputs("usage: midiPlayer2 SIGNAL-FILE PLAYER-PID [silent] [trace]\n       midiPlayer2 --render FILE.mid OUT.wav\n",
+               stderr);
     return 1;
   }
   std::string signalFile = argv[1];
   pid_t player = static_cast<pid_t>(std::atol(argv[2]));
-  bool silent = argc > 3 && std::string(argv[3]) == "silent";
+  bool silent = false, trace = false;
+  for (int i = 3; i < argc; ++i) {
+    silent = silent || std::string(argv[i]) == "silent";
+    trace = trace || std::string(argv[i]) == "trace";
+  }
+  auto report = [trace](const std::string& line) {
+    if (!trace) return;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  };
   std::unique_ptr<TMidiSynth> synth;  // made for the first file to play
   // A command left from an earlier run is not carried out.
   long long seen = Stamp(signalFile);
+  report("ready");
   while (Alive(player)) {
     usleep(100 * 1000);
     long long stamp = Stamp(signalFile);
@@ -242,11 +258,14 @@ int main(int argc, char** argv) {
     TCommand c = ReadCommand(signalFile);
     if (c.letter == 'P' || c.letter == 'R') {
       if (!synth) synth = TMidiSynth::Create(silent);
-      if (synth) synth->Play(c.argument, c.letter == 'R');
-    } else if (c.letter == 'S' && synth) {
-      synth->Stop();
+      bool playing = synth && synth->Play(c.argument, c.letter == 'R');
+      report(std::string(1, c.letter) + (playing ? " playing" : " not playing"));
+    } else if (c.letter == 'S') {
+      report(synth && synth->Stop() ? "S stopped" : "S nothing playing");
+    } else if (c.letter == 'X') {
+      report("X");
+      break;
     }
-    else if (c.letter == 'X') break;
   }
   // A player that was killed could not remove its signal file.
   if (!Alive(player)) std::remove(signalFile.c_str());

@@ -19,7 +19,8 @@ endif()
 # tests) and a private copy of the project.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(COPY ${HOME}/kernel DESTINATION ${WORK}/home)
+# The checkout's own settings stay out of the tests.
+file(COPY ${HOME}/kernel DESTINATION ${WORK}/home PATTERN Cookies.ini* EXCLUDE)
 if(EXISTS ${HOME}/tones.wdt)
   file(COPY ${HOME}/tones.wdt DESTINATION ${WORK}/home)
 endif()
