@@ -59,8 +59,7 @@ void TAppCommands::RestartPage() { RestartCurrentPage(); }
 
 void TAppCommands::SaveScreenshot() {
   if (!writeScreenshot) return;
-  std::string folder = ProjectManager().projectFile.empty() ? gBaseDir : ParentDir(ProjectManager().projectFile);
-  std::string path = SaveScreenshotFile(folder, writeScreenshot);
+  std::string path = SaveScreenshotFile(writeScreenshot);
   std::string line = path.empty() ? ToUtf8(Msg("The screenshot could not be saved.")) : ToUtf8(Msg("Screenshot saved: ")) + path;
   if (statusText) statusText(line);
   ConsolePrint(Sjis(line));

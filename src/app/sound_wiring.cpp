@@ -10,6 +10,7 @@
 
 #include "host/cookies.h"
 #include "host/file_lookup.h"
+#include "host/user_folders.h"
 #include "options.h"
 #include "runtime/host_services.h"
 #include "runtime/natives.h"
@@ -44,6 +45,17 @@ std::string MidiPlayerProgram(const std::string& home) {
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::string() : (self.parent_path() / "midiPlayer2").string();
+}
+
+// One signal file per running player, in the user's runtime folder: two
+// players never steer each other's music, and a read-only program folder
+// does not matter. Empty when the folder cannot be made.
+std::string MidiSignalFile() {
+  std::error_code ec;
+  std::filesystem::path folder = UserRuntimeFolder();
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !WritableFolder(folder.string())) return std::string();
+  return (folder / ("midi-" + std::to_string(getpid()) + ".sig")).string();
 }
 
 void Refresh() {
@@ -81,7 +93,11 @@ std::unique_ptr<TSoundSystem> StartSound(const TOptions& options, const std::str
       ErrorReport(e.what(), {}, true);
     }
   }
-  sound->midi.Start(MidiPlayerProgram(home), LookupPath(home + "/kernel/sig"), options.headless);
+  std::string signalFile = MidiSignalFile();
+  if (signalFile.empty())
+    std::fprintf(stderr, "mevok: cannot make the folder %s; MIDI music stays silent\n", UserRuntimeFolder().c_str());
+  else
+    sound->midi.Start(MidiPlayerProgram(home), signalFile, options.headless);
 
   // The device stays closed until a script starts sound.
   stream.StartStreaming();
@@ -97,7 +113,7 @@ void StopSound(std::unique_ptr<TSoundSystem> sound, bool verbose) {
   if (!sound) return;
   sound->stream.FinishRecording();
   if (sound->recorder) sound->recorder->Close();
-  sound->midi.Send('X', "");
+  sound->midi.Stop();
   if (verbose)
     std::fprintf(stderr, "mevok: audio underruns: %llu (%llu after the first second)\n",
                  static_cast<unsigned long long>(sound->device->Underruns()),

@@ -3,7 +3,8 @@
 # at scale 2; a dump of the X screen must show the page's pixels at the
 # window's place, times the factor; a key typed into the window (xdotool)
 # must reach getkey, F10 must show the player's menu over the game, F3 the
-# "Paused" mark, and SIGTERM must close a run without --frames.
+# "Paused" mark, and SIGTERM must close a run without --frames. Without a
+# sound device, the player's one line is all standard error shows.
 # Exit 77 (skipped) when Xvfb or the X tools are missing.
 # usage: run_window_test.sh MEVOK HOME WORK
 set -uo pipefail
@@ -110,3 +111,14 @@ kill -0 $player 2>/dev/null && fail "SIGTERM: the window still ran a second late
 wait $player || fail "SIGTERM: exit status $?"
 player=
 echo "SIGTERM: the window closed"
+
+# No sound device: ALSA, told of no card at all, must not print its own lines
+# before the player's. Star Patrol starts its music on the title page.
+cp -r "$home/Usr" "$home/tones.wdt" "$work/home/"
+: >"$work/empty-alsa.conf"
+SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$work/empty-alsa.conf" "$mevok" --home "$work/home" --frames 60 >"$work/out" 2>&1 ||
+  fail "no sound device: exit status $?"
+# (The sanitizers' leak report may follow; it is no line of the player's.)
+grep -q '^mevok: no sound device (.*); running silent$' "$work/out" || fail "no sound device: the player's line is missing"
+! grep -q '^ALSA lib' "$work/out" || fail "no sound device: ALSA printed its own lines"
+echo "no sound device: one line"
