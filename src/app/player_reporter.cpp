@@ -9,6 +9,7 @@
 #include "host/source_encoding.h"
 #include "runtime/host_services.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -43,7 +44,7 @@ bool LineAndColumn(const std::string& file, long offset, int* line, int* column)
       ++*line;
       *column = 1;
     } else if (c != '\r') {
-      if (IsSjisLead(c) && i + 1 < offset) ++i;
+      i += static_cast<long>(CharLenAt(text, static_cast<std::size_t>(i))) - 1;  // a column per character
       ++*column;
     }
   }
@@ -72,7 +73,7 @@ void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace& trace) {
   if (!echoConsole) return;
   // A script's print carries the trace of the process that made it.
   if (trace.empty() && !echoPlayerLines) return;
-  std::fputs(ToUtf8(text).c_str(), stdout);
+  std::fputs(ScriptTextToUtf8(text).c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
@@ -81,7 +82,7 @@ void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bo
   if (gHost.soundRefresh) gHost.soundRefresh();
   ++errorCount;
   if (onOutput) onOutput();
-  std::string utf8 = ToUtf8(text);
+  std::string utf8 = ScriptTextToUtf8(text);
   if (echoErrors) {
     std::fputs(utf8.c_str(), stdout);
     std::fputc('\n', stdout);
@@ -101,7 +102,7 @@ void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bo
     }
     lines.push_back(DescribeTraceEntry(trace[i]));
   }
-  for (const std::string& line : lines) std::fprintf(stderr, "%s\n", ToUtf8(line).c_str());
+  for (const std::string& line : lines) std::fprintf(stderr, "%s\n", ScriptTextToUtf8(line).c_str());
   if (tap) tap(text, lines, true);
 }
 

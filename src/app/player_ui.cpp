@@ -17,6 +17,7 @@
 #include "runtime/report.h"
 #include "runtime/resource.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 #include "system_natives.h"
 
 namespace mevok {
@@ -48,9 +49,10 @@ void TAppCommands::SaveScreenshot() {
   if (!writeScreenshot) return;
   std::string folder = ProjectManager().projectFile.empty() ? gBaseDir : ParentDir(ProjectManager().projectFile);
   std::string path = SaveScreenshotFile(folder, writeScreenshot);
-  std::string line = path.empty() ? ToUtf8(Msg("The screenshot could not be saved.")) : ToUtf8(Msg("Screenshot saved: ")) + path;
+  std::string line = path.empty() ? ScriptTextToUtf8(Msg("The screenshot could not be saved."))
+                                  : ScriptTextToUtf8(Msg("Screenshot saved: ")) + path;
   if (statusText) statusText(line);
-  ConsolePrint(Sjis(line));
+  ConsolePrint(Utf8ToScriptText(line));
 }
 
 void TAppCommands::ToggleSound() {

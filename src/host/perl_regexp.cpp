@@ -7,6 +7,7 @@
 #include "host/regexp_pattern.h"
 #include "host/regexp_replacement.h"
 #include "host/sjis_text.h"
+#include "runtime/text_encoding.h"
 #include "runtime/msg.h"
 
 namespace mevok {
@@ -25,8 +26,8 @@ constexpr OnigOptionType kBaseOptions = ONIG_OPTION_WORD_IS_ASCII | ONIG_OPTION_
 
 void InitEngine() {
   static const bool done = [] {
-    OnigEncoding encodings[] = {ONIG_ENCODING_SJIS};
-    onig_initialize(encodings, 1);
+    OnigEncoding encodings[] = {ONIG_ENCODING_SJIS, ONIG_ENCODING_UTF8};
+    onig_initialize(encodings, 2);
     return true;
   }();
   (void)done;
@@ -49,12 +50,15 @@ OnigOptionType OptionsFor(std::string_view flags) {
   return options;
 }
 
-regex_t* NewRegex(const std::string& body, OnigOptionType options) {
+// The project's texts are Shift-JIS or UTF-8 (runtime/text_encoding.h).
+OnigEncoding ProjectEncoding() { return Utf8Texts() ? ONIG_ENCODING_UTF8 : ONIG_ENCODING_SJIS; }
+
+regex_t* NewRegex(const std::string& body, OnigOptionType options, OnigEncoding encoding) {
   InitEngine();
   regex_t* regex = nullptr;
   OnigErrorInfo info;
   const auto* p = reinterpret_cast<const OnigUChar*>(body.data());
-  int r = onig_new(&regex, p, p + body.size(), options, ONIG_ENCODING_SJIS, ONIG_SYNTAX_PERL_NG, &info);
+  int r = onig_new(&regex, p, p + body.size(), options, encoding, ONIG_SYNTAX_PERL_NG, &info);
   if (r != ONIG_NORMAL) throw ERegExpError(EngineMessage(r, &info));
   return regex;
 }
@@ -77,6 +81,7 @@ class TRegion {
 struct TPerlRegExp::TCompiled {
   std::string body;  // after the lead-byte rewrite
   OnigOptionType options = 0;
+  OnigEncoding encoding = ONIG_ENCODING_SJIS;
   regex_t* regex = nullptr;
   regex_t* notEmpty = nullptr;  // the same refusing empty matches, built when first needed
   int groups = 1;               // including group 0
@@ -98,10 +103,10 @@ struct TPerlRegExp::TCompiled {
     if (!refuseEmptyAtFrom) {
       r = onig_search(regex, str, end, str + from, end, region, ONIG_OPTION_NONE);
     } else {
-      if (!notEmpty) notEmpty = NewRegex(body, options | ONIG_OPTION_FIND_NOT_EMPTY);
+      if (!notEmpty) notEmpty = NewRegex(body, options | ONIG_OPTION_FIND_NOT_EMPTY, encoding);
       r = onig_match(notEmpty, str, end, str + from, region, ONIG_OPTION_NONE);
       if (r == ONIG_MISMATCH && from < s.size()) {
-        size_t next = from + SjisCharLen(s, from);
+        size_t next = from + CharLenAt(s, from);
         r = onig_search(regex, str, end, str + next, end, region, ONIG_OPTION_NONE);
       }
     }
@@ -115,16 +120,19 @@ TPerlRegExp::TPerlRegExp(TEmptyTarget emptyTarget) : emptyTarget_(emptyTarget) {
 TPerlRegExp::~TPerlRegExp() = default;
 
 TPerlRegExp::TCompiled& TPerlRegExp::Compile(const std::string& body, const std::string& flags) {
-  std::string rewritten = RewriteLeadByteRanges(body);
+  // In UTF-8 the engine reads \x80.. as code points; only Shift-JIS needs the rewrite.
+  const OnigEncoding encoding = ProjectEncoding();
+  std::string rewritten = encoding == ONIG_ENCODING_SJIS ? RewriteLeadByteRanges(body) : std::string(body);
   OnigOptionType options = OptionsFor(flags);
   for (auto it = cache_.begin(); it != cache_.end(); ++it) {
-    if ((*it)->body == rewritten && (*it)->options == options) {
+    if ((*it)->body == rewritten && (*it)->options == options && (*it)->encoding == encoding) {
       cache_.splice(cache_.begin(), cache_, it);
       return *cache_.front();
     }
   }
   auto compiled = std::make_unique<TCompiled>();
-  compiled->regex = NewRegex(rewritten, options);
+  compiled->regex = NewRegex(rewritten, options, encoding);
+  compiled->encoding = encoding;
   compiled->body = std::move(rewritten);
   compiled->options = options;
   compiled->groups = onig_number_of_captures(compiled->regex) + 1;

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 
 #include "host/directory.h"
 #include "host/file_lookup.h"
@@ -20,6 +23,7 @@
 #include "runtime/resource.h"
 #include "runtime/class_record.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 #include "runtime/string_body.h"
 #include "runtime/valhelpers.h"
 
@@ -49,6 +53,42 @@ long long TickCount() {
 
 }  // namespace
 
+namespace {
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::string DeclaredTextEncoding(std::string_view markup) {
+  // The element that names the parameter, however its attributes are ordered.
+  for (std::size_t at = 0; (at = markup.find(kTextEncodingParam, at)) != std::string_view::npos; ++at) {
+    std::size_t open = markup.rfind('<', at), close = markup.find('>', at);
+    if (open == std::string_view::npos || close == std::string_view::npos) break;
+    std::string_view element = markup.substr(open, close - open);
+    if (element.substr(0, 6) != "<param" || element.find("name=\"" + std::string(kTextEncodingParam) + "\"") ==
+                                                 std::string_view::npos)
+      continue;
+    std::size_t value = element.find("value=\"");
+    if (value == std::string_view::npos) return {};
+    value += 7;
+    std::size_t end = element.find('"', value);
+    return std::string(element.substr(value, end == std::string_view::npos ? std::string_view::npos : end - value));
+  }
+  return {};
+}
+
+TScriptEncoding ProjectTextEncoding(const std::string& value) {
+  std::string lower = LowerSjis(value);
+  if (lower == "utf-8" || lower == "utf8") return TScriptEncoding::Utf8;
+  if (!lower.empty() && lower != "shift_jis" && lower != "shift-jis" && lower != "cp932")
+    ConsolePrint(std::string(kTextEncodingParam) + Msg(": unknown text encoding \"") + value +
+                 Msg("\"; the project is read as Shift-JIS."));
+  return TScriptEncoding::ShiftJis;
+}
+
 std::string ProjectFileFor(const std::string& pagePath) {
   return ResolvePath(kProjectFileName, ParentDir(pagePath));
 }
@@ -72,6 +112,8 @@ void TProjectManager::LoadProject(const std::string& file) {
       if (TResource* old = root->FindChild("project")) root->Remove(old);
   }
   projectFile = path;
+  // The project file's own texts are already in the encoding it names.
+  gScriptEncoding = ProjectTextEncoding(DeclaredTextEncoding(ReadWholeFile(path)));
   std::string savedBase = gBaseDir;
   gBaseDir = ParentDir(path);
   std::unique_ptr<TResource> project;

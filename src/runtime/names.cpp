@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "sjis.h"
+#include "text_encoding.h"
 
 namespace mevok {
 
@@ -11,7 +12,7 @@ int CompareNames(std::string_view a, std::string_view b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
     unsigned char x = a[i], y = b[j];
-    bool dbcs = IsSjisLead(x) && i + 1 < a.size();
+    bool dbcs = TakesTrailByte(x) && i + 1 < a.size();
     if (!dbcs) {
       if (x >= 'A' && x <= 'Z') x += 32;
       if (y >= 'A' && y <= 'Z') y += 32;

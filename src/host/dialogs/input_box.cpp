@@ -2,6 +2,7 @@
 
 #include "draw_kit.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -12,8 +13,8 @@ void TInputBox::Open() {
   stack_.Show(this);
 }
 
-std::string TInputBox::Text() const { return Sjis(field_.Text()); }
-void TInputBox::SetText(const std::string& sjis) { field_.SetText(ToUtf8(sjis)); }
+std::string TInputBox::Text() const { return Utf8ToScriptText(field_.Text()); }
+void TInputBox::SetText(const std::string& sjis) { field_.SetText(ScriptTextToUtf8(sjis)); }
 
 void TInputBox::Answer(int status) {
   status_ = status;
@@ -40,8 +41,8 @@ TOverlayRect TInputBox::CancelRect() const {
 
 void TInputBox::Draw(cairo_t* cr) {
   TOverlayRect outer = Bounds();
-  TOverlayRect client = DrawWindowFrame(cr, outer, ToUtf8(title), Focused());
-  std::string labelText = ToUtf8(label);
+  TOverlayRect client = DrawWindowFrame(cr, outer, ScriptTextToUtf8(title), Focused());
+  std::string labelText = ScriptTextToUtf8(label);
   cairo_set_source_rgb(cr, 0, 0, 0);
   UseFont(cr, gDialogFontFamily, kDialogFontPx, labelText);
   DrawTextLine(cr, client.x + 8, client.y + 6, 18, labelText);
@@ -53,10 +54,10 @@ void TInputBox::Draw(cairo_t* cr) {
               Focused() && focus_ == TControl::Field);
 
   bool cancelFocused = focus_ == TControl::Cancel;
-  DrawButton(cr, OkRect(), ToUtf8(okCaption),
+  DrawButton(cr, OkRect(), ScriptTextToUtf8(okCaption),
              pressed_ == 1 ? TButtonLook::Pressed : (cancelFocused ? TButtonLook::Normal : TButtonLook::Default),
              Focused() && focus_ == TControl::Ok);
-  DrawButton(cr, CancelRect(), ToUtf8(cancelCaption),
+  DrawButton(cr, CancelRect(), ScriptTextToUtf8(cancelCaption),
              pressed_ == 2 ? TButtonLook::Pressed : (cancelFocused ? TButtonLook::Default : TButtonLook::Normal),
              Focused() && cancelFocused);
 }
