@@ -63,6 +63,26 @@ regex_t* NewRegex(const std::string& body, OnigOptionType options, OnigEncoding 
   return regex;
 }
 
+// The text the engine searches. A broken UTF-8 sequence would make the
+// engine read a lead byte with the bytes after it as one character, so each
+// byte that starts no valid sequence is shown to it as 0xFF, which it takes as
+// one character of its own; offsets stay those of the text, whose bytes the
+// results are cut from.
+std::string_view EngineText(std::string_view s, OnigEncoding encoding, std::string& scratch) {
+  if (encoding != ONIG_ENCODING_UTF8) return s;
+  for (std::size_t i = 0; i < s.size();) {
+    uint32_t cp;
+    std::size_t n = Utf8SequenceAt(s, i, &cp);
+    if (n == 0) {
+      if (scratch.empty()) scratch.assign(s);
+      scratch[i] = '\xFF';
+      n = 1;
+    }
+    i += n;
+  }
+  return scratch.empty() ? s : std::string_view(scratch);
+}
+
 class TRegion {
  public:
   TRegion() : region_(onig_region_new()) {}
@@ -159,7 +179,8 @@ bool TPerlRegExp::Match(std::string_view pattern, std::string_view target) {
   TCompiled& c = Compile(form.body, form.flags);
   target_.assign(target);
   TRegion region;
-  bool found = c.Find(target_, 0, false, region.get());
+  std::string scratch;
+  bool found = c.Find(EngineText(target_, c.encoding, scratch), 0, false, region.get());
   groups_.assign(c.groups, {-1, -1});
   if (found) {
     for (int i = 0; i < c.groups && i < region->num_regs; ++i) groups_[i] = {region->beg[i], region->end[i]};
@@ -183,7 +204,9 @@ int TPerlRegExp::Subst(std::string_view pattern, std::string& text) {
   size_t pos = 0, copied = 0;
   bool lastWasEmpty = false;
   TRegion region;
-  while (c.Find(text, pos, lastWasEmpty, region.get())) {
+  std::string scratch;
+  const std::string_view engineText = EngineText(text, c.encoding, scratch);
+  while (c.Find(engineText, pos, lastWasEmpty, region.get())) {
     size_t begin = region->beg[0], end = region->end[0];
     out.append(text, copied, begin - copied);
     replacement.AppendTo(out, {text, region->beg, region->end, region->num_regs});
@@ -218,7 +241,9 @@ bool TPerlRegExp::Split(std::string_view pattern, std::string_view target, int l
   int64_t cutsLeft = limit > 0 ? limit : INT64_MAX;
   size_t start = 0;
   TRegion region;
-  while (start < target.size() && --cutsLeft > 0 && c.Find(target, start, true, region.get())) {
+  std::string scratch;
+  const std::string_view engineText = EngineText(target, c.encoding, scratch);
+  while (start < target.size() && --cutsLeft > 0 && c.Find(engineText, start, true, region.get())) {
     pieces_.emplace_back(target.substr(start, region->beg[0] - start));
     for (int g = 1; g < region->num_regs; ++g) {
       pieces_.emplace_back(region->beg[g] < 0
