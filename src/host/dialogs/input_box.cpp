@@ -1,6 +1,7 @@
 #include "input_box.h"
 
 #include "draw_kit.h"
+#include "runtime/msg.h"
 #include "runtime/sjis.h"
 #include "runtime/text_encoding.h"
 
@@ -52,6 +53,13 @@ void TInputBox::Draw(cairo_t* cr) {
   StrokeRect(cr, field, focus_ == TControl::Field && Focused() ? 0x0078D7 : 0x7A7A7A);
   field_.Draw(cr, {field.x + 1, field.y + 1, field.w - 2, field.h - 2}, gDialogFontFamily, kDialogFontPx,
               Focused() && focus_ == TControl::Field);
+  // The status line: what the field could not take from the last typing.
+  if (!field_.Refused().empty()) {
+    std::string note = ScriptTextToUtf8(Msg("Not taken (no Shift-JIS form): ")) + field_.Refused();
+    cairo_set_source_rgb(cr, 0.7, 0, 0);
+    UseFont(cr, gDialogFontFamily, kDialogFontPx, note);
+    DrawTextLine(cr, client.x + 8, client.y + 50, 16, note);
+  }
 
   bool cancelFocused = focus_ == TControl::Cancel;
   DrawButton(cr, OkRect(), ScriptTextToUtf8(okCaption),
