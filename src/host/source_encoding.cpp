@@ -45,6 +45,10 @@ TTextEncoding DetectTextEncoding(std::string_view raw) {
   if (raw.substr(0, kBom.size()) == kBom) return TTextEncoding::Utf8WithBom;
   bool multiByte = false;
   for (std::size_t i = 0; i < raw.size();) {
+    if (static_cast<unsigned char>(raw[i]) < 0x80) {  // most of a source
+      ++i;
+      continue;
+    }
     uint32_t cp;
     std::size_t n = Utf8SequenceAt(raw, i, &cp);
     if (n == 0) return TTextEncoding::ShiftJis;

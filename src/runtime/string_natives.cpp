@@ -124,11 +124,11 @@ void NativeInit(TValue* result, int32_t argc, int32_t) {
   TScriptObject* self = SelfString(result);
   int f = gCore.stringBodyField;
   if (!self || f < 0 || f >= self->Class()->InstanceFieldCount()) return;
-  int32_t value = ToInt(*NativeArg(result, 1));
-  char code = static_cast<char>(value & 0xFF);
-  std::string character = Utf8Texts() ? Utf8Of(static_cast<uint32_t>(value)) : std::string(1, code);
+  char code = static_cast<char>(ToInt(*NativeArg(result, 1)) & 0xFF);
   FreeStringBody(self->Field(f));
-  MoveInto(self->Field(f), TValue::Native(new TStringBody(character)));
+  // In a UTF-8 project the code is a code point.
+  MoveInto(self->Field(f), TValue::Native(new TStringBody(Utf8Texts() ? Utf8Of(ToInt(*NativeArg(result, 1)))
+                                                                      : std::string(1, code))));
 }
 
 void NativeStrcat(TValue* result, int32_t argc, int32_t) {

@@ -39,10 +39,11 @@ inline std::size_t Utf8CharLen(std::string_view s, std::size_t i) {
 
 // True when b is a Shift-JIS lead byte in a Shift-JIS project: the byte after
 // it belongs to the same character (and may look like '\\' or a letter).
-inline bool TakesTrailByte(unsigned char b) { return !Utf8Texts() && IsSjisLead(b); }
+inline bool TakesTrailByte(unsigned char b) { return IsSjisLead(b) && !Utf8Texts(); }
 
 // The bytes of the character at s[i] in the project's encoding.
 inline std::size_t CharLenAt(std::string_view s, std::size_t i) {
+  if (static_cast<unsigned char>(s[i]) < 0x80) return 1;  // ASCII reads no flag
   return Utf8Texts() ? Utf8CharLen(s, i) : SjisCharLen(s, i);
 }
 
