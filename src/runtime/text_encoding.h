@@ -3,7 +3,11 @@
 // scripts see: sources, pages, resource files, strings, typed text.
 //
 // Shift-JIS projects pay one read of the flag where a native counts or cuts
-// characters; nothing else changes for them. In a UTF-8 project a character is
+// characters; nothing else changes for them.
+//
+// File names a script gives (FileReader, FileWriter, ...) are the project's
+// bytes too: UTF-8 already in a UTF-8 project, so a conversion of Shift-JIS
+// names for the disk applies only while !Utf8Texts(). In a UTF-8 project a character is
 // one valid UTF-8 sequence, and a byte that starts none (a broken sequence, a
 // stray continuation byte) is a character of its own, shown as U+FFFD.
 #pragma once
