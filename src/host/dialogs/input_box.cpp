@@ -15,7 +15,7 @@ void TInputBox::Open() {
 }
 
 std::string TInputBox::Text() const { return Utf8ToScriptText(field_.Text()); }
-void TInputBox::SetText(const std::string& sjis) { field_.SetText(ScriptTextToUtf8(sjis)); }
+void TInputBox::SetText(const std::string& text) { field_.SetText(ScriptTextToUtf8(text)); }
 
 void TInputBox::Answer(int status) {
   status_ = status;

@@ -31,7 +31,7 @@ class TInputBox : public TDialogWindow {
   int Status() const { return status_; }
   // The field's text in the project's encoding.
   std::string Text() const;
-  void SetText(const std::string& sjis);
+  void SetText(const std::string& text);
 
   void Draw(cairo_t* cr) override;
   TOverlayRect Bounds() const override;

@@ -36,8 +36,8 @@ std::string TTextEditor::Text() const {
   return Utf8ToScriptText(crlf);
 }
 
-void TTextEditor::SetText(const std::string& sjis) {
-  std::string utf8 = ScriptTextToUtf8(sjis);
+void TTextEditor::SetText(const std::string& text) {
+  std::string utf8 = ScriptTextToUtf8(text);
   line_.SetText(utf8);
   memo_.SetText(utf8);
 }
