@@ -13,7 +13,7 @@ packages=(
   libfluidsynth-dev fluid-soundfont-gm
   lua5.4 liblua5.4-dev python3 perl hyperfine time
   sox
-  xvfb xdotool x11-apps
+  xvfb xdotool x11-apps xclip
   clang libclang-rt-14-dev
 )
 

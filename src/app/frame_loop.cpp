@@ -87,6 +87,7 @@ void TFrameLoop::RunFrames() {
     ++framesRun;
     drewLast = drawingFrame;
     if (ProjectManager().HasPendingPage()) break;
+    if (k > 1 && FullBurstDue()) break;
   }
   drawingFrame = false;
   if (!errorSeen && gHost.soundRefresh) gHost.soundRefresh();
@@ -97,6 +98,14 @@ void TFrameLoop::RunFrames() {
     if (gHost.draw) gHost.draw();
   }
   if (gHost.statistics) gHost.statistics(StatisticsLine());
+}
+
+// A frame that stalled (a slow disk, a window drag, a breakpoint) can leave so
+// much time behind that the next call runs a whole burst of `frameLimit`
+// frames anyway; the frames left in this burst would only add to it, so they
+// are dropped with the rest of the stalled time.
+bool TFrameLoop::FullBurstDue() {
+  return clock_.NowMs() - nextFrameTime >= static_cast<double>(frameLimit) * framePeriod;
 }
 
 }  // namespace mevok

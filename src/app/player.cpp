@@ -277,13 +277,8 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   SetGlobal("$_editMode", TValue::Int(1));
   if (!page.empty()) {
     if (!FileExists(page)) WriteTextLines(page, kEmptyPage);
-    try {
-      LoadPage(page);
-    } catch (const std::exception& e) {
-      // What escapes the open-page command is reported; the player goes on.
-      ErrorReport(e.what(), {}, true);
-    }
-    RunCurrentPage();
+    // Loaded once: a second load would only compile and report everything again.
+    RunPage(page);
   }
 
   // The caption the window shows; headless, the window sits at the origin.

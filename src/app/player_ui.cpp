@@ -97,11 +97,15 @@ TAboutInfo TAppCommands::About() const {
 TPlayerUi::TPlayerUi() : overlays(ScriptDialogs().stack, commands) {}
 
 TPlayerUi::~TPlayerUi() {
-  if (reporter_) reporter_->tap = nullptr;
+  if (!reporter_) return;
+  reporter_->tap = nullptr;
+  reporter_->showError = nullptr;
 }
 
 void TPlayerUi::Start(TPlayerReporter& reporter) {
   RelabelCaptions(ScriptDialogs(), overlays.about, overlays.menu);
+  for (std::string* caption : {&overlays.errors.keysCaption, &overlays.errors.moreCaption})
+    *caption = ScriptTextToUtf8(Msg(*caption));
   commands.LoadSettings();
   TConsoleOverlay& console = overlays.console;
   reporter_ = &reporter;
@@ -111,6 +115,7 @@ void TPlayerUi::Start(TPlayerReporter& reporter) {
     else
       console.Print(text);
   };
+  reporter.showError = [this](const TErrorReport& report) { overlays.errors.Report(report); };
 }
 
 }  // namespace mevok

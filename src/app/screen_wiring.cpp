@@ -12,7 +12,6 @@
 #include "graphics/input_replay.h"
 #include "graphics/joystick.h"
 #include "graphics/keyboard.h"
-#include "graphics/message_box.h"
 #include "graphics/mouse.h"
 #include "graphics/pattern_resource.h"
 #include "graphics/screen.h"
@@ -71,9 +70,8 @@ bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
   // Text input (and an input method's window) only while a dialog wants it.
   SDL_StopTextInput();
   InputEvents().toGame = [win = window_.get()](int wx, int wy, int* gx, int* gy) { win->ToGame(wx, wy, gx, gy); };
-  MessageBoxes().window = window_->Window();
+  // The player's reports go to the error screen (TPlayerUi) from now on.
   reporter.headless = false;
-  reporter.showBox = [](const std::string& utf8) { MessageBoxes().Show(utf8); };
   return true;
 }
 
@@ -95,6 +93,7 @@ void TScreenWiring::BeforeBoot() {
         if (TValue* cell = GlobalCell(name); cell && ToInt(*cell) == 0) SetGlobal(name, TValue::Int(size));
     }
   };
+  gHost.noPageState = [](bool noPage) { Screen().noPage = noPage; };
   gHost.drawingFrame = [this] { return !loop_ || loop_->drawingFrame; };
   gHost.designStep = [this] {
     if (!loop_ || !gRootProcess) return;
@@ -148,10 +147,8 @@ void TScreenWiring::DeliverEvents(long nextFrame) {
 
 void TScreenWiring::Attach(TFrameLoop* loop, TClock* clock) {
   loop_ = loop;
-  std::function<int64_t()> now;
-  if (clock) now = [clock] { return static_cast<int64_t>(clock->NowMs()); };
-  Mouse().clock = now;
-  MessageBoxes().clock = now;
+  Mouse().clock = nullptr;
+  if (clock) Mouse().clock = [clock] { return static_cast<int64_t>(clock->NowMs()); };
 }
 
 bool TScreenWiring::QuitRequested() const { return InputEvents().quitRequested; }
@@ -196,6 +193,15 @@ void TScreenWiring::SetOverlays(std::function<void(cairo_t*, int, int)> draw, st
 void TScreenWiring::EndTurn() {
   TScreen& screen = Screen();
   bool drew = screen.passes != passesAtTurn_;
+  // Without a page nothing may draw (at start-up the loop draws no pause
+  // frame): the white screen is drawn once.
+  if (!screen.noPage) {
+    noPageDrawn_ = false;
+  } else if (!drew && !noPageDrawn_ && screen.started) {
+    screen.DrawAll();
+    drew = true;
+  }
+  if (screen.noPage && drew) noPageDrawn_ = true;
   passesAtTurn_ = screen.passes;
   if (drew || !screen.started) return;
   if (screen.OverlaysPresented() || (screen.overlayShown && screen.overlayShown())) screen.Present();

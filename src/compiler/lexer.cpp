@@ -47,6 +47,7 @@ class TLexer {
   // Matches `node` at `p`: the position past the match, or null (nothing
   // consumed). A child is always matched as the node it is linked to.
   const char* Match(const TGrammarNode& node, const char* p, int depth) {
+    ++matches_;
     if (depth > kMaxLexDepth) return nullptr;
     switch (node.kind) {
       case TGrammarNodeKind::Literal:
@@ -72,6 +73,9 @@ class TLexer {
     }
     return nullptr;
   }
+
+  // Nodes matched so far: the lexer's work.
+  uint64_t Matches() const { return matches_; }
 
  private:
   struct TStop {
@@ -160,6 +164,7 @@ class TLexer {
   std::deque<TWalks> walks_;  // a deque: frames keep pointers while others are added
   std::vector<int32_t> boundaries_;  // step boundaries of the walks in progress
   std::vector<TRecord> pending_;     // records of the token being sought
+  uint64_t matches_ = 0;
 };
 
 }  // namespace
@@ -221,6 +226,7 @@ std::unique_ptr<TTokenList> LexText(const TTokenStarts& rules, const char* begin
     }
     lexer.Settle(p);
   }
+  list->SetLexWork(lexer.Matches());
   return list;
 }
 

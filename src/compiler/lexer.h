@@ -121,6 +121,10 @@ class TTokenList {
   // Byte offset of the first '"' that starts no complete string; -1 when none.
   int32_t UnterminatedStringOffset() const { return unterminated_string_; }
   void SetUnterminatedStringOffset(int32_t offset) { unterminated_string_ = offset; }
+  // Grammar nodes the lexer matched to make these tokens: its work, which
+  // grows with the text's length and not faster.
+  uint64_t LexWork() const { return lex_work_; }
+  void SetLexWork(uint64_t matches) { lex_work_ = matches; }
 
  private:
   std::vector<TToken> items_;
@@ -135,6 +139,7 @@ class TTokenList {
   int32_t failure_index_ = -1;
   TFirst failure_expected_;
   int32_t unterminated_string_ = -1;
+  uint64_t lex_work_ = 0;
 };
 
 // The token rules of a lexical tree (the first `token_rules` children of its

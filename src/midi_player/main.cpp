@@ -1,9 +1,10 @@
 // The MIDI player: a program of its own, started by the Mevok player and
 // steered through a signal file of two lines, a command letter and its
 // argument: "P" plays a MIDI file once, "R" repeatedly, "S" stops, "X" quits.
-// It also quits when the player that started it is gone.
+// It also quits when the player that started it is gone. With "trace" it says
+// on standard output when it is ready and what each command did, for tests.
 //
-// usage: midiPlayer2 SIGNAL-FILE PLAYER-PID [silent]
+// usage: midiPlayer2 SIGNAL-FILE PLAYER-PID [silent] [trace]
 #include <fluidsynth.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -71,7 +72,8 @@ bool Alive(pid_t pid) {
   X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setint) X(new_fluid_synth)              \
   X(delete_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_system_reset) X(new_fluid_audio_driver)       \
   X(delete_fluid_audio_driver) X(new_fluid_player) X(delete_fluid_player) X(fluid_player_add)             \
-  X(fluid_player_set_loop) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_join)
+  X(fluid_player_set_loop) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_join)              \
+  X(fluid_is_midifile)
 
 struct TFluid {
 #define MEVOK_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
@@ -111,26 +113,30 @@ class TMidiSynth {
     f_.delete_fluid_settings(settings_);
   }
 
-  void Play(const std::string& file, bool repeat) {
+  // True when the file plays.
+  bool Play(const std::string& file, bool repeat) {
     Stop();
     LoadSoundFont();
     player_ = f_.new_fluid_player(synth_);
-    if (f_.fluid_player_add(player_, file.c_str()) != FLUID_OK) {
+    // The player only reads the file when it plays: a missing one would pass.
+    if (!f_.fluid_is_midifile(file.c_str()) || f_.fluid_player_add(player_, file.c_str()) != FLUID_OK) {
       std::fprintf(stderr, "midiPlayer2: cannot play %s\n", file.c_str());
       Stop();
-      return;
+      return false;
     }
     f_.fluid_player_set_loop(player_, repeat ? -1 : 1);
-    f_.fluid_player_play(player_);
+    return f_.fluid_player_play(player_) == FLUID_OK;
   }
 
-  void Stop() {
-    if (!player_) return;
+  // True when a file was playing.
+  bool Stop() {
+    if (!player_) return false;
     f_.fluid_player_stop(player_);
     f_.fluid_player_join(player_);
     f_.delete_fluid_player(player_);
     player_ = nullptr;
     f_.fluid_synth_system_reset(synth_);
+    return true;
   }
 
  private:
@@ -165,15 +171,25 @@ class TMidiSynth {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fputs("usage: midiPlayer2 SIGNAL-FILE PLAYER-PID [silent]\n", stderr);
+    std::fputs("usage: midiPlayer2 SIGNAL-FILE PLAYER-PID [silent] [trace]\n", stderr);
     return 1;
   }
   std::string signalFile = argv[1];
   pid_t player = static_cast<pid_t>(std::atol(argv[2]));
-  bool silent = argc > 3 && std::string(argv[3]) == "silent";
+  bool silent = false, trace = false;
+  for (int i = 3; i < argc; ++i) {
+    silent = silent || std::string(argv[i]) == "silent";
+    trace = trace || std::string(argv[i]) == "trace";
+  }
+  auto report = [trace](const std::string& line) {
+    if (!trace) return;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  };
   std::unique_ptr<TMidiSynth> synth;  // made for the first file to play
   // A command left from an earlier run is not carried out.
   long long seen = Stamp(signalFile);
+  report("ready");
   while (Alive(player)) {
     usleep(100 * 1000);
     long long stamp = Stamp(signalFile);
@@ -182,11 +198,14 @@ int main(int argc, char** argv) {
     TCommand c = ReadCommand(signalFile);
     if (c.letter == 'P' || c.letter == 'R') {
       if (!synth) synth = TMidiSynth::Create(silent);
-      if (synth) synth->Play(c.argument, c.letter == 'R');
-    } else if (c.letter == 'S' && synth) {
-      synth->Stop();
+      bool playing = synth && synth->Play(c.argument, c.letter == 'R');
+      report(std::string(1, c.letter) + (playing ? " playing" : " not playing"));
+    } else if (c.letter == 'S') {
+      report(synth && synth->Stop() ? "S stopped" : "S nothing playing");
+    } else if (c.letter == 'X') {
+      report("X");
+      break;
     }
-    else if (c.letter == 'X') break;
   }
   return 0;
 }

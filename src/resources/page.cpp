@@ -116,6 +116,8 @@ int LoadPage(const std::string& given) {
     if (TResourceList* project = pm.SoundList(); project && MergeMissing(project, sounds))
       SetGlobal("$_soundAdded", TValue::Int(1));
   gPage.compiledOk = false;
+  // A compile failure ends the load here: until the classes compile there is no page to show.
+  Call(gHost.noPageState, true);
   if (TResourceList* project = pm.ClassList()) gPage.compiledOk = project->Initialize();
 
   // The pattern list goes back to the kernel's (the screen's part), then the

@@ -279,6 +279,14 @@ std::string TProjectManager::MainPage(const std::string& projectDir) {
     entry = pages->FindChild(main);
   else if (!pages->Children().empty())
     entry = pages->Children().front();
+  if (!main.empty() && !entry) {
+    // No page opens: the author is told which name is wrong and which are there.
+    std::string names;
+    for (TResource* page : pages->Children()) names += (names.empty() ? "" : ", ") + page->name;
+    ErrorReport(Msg("mainPage ") + main + Msg(" names no page of the project ") + projectFile +
+                    (names.empty() ? Msg(" (it has no pages)") : Msg(" (its pages: ") + names + ")"),
+                {}, true);
+  }
   if (!entry || entry->src.empty()) return {};
   return ResolvePath(entry->src, projectDir);
 }

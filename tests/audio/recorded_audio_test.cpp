@@ -192,9 +192,11 @@ TEST(RecordedAudio, DamagedFilesGiveNoHandleAndNoCrash) {
   files["nine.wbr"] = MusicFile(9, HeldNote(45, 100));
   files["short.wbr"] = MusicFile(10, HeldNote(45, 100)).substr(0, 20);
   TRecordedRun run = RunPage("damaged", files, 30);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.output.find("loaded 0"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("alive"), std::string::npos) << run.output;
+  // Each file is warned about, so the exit status tells that something was.
+  EXPECT_EQ(run.status, 2);
+  for (const char* said : {"loaded 0", "alive", "broken.wav is not a WAV file.", "nine.wbr is not a .wbr music file.",
+                           "short.wbr is not a .wbr music file.", "missing.wbr: no such music file."})
+    EXPECT_NE(run.output.find(said), std::string::npos) << said << "\n" << run.output;
 }
 
 TEST(RecordedAudio, MmlScaleRoundTrips) {

@@ -8,40 +8,6 @@ namespace mevok {
 
 namespace {
 constexpr int kWidth = 380, kHeight = 300, kRow = 18;
-
-// Words of the text laid into lines no wider than `width`; long words break anywhere.
-std::vector<std::string> Wrap(cairo_t* cr, const std::string& utf8, double width) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t lastBreak = std::string::npos;
-  for (size_t i = 0; i < utf8.size();) {
-    size_t len = 1;
-    while (i + len < utf8.size() && (static_cast<unsigned char>(utf8[i + len]) & 0xC0) == 0x80) ++len;
-    std::string ch = utf8.substr(i, len);
-    i += len;
-    if (ch == "\r") continue;
-    if (ch == "\n") {
-      lines.push_back(line);
-      line.clear();
-      lastBreak = std::string::npos;
-      continue;
-    }
-    line += ch;
-    if (ch == " ") lastBreak = line.size();
-    if (TextWidth(cr, line) > width && line.size() > len) {
-      if (lastBreak != std::string::npos && lastBreak < line.size()) {
-        lines.push_back(line.substr(0, lastBreak));
-        line = line.substr(lastBreak);
-      } else {
-        lines.push_back(line.substr(0, line.size() - len));
-        line = ch;
-      }
-      lastBreak = std::string::npos;
-    }
-  }
-  lines.push_back(line);
-  return lines;
-}
 }  // namespace
 
 std::vector<std::string*> TAboutBox::Labels() {
@@ -101,7 +67,7 @@ void TAboutBox::Draw(cairo_t* cr) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   UseFont(cr, gDialogFontFamily, kDialogFontPx, license);
   double ly = box.y + 2;
-  for (const std::string& line : Wrap(cr, license, box.w - 8)) {
+  for (const std::string& line : WrapText(cr, license, box.w - 8)) {
     DrawTextLine(cr, box.x + 4, ly, 15, line);
     ly += 15;
   }

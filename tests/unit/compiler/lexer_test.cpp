@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -206,13 +205,16 @@ TEST(Lexer, RememberedWalksChangeNoToken) {
 
 TEST(Lexer, UnterminatedConstructsStayLinear) {
   // Each start below runs to the end of the text and fails; walked plainly,
-  // 100,000 bytes of them take many seconds.
-  for (const char* unit : {"/*x", "\"\xb1", "/**/*"}) {
+  // ten times the text is a hundred times the work.
+  auto work = [](const std::string& unit, size_t bytes) {
     std::string source;
-    while (source.size() < 100000) source += unit;
-    const auto start = std::chrono::steady_clock::now();
-    Grammar().Lex(source);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << unit;
+    while (source.size() < bytes) source += unit;
+    return Grammar().Lex(source)->LexWork();
+  };
+  for (const char* unit : {"/*x", "\"\xb1", "/**/*", "a b"}) {
+    const uint64_t small = work(unit, 10000), large = work(unit, 100000);
+    EXPECT_GT(small, 10000u / 3) << unit;  // the count sees every byte
+    EXPECT_LT(large, 11 * small) << unit;
   }
 }
 

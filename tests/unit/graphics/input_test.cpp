@@ -6,7 +6,6 @@
 #include "graphics/input_replay.h"
 #include "graphics/joystick.h"
 #include "graphics/keyboard.h"
-#include "graphics/message_box.h"
 #include "graphics/mouse.h"
 #include "graphics/screen.h"
 #include "graphics/sdl_window.h"
@@ -150,25 +149,6 @@ TEST(Joystick, VirtualSdlJoystickIsReadAndSurvivesReplugging) {
   }
   EXPECT_FALSE(ReadSdlJoystick(0));
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
-}
-
-TEST(MessageBoxes, RepeatsWithinASecondGoToTheConsole) {
-  TMessageBoxes boxes;
-  int64_t now = 0;
-  std::vector<std::string> shown;
-  boxes.clock = [&now] { return now; };
-  boxes.show = [&](const std::string& text) {
-    shown.push_back(text);
-    boxes.Show("nested " + text);  // a report while the box is open
-  };
-  boxes.Show("a");
-  now = 500;
-  boxes.Show("a");
-  now = 1600;
-  boxes.Show("a");
-  boxes.Show("b");
-  EXPECT_EQ(shown, (std::vector<std::string>{"a", "a", "b"}));
-  EXPECT_EQ(boxes.toConsole, 4);
 }
 
 TEST(SdlWindow, ScaledWindowMapsItsPixelsBackToTheGame) {

@@ -136,6 +136,9 @@ TEST_F(ScriptFiles, HostileNamesNeverLeaveTheFilesFolder) {
   fs::create_symlink(root / "created.txt", files / "dangling");
   fs::create_symlink(files / "loop", files / "loop");
   fs::create_directory_symlink(page, files / "up");
+  // A sibling whose name starts with the files folder's own.
+  WriteAll(page / "files2" / "secret.txt", "sibling secret");
+  fs::create_directory_symlink(page / "files2", files / "sibling");
 
   auto outsideSnapshot = [&] {
     std::map<std::string, std::string> snap;
@@ -156,7 +159,7 @@ TEST_F(ScriptFiles, HostileNamesNeverLeaveTheFilesFolder) {
       "../secret.txt", "../../secret.txt", R"(..\..\secret.txt)", R"(C:\secret.txt)", "C:/secret.txt",
       (root / "secret.txt").string(), "....//....//secret.txt", ".../.../secret.txt", ". ./secret.txt",
       "files/../../../secret.txt", "out/secret.txt", "out/page/secret.txt", "dirlink/keep.txt", "dirlink/new.txt",
-      "secretlink", "dangling", "loop", "loop/x", "up/secret.txt", "out", std::string("a\0/../../secret.txt", 19),
+      "secretlink", "dangling", "loop", "loop/x", "up/secret.txt", "sibling/secret.txt", "sibling/new.txt", "sibling", "out", std::string("a\0/../../secret.txt", 19),
       std::string(5000, 'a'), std::string(300, 'b') + "/x", "", ".", "..", "/", ":", "\\", "\x81/../secret.txt",
       "\x81\\..\\secret.txt"};
   // clang-format on

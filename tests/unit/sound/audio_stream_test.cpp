@@ -29,39 +29,40 @@ class StreamTest : public ::testing::Test {
   TAudioStream stream{&device};
 };
 
-TEST_F(StreamTest, FirstFillComputesOneSampleAtTheLead) {
-  stream.SetBufferSize(44100);
-  stream.StartSynth();
-  device.position = 1000;
-  stream.Fill();
-  EXPECT_EQ(stream.windowStart(), 1000 + 20000 - 2);
-  EXPECT_EQ(stream.windowEnd(), 1000 + 20000 - 1);
-  device.position = 3000;
-  stream.Fill();
-  EXPECT_EQ(stream.windowStart(), 21000 - 1);
-  EXPECT_EQ(stream.windowEnd(), 3000 + 20000);
-  EXPECT_EQ(stream.Position(0), 3000 + 2000);
-  EXPECT_EQ(stream.Position(3), 3000 + 2000 - (21000 - 1));
-}
-
-TEST_F(StreamTest, LeadZeroComputesJustInTime) {
-  stream.SetBufferSize(44100);
-  stream.SetLead(0);
-  stream.StartSynth();
-  stream.Fill();
-  device.position = 500;
-  stream.Fill();
-  EXPECT_EQ(stream.windowEnd(), 500);
-}
-
-TEST_F(StreamTest, WindowNeverRunsMoreThanARingAhead) {
-  stream.SetBufferSize(1000);
-  stream.SetLead(5000);
-  stream.StartSynth();
-  stream.Fill();
-  device.position = 100;
-  stream.Fill();
-  EXPECT_EQ(stream.windowEnd(), 100 + 1000 - 1);
+// The window of computed samples after each fill: the first fill computes one
+// sample at the lead, each later one goes on from where the last ended up to
+// the lead, never more than a ring ahead of the play position.
+TEST(StreamWindow, EachFillGoesOnFromTheLastUpToTheLead) {
+  struct Fill {
+    uint32_t position;
+    int64_t start, end;
+  };
+  struct Case {
+    const char* what;
+    int32_t buffer, lead;  // lead -1: the default
+    std::vector<Fill> fills;
+    std::vector<std::pair<int32_t, int32_t>> positions;  // kind, reported position after the fills
+  } cases[] = {
+      {"default lead", 44100, -1, {{1000, 21000 - 2, 21000 - 1}, {3000, 21000 - 1, 3000 + 20000}},
+       {{0, 3000 + 2000}, {3, 3000 + 2000 - (21000 - 1)}}},
+      {"lead 0 computes just in time", 44100, 0, {{0, -2, -1}, {500, -1, 500}}, {}},
+      {"a lead longer than the ring", 1000, 5000, {{0, 4998, 4999}, {100, 4999, 100 + 1000 - 1}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TManualDevice device;
+    TAudioStream stream{&device};
+    stream.SetBufferSize(c.buffer);
+    if (c.lead >= 0) stream.SetLead(c.lead);
+    stream.StartSynth();
+    for (const Fill& f : c.fills) {
+      device.position = f.position;
+      stream.Fill();
+      EXPECT_EQ(stream.windowStart(), f.start) << "at " << f.position;
+      EXPECT_EQ(stream.windowEnd(), f.end) << "at " << f.position;
+    }
+    for (auto [kind, position] : c.positions) EXPECT_EQ(stream.Position(kind), position) << "kind " << kind;
+  }
 }
 
 TEST_F(StreamTest, EnablingTwiceKeepsTheDeviceAndWindow) {
