@@ -116,7 +116,8 @@ std::string CodePointName(uint32_t codePoint) {
 }
 
 std::string EncodeText(std::string_view sjis, TTextEncoding encoding) {
-  if (Utf8Texts()) return (encoding == TTextEncoding::Utf8WithBom ? std::string(kBom) : std::string()) + std::string(sjis);
+  if (Utf8Texts())
+    return (encoding == TTextEncoding::Utf8WithBom ? std::string(kBom) : std::string()) + std::string(sjis);
   switch (encoding) {
     case TTextEncoding::ShiftJis:
       return std::string(sjis);
