@@ -1,7 +1,5 @@
 #include "classfile.h"
 
-#include "runtime/text_encoding.h"
-
 #include "compile_error.h"
 #include "host/file_lookup.h"
 #include "host/script_files.h"
@@ -27,6 +25,7 @@
 #include "runtime/resource.h"
 #include "runtime/class_record.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 

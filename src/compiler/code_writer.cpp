@@ -1,7 +1,5 @@
 #include "code_writer.h"
 
-#include "runtime/text_encoding.h"
-
 #include <limits>
 #include <stdexcept>
 
@@ -10,6 +8,7 @@
 #include "runtime/names.h"
 #include "runtime/opcodes.h"
 #include "runtime/resource.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 

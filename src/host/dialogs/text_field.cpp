@@ -1,7 +1,5 @@
 #include "text_field.h"
 
-#include "runtime/text_encoding.h"
-
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "draw_kit.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
