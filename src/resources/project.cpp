@@ -63,19 +63,21 @@ std::string ReadWholeFile(const std::string& path) {
 }  // namespace
 
 std::string DeclaredTextEncoding(std::string_view markup) {
-  // The element that names the parameter, however its attributes are ordered.
-  for (std::size_t at = 0; (at = markup.find(kTextEncodingParam, at)) != std::string_view::npos; ++at) {
-    std::size_t open = markup.rfind('<', at), close = markup.find('>', at);
-    if (open == std::string_view::npos || close == std::string_view::npos) break;
-    std::string_view element = markup.substr(open, close - open);
-    if (element.substr(0, 6) != "<param" || element.find("name=\"" + std::string(kTextEncodingParam) + "\"") ==
-                                                 std::string_view::npos)
-      continue;
+  // The param element that names the parameter, however its attributes are
+  // ordered; names ignore letter case, as the markup reader's do.
+  const std::string lower = LowerSjis(markup);
+  const std::string name = "name=\"" + LowerSjis(kTextEncodingParam) + "\"";
+  for (std::size_t at = 0; (at = lower.find(name, at)) != std::string::npos; ++at) {
+    std::size_t open = lower.rfind('<', at), close = lower.find('>', at);
+    if (open == std::string::npos || close == std::string::npos) break;
+    std::string_view element = std::string_view(lower).substr(open, close - open);
+    if (element.substr(0, 7) != "<param ") continue;
     std::size_t value = element.find("value=\"");
     if (value == std::string_view::npos) return {};
     value += 7;
     std::size_t end = element.find('"', value);
-    return std::string(element.substr(value, end == std::string_view::npos ? std::string_view::npos : end - value));
+    if (end == std::string_view::npos) return {};
+    return std::string(markup.substr(open + value, end - value));
   }
   return {};
 }
