@@ -61,8 +61,8 @@ std::string ReadWholeFile(const std::string& path) {
 std::string DeclaredTextEncoding(std::string_view markup) {
   // The param element that names the parameter, however its attributes are
   // ordered; names ignore letter case, as the markup reader's do.
-  const std::string lower = LowerSjis(markup);
-  const std::string name = "name=\"" + LowerSjis(kTextEncodingParam) + "\"";
+  const std::string lower = LowerText(markup);
+  const std::string name = "name=\"" + LowerText(kTextEncodingParam) + "\"";
   for (std::size_t at = 0; (at = lower.find(name, at)) != std::string::npos; ++at) {
     std::size_t open = lower.rfind('<', at), close = lower.find('>', at);
     if (open == std::string::npos || close == std::string::npos) break;
@@ -79,7 +79,7 @@ std::string DeclaredTextEncoding(std::string_view markup) {
 }
 
 TScriptEncoding ProjectTextEncoding(const std::string& value) {
-  std::string lower = LowerSjis(value);
+  std::string lower = LowerText(value);
   if (lower == "utf-8" || lower == "utf8") return TScriptEncoding::Utf8;
   if (!lower.empty() && lower != "shift_jis" && lower != "shift-jis" && lower != "cp932")
     ConsolePrint(std::string(kTextEncodingParam) + Msg(": unknown text encoding \"") + value +
@@ -92,7 +92,7 @@ std::string ProjectFileFor(const std::string& pagePath) {
 }
 
 void TProjectManager::ApplySwitch(const std::string& name, const std::string& value) {
-  std::string lower = LowerSjis(name);
+  std::string lower = LowerText(name);
   if (lower == "deactivation_disablekey")
     gSwitches.disableKeysWhenInactive = value == "1";
   else if (lower == "deactivation_pause")
@@ -209,7 +209,7 @@ std::string TProjectManager::GetParam(const std::string& name) const {
 }
 
 void TProjectManager::SetParam(const std::string& name, const std::string& value) {
-  std::string lower = LowerSjis(name);
+  std::string lower = LowerText(name);
   if (lower == "sleep_time") {
     gSwitches.sleepTime = std::atoi(value.c_str());
     return;

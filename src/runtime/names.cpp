@@ -42,7 +42,7 @@ struct NameTable {
 
   NameTable() {
     byFolded.reserve(1024);
-    for (const char* n : {"_body", "gc_mark", "_generator", "_errorHook"}) Add(LowerSjis(n), n);
+    for (const char* n : {"_body", "gc_mark", "_generator", "_errorHook"}) Add(LowerText(n), n);
   }
   int32_t Add(std::string folded, std::string_view text) {
     int32_t id = static_cast<int32_t>(byId.size());
@@ -61,7 +61,7 @@ NameTable& Table() {
 
 int32_t Intern(std::string_view text) {
   NameTable& t = Table();
-  std::string folded = LowerSjis(text);
+  std::string folded = LowerText(text);
   auto it = t.byFolded.find(folded);
   if (it != t.byFolded.end()) return it->second;
   return t.Add(std::move(folded), text);

@@ -4,8 +4,6 @@
 
 #include <cerrno>
 
-#include "text_encoding.h"
-
 namespace mevok {
 
 namespace {
@@ -61,7 +59,7 @@ std::string LowerSjis(std::string_view s) {
   for (size_t i = 0; i < size; ++i) {
     unsigned char c = static_cast<unsigned char>(p[i]);
     if (c >= 'A' && c <= 'Z') p[i] = static_cast<char>(c - 'A' + 'a');
-    else if (TakesTrailByte(c) && i + 1 < size) ++i;  // the trail byte stays as it is
+    else if (IsSjisLead(c) && i + 1 < size) ++i;  // the trail byte stays as it is
   }
   return out;
 }

@@ -45,6 +45,12 @@ inline std::size_t Utf8CharLen(std::string_view s, std::size_t i) {
 // it belongs to the same character (and may look like '\\' or a letter).
 inline bool TakesTrailByte(unsigned char b) { return IsSjisLead(b) && !Utf8Texts(); }
 
+// ASCII letters lowered; in a Shift-JIS project the trail bytes of
+// double-byte characters stay as they are (LowerSjis), in a UTF-8 project no
+// byte of a character is ASCII. (The message table, Shift-JIS whatever the
+// project, uses LowerSjis itself.)
+std::string LowerText(std::string_view s);
+
 // The bytes of the character at s[i] in the project's encoding.
 inline std::size_t CharLenAt(std::string_view s, std::size_t i) {
   if (static_cast<unsigned char>(s[i]) < 0x80) return 1;  // ASCII reads no flag
