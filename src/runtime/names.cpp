@@ -13,7 +13,7 @@ int CompareNames(std::string_view a, std::string_view b) {
   const bool sjis = !Utf8Texts();  // read once: a UTF-8 name has no trail bytes to keep
   while (i < a.size() && j < b.size()) {
     unsigned char x = a[i], y = b[j];
-    bool dbcs = sjis && IsSjisLead(x) && i + 1 < a.size();
+    bool dbcs = x >= 0x80 && sjis && IsSjisLead(x) && i + 1 < a.size();
     if (!dbcs) {
       if (x >= 'A' && x <= 'Z') x += 32;
       if (y >= 'A' && y <= 'Z') y += 32;

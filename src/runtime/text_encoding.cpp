@@ -86,14 +86,6 @@ std::string ValidUtf8(std::string_view s) {
   return out;
 }
 
-std::string LowerText(std::string_view s) {
-  if (!Utf8Texts()) return LowerSjis(s);
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 std::string ScriptTextToUtf8(std::string_view text) { return Utf8Texts() ? ValidUtf8(text) : ToUtf8(text); }
 
 std::string Utf8ToScriptText(std::string_view utf8) { return Utf8Texts() ? std::string(utf8) : Sjis(utf8); }

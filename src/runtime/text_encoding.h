@@ -49,7 +49,7 @@ inline bool TakesTrailByte(unsigned char b) { return IsSjisLead(b) && !Utf8Texts
 // double-byte characters stay as they are (LowerSjis), in a UTF-8 project no
 // byte of a character is ASCII. (The message table, Shift-JIS whatever the
 // project, uses LowerSjis itself.)
-std::string LowerText(std::string_view s);
+inline std::string LowerText(std::string_view s) { return LowerSjis(s, !Utf8Texts()); }
 
 // The bytes of the character at s[i] in the project's encoding.
 inline std::size_t CharLenAt(std::string_view s, std::size_t i) {
