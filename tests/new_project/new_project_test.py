@@ -19,9 +19,16 @@ def fail(message):
 def main(mevok, home, work):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    # A private program folder: the class files in its Temp are this test's own.
-    shutil.copytree(home, os.path.join(work, 'home'), ignore=shutil.ignore_patterns('Temp'))
-    home = os.path.join(work, 'home')
+    # A private program folder of what a new project needs: the class files in
+    # its Temp are this test's own, and nothing that other players running
+    # beside it write (settings, Temp) is copied while it changes.
+    private = os.path.join(work, 'home')
+    for part in ('kernel', 'Templates'):
+        shutil.copytree(os.path.join(home, part), os.path.join(private, part),
+                        ignore=shutil.ignore_patterns('Cookies*', '*.tmp*', 'Temp'))
+    if os.path.exists(os.path.join(home, 'tones.wdt')):
+        shutil.copy(os.path.join(home, 'tones.wdt'), private)
+    home = private
     folder = os.path.join(work, 'Zoë’s first game')
 
     made = subprocess.run([mevok, '--home', home, '--new', folder], capture_output=True, text=True)
