@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "boot.h"
+#include "new_project.h"
 #include "options.h"
 #include "player.h"
 #include "player_reporter.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string home = FindHome(options->home, argv[0]);
+  if (!options->newProject.empty()) return CreateNewProject(options->newProject, home);
   TPlayerReporter reporter;
   reporter.headless = true;
   SetReporter(&reporter);

@@ -24,6 +24,7 @@
 #include "resources/page_hash.h"
 #include "resources/project.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 #include "screen_wiring.h"
 #include "runtime/collector.h"
 #include "runtime/host_services.h"
@@ -215,7 +216,7 @@ std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::
   if (gPlayer.windowCaption.empty()) gPlayer.windowCaption = "Mevok System";
   screen.PublishWindowPosition();
   SetGlobal("$fullScreen", TValue::Int(options.fullScreen ? 1 : 0));
-  screen.SetCaption(ToUtf8(gPlayer.windowCaption));
+  screen.SetCaption(ScriptTextToUtf8(gPlayer.windowCaption));
 
   screen.Install();
   if (const char* unset = FirstUnsetPlayerService(gHost)) {

@@ -12,6 +12,7 @@
 #include "runtime/host_services.h"
 #include "runtime/resource.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -34,7 +35,7 @@ std::string CompiledText(const std::string& file) {
 
 struct TSourcePlace {
   int line = 1, column = 1;  // both from 1, columns counting characters
-  std::string lineText;      // Shift-JIS, without its line end
+  std::string lineText;      // the project's text, without its line end
 };
 
 // The place of the entry's byte offset in its source file; false when the
@@ -54,7 +55,7 @@ bool Locate(const TTraceEntry& e, TSourcePlace* place) {
       place->column = 1;
       lineStart = static_cast<std::size_t>(i) + 1;
     } else if (c != '\r') {
-      if (IsSjisLead(c) && i + 1 < offset) ++i;
+      i += static_cast<long>(CharLenAt(text, static_cast<std::size_t>(i))) - 1;  // a column per character
       ++place->column;
     }
   }
@@ -78,7 +79,7 @@ std::string DescribeTraceEntry(const TTraceEntry& e) {
 TErrorReport MakeErrorReport(const std::string& utf8, const TTrace& trace, const std::vector<std::string>& traceLines) {
   TErrorReport report;
   report.message = utf8;
-  for (const std::string& line : traceLines) report.trace.push_back(ToUtf8(line));
+  for (const std::string& line : traceLines) report.trace.push_back(ScriptTextToUtf8(line));
   // The author's own code first: a fault found inside a kernel wrapper
   // (BGM.play, Sprite.draw...) is the call's fault.
   const std::string kernel = ResolvePath("kernel", gHomeDir);
@@ -91,9 +92,9 @@ TErrorReport MakeErrorReport(const std::string& utf8, const TTrace& trace, const
     if (!Locate(e, &place)) continue;
     std::string file = e.source;
     if (!gBaseDir.empty() && IsInside(file, gBaseDir)) file = MakeRelative(file, gBaseDir);
-    report.location = ToUtf8(file) + ":" + std::to_string(place.line) + ":" + std::to_string(place.column);
+    report.location = ScriptTextToUtf8(file) + ":" + std::to_string(place.line) + ":" + std::to_string(place.column);
     // A tab is one character: as one space the caret stays under its column.
-    std::string line = ToUtf8(place.lineText);
+    std::string line = ScriptTextToUtf8(place.lineText);
     std::replace(line.begin(), line.end(), '\t', ' ');
     report.sourceLine = line;
     report.column = place.column;
@@ -110,7 +111,7 @@ void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace& trace) {
   if (!echoConsole) return;
   // A script's print carries the trace of the process that made it.
   if (trace.empty() && !echoPlayerLines) return;
-  std::fputs(ToUtf8(text).c_str(), stdout);
+  std::fputs(ScriptTextToUtf8(text).c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
@@ -119,7 +120,7 @@ void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bo
   if (gHost.soundRefresh) gHost.soundRefresh();
   ++errorCount;
   if (onOutput) onOutput();
-  std::string utf8 = ToUtf8(text);
+  std::string utf8 = ScriptTextToUtf8(text);
   if (echoErrors) {
     std::fputs(utf8.c_str(), stdout);
     std::fputc('\n', stdout);
@@ -139,7 +140,7 @@ void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bo
     }
     lines.push_back(DescribeTraceEntry(trace[i]));
   }
-  for (const std::string& line : lines) std::fprintf(stderr, "%s\n", ToUtf8(line).c_str());
+  for (const std::string& line : lines) std::fprintf(stderr, "%s\n", ScriptTextToUtf8(line).c_str());
   if (show && !headless && showError) showError(MakeErrorReport(utf8, trace, lines));
   if (tap) tap(text, lines, true);
 }

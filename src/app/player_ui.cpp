@@ -19,6 +19,7 @@
 #include "runtime/report.h"
 #include "runtime/resource.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 #include "system_natives.h"
 
 namespace mevok {
@@ -60,9 +61,10 @@ void TAppCommands::RestartPage() { RestartCurrentPage(); }
 void TAppCommands::SaveScreenshot() {
   if (!writeScreenshot) return;
   std::string path = SaveScreenshotFile(writeScreenshot);
-  std::string line = path.empty() ? ToUtf8(Msg("The screenshot could not be saved.")) : ToUtf8(Msg("Screenshot saved: ")) + path;
+  std::string line = path.empty() ? ScriptTextToUtf8(Msg("The screenshot could not be saved."))
+                                  : ScriptTextToUtf8(Msg("Screenshot saved: ")) + path;
   if (statusText) statusText(line);
-  ConsolePrint(Sjis(line));
+  ConsolePrint(Utf8ToScriptText(line));
 }
 
 void TAppCommands::ToggleSound() {
@@ -101,7 +103,7 @@ void TAppCommands::OpenHelp() {
     problem = Msg("The help file was not found: ") + target;
   }
   if (problem.empty()) return;
-  if (statusText) statusText(ToUtf8(problem));
+  if (statusText) statusText(ScriptTextToUtf8(problem));
   ConsolePrint(problem);
 }
 
@@ -126,7 +128,7 @@ TPlayerUi::~TPlayerUi() {
 void TPlayerUi::Start(TPlayerReporter& reporter) {
   RelabelCaptions(ScriptDialogs(), overlays.about, overlays.menu);
   for (std::string* caption : {&overlays.errors.keysCaption, &overlays.errors.moreCaption})
-    *caption = ToUtf8(Msg(*caption));
+    *caption = ScriptTextToUtf8(Msg(*caption));
   commands.LoadSettings();
   TConsoleOverlay& console = overlays.console;
   reporter_ = &reporter;

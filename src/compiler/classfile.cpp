@@ -25,6 +25,7 @@
 #include "runtime/resource.h"
 #include "runtime/class_record.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -379,7 +380,9 @@ bool LoadClassFile(TClassRecord* cls, const std::string& path) {
 }
 
 std::string ClassFileName(std::string_view src, std::string_view homeDir) {
-  return UniqueTempBaseName(src, "c127_", homeDir);
+  // The strings of a class compiled for a UTF-8 project are UTF-8: it is kept
+  // apart from the same source compiled as Shift-JIS.
+  return UniqueTempBaseName(src, Utf8Texts() ? "c127u8_" : "c127_", homeDir);
 }
 
 int32_t PackFileTime(int64_t unixSeconds) { return PackFileDate(unixSeconds); }

@@ -51,7 +51,8 @@ bool LoadClassFile(TClassRecord* cls, const std::string& path);
 // The class file's name in Temp: "c127_" + src relative to homeDir, with every
 // ".." made "@" and everything but "@", ASCII letters, digits and "_" removed,
 // then "_" and a hash of the whole relative path ("c127_UsrShotmevok_1a2b3c4d"),
-// so that no two sources share a class file.
+// so that no two sources share a class file. A UTF-8 project's classes start
+// "c127u8_".
 std::string ClassFileName(std::string_view src, std::string_view homeDir);
 
 // The packed local date and time of the file's last change (bits 25-31 year -

@@ -183,7 +183,8 @@ int32_t TTokenList::LastStartOffset() const {
   return last_start_ ? static_cast<int32_t>(last_start_ - source_start_) : 0;
 }
 
-TTokenStarts::TTokenStarts(const TGrammarNode& lex_root, int32_t token_rules) {
+TTokenStarts::TTokenStarts(const TGrammarNode& lex_root, int32_t token_rules, const TGrammarNode* kinds_root)
+    : kinds_root_(kinds_root) {
   const int32_t rules = std::min(token_rules, lex_root.Count());
   for (int b = 0; b < 256; ++b) {
     begin_[b] = static_cast<uint32_t>(rules_.size());
@@ -214,7 +215,7 @@ std::unique_ptr<TTokenList> LexText(const TTokenStarts& rules, const char* begin
       }
     }
     if (best) {
-      list->Append(best, p, best_end);
+      list->Append(rules.KindOf(best), p, best_end);
       p = best_end;
     } else {
       // Starts no token: skipped. A quote that starts no string is noted: the

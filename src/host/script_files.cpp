@@ -18,6 +18,7 @@
 #include "host/paths.h"
 #include "host/user_folders.h"
 #include "host/sjis_text.h"
+#include "runtime/text_encoding.h"
 #include "runtime/resource.h"
 
 namespace mevok {
@@ -68,7 +69,7 @@ std::vector<std::string> Segments(std::string_view path) {
 std::string CleanName(std::string_view name) {
   std::string noBackslash;
   for (size_t i = 0; i < name.size();) {
-    size_t n = SjisCharLen(name, i);
+    size_t n = CharLenAt(name, i);
     if (!(n == 1 && name[i] == '\\')) noBackslash.append(name.substr(i, n));
     i += n;
   }
@@ -206,7 +207,7 @@ namespace {
 std::string TempBaseNameOfRelative(std::string_view rel, std::string_view prefix) {
   std::string name(prefix);
   for (size_t i = 0; i < rel.size();) {
-    size_t n = SjisCharLen(rel, i);  // a double-byte character goes as a whole
+    size_t n = CharLenAt(rel, i);  // a double-byte character goes as a whole
     char c = rel[i];
     if (n == 1 && c == '.' && i + 1 < rel.size() && rel[i + 1] == '.') {
       name += '@';

@@ -2,8 +2,10 @@
 // parameters, the classes and sounds pages contribute), the page switches
 // scripts ask for, and the switches that parameters control.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace mevok {
 
@@ -64,6 +66,18 @@ class TProjectManager {
 };
 
 TProjectManager& ProjectManager();
+
+// The project parameter that names the encoding of the project's texts:
+// "utf-8" makes a UTF-8 project; without it (or "shift_jis") the project is
+// Shift-JIS, as every project was before.
+inline constexpr const char* kTextEncodingParam = "textEncoding";
+enum class TScriptEncoding : uint8_t;
+// The value of that parameter in a project file's markup, read before the file
+// is parsed (its texts are in that encoding); empty when it has none.
+std::string DeclaredTextEncoding(std::string_view markup);
+// The encoding a value of that parameter names; an unknown one is told on the
+// console and read as Shift-JIS.
+TScriptEncoding ProjectTextEncoding(const std::string& value);
 
 // The folder of a project file's "default.mevokprj".
 std::string ProjectFileFor(const std::string& pagePath);

@@ -13,6 +13,7 @@ a marker line:
   <!-- example: file DIR/NAME -->       a file of project DIR (any fence)
   <!-- example: play DIR/PAGE FRAMES [status=N] -->   plays that project's page
   <!-- example: copy SRC DIR/NAME -->    copies home/SRC into project DIR
+  <!-- example: new DIR -->              makes project DIR with mevok --new
   <!-- example: shown -->               not run: it needs files outside a
                                          project (kernel classes, a module)
   <!-- example: command [status=N] -->  a shell block as a reader types it, run
@@ -49,7 +50,7 @@ def examples(text):
         fence = FENCE.match(lines[i])
         if marker:
             kind, args = marker.group(1), marker.group(2).split()
-            if kind in ('copy', 'play'):
+            if kind in ('copy', 'play', 'new'):
                 found.append((i + 1, kind, args, ''))
             else:
                 pending = (kind, args)
@@ -172,6 +173,10 @@ def main(argv):
                 os.makedirs(os.path.dirname(path), exist_ok=True)
                 shutil.copy(os.path.join(home, args[0]), path)
                 continue
+            elif kind == 'new':
+                path = os.path.join(work, 'projects', args[0])
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                got, out = run([mevok, '--home', private_home, '--new', path], os.path.dirname(path))
             elif kind == 'shown':
                 continue
             elif kind == 'command':
@@ -195,7 +200,7 @@ def main(argv):
                 failures.append('line %d (%s): exit status %d, expected %d\n%s' % (line, kind, got, want, out))
     finally:
         shutil.rmtree(work)
-    print('%d examples run' % sum(1 for e in found if e[1] in ('script', 'page', 'play', 'command')))
+    print('%d examples run' % sum(1 for e in found if e[1] in ('script', 'page', 'play', 'command', 'new')))
     for f in failures:
         print(f)
     return 1 if failures else 0

@@ -2,6 +2,7 @@
 
 #include "draw_kit.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -39,14 +40,14 @@ void TAboutBox::Draw(cairo_t* cr) {
   cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
   cairo_paint(cr);
   TOverlayRect outer = Bounds();
-  TOverlayRect client = DrawWindowFrame(cr, outer, ToUtf8(title), true);
+  TOverlayRect client = DrawWindowFrame(cr, outer, ScriptTextToUtf8(title), true);
   const std::pair<const std::string*, const std::string*> rows[] = {
       {&titleLabel, &info_.title}, {&versionLabel, &info_.version}, {&authorLabel, &info_.author},
       {&mailLabel, &info_.mail},   {&urlLabel, &info_.url},         {&appIdLabel, &info_.appId},
   };
   double y = client.y + 8;
   for (const auto& [label, value] : rows) {
-    std::string l = ToUtf8(*label), v = ToUtf8(*value);
+    std::string l = ScriptTextToUtf8(*label), v = ScriptTextToUtf8(*value);
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
     UseFont(cr, gDialogFontFamily, kDialogFontPx, l);
     DrawTextLine(cr, client.x + 10, y, kRow, l);
@@ -56,7 +57,7 @@ void TAboutBox::Draw(cairo_t* cr) {
     y += kRow;
   }
   // The licence in its own box.
-  std::string heading = ToUtf8(licenseHeading);
+  std::string heading = ScriptTextToUtf8(licenseHeading);
   cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
   UseFont(cr, gDialogFontFamily, kDialogFontPx, heading);
   DrawTextLine(cr, client.x + 10, y + 2, kRow, heading);
@@ -64,7 +65,7 @@ void TAboutBox::Draw(cairo_t* cr) {
   TOverlayRect box{client.x + 10, static_cast<int>(y), client.w - 20, 70};
   FillRect(cr, box, 0xFFFFFF);
   StrokeRect(cr, box, 0xA0A0A0);
-  std::string license = ToUtf8(info_.license);
+  std::string license = ScriptTextToUtf8(info_.license);
   cairo_save(cr);
   cairo_rectangle(cr, box.x, box.y, box.w, box.h);
   cairo_clip(cr);
@@ -77,7 +78,7 @@ void TAboutBox::Draw(cairo_t* cr) {
   }
   cairo_restore(cr);
   // The lower panel: the system it was made with.
-  std::string made = ToUtf8(createdWith) + " " + ToUtf8(systemName) + ToUtf8(fullStop);
+  std::string made = ScriptTextToUtf8(createdWith) + " " + ScriptTextToUtf8(systemName) + ScriptTextToUtf8(fullStop);
   cairo_set_source_rgb(cr, 0, 0, 0);
   UseFont(cr, gDialogFontFamily, kDialogFontPx, made);
   DrawTextLine(cr, client.x + 10, box.y + box.h + 6, kRow, made);

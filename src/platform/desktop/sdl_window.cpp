@@ -7,6 +7,7 @@
 #include "runtime/msg.h"
 #include "runtime/resource.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -134,7 +135,7 @@ void TSdlWindow::DrawPausedMark(const TLayout& l) {
     cairo_paint(cr);
     cairo_select_font_face(cr, "IPAGothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, 12 * ppp);
-    std::string text = ToUtf8(Msg("Paused"));
+    std::string text = ScriptTextToUtf8(Msg("Paused"));
     cairo_text_extents_t e;
     cairo_text_extents(cr, text.c_str(), &e);
     cairo_set_source_rgb(cr, 1, 1, 1);

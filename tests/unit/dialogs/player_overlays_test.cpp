@@ -13,6 +13,7 @@
 #include "overlay_events.h"
 #include "runtime/msg.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok::test {
 namespace {
@@ -207,6 +208,18 @@ TEST_F(PlayerOverlaysTest, AboutBoxShowsTheProjectAndClosesWithOk) {
   Send(ButtonEvent(MidX(ok), MidY(ok), true));
   Send(ButtonEvent(MidX(ok), MidY(ok), false));
   EXPECT_FALSE(overlays->FreezesGame());
+}
+
+// A UTF-8 game's prints and reports reach the console as they are; a broken
+// byte shows as U+FFFD.
+TEST_F(PlayerOverlaysTest, ConsoleShowsAUtf8GamesTextAsItIs) {
+  gScriptEncoding = TScriptEncoding::Utf8;
+  overlays->console.Print("café — Zoë — 日本語 — ☃");
+  overlays->console.Error("Method naïve\xFF is not defined.", {});
+  gScriptEncoding = TScriptEncoding::ShiftJis;
+  ASSERT_EQ(overlays->console.Lines().size(), 2u);
+  EXPECT_EQ(overlays->console.Lines()[0].utf8, "café — Zoë — 日本語 — ☃");
+  EXPECT_EQ(overlays->console.Lines()[1].utf8, "Method naïve\uFFFD is not defined.");
 }
 
 TEST_F(PlayerOverlaysTest, ConsoleKeepsPrintsAndReportsWithTracesAndScrolls) {

@@ -2,6 +2,8 @@
 // cases, texts cut anywhere, hostile input, and the round trip through the writer.
 #include <gtest/gtest.h>
 
+#include "runtime/text_encoding.h"
+
 #include <functional>
 #include <random>
 
@@ -61,6 +63,16 @@ TEST(FileReader, CursorStopsBehindEachElementOrOnTheCallersEndTag) {
   EXPECT_EQ(Dump(ParseElement(cursor).get()), "b()");
   EXPECT_EQ(ParseElement(cursor), nullptr);
   EXPECT_EQ(cursor.Rest(), "</c><d/>");
+}
+
+// In a UTF-8 project a name may hold any character: the last byte of 語
+// (9E, a Shift-JIS lead byte) does not take the "=" after it along.
+TEST(FileReader, Utf8NamesAndValuesKeepTheirBytes) {
+  gScriptEncoding = TScriptEncoding::Utf8;
+  auto e = ParseElement("<generator 語=\"☃\" café=\"%22Zoë%22\"/>");
+  gScriptEncoding = TScriptEncoding::ShiftJis;
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(Dump(e.get()), "generator(語=☃,café=\"Zoë\")");
 }
 
 TEST(FileReader, ClassNameIsFoundIgnoringCase) {
