@@ -49,7 +49,7 @@ void NativeGet(TValue* result, int32_t argc, int32_t) {
 
 void NativeSet(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
-  if (TElementList* list = ListArg(result, argc)) Assign(list->At(IndexArg(result, list)), *NativeArg(result, 3));
+  if (TElementList* list = ListArg(result, argc)) Assign(list->Cell(IndexArg(result, list)), *NativeArg(result, 3));
 }
 
 // The element's reference moves to the result slot.

@@ -54,8 +54,13 @@ void Suspend(TProcess* p) {
 }
 
 void Halt(TProcess* p) {
-  p->halted = 1;
+  MarkHalted(p);
   EndSlice(p);
+}
+
+void MarkHalted(TProcess* p) {
+  p->halted = 1;
+  ++gInterpreter.dropEpoch;
 }
 
 TTrace Trace(TProcess* p) {
@@ -134,6 +139,13 @@ inline TValue* IndexedField(const TValue& v, uint32_t index) {
   TScriptObject* o = v.obj();
   if (index >= static_cast<uint32_t>(o->Class()->InstanceFieldCount())) return nullptr;
   return &o->Field(index);
+}
+
+// The same, for a field about to be written through the reference.
+inline TValue* WritableIndexedField(const TValue& v, uint32_t index) {
+  TValue* field = IndexedField(v, index);
+  if (field && UNLIKELY(v.obj()->Class()->WatchedField(index))) ++gInterpreter.dropEpoch;
+  return field;
 }
 
 // The slot of the field named `nameId` of the object in v (inline cache in
@@ -473,7 +485,7 @@ void Execute(TProcess* process) {
     }
     CASE(Op_SMemberValPtr) {
       TValue v = *sp;
-      TValue* field = IndexedField(v, W(1));
+      TValue* field = WritableIndexedField(v, W(1));
       if (UNLIKELY(!field)) {
         SYNCED(field = MissingIndexedField(p, v, fp, self, W(1)));
       }
@@ -485,6 +497,7 @@ void Execute(TProcess* process) {
       TValue v = *sp;
       TValue* field;
       SYNCED(field = NamedField(p, v, WI(1), CACHE(2)));
+      if (UNLIKELY(WI(1) == kNameDeadFlag || WI(1) == kNameProcessHandle)) ++gInterpreter.dropEpoch;
       *sp = TValue::Ref(field);
       Release(v);
       ADVANCE(12);
@@ -517,7 +530,7 @@ void Execute(TProcess* process) {
     }
     CASE(Op_PushThis_SMemberValPtr) {
       CHECK_PUSH(1);
-      TValue* field = IndexedField(*self, W(2));
+      TValue* field = WritableIndexedField(*self, W(2));
       if (UNLIKELY(!field)) {
         SYNCED(field = MissingIndexedField(p, *self, fp, self, W(2)));
       }
