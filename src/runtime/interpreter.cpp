@@ -271,6 +271,47 @@ inline bool CompareHolds(uint32_t op, int32_t d) {
   return (kHolds >> (3 * (op - Op_GT) + sign)) & 1;
 }
 
+// Where a counting loop goes on after its test at `test`, when the test is
+// `local OP bound` with its Op_JumpZero (an integer constant, or a local or
+// argument holding a number, as the bound) and `local` holds i; nullptr for
+// any other test, which then runs one instruction at a time. The words are
+// read one instruction after another, so none is read past the code's end.
+inline const uint8_t* CountingLoopTest(const uint8_t* test, uint32_t local, int32_t i, TFrame* fp, TValue* self) {
+  auto word = [test](int n) {
+    uint32_t w;
+    std::memcpy(&w, test + 4 * n, sizeof w);
+    return w;
+  };
+  if (word(0) != Op_LocalValPtr_Deref || word(1) != local) return nullptr;
+  TValue bound;
+  switch (word(3)) {
+    case Op_Push:
+      if (word(4) != vtInt) return nullptr;
+      bound = TValue::Int(static_cast<int32_t>(word(5)));
+      break;
+    case Op_LocalValPtr_Deref: bound = *fp->Local(static_cast<int32_t>(word(4))); break;
+    case Op_ArgValPtr_Deref:
+      if (word(4) >= fp->argCount) return nullptr;
+      bound = self[-static_cast<int32_t>(word(4) + 1)];
+      break;
+    default: return nullptr;
+  }
+  uint32_t op = word(6);
+  if (op - Op_GT >= 6u || word(7) != Op_JumpZero) return nullptr;
+  int32_t d;
+  if (bound.tag == vtInt) {
+    d = static_cast<int32_t>(static_cast<uint32_t>(i) - static_cast<uint32_t>(bound.i));
+  } else if (bound.tag == vtFloat) {
+    float f = static_cast<float>(i) - bound.f;
+    if (f != f) return nullptr;  // NaN: the comparison's own rules
+    d = (f > 0) - (f < 0);
+  } else {
+    return nullptr;
+  }
+  if (CompareHolds(op, d)) return test + 36;
+  return test + 28 + static_cast<int32_t>(word(8));
+}
+
 [[noreturn]] void StackOverflow() { throw ERuntimeError(Msg("Stack Overflow.")); }
 
 const std::string& ForInMessage() {
@@ -511,6 +552,15 @@ void Execute(TProcess* process) {
         TValue* local = fp->Local(WI(1));
         if (LIKELY(local->tag == vtInt)) {
           *local = TValue::Int(static_cast<int32_t>(static_cast<uint32_t>(local->i) + W(4)));
+          // A counting loop's step: the jump back and the loop's test of this
+          // local with its Op_JumpZero join it, nine instructions in all.
+          if (W(7) == Op_Jump && steps >= 9) {
+            if (const uint8_t* next = CountingLoopTest(pc + 28 + WI(8), W(1), local->i, fp, self)) {
+              steps -= 9;
+              pc = next;
+              DISPATCH();
+            }
+          }
           steps -= 4;
           DISPATCH_AT(28);
         }
