@@ -111,4 +111,12 @@ constexpr TNativeBinding kArrayBindings[] = {
 
 const TNativeTable kArrayNatives = {"classes.lang.Array", kArrayBindings};
 
+TStorageAccess StorageAccessOf(TNativeEntry entry) {
+  if (entry == NativeGet) return TStorageAccess::ListGet;
+  if (entry == NativeSet) return TStorageAccess::ListSet;
+  if (entry == NativeAdd) return TStorageAccess::ListAdd;
+  if (entry == NativeSize) return TStorageAccess::ListSize;
+  return TStorageAccess::None;
+}
+
 }  // namespace mevok

@@ -363,6 +363,7 @@ void RegisterNative(TClassRecord* cls, std::string_view nativeName, TNativeEntry
   }
   static_cast<TNativeFunction*>(f)->entry = entry;
   static_cast<TNativeFunction*>(f)->leaf = use == TNativeUse::Leaf;
+  static_cast<TNativeFunction*>(f)->access = use == TNativeUse::Leaf ? StorageAccessOf(entry) : TStorageAccess::None;
 }
 
 void BindNativeTable(const TNativeTable& table) { BindNativeTable(table, ClassNamed(table.className)); }

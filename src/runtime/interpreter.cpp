@@ -198,6 +198,50 @@ TNormalFunction* ResolveDCall(TProcess* p, const TValue& receiver, int32_t nameI
   return static_cast<TNormalFunction*>(f);
 }
 
+// A forwarder's call of an Array native done on the element list itself, as
+// the native and the method's return would do it: true with the method's
+// result (counted) in value. Anything the native would refuse or that needs
+// its result slot (an index that is no integer in range, a native's result
+// that the method returns from add or set) is left to the native (false).
+template <class Argument>
+__attribute__((always_inline)) inline bool ListAccessInPlace(TStorageAccess access, const TForwarder& fw,
+                                                             const TValue& field, Argument argument, TValue& value) {
+  if (access == TStorageAccess::None) return false;
+  TElementList* list = HostAs<TElementList>(field);
+  if (!list) return false;
+  auto index = [&](int j) __attribute__((always_inline)) {
+    const TValue& i = argument(*fw.argWords[j]);
+    return i.tag == vtInt && list->InRange(i.i) ? i.i : -1;
+  };
+  switch (access) {
+    case TStorageAccess::ListGet: {
+      int i;
+      if (fw.argCount != 1 || fw.returnsArg || (i = index(0)) < 0) return false;
+      value = list->At(i);
+      break;
+    }
+    case TStorageAccess::ListSize:
+      if (fw.argCount != 0 || fw.returnsArg) return false;
+      value = TValue::Float(static_cast<float>(list->Size()));
+      break;
+    case TStorageAccess::ListAdd:
+      if (fw.argCount != 1 || !fw.returnsArg) return false;
+      list->Add(argument(*fw.argWords[0]));
+      value = argument(*fw.returnArgWord);
+      break;
+    case TStorageAccess::ListSet: {
+      int i;
+      if (fw.argCount != 2 || !fw.returnsArg || (i = index(0)) < 0) return false;
+      Assign(list->Cell(i), argument(*fw.argWords[1]));
+      value = argument(*fw.returnArgWord);
+      break;
+    }
+    default: return false;
+  }
+  Retain(value);
+  return true;
+}
+
 // Runs a call of a forwarding method (see TForwarder) whose native is a leaf
 // without building its frame: the native sees the result slot and arguments
 // the method's own instructions would push, and the counts, the stack and the
@@ -217,7 +261,9 @@ __attribute__((always_inline)) inline bool TryForward(TNormalFunction* f, TValue
   int32_t nativeArgc = fw.argCount + 1;
   TValue* result = sp - 1;
   if (result - nativeArgc < pushLimit) return false;
-  auto argument = [&](uint32_t k) { return k < argc ? receiver[-static_cast<int32_t>(k + 1)] : TValue::Null(); };
+  auto argument = [&](uint32_t k) __attribute__((always_inline)) { return k < argc ? receiver[-static_cast<int32_t>(k + 1)] : TValue::Null(); };
+  TValue value;
+  if (ListAccessInPlace(static_cast<TNativeFunction*>(native)->access, fw, *field, argument, value)) goto returned;
 
   result[0] = *receiver;  // Op_PushThis
   Retain(result[0]);
@@ -232,12 +278,13 @@ __attribute__((always_inline)) inline bool TryForward(TNormalFunction* f, TValue
     Release(result[0]);  // out of memory: the process ends, its counts stay right
     throw;
   }
-  TValue value = result[0];
+  value = result[0];
   if (fw.returnsArg) {
     Release(value);  // Op_Pop of the native's result
     value = argument(*fw.returnArgWord);
     Retain(value);
   }
+returned:
   // Op_Ret: a returned reference is returned as its value.
   if (value.tag == vtRef) {
     value = *value.target();
@@ -734,8 +781,13 @@ void Execute(TProcess* process) {
         uint32_t slot = static_cast<uint32_t>(*CACHE(3));
         if (LIKELY(slot < c->methods.size())) {
           TFunction* cached = c->methods[slot];
-          if (LIKELY(cached->nameId == WI(2) && cached->framedCall))
-            PUSH_FRAME(static_cast<TNormalFunction*>(cached), 16);
+          if (LIKELY(cached->nameId == WI(2))) {
+            if (LIKELY(cached->framedCall)) PUSH_FRAME(static_cast<TNormalFunction*>(cached), 16);
+            // A forwarder the cache found goes straight to its native.
+            if (cached->IsScript() && static_cast<TNormalFunction*>(cached)->forwarder.state == TForwarder::Ready &&
+                TryForward(static_cast<TNormalFunction*>(cached), sp, W(1), steps, pushLimit))
+              ADVANCE(16);
+          }
         }
       }
       goto dcall_slow;
