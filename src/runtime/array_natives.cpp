@@ -111,7 +111,7 @@ constexpr TNativeBinding kArrayBindings[] = {
 
 const TNativeTable kArrayNatives = {"classes.lang.Array", kArrayBindings};
 
-TStorageAccess StorageAccessOf(TNativeEntry entry) {
+TStorageAccess ListAccessOf(TNativeEntry entry) {
   if (entry == NativeGet) return TStorageAccess::ListGet;
   if (entry == NativeSet) return TStorageAccess::ListSet;
   if (entry == NativeAdd) return TStorageAccess::ListAdd;

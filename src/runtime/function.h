@@ -148,11 +148,18 @@ class TDestructor : public TNormalFunction {
 // Argument i (from 1) is the slot i below the result slot.
 using TNativeEntry = void (*)(TValue* result, int32_t argc, int32_t reserved);
 
-// What a leaf native does to the element list in its first argument, so that
-// a forwarder to it can do the same in place (TryForward); None for the rest.
-enum class TStorageAccess : uint8_t { None, ListGet, ListSet, ListAdd, ListSize };
-// The access of Array's natives (array_natives.cpp), None for any other entry.
-TStorageAccess StorageAccessOf(TNativeEntry entry);
+// What a leaf native does to the element list or hash table in its first
+// argument, so that a forwarder to it can do the same in place (TryForward);
+// None for the rest.
+enum class TStorageAccess : uint8_t { None, ListGet, ListSet, ListAdd, ListSize, TableGet, TablePut };
+// The access of Array's natives (array_natives.cpp) and of the hash tables'
+// (hashtable_natives.cpp); None for any other entry.
+TStorageAccess ListAccessOf(TNativeEntry entry);
+TStorageAccess TableAccessOf(TNativeEntry entry);
+inline TStorageAccess StorageAccessOf(TNativeEntry entry) {
+  TStorageAccess list = ListAccessOf(entry);
+  return list != TStorageAccess::None ? list : TableAccessOf(entry);
+}
 
 class TNativeFunction : public TFunction {
  public:

@@ -13,6 +13,7 @@
 
 #include "convert.h"
 #include "elementlist.h"
+#include "hashtable.h"
 #include "errors.h"
 #include "msg.h"
 #include "names.h"
@@ -198,6 +199,26 @@ TNormalFunction* ResolveDCall(TProcess* p, const TValue& receiver, int32_t nameI
   return static_cast<TNormalFunction*>(f);
 }
 
+// The same for the hash tables' get and put; a key that is a reference (h.put(x++, v))
+// is looked up and stored as its value.
+template <class Argument>
+__attribute__((always_inline)) inline bool TableAccessInPlace(TStorageAccess access, const TForwarder& fw,
+                                                              const TValue& field, Argument argument, TValue& value) {
+  TAbstractHashtable* table = HostAs<TAbstractHashtable>(field);
+  if (!table) return false;
+  if (access == TStorageAccess::TableGet) {
+    if (fw.argCount != 1 || fw.returnsArg) return false;
+    const TValue* v = table->Get(Stored(argument(*fw.argWords[0])));
+    value = v ? *v : TValue::Null();
+  } else {
+    if (fw.argCount != 2 || !fw.returnsArg) return false;
+    table->Put(Stored(argument(*fw.argWords[0])), argument(*fw.argWords[1]));
+    value = argument(*fw.returnArgWord);
+  }
+  Retain(value);
+  return true;
+}
+
 // A forwarder's call of an Array native done on the element list itself, as
 // the native and the method's return would do it: true with the method's
 // result (counted) in value. Anything the native would refuse or that needs
@@ -207,6 +228,7 @@ template <class Argument>
 __attribute__((always_inline)) inline bool ListAccessInPlace(TStorageAccess access, const TForwarder& fw,
                                                              const TValue& field, Argument argument, TValue& value) {
   if (access == TStorageAccess::None) return false;
+  if (access >= TStorageAccess::TableGet) return TableAccessInPlace(access, fw, field, argument, value);
   TElementList* list = HostAs<TElementList>(field);
   if (!list) return false;
   auto index = [&](int j) __attribute__((always_inline)) {
