@@ -12,6 +12,7 @@ packages=(
   libonig-dev
   libfluidsynth-dev fluid-soundfont-gm
   lua5.4 liblua5.4-dev python3 perl hyperfine time
+  luajit python3-pygame
   sox
   xvfb xdotool x11-apps
   clang libclang-rt-14-dev
