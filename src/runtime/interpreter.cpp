@@ -142,10 +142,13 @@ inline TValue* IndexedField(const TValue& v, uint32_t index) {
   return &o->Field(index);
 }
 
+// A script is about to write _dead or _p (or a field sharing its bit).
+[[gnu::noinline, gnu::cold]] void NoteWatchedWrite() { ++gInterpreter.dropEpoch; }
+
 // The same, for a field about to be written through the reference.
 inline TValue* WritableIndexedField(const TValue& v, uint32_t index) {
   TValue* field = IndexedField(v, index);
-  if (field && UNLIKELY(v.obj()->Class()->WatchedField(index))) ++gInterpreter.dropEpoch;
+  if (field && UNLIKELY(v.obj()->Class()->WatchedField(index))) NoteWatchedWrite();
   return field;
 }
 
@@ -607,7 +610,7 @@ void Execute(TProcess* process) {
       TValue v = *sp;
       TValue* field;
       SYNCED(field = NamedField(p, v, WI(1), CACHE(2)));
-      if (UNLIKELY(WI(1) == kNameDeadFlag || WI(1) == kNameProcessHandle)) ++gInterpreter.dropEpoch;
+      if (UNLIKELY(WI(1) == kNameDeadFlag || WI(1) == kNameProcessHandle)) NoteWatchedWrite();
       *sp = TValue::Ref(field);
       Release(v);
       ADVANCE(12);
