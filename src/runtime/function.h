@@ -151,7 +151,7 @@ using TNativeEntry = void (*)(TValue* result, int32_t argc, int32_t reserved);
 // What a leaf native does to the element list or hash table in its first
 // argument, so that a forwarder to it can do the same in place (TryForward);
 // None for the rest.
-enum class TStorageAccess : uint8_t { None, ListGet, ListSet, ListAdd, ListSize, TableGet, TablePut };
+enum class TStorageAccess : uint8_t { None, ListGet, ListSet, ListAdd, ListSize, TableGet, TablePut, TableRemove };
 // The access of Array's natives (array_natives.cpp) and of the hash tables'
 // (hashtable_natives.cpp); None for any other entry.
 TStorageAccess ListAccessOf(TNativeEntry entry);

@@ -86,6 +86,7 @@ const TNativeTable kLightHashTableNatives = {"LightHashTable", kLightHashTableBi
 TStorageAccess TableAccessOf(TNativeEntry entry) {
   if (entry == NativeGet) return TStorageAccess::TableGet;
   if (entry == NativePut) return TStorageAccess::TablePut;
+  if (entry == NativeRemove) return TStorageAccess::TableRemove;
   return TStorageAccess::None;
 }
 

@@ -202,13 +202,18 @@ TNormalFunction* ResolveDCall(TProcess* p, const TValue& receiver, int32_t nameI
   return static_cast<TNormalFunction*>(f);
 }
 
-// The same for the hash tables' get and put; a key that is a reference (h.put(x++, v))
+// The same for the hash tables' get, put and remove; a key that is a reference (h.put(x++, v))
 // is looked up and stored as its value.
 template <class Argument>
 __attribute__((always_inline)) inline bool TableAccessInPlace(TStorageAccess access, const TForwarder& fw,
                                                               const TValue& field, Argument argument, TValue& value) {
   TAbstractHashtable* table = HostAs<TAbstractHashtable>(field);
   if (!table) return false;
+  if (access == TStorageAccess::TableRemove) {
+    if (fw.argCount != 1 || fw.returnsArg) return false;
+    value = table->Remove(Stored(argument(*fw.argWords[0])));  // the table's reference moves here
+    return true;
+  }
   if (access == TStorageAccess::TableGet) {
     if (fw.argCount != 1 || fw.returnsArg) return false;
     const TValue* v = table->Get(Stored(argument(*fw.argWords[0])));
