@@ -78,6 +78,7 @@ MEVOK_FORWARD(Sdl2, SDL_bool, SDL_SetHint, (const char* a, const char* b), (a, b
 MEVOK_FORWARD(Sdl2, int, SDL_GetRendererInfo, (SDL_Renderer* a, SDL_RendererInfo* b), (a, b))
 MEVOK_FORWARD(Sdl2, void*, SDL_GL_GetProcAddress, (const char* a), (a))
 MEVOK_FORWARD(Sdl2, Uint32, SDL_GetWindowID, (SDL_Window* a), (a))
+MEVOK_FORWARD(Sdl2, SDL_Surface*, SDL_GetWindowSurface, (SDL_Window* a), (a))
 MEVOK_FORWARD(Sdl2, void, SDL_AddEventWatch, (SDL_EventFilter a, void* b), (a, b))
 MEVOK_FORWARD(Sdl2, void, SDL_DelEventWatch, (SDL_EventFilter a, void* b), (a, b))
 MEVOK_FORWARD(Sdl2, int, SDL_SetRenderDrawColor, (SDL_Renderer* a, Uint8 b, Uint8 c, Uint8 d, Uint8 e), (a, b, c, d, e))
