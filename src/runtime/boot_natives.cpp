@@ -259,19 +259,20 @@ void DropFrom(TElementList* list, Drop& drop) {
     leaving += t > 0;
   }
   if (direct) {
-    // Nothing here runs script code: the leaving ones go in one pass, then
-    // are disposed of from the last to the first.
+    // No test here runs script code: the leaving ones go in one pass, and the
+    // list is clean before they are disposed of from the last to the first
+    // (a destructor that adds to the list makes it unclean again).
+    std::vector<TValue> gone;
     if (leaving) {
-      std::vector<TValue> gone;
       gone.reserve(static_cast<std::size_t>(leaving));
       list->TakeWhere([&](const TValue& e) {
         if (drop.Test(e) == 0) return false;
         gone.push_back(e);
         return true;
       });
-      for (auto it = gone.rbegin(); it != gone.rend(); ++it) drop.Dispose(*it);
     }
     list->MarkClean(Drop::kId, epoch);
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) drop.Dispose(*it);
     return;
   }
   for (int i = list->Size() - 1; i >= 0; --i) {
