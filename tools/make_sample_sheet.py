@@ -88,11 +88,24 @@ def arrow(x, y):
     return None
 
 
+def hero(x, y):
+    # A round little figure with eyes, for the project `mevok --new` makes.
+    dx, dy = x - 11.5, y - 11.5
+    if dx * dx + dy * dy > 11 * 11:
+        return None
+    if 7 <= y <= 10 and (6 <= x <= 8 or 15 <= x <= 17):
+        return (20, 20, 40)                 # the eyes
+    if y >= 15 and abs(dx) <= 5 and y <= 16:
+        return (200, 60, 60)                # the smile
+    return (255, 200, 60) if dx * dx + dy * dy <= 9 * 9 else (220, 140, 30)
+
+
 SHEETS = {
     'Usr/images/sheet.bmp': [shape(24, 24, ship), shape(4, 10, shot), shape(20, 20, saucer),
                              shape(20, 20, diamond), shape(24, 24, burst)],
     'Samples/Explorer/images/tiles.bmp': [shape(32, 32, tile(k)) for k in range(4)],
     'Samples/Explorer/images/arrow.bmp': [shape(32, 16, arrow)],
+    'Templates/NewProject/images/hero.bmp': [shape(24, 24, hero)],
 }
 
 

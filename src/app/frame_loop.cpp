@@ -36,6 +36,7 @@ bool TFrameLoop::Idle() {
   if (!autoRun || debuggerStop || !gRootProcess || insideFrame || (gSwitches.pauseWhenInactive && !active)) {
     // Idle: the clock follows real time, so nothing is caught up afterwards.
     nextFrameTime = clock_.NowMs();
+    if (!insideFrame && gHost.frameEnded) gHost.frameEnded();
     if (!design && !paused) {
       paused = true;
       if (gHost.runSnippet) gHost.runSnippet("if($frameManager) $frameManager.doPause();");
@@ -84,9 +85,11 @@ void TFrameLoop::RunFrames() {
       SetGlobal("$_doDraw", TValue::Int(0));
     }
     if (gRootProcess) Run(gRootProcess, kStepBudget);
+    if (gHost.frameEnded) gHost.frameEnded();
     ++framesRun;
     drewLast = drawingFrame;
     if (ProjectManager().HasPendingPage()) break;
+    if (k > 1 && FullBurstDue()) break;
   }
   drawingFrame = false;
   if (!errorSeen && gHost.soundRefresh) gHost.soundRefresh();
@@ -97,6 +100,14 @@ void TFrameLoop::RunFrames() {
     if (gHost.draw) gHost.draw();
   }
   if (gHost.statistics) gHost.statistics(StatisticsLine());
+}
+
+// A frame that stalled (a slow disk, a window drag, a breakpoint) can leave so
+// much time behind that the next call runs a whole burst of `frameLimit`
+// frames anyway; the frames left in this burst would only add to it, so they
+// are dropped with the rest of the stalled time.
+bool TFrameLoop::FullBurstDue() {
+  return clock_.NowMs() - nextFrameTime >= static_cast<double>(frameLimit) * framePeriod;
 }
 
 }  // namespace mevok

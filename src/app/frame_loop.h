@@ -1,7 +1,9 @@
 // The frame loop: called whenever the event queue is empty, it works out how
 // many frame periods have passed (at most the frame limit), runs the root
 // process once per due frame with the step budget, draws only the last of
-// them, mixes sound and carries out a page change scripts asked for.
+// them, mixes sound and carries out a page change scripts asked for. Time
+// beyond the limit is dropped, never caught up: not even by the rest of a
+// burst in which a frame stalled.
 //
 // What the loop asks of the window, the screen and the sound (input focus,
 // design mode, the drawing pass, sound refresh, pause snippets, ...) are host
@@ -41,6 +43,7 @@ class TFrameLoop {
 
  private:
   void RunFrames();
+  bool FullBurstDue();
   TClock& clock_;
 };
 

@@ -1,9 +1,11 @@
 // The player's entry point: reads the command line and runs a script or a game.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "boot.h"
+#include "new_project.h"
 #include "options.h"
 #include "player.h"
 #include "player_reporter.h"
@@ -13,6 +15,9 @@
 
 int main(int argc, char** argv) {
   using namespace mevok;
+  // Writing past the file size limit fails like a full disk (and is reported)
+  // instead of killing the player.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   std::optional<TOptions> options = ParseOptions(args, &error);
@@ -29,6 +34,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string home = FindHome(options->home, argv[0]);
+  if (!options->newProject.empty()) return CreateNewProject(options->newProject, home);
   TPlayerReporter reporter;
   reporter.headless = true;
   SetReporter(&reporter);

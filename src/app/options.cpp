@@ -39,6 +39,8 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       if (!value(a, &o.recordAudio)) return std::nullopt;
     } else if (a == "--script") {
       if (!value(a, &o.script)) return std::nullopt;
+    } else if (a == "--new") {
+      if (!value(a, &o.newProject)) return std::nullopt;
     } else if (a == "--scale") {
       std::string n;
       if (!value(a, &n)) return std::nullopt;
@@ -104,6 +106,8 @@ std::string UsageText() {
          "  --script FILE           compile FILE as one class and run its body, then exit\n"
          "                          (0 normal end, 1 did not compile or boot failed, 2 runtime error)\n"
          "  --record-audio FILE.wav write every sample played to a WAV file\n"
+         "  --new FOLDER            make a new UTF-8 project in FOLDER (a title page, a hero\n"
+         "                          moved by the arrow keys, a README), then exit\n"
          "  --help, --version       this text; the version\n"
          "  FULLSCREEN              full-screen mode (the first argument)\n";
 }

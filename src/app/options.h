@@ -17,6 +17,7 @@ struct TOptions {
   std::string input;           // --input FILE
   std::string recordAudio;     // --record-audio FILE.wav
   std::string script;          // --script FILE
+  std::string newProject;      // --new FOLDER
   int scale = 0;               // --scale N; 0: the largest that fits
   bool scaleFill = false;      // --scale fill
   bool help = false;

@@ -1,14 +1,18 @@
 #include "player_reporter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "host/paths.h"
 #include "host/source_encoding.h"
 #include "runtime/host_services.h"
+#include "runtime/resource.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -29,24 +33,34 @@ std::string CompiledText(const std::string& file) {
   return text;
 }
 
-// Line and column (both from 1, columns counting characters) of a byte offset.
-bool LineAndColumn(const std::string& file, long offset, int* line, int* column) {
-  if (offset < 0) return false;
-  std::string text = CompiledText(file);
-  if (text.empty()) return false;
-  if (static_cast<std::size_t>(offset) > text.size()) return false;
-  *line = 1;
-  *column = 1;
+struct TSourcePlace {
+  int line = 1, column = 1;  // both from 1, columns counting characters
+  std::string lineText;      // the project's text, without its line end
+};
+
+// The place of the entry's byte offset in its source file; false when the
+// entry names no file or the offset is not in it.
+bool Locate(const TTraceEntry& e, TSourcePlace* place) {
+  if (e.source.empty()) return false;
+  char* end = nullptr;
+  long offset = std::strtol(e.position.c_str(), &end, 10);
+  if (!end || *end || offset < 0) return false;
+  std::string text = CompiledText(e.source);
+  if (text.empty() || static_cast<std::size_t>(offset) > text.size()) return false;
+  std::size_t lineStart = 0;
   for (long i = 0; i < offset; ++i) {
     unsigned char c = text[i];
     if (c == '\n') {
-      ++*line;
-      *column = 1;
+      ++place->line;
+      place->column = 1;
+      lineStart = static_cast<std::size_t>(i) + 1;
     } else if (c != '\r') {
-      if (IsSjisLead(c) && i + 1 < offset) ++i;
-      ++*column;
+      i += static_cast<long>(CharLenAt(text, static_cast<std::size_t>(i))) - 1;  // a column per character
+      ++place->column;
     }
   }
+  std::size_t lineEnd = text.find_first_of("\r\n", lineStart);
+  place->lineText = text.substr(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
   return true;
 }
 
@@ -54,14 +68,39 @@ bool LineAndColumn(const std::string& file, long offset, int* line, int* column)
 
 std::string DescribeTraceEntry(const TTraceEntry& e) {
   std::string where = e.source.empty() ? std::string("<snippet>") : e.source;
-  int line, column;
-  char* end = nullptr;
-  long offset = std::strtol(e.position.c_str(), &end, 10);
-  if (!e.source.empty() && end && !*end && LineAndColumn(e.source, offset, &line, &column))
-    where += ":" + std::to_string(line) + ":" + std::to_string(column);
+  TSourcePlace place;
+  if (Locate(e, &place))
+    where += ":" + std::to_string(place.line) + ":" + std::to_string(place.column);
   else
     where += " @" + e.position;
   return "  at " + (e.className.empty() ? std::string("?") : e.className) + " (" + where + ")";
+}
+
+TErrorReport MakeErrorReport(const std::string& utf8, const TTrace& trace, const std::vector<std::string>& traceLines) {
+  TErrorReport report;
+  report.message = utf8;
+  for (const std::string& line : traceLines) report.trace.push_back(ScriptTextToUtf8(line));
+  // The author's own code first: a fault found inside a kernel wrapper
+  // (BGM.play, Sprite.draw...) is the call's fault.
+  const std::string kernel = ResolvePath("kernel", gHomeDir);
+  TTrace ordered;
+  for (bool own : {true, false})
+    for (const TTraceEntry& e : trace)
+      if (own != (!gHomeDir.empty() && IsInside(e.source, kernel))) ordered.push_back(e);
+  for (const TTraceEntry& e : ordered) {
+    TSourcePlace place;
+    if (!Locate(e, &place)) continue;
+    std::string file = e.source;
+    if (!gBaseDir.empty() && IsInside(file, gBaseDir)) file = MakeRelative(file, gBaseDir);
+    report.location = ScriptTextToUtf8(file) + ":" + std::to_string(place.line) + ":" + std::to_string(place.column);
+    // A tab is one character: as one space the caret stays under its column.
+    std::string line = ScriptTextToUtf8(place.lineText);
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    report.sourceLine = line;
+    report.column = place.column;
+    break;
+  }
+  return report;
 }
 
 void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace& trace) {
@@ -72,7 +111,7 @@ void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace& trace) {
   if (!echoConsole) return;
   // A script's print carries the trace of the process that made it.
   if (trace.empty() && !echoPlayerLines) return;
-  std::fputs(ToUtf8(text).c_str(), stdout);
+  std::fputs(ScriptTextToUtf8(text).c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
@@ -81,15 +120,15 @@ void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bo
   if (gHost.soundRefresh) gHost.soundRefresh();
   ++errorCount;
   if (onOutput) onOutput();
-  std::string utf8 = ToUtf8(text);
+  std::string utf8 = ScriptTextToUtf8(text);
   if (echoErrors) {
     std::fputs(utf8.c_str(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-  } else if (show && headless) {
+  } else if (show && (headless || !showError)) {
+    // Without the error screen (headless, or a window before it is set up).
     std::fprintf(stderr, "mevok: %s\n", utf8.c_str());
   }
-  if (show && !headless && showBox) showBox(utf8);
   // A deep recursion has a frame per call: the innermost and the outermost
   // frames tell where it went wrong.
   constexpr std::size_t kHead = 12, kTail = 3;
@@ -101,7 +140,8 @@ void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bo
     }
     lines.push_back(DescribeTraceEntry(trace[i]));
   }
-  for (const std::string& line : lines) std::fprintf(stderr, "%s\n", ToUtf8(line).c_str());
+  for (const std::string& line : lines) std::fprintf(stderr, "%s\n", ScriptTextToUtf8(line).c_str());
+  if (show && !headless && showError) showError(MakeErrorReport(utf8, trace, lines));
   if (tap) tap(text, lines, true);
 }
 

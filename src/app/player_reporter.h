@@ -1,5 +1,5 @@
 // The player's reporting channels. Console prints are dropped unless echoing
-// is on; error reports go to the message box (standard error when headless)
+// is on; error reports go to the error screen (standard error when headless)
 // and, when echoing, to standard output, with the trace on standard error,
 // one line per frame naming class, source file, line and column.
 #pragma once
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dialogs/error_screen.h"
 #include "runtime/report.h"
 
 namespace mevok {
@@ -18,9 +19,9 @@ class TPlayerReporter : public TReporter {
   // "Loading Page ..."), which are console prints without a script's trace.
   bool echoPlayerLines = false;
   bool echoErrors = false;   // echo error reports to standard output
-  bool headless = true;      // message boxes go to standard error
-  // Shows a message box (UTF-8) while a window exists.
-  std::function<void(const std::string& utf8)> showBox;
+  bool headless = true;      // reports go to standard error, not the error screen
+  // Shows a report on the error screen while a window exists.
+  std::function<void(const TErrorReport& report)> showError;
   // Called by every print and report: keeps the busy indicator going.
   std::function<void()> onOutput;
   int errorCount = 0;
@@ -35,5 +36,11 @@ class TPlayerReporter : public TReporter {
 // "class Name (file:line:column)" for one trace entry; line and column come
 // from the entry's byte offset in its source file.
 std::string DescribeTraceEntry(const TTraceEntry& entry);
+
+// The report the error screen shows: the message, the place of the first
+// trace entry that has one, outside the kernel folder when there is such
+// (its file relative to the page's folder, the source line and the column),
+// and the trace lines as written out.
+TErrorReport MakeErrorReport(const std::string& utf8, const TTrace& trace, const std::vector<std::string>& traceLines);
 
 }  // namespace mevok

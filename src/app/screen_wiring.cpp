@@ -12,7 +12,6 @@
 #include "graphics/input_replay.h"
 #include "graphics/joystick.h"
 #include "graphics/keyboard.h"
-#include "graphics/message_box.h"
 #include "graphics/mouse.h"
 #include "graphics/pattern_resource.h"
 #include "graphics/screen.h"
@@ -40,6 +39,9 @@ TScreenWiring::~TScreenWiring() {
 bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
   reporter.onOutput = [] { Screen().BusyIndicator(false); };
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  // SIGINT and SIGTERM are the player's own (app/stop_signals.h): SDL's
+  // handlers would turn them into a quit event that a headless run never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     std::fprintf(stderr, "mevok: no joysticks: %s\n", SDL_GetError());
   if (const char* file = SDL_getenv("SDL_GAMECONTROLLERCONFIG_FILE")) SDL_GameControllerAddMappingsFromFile(file);
@@ -71,14 +73,15 @@ bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
   // Text input (and an input method's window) only while a dialog wants it.
   SDL_StopTextInput();
   InputEvents().toGame = [win = window_.get()](int wx, int wy, int* gx, int* gy) { win->ToGame(wx, wy, gx, gy); };
-  MessageBoxes().window = window_->Window();
+  // The player's reports go to the error screen (TPlayerUi) from now on.
   reporter.headless = false;
-  reporter.showBox = [](const std::string& utf8) { MessageBoxes().Show(utf8); };
   return true;
 }
 
 void TScreenWiring::BeforeBoot() {
   gHost.keyDown = [](int vk) { return Keyboard().IsDown(vk); };
+  gHost.keyPressed = [](int vk) { return Keyboard().WentDown(vk); };
+  gHost.frameEnded = [] { Keyboard().EndFrame(); };
   gHost.appActive = [] { return InputEvents().active; };
   gHost.clearSprites = [] { Screen().Sprites().Clear(); };
   gHost.loadPatterns = [] { return CutBackToKernelPatterns(); };
@@ -95,6 +98,7 @@ void TScreenWiring::BeforeBoot() {
         if (TValue* cell = GlobalCell(name); cell && ToInt(*cell) == 0) SetGlobal(name, TValue::Int(size));
     }
   };
+  gHost.noPageState = [](bool noPage) { Screen().noPage = noPage; };
   gHost.drawingFrame = [this] { return !loop_ || loop_->drawingFrame; };
   gHost.designStep = [this] {
     if (!loop_ || !gRootProcess) return;
@@ -148,10 +152,8 @@ void TScreenWiring::DeliverEvents(long nextFrame) {
 
 void TScreenWiring::Attach(TFrameLoop* loop, TClock* clock) {
   loop_ = loop;
-  std::function<int64_t()> now;
-  if (clock) now = [clock] { return static_cast<int64_t>(clock->NowMs()); };
-  Mouse().clock = now;
-  MessageBoxes().clock = now;
+  Mouse().clock = nullptr;
+  if (clock) Mouse().clock = [clock] { return static_cast<int64_t>(clock->NowMs()); };
 }
 
 bool TScreenWiring::QuitRequested() const { return InputEvents().quitRequested; }
@@ -196,6 +198,15 @@ void TScreenWiring::SetOverlays(std::function<void(cairo_t*, int, int)> draw, st
 void TScreenWiring::EndTurn() {
   TScreen& screen = Screen();
   bool drew = screen.passes != passesAtTurn_;
+  // Without a page nothing may draw (at start-up the loop draws no pause
+  // frame): the white screen is drawn once.
+  if (!screen.noPage) {
+    noPageDrawn_ = false;
+  } else if (!drew && !noPageDrawn_ && screen.started) {
+    screen.DrawAll();
+    drew = true;
+  }
+  if (screen.noPage && drew) noPageDrawn_ = true;
   passesAtTurn_ = screen.passes;
   if (drew || !screen.started) return;
   if (screen.OverlaysPresented() || (screen.overlayShown && screen.overlayShown())) screen.Present();
@@ -217,6 +228,12 @@ void TScreenWiring::StartTextInput(int x, int y, int width, int height) {
 
 void TScreenWiring::StopTextInput() {
   if (window_ && SDL_IsTextInputActive()) SDL_StopTextInput();
+}
+
+void TScreenWiring::SetPausedMark(bool shown) {
+  if (!window_ || window_->PausedMark() == shown) return;
+  window_->SetPausedMark(shown);
+  if (Screen().started) Screen().Present();
 }
 
 void TScreenWiring::SetStatusText(const std::string& utf8) {

@@ -32,8 +32,8 @@ class TScreenWiring {
   void AfterBoot();
   // The loop's screen services: the drawing pass and the drawing flag.
   void Install();
-  // The loop being run and its clock, which the mouse's and the message
-  // boxes' times follow (virtual when headless).
+  // The loop being run and its clock, which the mouse's times follow
+  // (virtual when headless).
   void Attach(TFrameLoop* loop, TClock* clock);
 
   // Events of the window, then the replayed ones due by the frame to run next.
@@ -63,6 +63,9 @@ class TScreenWiring {
   // candidate window goes there), or off. Nothing headless.
   void StartTextInput(int x, int y, int width, int height);
   void StopTextInput();
+  // The window's "Paused" mark, shown at once over the last frame; nothing
+  // headless (the presented frame never holds it).
+  void SetPausedMark(bool shown);
   // The status bar's wide panel; headless the text is only kept.
   void SetStatusText(const std::string& utf8);
   const std::string& StatusText() const { return statusText_; }
@@ -81,6 +84,7 @@ class TScreenWiring {
   TFrameLoop* loop_ = nullptr;
   double lastSecond_ = 0, lastFifth_ = 0;
   long passesAtTurn_ = 0;
+  bool noPageDrawn_ = false;  // the white screen of the no-page state was drawn
   std::string statusText_;
 };
 

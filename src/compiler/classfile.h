@@ -28,6 +28,8 @@ constexpr int32_t kClassFileFormat = 12700;
 // Writes cls (compiled) in the format above; a failing stream raises
 // "Class File" + name + " Cannot be saved.".
 void SaveClassFile(TClassRecord* cls, std::ostream& out);
+// The same stamped with `sourceAge`: the source's age when its text was read.
+void SaveClassFile(TClassRecord* cls, std::ostream& out, int32_t sourceAge);
 
 // Fills the (uncompiled) cls from a class file, binds its code and sets its
 // compiled flag: true. False for a file of another format, an outdated time
@@ -43,12 +45,14 @@ bool LoadClassFileBytes(TClassRecord* cls, std::string_view bytes, int32_t sourc
 // The same on a file: saving creates or overwrites it; loading gives false
 // when it cannot be opened.
 void SaveClassFile(TClassRecord* cls, const std::string& path);
+void SaveClassFile(TClassRecord* cls, const std::string& path, int32_t sourceAge);
 bool LoadClassFile(TClassRecord* cls, const std::string& path);
 
 // The class file's name in Temp: "c127_" + src relative to homeDir, with every
 // ".." made "@" and everything but "@", ASCII letters, digits and "_" removed,
 // then "_" and a hash of the whole relative path ("c127_UsrShotmevok_1a2b3c4d"),
-// so that no two sources share a class file.
+// so that no two sources share a class file. A UTF-8 project's classes start
+// "c127u8_".
 std::string ClassFileName(std::string_view src, std::string_view homeDir);
 
 // The packed local date and time of the file's last change (bits 25-31 year -

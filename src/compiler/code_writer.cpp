@@ -8,6 +8,7 @@
 #include "runtime/names.h"
 #include "runtime/opcodes.h"
 #include "runtime/resource.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -153,8 +154,11 @@ void TCodeWriter::WriteHalt() { WriteOp(Op_Halt); }
 void TCodeWriter::WritePoint(int32_t sourceOffset) { Record(Op_Point, std::to_string(sourceOffset)); }
 
 namespace {
-// Lead bytes as the constant decoder sees them (0x80 included).
-bool IsLeadByte(unsigned char b) { return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// Lead bytes as the constant decoder sees them (0x80 included). UTF-8 has
+// none: no byte of a character there is ever a backslash.
+bool IsLeadByte(unsigned char b) {
+  return !Utf8Texts() && ((b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC));
+}
 
 char Escaped(char c) {
   switch (c) {

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "classfile.h"
@@ -20,6 +23,7 @@
 #include "runtime/msg.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
+#include "runtime/sjis.h"
 #include "runtime/class_record.h"
 #include "syntax_tree.h"
 #include "grammar.h"
@@ -44,23 +48,59 @@ void Report(const TClassRecord* cls, const std::string& text, int32_t offset) {
 // A token kind as an author reads it: names, numbers and strings by what they
 // are, every other kind as its own text in quotes.
 std::string KindText(const std::string& kind) {
-  if (kind == "SYMBOL") return "<name>";
-  if (kind == "NUM") return "<number>";
-  if (kind == "STRING") return "<string>";
+  if (kind == "SYMBOL") return Msg("a name");
+  if (kind == "NUM") return Msg("a number");
+  if (kind == "STRING") return Msg("a string");
   return "'" + kind + "'";
 }
 
 // The token text shown after "near": short, and on one line.
 std::string NearText(const TToken* token) {
-  if (!token) return "<eof>";
+  if (!token) return Msg("the end of the file");
   std::string text = token->Text();
   constexpr std::size_t kShown = 24;
   if (text.size() > kShown) text = text.substr(0, kShown) + "...";
   return "'" + text + "'";
 }
 
-// "')' expected near ';'": what the grammar would have taken where the parse
-// got furthest, and what stands there. Sets *offset to that place.
+// "line:column" of a byte offset in the source, both from 1, columns counting
+// characters.
+std::string LineColumn(const char* source, const char* at) {
+  int line = 1, column = 1;
+  for (const char* c = source; c < at; ++c) {
+    if (*c == '\n') {
+      ++line;
+      column = 1;
+    } else if (*c != '\r') {
+      if (IsSjisLead(static_cast<unsigned char>(*c)) && c + 1 < at) ++c;
+      ++column;
+    }
+  }
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+// The innermost bracket opened before token `end` and not closed by then whose
+// closing mark `closes` is one the grammar would take; null when none.
+const TToken* UnclosedOpener(const TTokenList& tokens, int32_t end, const std::function<bool(const char*)>& closes) {
+  static constexpr std::pair<const char*, const char*> kPairs[] = {{"(", ")"}, {"{", "}"}, {"[", "]"}};
+  std::vector<const TToken*> open;
+  for (int32_t i = 0; i < end; ++i) {
+    const std::string& kind = tokens.Item(static_cast<size_t>(i))->Kind();
+    for (const auto& [opener, closer] : kPairs) {
+      if (kind == opener) open.push_back(tokens.Item(static_cast<size_t>(i)));
+      if (kind == closer && !open.empty() && open.back()->Kind() == opener) open.pop_back();
+    }
+  }
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    for (const auto& [opener, closer] : kPairs)
+      if ((*it)->Kind() == opener && closes(closer)) return *it;
+  return nullptr;
+}
+
+// What the grammar would have taken where the parse got furthest, in an
+// author's words: a missing closing mark with the place of its opening one,
+// a missing ';', an expression or a statement, else the few tokens it would
+// take. Sets *offset to that place.
 std::string SyntaxErrorDetail(TGrammar& grammar, TTokenList& tokens, int32_t* offset) {
   const int32_t index = tokens.FailureIndex();
   const TToken* at = index >= 0 ? tokens.Item(static_cast<size_t>(index)) : nullptr;
@@ -69,27 +109,38 @@ std::string SyntaxErrorDetail(TGrammar& grammar, TTokenList& tokens, int32_t* of
   } else if (tokens.Count() > 0) {
     *offset = static_cast<int32_t>(tokens.Item(tokens.Count() - 1)->End() - tokens.SourceStart());
   }
-  // Closing marks first: a missing one is the usual mistake. Comments never
-  // reach the parser, although the grammar mentions them.
+  const TFirst& expected = tokens.FailureExpected();
+  auto expects = [&](const char* kind) {
+    const TGrammarNode* rule = grammar.LexRule(kind);
+    return rule && rule->rule_index >= 0 && rule->rule_index < 256 && expected.Has(static_cast<uint8_t>(rule->rule_index));
+  };
+  const std::string near = Msg(" near ") + NearText(at);
+  const int32_t end = index >= 0 ? std::min<int32_t>(index, static_cast<int32_t>(tokens.Count())) : static_cast<int32_t>(tokens.Count());
+  if (const TToken* opener = UnclosedOpener(tokens, end, expects)) {
+    const char* closer = opener->Kind() == "(" ? ")" : opener->Kind() == "{" ? "}" : "]";
+    return Msg("missing '") + closer + Msg("' to close the '") + opener->Kind() + Msg("' at ") +
+           LineColumn(tokens.SourceStart(), opener->Start());
+  }
+  // A statement keyword fits where a whole statement does; a number only
+  // where a value does.
+  if (expects("while")) return Msg("expected a statement") + near;
+  if (expects(";")) return Msg("expected ';' after the statement") + near;
+  if (expects("NUM")) return Msg("expected an expression") + near;
+  // Comments never reach the parser, although the grammar mentions them.
   std::vector<std::string> kinds;
   const TGrammarNode& lex = grammar.LexRoot();
-  for (const char* closer : {")", "}", ";", ","})
-    if (const TGrammarNode* rule = grammar.LexRule(closer); rule && rule->rule_index >= 0 && rule->rule_index < 256 &&
-                                                            tokens.FailureExpected().Has(static_cast<uint8_t>(rule->rule_index)))
-      kinds.push_back(KindText(closer));
   for (int k = 0; k < 256 && k < lex.Count(); ++k) {
     const std::string& name = lex.children[k].name;
-    if (!tokens.FailureExpected().Has(static_cast<uint8_t>(k)) || name == "COMM") continue;
-    if (name == ")" || name == "}" || name == ";" || name == ",") continue;
-    kinds.push_back(KindText(name));
+    if (expected.Has(static_cast<uint8_t>(k)) && name != "COMM") kinds.push_back(KindText(name));
   }
-  std::string expected;
+  constexpr std::size_t kListed = 3;
+  if (kinds.empty() || kinds.size() > kListed) return Msg("unexpected ") + NearText(at);
+  std::string list;
   for (std::size_t i = 0; i < kinds.size(); ++i) {
-    if (i > 0) expected += i + 1 == kinds.size() ? Msg(" or ") : ", ";
-    expected += kinds[i];
+    if (i > 0) list += i + 1 == kinds.size() ? Msg(" or ") : ", ";
+    list += kinds[i];
   }
-  if (expected.empty()) return Msg("unexpected ") + NearText(at);
-  return expected + Msg(" expected near ") + NearText(at);
+  return Msg("expected ") + list + near;
 }
 
 // The contents of the open file fd, at most `size` bytes (its length by fstat).
@@ -154,14 +205,32 @@ bool TryClassFile(TClassRecord* cls) {
   return false;
 }
 
-void StoreClassFile(TClassRecord* cls) {
+// The source as it is on disk now (found ignoring case); false when it is not there.
+bool StatSource(const std::string& src, struct stat* st) {
+  return stat(src.c_str(), st) == 0 || stat(LookupPath(src).c_str(), st) == 0;
+}
+
+bool SameFileVersion(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Stores the class file of a class compiled from the source as it was at
+// `read` (stat'ed just before its text was read). A source changed since then
+// (edited during the compile) leaves no class file, so the next start compiles
+// the new text; a change after this check makes the source newer than the
+// class file, which TryClassFile refuses.
+void StoreClassFile(TClassRecord* cls, const struct stat& read) {
   std::string file = TempDir() + "/" + ClassFileName(cls->src, gHomeDir);
   try {
-    SaveClassFile(cls, file);
+    SaveClassFile(cls, file, PackFileTime(static_cast<int64_t>(read.st_mtime)));
   } catch (const std::exception& e) {
     // The cache only saves time: a class file that cannot be written is told, not fatal.
     ConsolePrint(std::string(e.what()));
+    return;
   }
+  struct stat now;
+  if (!StatSource(cls->src, &now) || !SameFileVersion(read, now)) std::remove(file.c_str());
 }
 
 // The first check of the token list that the text fails, as a syntax error
@@ -215,7 +284,7 @@ TCompileOutcome CompileText(TClassRecord* cls, const std::string& text) {
     } else if (detail.empty()) {
       detail = SyntaxErrorDetail(yup, *tokens, &outcome.offset);
     }
-    outcome.message = Msg("Syntax Error") + " " + detail + (cls->src.empty() ? "" : Msg(" in ") + FileNameOf(cls->src));
+    outcome.message = Msg("Syntax Error") + ": " + detail + (cls->src.empty() ? "" : Msg(" in ") + FileNameOf(cls->src));
     return outcome;
   }
   TContext context;
@@ -245,6 +314,8 @@ bool CompileClassSource(TClassRecord* cls, const std::function<std::string()>& r
     ConsolePrint("Compiling " + MakeRelative(cls->src, gBaseDir));
     if (TryClassFile(cls)) return true;
   }
+  struct stat read{};
+  bool dated = !cls->src.empty() && StatSource(cls->src, &read);
   std::string text;
   try {
     text = readText();
@@ -258,7 +329,7 @@ bool CompileClassSource(TClassRecord* cls, const std::function<std::string()>& r
   TCompileOutcome outcome;
   RunOnCompileStack([&] { outcome = CompileText(cls, text); });
   if (outcome.failed && report) Report(cls, outcome.message, outcome.offset);
-  if (!outcome.failed && !cls->src.empty() && cls->compiled) StoreClassFile(cls);
+  if (!outcome.failed && dated && cls->compiled) StoreClassFile(cls, read);
   return !outcome.failed;
 }
 

@@ -5,6 +5,7 @@
 
 #include "runtime/host_services.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -13,7 +14,7 @@ void ShowCompilerMessage(const std::string& text) {
     gHost.showCompilerMessage(text);
     return;
   }
-  std::fprintf(stderr, "%s\n", ToUtf8(text).c_str());
+  std::fprintf(stderr, "%s\n", ScriptTextToUtf8(text).c_str());
 }
 
 TCompilerMessageHandler SetCompilerMessageHandler(TCompilerMessageHandler handler) {

@@ -6,6 +6,7 @@
 #include "grammar_reader.h"
 #include "grammar_texts.h"
 #include "parser.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -47,6 +48,17 @@ void TGrammar::BuildTables() {
     }
   }
   token_starts_ = TTokenStarts(lex_root_, token_rules_);
+  // The UTF-8 rules differ from the shipped ones only inside STRING and names;
+  // a grammar text given by SetLexNode has no UTF-8 twin and is used for both.
+  if (lex_lines_ == LexicalGrammarText()) {
+    ReadLexicalTree(Utf8LexicalGrammarText(), utf8_lex_root_);
+    ResolveReferences(utf8_lex_root_);
+    ComputeFirstSets(utf8_lex_root_);
+    for (int32_t i = 0; i < utf8_lex_root_.Count(); ++i) utf8_lex_root_.children[i].rule_index = i;
+    utf8_token_starts_ = TTokenStarts(utf8_lex_root_, token_rules_, &lex_root_);
+  } else {
+    utf8_token_starts_ = token_starts_;
+  }
   ReadGrammarTree(gram_lines_, gram_root_, lex_root_, onCreateList);
   ResolveReferences(gram_root_);
   for (int32_t i = 0; i < gram_root_.Count(); ++i) gram_root_.children[i].rule_index = i;
@@ -62,14 +74,15 @@ void TGrammar::RequireBuilt() {
 std::unique_ptr<TTokenList> TGrammar::Lex(const char* source) {
   RequireBuilt();
   if (!source) source = "";
-  return LexText(token_starts_, source, source + std::strlen(source));
+  return LexText(Utf8Texts() ? utf8_token_starts_ : token_starts_, source, source + std::strlen(source));
 }
 
 std::unique_ptr<TTokenList> TGrammar::Lex(std::string_view source) {
   RequireBuilt();
   if (source.empty()) source = std::string_view("", 0);  // never a null data pointer
   const char* end = static_cast<const char*>(std::memchr(source.data(), '\0', source.size()));
-  auto tokens = LexText(token_starts_, source.data(), end ? end : source.data() + source.size());
+  auto tokens = LexText(Utf8Texts() ? utf8_token_starts_ : token_starts_, source.data(),
+                        end ? end : source.data() + source.size());
   tokens->SetEndedAtNul(end != nullptr);
   return tokens;
 }

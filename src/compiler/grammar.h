@@ -66,7 +66,8 @@ class TGrammar {
   TNodeFactory onCreateList;
 
   // Tokens of a NUL-terminated text; builds the trees on the first call. The
-  // text must outlive the tokens.
+  // text must outlive the tokens. A UTF-8 project's text is lexed with the
+  // UTF-8 string and name rules.
   std::unique_ptr<TTokenList> Lex(const char* source);
   // The same for a text that ends at its first NUL byte or at its end.
   std::unique_ptr<TTokenList> Lex(std::string_view source);
@@ -94,6 +95,10 @@ class TGrammar {
   std::vector<std::string> lex_lines_;
   std::vector<std::string> gram_lines_;
   TGrammarNode lex_root_;
+  // The same token rules with strings and names read as UTF-8 (a UTF-8
+  // project's sources); its tokens carry the kinds of lex_root_.
+  TGrammarNode utf8_lex_root_;
+  TTokenStarts utf8_token_starts_;
   TGrammarNode gram_root_;
   int32_t token_rules_ = 0;
   TTokenStarts token_starts_;

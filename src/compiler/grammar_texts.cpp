@@ -3,7 +3,9 @@
 // Everything that makes the language what it is lives here, not in code.
 #include "grammar_texts.h"
 
+#include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace mevok {
 
@@ -382,6 +384,24 @@ std::vector<std::string> Lines(const char* const* rows, size_t count) { return {
 }  // namespace
 
 std::vector<std::string> LexicalGrammarText() { return Lines(kLexicalText, std::size(kLexicalText)); }
+
+std::vector<std::string> Utf8LexicalGrammarText() {
+  std::vector<std::string> lines = LexicalGrammarText();
+  // Replaces the rows of the node at `at` (the row and its deeper children)
+  // with `rows`.
+  const auto replace = [&lines](std::string_view row, std::vector<std::string> rows) {
+    auto at = std::find(lines.begin(), lines.end(), row);
+    if (at == lines.end()) return;
+    const size_t depth = row.find_first_not_of(' ');
+    auto end = at + 1;
+    while (end != lines.end() && end->find_first_not_of(' ') > depth) ++end;
+    at = lines.erase(at, end);
+    lines.insert(at, rows.begin(), rows.end());
+  };
+  replace("    kanji", {"    -kanji", "     $80", "     $ff"});
+  replace(" Kanji", {" -Kanji", "  $80", "  $ff"});
+  return lines;
+}
 
 std::vector<std::string> SyntaxGrammarText() { return Lines(kGrammarText, std::size(kGrammarText)); }
 

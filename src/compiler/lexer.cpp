@@ -47,6 +47,7 @@ class TLexer {
   // Matches `node` at `p`: the position past the match, or null (nothing
   // consumed). A child is always matched as the node it is linked to.
   const char* Match(const TGrammarNode& node, const char* p, int depth) {
+    ++matches_;
     if (depth > kMaxLexDepth) return nullptr;
     switch (node.kind) {
       case TGrammarNodeKind::Literal:
@@ -72,6 +73,9 @@ class TLexer {
     }
     return nullptr;
   }
+
+  // Nodes matched so far: the lexer's work.
+  uint64_t Matches() const { return matches_; }
 
  private:
   struct TStop {
@@ -160,6 +164,7 @@ class TLexer {
   std::deque<TWalks> walks_;  // a deque: frames keep pointers while others are added
   std::vector<int32_t> boundaries_;  // step boundaries of the walks in progress
   std::vector<TRecord> pending_;     // records of the token being sought
+  uint64_t matches_ = 0;
 };
 
 }  // namespace
@@ -178,7 +183,8 @@ int32_t TTokenList::LastStartOffset() const {
   return last_start_ ? static_cast<int32_t>(last_start_ - source_start_) : 0;
 }
 
-TTokenStarts::TTokenStarts(const TGrammarNode& lex_root, int32_t token_rules) {
+TTokenStarts::TTokenStarts(const TGrammarNode& lex_root, int32_t token_rules, const TGrammarNode* kinds_root)
+    : kinds_root_(kinds_root) {
   const int32_t rules = std::min(token_rules, lex_root.Count());
   for (int b = 0; b < 256; ++b) {
     begin_[b] = static_cast<uint32_t>(rules_.size());
@@ -209,7 +215,7 @@ std::unique_ptr<TTokenList> LexText(const TTokenStarts& rules, const char* begin
       }
     }
     if (best) {
-      list->Append(best, p, best_end);
+      list->Append(rules.KindOf(best), p, best_end);
       p = best_end;
     } else {
       // Starts no token: skipped. A quote that starts no string is noted: the
@@ -220,6 +226,7 @@ std::unique_ptr<TTokenList> LexText(const TTokenStarts& rules, const char* begin
     }
     lexer.Settle(p);
   }
+  list->SetLexWork(lexer.Matches());
   return list;
 }
 

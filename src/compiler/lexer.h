@@ -121,6 +121,10 @@ class TTokenList {
   // Byte offset of the first '"' that starts no complete string; -1 when none.
   int32_t UnterminatedStringOffset() const { return unterminated_string_; }
   void SetUnterminatedStringOffset(int32_t offset) { unterminated_string_ = offset; }
+  // Grammar nodes the lexer matched to make these tokens: its work, which
+  // grows with the text's length and not faster.
+  uint64_t LexWork() const { return lex_work_; }
+  void SetLexWork(uint64_t matches) { lex_work_ = matches; }
 
  private:
   std::vector<TToken> items_;
@@ -135,23 +139,32 @@ class TTokenList {
   int32_t failure_index_ = -1;
   TFirst failure_expected_;
   int32_t unterminated_string_ = -1;
+  uint64_t lex_work_ = 0;
 };
 
 // The token rules of a lexical tree (the first `token_rules` children of its
 // root, those before "*Stop") listed under every byte their first set holds,
 // in rule order: the candidates for a token starting with that byte.
+//
+// A token's kind is the rule of `kinds_root` at the matching rule's index, so
+// that a second tree of the same rules (the UTF-8 one, whose strings and names
+// take characters differently) gives tokens the parser's grammar knows.
 class TTokenStarts {
  public:
   TTokenStarts() = default;
-  TTokenStarts(const TGrammarNode& lex_root, int32_t token_rules);
+  TTokenStarts(const TGrammarNode& lex_root, int32_t token_rules, const TGrammarNode* kinds_root = nullptr);
 
   std::span<const TGrammarNode* const> At(uint8_t byte) const {
     return {rules_.data() + begin_[byte], rules_.data() + begin_[byte + 1]};
+  }
+  const TGrammarNode* KindOf(const TGrammarNode* rule) const {
+    return kinds_root_ ? &kinds_root_->children[rule->rule_index] : rule;
   }
 
  private:
   std::vector<const TGrammarNode*> rules_;  // grouped by byte
   std::array<uint32_t, 257> begin_{};   // where each byte's group starts
+  const TGrammarNode* kinds_root_ = nullptr;
 };
 
 // Lexes [begin, end) with the token rules.

@@ -44,7 +44,7 @@ void TScreen::SetSizeFromScript(int width, int height, bool follow) {
 void TScreen::DrawAll() {
   ++passes;
   TRect client{0, 0, width_, height_};
-  surface_->Fill(client, loading || !started ? 0xFFFFFFFFu : BackgroundPixel());
+  surface_->Fill(client, loading || noPage || !started ? 0xFFFFFFFFu : BackgroundPixel());
   sprites_.DrawAll(*surface_);
   Present();
 }

@@ -44,7 +44,7 @@ class TScreen {
   TSpriteList& Sprites() { return sprites_; }
   TSurface& Surface() { return *surface_; }
 
-  // One drawing pass: clear (white while loading, else $bgcolor), draw the
+  // One drawing pass: clear (white while loading or without a page, else $bgcolor), draw the
   // sprites, present.
   void DrawAll();
   // Presents the last drawn frame again with the overlays as they are now (a
@@ -66,6 +66,7 @@ class TScreen {
   void EndBusy() { busy_ = false; busySinceLoad_ = false; }
 
   bool loading = true;          // a page is loading: white screen, no pointer moves
+  bool noPage = false;          // no page to show (its classes failed to compile, or a load failed): white
   bool started = false;         // the start-up sequence finished
   bool drawingDisabled = false; // a drawing operation failed; the loop skips drawing
   bool followScript = true;     // the window follows Window._n_setSize

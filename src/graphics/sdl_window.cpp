@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/msg.h"
 #include "runtime/resource.h"
+#include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -31,6 +34,7 @@ bool OpenGlInSoftware(SDL_Renderer* renderer) {
 TSdlWindow::~TSdlWindow() {
   SDL_DelEventWatch(&TSdlWindow::WatchExposure, this);
   if (statusTexture_) SDL_DestroyTexture(statusTexture_);
+  if (pausedTexture_) SDL_DestroyTexture(pausedTexture_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -147,6 +151,36 @@ void TSdlWindow::DrawStatusBar(const TLayout& l) {
   SDL_RenderCopy(renderer_, statusTexture_, nullptr, &at);
 }
 
+void TSdlWindow::DrawPausedMark(const TLayout& l) {
+  const double ppp = l.pixelsPerPoint;
+  int w = static_cast<int>(kPausedMarkPoints[0] * ppp), h = static_cast<int>(kPausedMarkPoints[1] * ppp);
+  if (w <= 0 || h <= 0 || w + 8 > l.dest.w || h + 8 > l.dest.h) return;
+  if (!pausedTexture_ || pausedW_ != w || pausedH_ != h) {
+    if (pausedTexture_) SDL_DestroyTexture(pausedTexture_);
+    pausedTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!pausedTexture_) return;
+    pausedW_ = w, pausedH_ = h;
+    TSurface mark(w, h);
+    cairo_t* cr = cairo_create(mark.Cairo());
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    cairo_paint(cr);
+    cairo_select_font_face(cr, "IPAGothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 12 * ppp);
+    std::string text = ScriptTextToUtf8(Msg("Paused"));
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_move_to(cr, (w - e.x_advance) / 2, h - 5 * ppp);
+    cairo_show_text(cr, text.c_str());
+    cairo_destroy(cr);
+    mark.Flush();
+    SDL_UpdateTexture(pausedTexture_, nullptr, mark.Row(0), mark.Stride());
+  }
+  int margin = static_cast<int>(4 * ppp);
+  SDL_Rect at{l.dest.x + l.dest.w - w - margin, l.dest.y + margin, w, h};
+  SDL_RenderCopy(renderer_, pausedTexture_, nullptr, &at);
+}
+
 TSdlWindow::TLayout TSdlWindow::Layout() const {
   TLayout l;
   SDL_GetRendererOutputSize(renderer_, &l.drawW, &l.drawH);
@@ -175,7 +209,8 @@ int TSdlWindow::WatchExposure(void* self, SDL_Event* e) {
 
 bool TSdlWindow::SameAsShown(const TSurface& frame, int width, int height, const TLayout& l) const {
   if (!shown_.valid || shown_.width != width || shown_.height != height || shown_.drawW != l.drawW ||
-      shown_.drawH != l.drawH || shown_.background != BackgroundPixel() || shown_.barVisible != statusBarVisible_)
+      shown_.drawH != l.drawH || shown_.background != BackgroundPixel() || shown_.barVisible != statusBarVisible_ ||
+      shown_.pausedMark != pausedMark_)
     return false;
   for (int i = 0; i < 3; ++i)
     if (shown_.status[i] != status_[i]) return false;
@@ -195,6 +230,7 @@ void TSdlWindow::KeepShown(const TSurface& frame, int width, int height, const T
   shown_.drawH = l.drawH;
   shown_.background = BackgroundPixel();
   shown_.barVisible = statusBarVisible_;
+  shown_.pausedMark = pausedMark_;
   for (int i = 0; i < 3; ++i) shown_.status[i] = status_[i];
   shown_.valid = true;
 }
@@ -213,6 +249,7 @@ void TSdlWindow::Present(const TSurface& frame, int width, int height) {
   SDL_SetRenderDrawColor(renderer_, bg >> 16 & 0xFF, bg >> 8 & 0xFF, bg & 0xFF, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &layout.dest);
+  if (pausedMark_) DrawPausedMark(layout);
   DrawStatusBar(layout);
   SDL_RenderPresent(renderer_);
 }

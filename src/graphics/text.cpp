@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -46,7 +47,7 @@ cairo_font_face_t* FaceFor(const TFontStyle& style) {
     if (cairo_font_face_t* fromFile = FallbackFaceFromFile()) return faces[key] = fromFile;
   }
   FcPattern* pattern = FcPatternCreate();
-  std::string family = ToUtf8(style.face);
+  std::string family = ScriptTextToUtf8(style.face);
   if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFallbackFace));
   FcPatternAddInteger(pattern, FC_WEIGHT, style.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -94,7 +95,7 @@ cairo_t* ScratchContext() {
 TTextSize MeasureText(const std::string& sjis, const TFontStyle& style, int points) {
   cairo_t* cr = ScratchContext();
   SetFont(cr, style, points);
-  std::string utf8 = ToUtf8(sjis);
+  std::string utf8 = ScriptTextToUtf8(sjis);
   cairo_text_extents_t text;
   cairo_font_extents_t font;
   cairo_text_extents(cr, utf8.c_str(), &text);
@@ -111,7 +112,7 @@ void DrawText(TSurface& dst, int x, int y, const std::string& sjis, const TFontS
   cairo_set_source_rgb(cr, (pixel >> 16 & 0xFF) / 255.0, (pixel >> 8 & 0xFF) / 255.0, (pixel & 0xFF) / 255.0);
   cairo_font_extents_t font;
   cairo_font_extents(cr, &font);
-  std::string utf8 = ToUtf8(sjis);
+  std::string utf8 = ScriptTextToUtf8(sjis);
   cairo_move_to(cr, x, y + font.ascent);
   cairo_show_text(cr, utf8.c_str());
   if (style.underline) {

@@ -6,6 +6,7 @@
 #include "host/file_lookup.h"
 #include "host/paths.h"
 #include "host/sjis_text.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -21,9 +22,9 @@ bool MatchFrom(std::string_view name, std::string_view pat) {
       starN = n;
       continue;
     }
-    size_t nl = SjisCharLen(name, n);
+    size_t nl = CharLenAt(name, n);
     if (p < pat.size()) {
-      size_t pl = SjisCharLen(pat, p);
+      size_t pl = CharLenAt(pat, p);
       if (pl == 1 && pat[p] == '?') {
         n += nl;
         p += 1;
@@ -36,7 +37,7 @@ bool MatchFrom(std::string_view name, std::string_view pat) {
       }
     }
     if (starP == std::string_view::npos) return false;
-    starN += SjisCharLen(name, starN);  // let the last '*' swallow one more character
+    starN += CharLenAt(name, starN);  // let the last '*' swallow one more character
     n = starN;
     p = starP;
   }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "host/sjis_text.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -15,7 +16,7 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 size_t LastSeparator(std::string_view p) {
   size_t last = std::string_view::npos;
   for (size_t i = 0; i < p.size();) {
-    size_t n = SjisCharLen(p, i);
+    size_t n = CharLenAt(p, i);
     if (n == 1 && IsSeparator(p[i])) last = i;
     i += n;
   }
@@ -25,7 +26,7 @@ size_t LastSeparator(std::string_view p) {
 std::string ReplaceSeparators(std::string_view p, char to) {
   std::string out(p);
   for (size_t i = 0; i < out.size();) {
-    size_t n = SjisCharLen(out, i);
+    size_t n = CharLenAt(out, i);
     if (n == 1 && IsSeparator(out[i])) out[i] = to;
     i += n;
   }
@@ -38,7 +39,7 @@ std::vector<std::string> SplitSegments(std::string_view p) {
   std::vector<std::string> pieces;
   size_t start = 0;
   for (size_t i = 0; i < p.size();) {
-    size_t n = SjisCharLen(p, i);
+    size_t n = CharLenAt(p, i);
     if (n == 1 && IsSeparator(p[i])) {
       pieces.emplace_back(p.substr(start, i - start));
       start = i + 1;
@@ -58,7 +59,7 @@ std::string ComparableForm(std::string_view p) {
   size_t lastSeparator = std::string::npos;
   for (size_t i = 0; i < out.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(out[i]);
-    if (IsSjisLead(c) && i + 1 < out.size()) {
+    if (TakesTrailByte(c) && i + 1 < out.size()) {
       ++i;  // the trail byte may look like '\\' or a letter
     } else if (IsSeparator(c)) {
       out[i] = '/';

@@ -7,6 +7,7 @@
 #include "host/regexp_pattern.h"
 #include "host/regexp_replacement.h"
 #include "host/sjis_text.h"
+#include "runtime/text_encoding.h"
 #include "runtime/msg.h"
 
 namespace mevok {
@@ -25,8 +26,8 @@ constexpr OnigOptionType kBaseOptions = ONIG_OPTION_WORD_IS_ASCII | ONIG_OPTION_
 
 void InitEngine() {
   static const bool done = [] {
-    OnigEncoding encodings[] = {ONIG_ENCODING_SJIS};
-    onig_initialize(encodings, 1);
+    OnigEncoding encodings[] = {ONIG_ENCODING_SJIS, ONIG_ENCODING_UTF8};
+    onig_initialize(encodings, 2);
     return true;
   }();
   (void)done;
@@ -49,14 +50,37 @@ OnigOptionType OptionsFor(std::string_view flags) {
   return options;
 }
 
-regex_t* NewRegex(const std::string& body, OnigOptionType options) {
+// The project's texts are Shift-JIS or UTF-8 (runtime/text_encoding.h).
+OnigEncoding ProjectEncoding() { return Utf8Texts() ? ONIG_ENCODING_UTF8 : ONIG_ENCODING_SJIS; }
+
+regex_t* NewRegex(const std::string& body, OnigOptionType options, OnigEncoding encoding) {
   InitEngine();
   regex_t* regex = nullptr;
   OnigErrorInfo info;
   const auto* p = reinterpret_cast<const OnigUChar*>(body.data());
-  int r = onig_new(&regex, p, p + body.size(), options, ONIG_ENCODING_SJIS, ONIG_SYNTAX_PERL_NG, &info);
+  int r = onig_new(&regex, p, p + body.size(), options, encoding, ONIG_SYNTAX_PERL_NG, &info);
   if (r != ONIG_NORMAL) throw ERegExpError(EngineMessage(r, &info));
   return regex;
+}
+
+// The text the engine searches. A broken UTF-8 sequence would make the
+// engine read a lead byte with the bytes after it as one character, so each
+// byte that starts no valid sequence is shown to it as 0xFF, which it takes as
+// one character of its own; offsets stay those of the text, whose bytes the
+// results are cut from.
+std::string_view EngineText(std::string_view s, OnigEncoding encoding, std::string& scratch) {
+  if (encoding != ONIG_ENCODING_UTF8) return s;
+  for (std::size_t i = 0; i < s.size();) {
+    uint32_t cp;
+    std::size_t n = Utf8SequenceAt(s, i, &cp);
+    if (n == 0) {
+      if (scratch.empty()) scratch.assign(s);
+      scratch[i] = '\xFF';
+      n = 1;
+    }
+    i += n;
+  }
+  return scratch.empty() ? s : std::string_view(scratch);
 }
 
 class TRegion {
@@ -77,6 +101,7 @@ class TRegion {
 struct TPerlRegExp::TCompiled {
   std::string body;  // after the lead-byte rewrite
   OnigOptionType options = 0;
+  OnigEncoding encoding = ONIG_ENCODING_SJIS;
   regex_t* regex = nullptr;
   regex_t* notEmpty = nullptr;  // the same refusing empty matches, built when first needed
   int groups = 1;               // including group 0
@@ -98,10 +123,10 @@ struct TPerlRegExp::TCompiled {
     if (!refuseEmptyAtFrom) {
       r = onig_search(regex, str, end, str + from, end, region, ONIG_OPTION_NONE);
     } else {
-      if (!notEmpty) notEmpty = NewRegex(body, options | ONIG_OPTION_FIND_NOT_EMPTY);
+      if (!notEmpty) notEmpty = NewRegex(body, options | ONIG_OPTION_FIND_NOT_EMPTY, encoding);
       r = onig_match(notEmpty, str, end, str + from, region, ONIG_OPTION_NONE);
       if (r == ONIG_MISMATCH && from < s.size()) {
-        size_t next = from + SjisCharLen(s, from);
+        size_t next = from + CharLenAt(s, from);
         r = onig_search(regex, str, end, str + next, end, region, ONIG_OPTION_NONE);
       }
     }
@@ -115,16 +140,19 @@ TPerlRegExp::TPerlRegExp(TEmptyTarget emptyTarget) : emptyTarget_(emptyTarget) {
 TPerlRegExp::~TPerlRegExp() = default;
 
 TPerlRegExp::TCompiled& TPerlRegExp::Compile(const std::string& body, const std::string& flags) {
-  std::string rewritten = RewriteLeadByteRanges(body);
+  // In UTF-8 the engine reads \x80.. as code points; only Shift-JIS needs the rewrite.
+  const OnigEncoding encoding = ProjectEncoding();
+  std::string rewritten = encoding == ONIG_ENCODING_SJIS ? RewriteLeadByteRanges(body) : std::string(body);
   OnigOptionType options = OptionsFor(flags);
   for (auto it = cache_.begin(); it != cache_.end(); ++it) {
-    if ((*it)->body == rewritten && (*it)->options == options) {
+    if ((*it)->body == rewritten && (*it)->options == options && (*it)->encoding == encoding) {
       cache_.splice(cache_.begin(), cache_, it);
       return *cache_.front();
     }
   }
   auto compiled = std::make_unique<TCompiled>();
-  compiled->regex = NewRegex(rewritten, options);
+  compiled->regex = NewRegex(rewritten, options, encoding);
+  compiled->encoding = encoding;
   compiled->body = std::move(rewritten);
   compiled->options = options;
   compiled->groups = onig_number_of_captures(compiled->regex) + 1;
@@ -151,7 +179,8 @@ bool TPerlRegExp::Match(std::string_view pattern, std::string_view target) {
   TCompiled& c = Compile(form.body, form.flags);
   target_.assign(target);
   TRegion region;
-  bool found = c.Find(target_, 0, false, region.get());
+  std::string scratch;
+  bool found = c.Find(EngineText(target_, c.encoding, scratch), 0, false, region.get());
   groups_.assign(c.groups, {-1, -1});
   if (found) {
     for (int i = 0; i < c.groups && i < region->num_regs; ++i) groups_[i] = {region->beg[i], region->end[i]};
@@ -175,7 +204,9 @@ int TPerlRegExp::Subst(std::string_view pattern, std::string& text) {
   size_t pos = 0, copied = 0;
   bool lastWasEmpty = false;
   TRegion region;
-  while (c.Find(text, pos, lastWasEmpty, region.get())) {
+  std::string scratch;
+  const std::string_view engineText = EngineText(text, c.encoding, scratch);
+  while (c.Find(engineText, pos, lastWasEmpty, region.get())) {
     size_t begin = region->beg[0], end = region->end[0];
     out.append(text, copied, begin - copied);
     replacement.AppendTo(out, {text, region->beg, region->end, region->num_regs});
@@ -210,7 +241,9 @@ bool TPerlRegExp::Split(std::string_view pattern, std::string_view target, int l
   int64_t cutsLeft = limit > 0 ? limit : INT64_MAX;
   size_t start = 0;
   TRegion region;
-  while (start < target.size() && --cutsLeft > 0 && c.Find(target, start, true, region.get())) {
+  std::string scratch;
+  const std::string_view engineText = EngineText(target, c.encoding, scratch);
+  while (start < target.size() && --cutsLeft > 0 && c.Find(engineText, start, true, region.get())) {
     pieces_.emplace_back(target.substr(start, region->beg[0] - start));
     for (int g = 1; g < region->num_regs; ++g) {
       pieces_.emplace_back(region->beg[g] < 0

@@ -8,6 +8,7 @@
 
 #include "host/perl_regexp.h"
 #include "host/sjis_text.h"
+#include "runtime/text_encoding.h"
 #include "runtime/msg.h"
 
 namespace mevok {
@@ -24,12 +25,12 @@ bool IsDelimiter(char c) {
 // Offset of the next unescaped `delim` at or after `i`, or npos.
 size_t FindDelimiter(std::string_view s, size_t i, char delim) {
   while (i < s.size()) {
-    if (s[i] == '\\' && SjisCharLen(s, i) == 1) {
-      i += 1 + (i + 1 < s.size() ? SjisCharLen(s, i + 1) : 0);
-    } else if (s[i] == delim && SjisCharLen(s, i) == 1) {
+    if (s[i] == '\\' && CharLenAt(s, i) == 1) {
+      i += 1 + (i + 1 < s.size() ? CharLenAt(s, i + 1) : 0);
+    } else if (s[i] == delim && CharLenAt(s, i) == 1) {
       return i;
     } else {
-      i += SjisCharLen(s, i);
+      i += CharLenAt(s, i);
     }
   }
   return std::string_view::npos;

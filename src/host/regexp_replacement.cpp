@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "host/sjis_text.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -33,7 +34,7 @@ class TCaseWriter {
       return;
     }
     for (size_t i = 0; i < text.size();) {
-      size_t n = SjisCharLen(text, i);
+      size_t n = CharLenAt(text, i);
       int how = next_ != 0 ? next_ : mode_;
       next_ = 0;
       if (n == 1) {
@@ -66,7 +67,7 @@ void TReplacement::AddText(std::string_view text) {
 
 TReplacement::TReplacement(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
-    size_t n = SjisCharLen(s, i);
+    size_t n = CharLenAt(s, i);
     if (n == 2 || (s[i] != '\\' && s[i] != '$') || i + 1 == s.size()) {
       AddText(s.substr(i, n));
       i += n;
@@ -154,7 +155,7 @@ TReplacement::TReplacement(std::string_view s) {
           items_.push_back({TPart::Group, {}, c - '0'});
         } else {
           // \<char> is the character itself; a double-byte one is kept whole.
-          size_t len = SjisCharLen(s, i - 1);
+          size_t len = CharLenAt(s, i - 1);
           AddText(s.substr(i - 1, len));
           i += len - 1;
         }

@@ -5,42 +5,13 @@
 #include <cstdio>
 
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
-// The length of the valid UTF-8 sequence at s[i] (1 for ASCII), 0 when the
-// bytes there are not one: overlong forms, surrogates and code points above
-// U+10FFFF are refused, as a strict decoder does. *cp receives the code point.
-std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, uint32_t* cp) {
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  const unsigned char c = b(0);
-  if (c < 0x80) {
-    *cp = c;
-    return 1;
-  }
-  std::size_t n;
-  uint32_t min;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2, min = 0x80, *cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3, min = 0x800, *cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4, min = 0x10000, *cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((b(k) & 0xC0) != 0x80) return 0;
-    *cp = (*cp << 6) | (b(k) & 0x3F);
-  }
-  if (*cp < min || *cp > 0x10FFFF || (*cp >= 0xD800 && *cp <= 0xDFFF)) return 0;
-  return n;
-}
 
 // One character (its UTF-8 bytes) in CP932, or empty when CP932 has none.
 class TCp932Encoder {
@@ -74,6 +45,10 @@ TTextEncoding DetectTextEncoding(std::string_view raw) {
   if (raw.substr(0, kBom.size()) == kBom) return TTextEncoding::Utf8WithBom;
   bool multiByte = false;
   for (std::size_t i = 0; i < raw.size();) {
+    if (static_cast<unsigned char>(raw[i]) < 0x80) {  // most of a source
+      ++i;
+      continue;
+    }
     uint32_t cp;
     std::size_t n = Utf8SequenceAt(raw, i, &cp);
     if (n == 0) return TTextEncoding::ShiftJis;
@@ -86,11 +61,16 @@ TTextEncoding DetectTextEncoding(std::string_view raw) {
 TDecodedText DecodeText(std::string_view raw) {
   TDecodedText result;
   result.encoding = DetectTextEncoding(raw);
+  // A UTF-8 project keeps every file's bytes (a byte-order mark dropped).
   if (result.encoding == TTextEncoding::ShiftJis) {
     result.sjis = std::string(raw);
     return result;
   }
   if (result.encoding == TTextEncoding::Utf8WithBom) raw.remove_prefix(kBom.size());
+  if (Utf8Texts()) {
+    result.sjis = std::string(raw);
+    return result;
+  }
   TCp932Encoder encoder;
   result.sjis.reserve(raw.size());
   int line = 1, column = 1;
@@ -136,6 +116,8 @@ std::string CodePointName(uint32_t codePoint) {
 }
 
 std::string EncodeText(std::string_view sjis, TTextEncoding encoding) {
+  if (Utf8Texts())
+    return (encoding == TTextEncoding::Utf8WithBom ? std::string(kBom) : std::string()) + std::string(sjis);
   switch (encoding) {
     case TTextEncoding::ShiftJis:
       return std::string(sjis);

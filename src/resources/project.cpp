@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 
 #include "host/directory.h"
 #include "host/file_lookup.h"
@@ -20,6 +23,7 @@
 #include "runtime/resource.h"
 #include "runtime/class_record.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 #include "runtime/string_body.h"
 #include "runtime/valhelpers.h"
 
@@ -47,14 +51,48 @@ long long TickCount() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
+
+std::string DeclaredTextEncoding(std::string_view markup) {
+  // The param element that names the parameter, however its attributes are
+  // ordered; names ignore letter case, as the markup reader's do.
+  const std::string lower = LowerText(markup);
+  const std::string name = "name=\"" + LowerText(kTextEncodingParam) + "\"";
+  for (std::size_t at = 0; (at = lower.find(name, at)) != std::string::npos; ++at) {
+    std::size_t open = lower.rfind('<', at), close = lower.find('>', at);
+    if (open == std::string::npos || close == std::string::npos) break;
+    std::string_view element = std::string_view(lower).substr(open, close - open);
+    if (element.substr(0, 7) != "<param ") continue;
+    std::size_t value = element.find("value=\"");
+    if (value == std::string_view::npos) return {};
+    value += 7;
+    std::size_t end = element.find('"', value);
+    if (end == std::string_view::npos) return {};
+    return std::string(markup.substr(open + value, end - value));
+  }
+  return {};
+}
+
+TScriptEncoding ProjectTextEncoding(const std::string& value) {
+  std::string lower = LowerText(value);
+  if (lower == "utf-8" || lower == "utf8") return TScriptEncoding::Utf8;
+  if (!lower.empty() && lower != "shift_jis" && lower != "shift-jis" && lower != "cp932")
+    ConsolePrint(std::string(kTextEncodingParam) + Msg(": unknown text encoding \"") + value +
+                 Msg("\"; the project is read as Shift-JIS."));
+  return TScriptEncoding::ShiftJis;
+}
 
 std::string ProjectFileFor(const std::string& pagePath) {
   return ResolvePath(kProjectFileName, ParentDir(pagePath));
 }
 
 void TProjectManager::ApplySwitch(const std::string& name, const std::string& value) {
-  std::string lower = LowerSjis(name);
+  std::string lower = LowerText(name);
   if (lower == "deactivation_disablekey")
     gSwitches.disableKeysWhenInactive = value == "1";
   else if (lower == "deactivation_pause")
@@ -66,17 +104,23 @@ void TProjectManager::ApplySwitch(const std::string& name, const std::string& va
 void TProjectManager::LoadProject(const std::string& file) {
   std::string path = LookupPath(std::filesystem::absolute(ToFileSystemSeparators(file)).lexically_normal().string());
   if (!FileExists(path)) return;
+  InstallProject(path, nullptr);
+}
+
+void TProjectManager::InstallProject(const std::string& path, const char* text) {
   if (!projectFile.empty() || Folder("project")) {
     ForgetValues();
     if (TResourceList* root = RootList())
       if (TResource* old = root->FindChild("project")) root->Remove(old);
   }
   projectFile = path;
+  // The project file's own texts are already in the encoding it names.
+  gScriptEncoding = ProjectTextEncoding(DeclaredTextEncoding(ReadWholeFile(path)));
   std::string savedBase = gBaseDir;
   gBaseDir = ParentDir(path);
   std::unique_ptr<TResource> project;
   try {
-    project = LoadResourceFile(path, gBaseDir);
+    project = text ? ParseResourceText(text, gBaseDir) : LoadResourceFile(path, gBaseDir);
   } catch (const std::exception& e) {
     ShowMarkupMessage(e.what());
   }
@@ -104,14 +148,15 @@ bool TProjectManager::IsOtherProject(const std::string& pagePath) const {
 
 void TProjectManager::OpenProjectFor(const std::string& pagePath) {
   if (!projectFile.empty() && !SamePath(FileNameOf(projectFile), kProjectFileName)) return;
-  projectFile = ProjectFileFor(pagePath);
+  std::string file = ProjectFileFor(pagePath);
   gPage.compiledOk = false;
-  if (!FileExists(projectFile))
-    WriteTextLines(projectFile, {"<resourcelist name=\"project\">", " <resourcelist name=\"pages\">", " </resourcelist>",
-                             "</resourcelist>"});
-  std::string file = projectFile;
   projectFile.clear();
-  LoadProject(file);
+  // A folder without a project file gets an empty project in memory: the
+  // player writes nothing into a game's folder (a page may open another's).
+  if (FileExists(file))
+    LoadProject(file);
+  else
+    InstallProject(file, "<resourcelist name=\"project\">\r\n <resourcelist name=\"pages\">\r\n </resourcelist>\r\n</resourcelist>\r\n");
   if (!Folder("project.pages")) ConsolePrint("!?---");
   RebuildPages(pagePath);
 }
@@ -169,7 +214,7 @@ std::string TProjectManager::GetParam(const std::string& name) const {
 }
 
 void TProjectManager::SetParam(const std::string& name, const std::string& value) {
-  std::string lower = LowerSjis(name);
+  std::string lower = LowerText(name);
   if (lower == "sleep_time") {
     gSwitches.sleepTime = std::atoi(value.c_str());
     return;
@@ -237,6 +282,14 @@ std::string TProjectManager::MainPage(const std::string& projectDir) {
     entry = pages->FindChild(main);
   else if (!pages->Children().empty())
     entry = pages->Children().front();
+  if (!main.empty() && !entry) {
+    // No page opens: the author is told which name is wrong and which are there.
+    std::string names;
+    for (TResource* page : pages->Children()) names += (names.empty() ? "" : ", ") + page->name;
+    ErrorReport(Msg("mainPage ") + main + Msg(" names no page of the project ") + projectFile +
+                    (names.empty() ? Msg(" (it has no pages)") : Msg(" (its pages: ") + names + ")"),
+                {}, true);
+  }
   if (!entry || entry->src.empty()) return {};
   return ResolvePath(entry->src, projectDir);
 }

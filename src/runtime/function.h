@@ -103,6 +103,8 @@ class TNormalFunction : public TFunction {
 
   std::vector<std::string> argNames;
   std::vector<std::string> localNames;
+  // Set once a call has assigned to an argument its caller did not pass.
+  bool lostArgumentNoted = false;
 
   void SetCode(std::unique_ptr<TCodeBlock> code);
   TCodeBlock* Code() const { return code_.get(); }

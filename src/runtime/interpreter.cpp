@@ -108,6 +108,21 @@ std::string NonObjectText(const TValue& v, const char* what, const std::string& 
   return subject + Msg(NotInitializedOrNotObject(v)) + Msg(what) + name + Msg(action);
 }
 
+// Reads of arguments are joined with their dereference, so a reference to an
+// argument the caller did not pass is taken to assign to it: the value goes
+// to the dummy cell and is lost. Said once per function, as a console line
+// (an author's mistake, not an error of the game).
+[[gnu::cold]] void NoteLostArgument(TProcess* p, TFrame* fp, uint32_t index) {
+  TFunction* fn = fp->Func();
+  if (!fn || !fn->IsScript()) return;
+  auto* f = static_cast<TNormalFunction*>(fn);
+  if (f->lostArgumentNoted || index >= f->argNames.size()) return;
+  f->lostArgumentNoted = true;
+  ConsolePrint("the value assigned to " + f->argNames[index] + " in " + f->GetName() +
+                   " is lost: the caller did not pass it",
+               Trace(p));
+}
+
 // Name of the field that an index-addressed access means, for messages.
 std::string IndexedFieldName(TFrame* fp, TValue* self, uint32_t index) {
   TClassRecord* cls = nullptr;
@@ -651,6 +666,7 @@ void Execute(TProcess* process) {
       if (W(1) < fp->argCount) {
         PUSH(TValue::Ref(self - (W(1) + 1)));
       } else {
+        SYNCED(NoteLostArgument(p, fp, W(1)));
         PUSH(TValue::Ref(ResetDummy(TValue::Null())));
       }
       ADVANCE(8);

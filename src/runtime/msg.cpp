@@ -1,12 +1,18 @@
 #include "msg.h"
 
 #include "host_services.h"
+#include "text_encoding.h"
 
 namespace mevok {
 
 std::string Msg(std::string_view key) {
   auto& lookup = gHost.messageLookup;
-  return lookup ? lookup(key) : std::string(key);
+  std::string text = lookup ? lookup(key) : std::string(key);
+  // The table and the keys stay Shift-JIS; a UTF-8 project gets the text in UTF-8.
+  if (Utf8Texts())
+    for (char c : text)
+      if (static_cast<unsigned char>(c) >= 0x80) return ToUtf8(text);
+  return text;
 }
 
 void SetMessageLookup(TMessageLookup lookup) { gHost.messageLookup = std::move(lookup); }

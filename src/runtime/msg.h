@@ -1,6 +1,7 @@
 // Message lookup: every fixed user-visible text passes through Msg, so that a
 // message table (loaded by the host) can translate it. Without a table a key is
-// its own text. Keys and results are Shift-JIS bytes.
+// its own text. Keys are Shift-JIS bytes (or ASCII); results are in the
+// project's encoding (runtime/text_encoding.h).
 #pragma once
 #include <functional>
 #include <string>

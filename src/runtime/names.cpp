@@ -4,14 +4,16 @@
 #include <unordered_map>
 
 #include "sjis.h"
+#include "text_encoding.h"
 
 namespace mevok {
 
 int CompareNames(std::string_view a, std::string_view b) {
   std::size_t i = 0, j = 0;
+  const bool sjis = !Utf8Texts();  // read once: a UTF-8 name has no trail bytes to keep
   while (i < a.size() && j < b.size()) {
     unsigned char x = a[i], y = b[j];
-    bool dbcs = IsSjisLead(x) && i + 1 < a.size();
+    bool dbcs = x >= 0x80 && sjis && IsSjisLead(x) && i + 1 < a.size();
     if (!dbcs) {
       if (x >= 'A' && x <= 'Z') x += 32;
       if (y >= 'A' && y <= 'Z') y += 32;
@@ -59,7 +61,7 @@ NameTable& Table() {
 
 int32_t Intern(std::string_view text) {
   NameTable& t = Table();
-  std::string folded = LowerSjis(text);
+  std::string folded = LowerText(text);
   auto it = t.byFolded.find(folded);
   if (it != t.byFolded.end()) return it->second;
   return t.Add(std::move(folded), text);

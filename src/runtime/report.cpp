@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "sjis.h"
+#include "text_encoding.h"
 
 namespace mevok {
 
@@ -12,7 +13,7 @@ class TDefaultReporter : public TReporter {
  public:
   void ConsolePrint(std::string_view, const TTrace&) override {}
   void ErrorReport(std::string_view text, const TTrace& trace, bool) override {
-    std::fprintf(stderr, "%s\n", ToUtf8(text).c_str());
+    std::fprintf(stderr, "%s\n", ScriptTextToUtf8(text).c_str());
     for (const auto& e : trace) std::fprintf(stderr, "  at %s:%s\n", e.source.c_str(), e.position.c_str());
   }
 };

@@ -52,14 +52,17 @@ std::string Sjis(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8,
 
 std::string ToUtf8(std::string_view sjis) { return Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD"); }
 
-std::string LowerSjis(std::string_view s) {
+std::string LowerSjis(std::string_view s, bool keepTrailBytes) {
   std::string out(s);
   char* p = out.data();
   size_t size = out.size();
   for (size_t i = 0; i < size; ++i) {
     unsigned char c = static_cast<unsigned char>(p[i]);
-    if (c >= 'A' && c <= 'Z') p[i] = static_cast<char>(c - 'A' + 'a');
-    else if (IsSjisLead(c) && i + 1 < size) ++i;  // the trail byte stays as it is
+    if (c < 0x80) {
+      if (c >= 'A' && c <= 'Z') p[i] = static_cast<char>(c - 'A' + 'a');
+    } else if (keepTrailBytes && IsSjisLead(c) && i + 1 < size) {
+      ++i;  // the trail byte stays as it is
+    }
   }
   return out;
 }

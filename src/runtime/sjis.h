@@ -24,7 +24,8 @@ inline size_t SjisCharLen(std::string_view s, size_t i) {
 }
 
 // ASCII letters lowered; bytes of double-byte characters untouched (a trail
-// byte can look like 'A'..'Z').
-std::string LowerSjis(std::string_view s);
+// byte can look like 'A'..'Z'). Without `keepTrailBytes` every ASCII letter is
+// lowered, as UTF-8 text needs (LowerText, runtime/text_encoding.h).
+std::string LowerSjis(std::string_view s, bool keepTrailBytes = true);
 
 }  // namespace mevok

@@ -1,6 +1,13 @@
-// The natives of classes.lang.String. Texts are Shift-JIS bytes; every
-// operation that produces text makes a new String object, the receiver is
-// never changed (except by native_init, which gives a new String its body).
+// The natives of classes.lang.String. Texts are the project's bytes (Shift-JIS
+// or UTF-8, runtime/text_encoding.h); every operation that produces text makes
+// a new String object, the receiver is never changed (except by native_init,
+// which gives a new String its body).
+//
+// In a Shift-JIS project length, charAt and substring count bytes, wlength and
+// wsubstring characters. In a UTF-8 project all of them count characters:
+// charAt gives a code point (U+FFFD for a broken byte), native_init makes the
+// character of a code point, and an index past the end gives what it gives in
+// bytes (charAt nothing, substring the empty text or the rest).
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -13,6 +20,7 @@
 #include "resource.h"
 #include "class_record.h"
 #include "sjis.h"
+#include "text_encoding.h"
 #include "string_body.h"
 
 namespace mevok {
@@ -59,6 +67,7 @@ int64_t ByteOffsetOfChar(std::string_view s, int64_t chars) {
 std::vector<std::string> SplitLiteral(std::string_view s, std::string_view sep, int32_t limit) {
   std::vector<std::string> fields;
   if (s.empty()) return fields;
+  const bool utf8 = Utf8Texts();
   std::size_t start = 0, pos = 0;
   while (pos < s.size()) {
     if (limit > 0 && static_cast<int64_t>(fields.size()) >= limit - 1) break;
@@ -68,7 +77,7 @@ std::vector<std::string> SplitLiteral(std::string_view s, std::string_view sep, 
       start = pos;
       continue;
     }
-    pos += IsSjisLead(static_cast<unsigned char>(s[pos])) ? 2 : 1;
+    pos += utf8 ? Utf8CharLen(s, pos) : (IsSjisLead(static_cast<unsigned char>(s[pos])) ? 2 : 1);
   }
   fields.emplace_back(s.substr(start));
   if (limit == 0)
@@ -117,7 +126,9 @@ void NativeInit(TValue* result, int32_t argc, int32_t) {
   if (!self || f < 0 || f >= self->Class()->InstanceFieldCount()) return;
   char code = static_cast<char>(ToInt(*NativeArg(result, 1)) & 0xFF);
   FreeStringBody(self->Field(f));
-  MoveInto(self->Field(f), TValue::Native(new TStringBody(std::string_view(&code, 1))));
+  // In a UTF-8 project the code is a code point.
+  MoveInto(self->Field(f), TValue::Native(new TStringBody(Utf8Texts() ? Utf8Of(ToInt(*NativeArg(result, 1)))
+                                                                      : std::string(1, code))));
 }
 
 void NativeStrcat(TValue* result, int32_t argc, int32_t) {
@@ -128,12 +139,17 @@ void NativeStrcat(TValue* result, int32_t argc, int32_t) {
 }
 
 void NativeLength(TValue* result, int32_t, int32_t) {
-  if (TScriptObject* self = SelfString(result))
-    MoveInto(*result, TValue::Int(static_cast<int32_t>(StringText(self).size())));
+  if (TScriptObject* self = SelfString(result)) {
+    std::string_view s = StringText(self);
+    MoveInto(*result, TValue::Int(static_cast<int32_t>(Utf8Texts() ? Utf8Length(s) : s.size())));
+  }
 }
 
 void NativeWLength(TValue* result, int32_t, int32_t) {
-  if (TScriptObject* self = SelfString(result)) MoveInto(*result, TValue::Int(WideLength(StringText(self))));
+  if (TScriptObject* self = SelfString(result)) {
+    std::string_view s = StringText(self);
+    MoveInto(*result, TValue::Int(Utf8Texts() ? static_cast<int32_t>(Utf8Length(s)) : WideLength(s)));
+  }
 }
 
 void NativeCharAt(TValue* result, int32_t argc, int32_t) {
@@ -143,6 +159,12 @@ void NativeCharAt(TValue* result, int32_t argc, int32_t) {
   std::string_view s = StringText(self);
   int32_t i = ToInt(*NativeArg(result, 1));
   if (i < 0 || i >= static_cast<int32_t>(s.size())) return;
+  if (Utf8Texts()) {
+    std::size_t at = Utf8ByteOffset(s, i);
+    if (at >= s.size()) return;
+    MoveInto(*result, TValue::Int(static_cast<int32_t>(Utf8CodePointAt(s, at))));
+    return;
+  }
   MoveInto(*result, TValue::Int(static_cast<unsigned char>(s[i])));
 }
 
@@ -162,7 +184,10 @@ bool RangeArgs(TValue* result, int32_t argc, TRange* range) {
   return true;
 }
 
-void NativeSubstring(TValue* result, int32_t argc, int32_t) {
+void NativeWSubstring(TValue* result, int32_t argc, int32_t);
+
+void NativeSubstring(TValue* result, int32_t argc, int32_t unused) {
+  if (Utf8Texts()) return NativeWSubstring(result, argc, unused);
   TRange r;
   if (RangeArgs(result, argc, &r)) SetString(result, Substring(r.text, r.from, r.to));
 }
@@ -179,8 +204,9 @@ void NativeWSubstring(TValue* result, int32_t argc, int32_t) {
   if (from < 0) from = 0;
   std::string text;
   if (count > 0) {
-    int64_t start = ByteOffsetOfChar(s, from);
-    int64_t end = ByteOffsetOfChar(s, from + count);
+    const bool utf8 = Utf8Texts();
+    int64_t start = utf8 ? static_cast<int64_t>(Utf8ByteOffset(s, from)) : ByteOffsetOfChar(s, from);
+    int64_t end = utf8 ? static_cast<int64_t>(Utf8ByteOffset(s, from + count)) : ByteOffsetOfChar(s, from + count);
     text = s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
   }
   SetString(result, std::move(text));

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 #include "host/file_lookup.h"
+#include "music_file.h"
 #include "runtime/convert.h"
+#include "runtime/interpreter.h"
+#include "runtime/msg.h"
 #include "runtime/natives.h"
+#include "runtime/report.h"
 #include "runtime/valhelpers.h"
 #include "sound_system.h"
 
@@ -27,13 +32,33 @@ std::string LowerExtension(const std::string& file) {
   return ext;
 }
 
+// A sound file that gives no sound is told, with the script's place (as a
+// warning: once while it repeats), instead of playing silence.
+void SoundFileProblem(const std::string& file, const std::string& what) {
+  std::string text = file + what;
+  if (gInterpreter.currentProcess)
+    Warn(gInterpreter.currentProcess, text);
+  else
+    ErrorReport(text, {}, true);
+}
+
 // --- SoundEffect ---
 
 void NativeLoadEffect(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   std::string file = FileArg(result, 1);
   int32_t handle = 0;
-  if (gSound && !file.empty() && FileExists(file)) handle = gSound->stream.LoadEffect(LookupPath(file));
+  if (!gSound || file.empty()) {
+  } else if (!FileExists(file)) {
+    SoundFileProblem(file, Msg(": no such sound effect file."));
+  } else {
+    gSound->stream.status = kAudioOk;
+    handle = gSound->stream.LoadEffect(LookupPath(file));
+    if (handle == 0)
+      SoundFileProblem(file, gSound->stream.status == kAudioCannotOpen ? Msg(" cannot be read.")
+                             : gSound->stream.status == kAudioNotWav  ? Msg(" is not a WAV file.")
+                                                                      : Msg(" holds no sound that can be played."));
+  }
   ValSetInt(result, handle);
 }
 
@@ -52,20 +77,36 @@ void NativeFreeEffect(TValue* result, int32_t argc, int32_t) {
   gSound->stream.FreeEffect(IntArg(result, 1));
 }
 
+void NativeDropEffect(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1 || !gSound) return;
+  gSound->stream.DropEffect(IntArg(result, 1));
+}
+
 // --- BGM ---
 
 void NativePlayMusic(TValue* result, int32_t argc, int32_t) {
   if (argc < 1 || !gSound) return;
   if (argc >= 2) gSound->repeat = FlagArg(result, 2);
   std::string file = FileArg(result, 1);
-  if (!gSound->soundOn || file.empty() || !FileExists(file)) return;
+  if (file.empty()) return;
+  if (!FileExists(file)) return SoundFileProblem(file, Msg(": no such music file."));
   std::string ext = LowerExtension(file);
+  if (ext != ".wbr" && ext != ".mid" && ext != ".midi")
+    return SoundFileProblem(file, Msg(" is not a music file: music is .wbr, .mid or .midi."));
+  if (!gSound->soundOn) return;
   std::string path = LookupAbsolute(file);
   if (ext == ".wbr") {
-    gSound->stream.LoadMusic(path);
+    int32_t status = gSound->stream.LoadMusic(path);
+    if (status == kMusicCannotOpen) return SoundFileProblem(file, Msg(" cannot be read."));
+    if (status == kMusicMalformed) return SoundFileProblem(file, Msg(" is not a .wbr music file."));
     gSound->stream.StartStreaming();
     gSound->musicMode = TMusicMode::Own;
-  } else if (ext == ".mid" || ext == ".midi") {
+  } else {
+    // The MIDI player program opens the file itself and cannot answer.
+    if (FILE* readable = std::fopen(path.c_str(), "rb"))
+      std::fclose(readable);
+    else
+      return SoundFileProblem(file, Msg(" cannot be read."));
     gSound->musicMode = TMusicMode::Midi;
     gSound->midi.Send(gSound->repeat ? 'R' : 'P', path);
   }
@@ -120,6 +161,7 @@ constexpr TNativeBinding kSoundEffect[] = {
     {"_n_loadSE", NativeLoadEffect},
     {"_n_play", NativePlayEffect},
     {"_n_freeSE", NativeFreeEffect},
+    {"_n_dropSE", NativeDropEffect, TNativeUse::Leaf},
 };
 constexpr TNativeBinding kBgm[] = {
     {"_n_play", NativePlayMusic},

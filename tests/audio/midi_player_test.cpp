@@ -1,15 +1,19 @@
 // The MIDI player program follows its signal file and ends with its player.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -17,13 +21,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
-pid_t Spawn(std::vector<std::string> args) {
+// The program started; with `output`, its standard output goes to that pipe.
+pid_t Spawn(std::vector<std::string> args, int output = -1) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
   pid_t pid = 0;
-  EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
   return pid;
+}
+
+// The next line the program writes, waiting at most `limit`; empty when none came.
+std::string NextLine(int fd, std::string& pending, std::chrono::milliseconds limit) {
+  auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (size_t end = pending.find('\n'); end != std::string::npos) {
+      std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      return line;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return {};
+    char buffer[256];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return {};
+    pending.append(buffer, static_cast<size_t>(n));
+  }
 }
 
 // Whether the process ended (with status 0) within the time.
@@ -43,7 +71,6 @@ void Signal(const fs::path& file, const std::string& command) {
   fs::path temp = file.string() + ".new";
   std::ofstream(temp) << command;
   fs::rename(temp, file);
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));
 }
 
 fs::path Work(const std::string& name) {
@@ -61,15 +88,31 @@ TEST(MidiPlayer, FollowsCommandsAndQuitsOnX) {
                                 0, 0x90, 60, 100, 10, 0x80, 60, 0, 0, 0xff, 0x2f, 0};
   std::ofstream(dir / "song.mid", std::ios::binary).write(reinterpret_cast<const char*>(song), sizeof song);
   Signal(sig, "X\n\n");  // left from an earlier run: not carried out
-  pid_t pid = Spawn({MEVOK_MIDI_PLAYER, sig.string(), std::to_string(getpid()), "silent"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  Signal(sig, "P\n" + (dir / "song.mid").string() + "\n");
-  Signal(sig, "R\n" + (dir / "missing.mid").string() + "\n");
-  Signal(sig, "S\n\n");
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = Spawn({MEVOK_MIDI_PLAYER, sig.string(), std::to_string(getpid()), "silent", "trace"}, out[1]);
+  close(out[1]);
+  std::string pending;
+  const auto limit = std::chrono::seconds(10);  // the sound font loads at the first file
+  ASSERT_EQ(NextLine(out[0], pending, limit), "ready");
+  const std::string songFile = (dir / "song.mid").string(), missing = (dir / "missing.mid").string();
+  struct {
+    std::string command, effect;
+  } steps[] = {
+      {"P\n" + songFile + "\n", "P playing"},    {"S\n\n", "S stopped"},
+      {"R\n" + missing + "\n", "R not playing"}, {"S\n\n", "S nothing playing"},
+      {"R\n" + songFile + "\n", "R playing"},    {"S\n\n", "S stopped"},
+  };
+  for (const auto& step : steps) {
+    Signal(sig, step.command);
+    EXPECT_EQ(NextLine(out[0], pending, limit), step.effect) << step.command;
+  }
   int status = 0;
   EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "it quit before being told";
   Signal(sig, "X\n\n");
+  EXPECT_EQ(NextLine(out[0], pending, limit), "X");
   EXPECT_TRUE(EndsWithin(pid, std::chrono::seconds(3)));
+  close(out[0]);
 }
 
 TEST(MidiPlayer, EndsWhenThePlayerIsGone) {
@@ -88,6 +131,99 @@ TEST(MidiPlayer, EndsWhenThePlayerHasExitedButIsNotReaped) {
   pid_t pid = Spawn({MEVOK_MIDI_PLAYER, (dir / "sig").string(), std::to_string(player), "silent"});
   EXPECT_TRUE(EndsWithin(pid, std::chrono::seconds(3)));
   waitpid(player, nullptr, 0);
+}
+
+// The state letter and the parent of a process from /proc ('\0' when gone).
+struct TProcState {
+  char state = 0;
+  pid_t parent = 0;
+};
+TProcState ProcState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t end = stat.rfind(')');
+  TProcState p;
+  if (end == std::string::npos || end + 4 > stat.size()) return p;
+  p.state = stat[end + 2];
+  p.parent = static_cast<pid_t>(std::atol(stat.c_str() + end + 4));
+  return p;
+}
+
+// The MIDI player a player started, with its arguments (0 when none runs).
+pid_t MidiPlayerOf(pid_t player, std::vector<std::string>* args) {
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
+    pid_t pid = static_cast<pid_t>(std::atol(e.path().filename().c_str()));
+    if (pid <= 0 || ProcState(pid).parent != player) continue;
+    std::ifstream in(e.path() / "cmdline");
+    args->clear();
+    for (std::string arg; std::getline(in, arg, '\0');) args->push_back(arg);
+    if (!args->empty() && fs::path((*args)[0]).filename() == "midiPlayer2") return pid;
+  }
+  return 0;
+}
+
+// Two players at once: each steers its own MIDI player through its own
+// signal file in the runtime folder; the second one's exit leaves the
+// first's music alone, and each player reaps its MIDI player and removes
+// its signal file when it ends.
+TEST(MidiPlayer, TwoPlayersKeepTheirOwnSignalFiles) {
+  fs::path dir = Work("midi_two_players");
+  fs::create_directories(dir / "home");
+  fs::copy(fs::path(MEVOK_HOME) / "kernel", dir / "home" / "kernel", fs::copy_options::recursive);
+  fs::create_directories(dir / "game");
+  std::ofstream(dir / "game" / "a.cmml")
+      << "<resourcelist name=\"usr\">\n <resourcelist name=\"classes\">\n  <class name=\"Test\" src=\"Test.mevok\"/>\n"
+         " </resourcelist>\n <resourcelist name=\"gen\">\n  <generator className=\"Test\" name=\"$test\"/>\n"
+         " </resourcelist>\n</resourcelist>\n";
+  // Plays its music, then runs until the test makes the file files/stop.
+  std::ofstream(dir / "game" / "Test.mevok") << "extends Char;\nb = new BGM();\nb.play(\"song.mid\", 1);\n"
+                                                "while (!fileExists(\"stop\")) update();\ns = new System();\ns.exit();\n";
+  std::ofstream(dir / "game" / "song.mid") << "MThd";
+  fs::path run = dir / "run";
+  fs::create_directories(run);
+  setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+  auto player = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = {MEVOK_BINARY, "--home", (dir / "home").string(), "--headless"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back((dir / "game" / "a.cmml").string());
+    return Spawn(args);
+  };
+
+  pid_t first = player({});
+  // A failed check must not leave the first player running.
+  struct TEndUnlessReaped {
+    pid_t pid;
+    ~TEndUnlessReaped() {
+      if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+    }
+  } guard{first};
+  std::vector<std::string> args;
+  pid_t midi = 0;
+  for (int i = 0; i < 1000 && !(midi = MidiPlayerOf(first, &args)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_NE(midi, 0) << "the first player started no MIDI player";
+  fs::path signal = run / "mevok" / ("midi-" + std::to_string(first) + ".sig");
+  ASSERT_GE(args.size(), 2u);
+  EXPECT_EQ(args[1], signal.string());
+
+  pid_t second = player({"--frames", "5"});
+  int status = 0;
+  ASSERT_EQ(waitpid(second, &status, 0), second);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the MIDI player looks ten times a second
+  char state = ProcState(midi).state;
+  EXPECT_TRUE(state != 0 && state != 'Z' && state != 'X') << "the second player's exit ended the first's MIDI player";
+  EXPECT_TRUE(fs::exists(signal)) << "the first player's music was never signalled";
+
+  fs::create_directories(dir / "game" / "files");
+  std::ofstream(dir / "game" / "files" / "stop") << "";
+
+  ASSERT_EQ(waitpid(first, &status, 0), first);
+  guard.pid = 0;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(kill(midi, 0), 0) << "the player ended before its MIDI player";
+  EXPECT_TRUE(fs::is_empty(run / "mevok")) << "a signal file was left";
+  unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // for an argument "x,y,WxH/RRGGBB" it prints "...=ink" when some pixel of that
 // box differs from the colour (text drawn there), else "...=blank"; for
 // "x,y,WxH~RRGGBB" it prints "...=near" when some pixel of the box is within 8
-// of that colour on each channel (text of that colour), else "...=none".
+// of that colour on each channel (text of that colour), else "...=none"; for
+// "x,y,WxH@X,Y" it prints "...=same" when that box equals the box of the same
+// size at (X, Y) pixel for pixel, else "...=differs".
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -25,6 +27,19 @@ int main(int argc, char** argv) {
     int x, y, w, h;
     unsigned ground;
     char mode;
+    int x2, y2;
+    if (std::sscanf(argv[i], "%d,%d,%dx%d@%d,%d", &x, &y, &w, &h, &x2, &y2) == 6) {
+      auto inside = [s, w, h](int bx, int by) { return bx >= 0 && by >= 0 && w >= 1 && h >= 1 && bx + w <= s->w && by + h <= s->h; };
+      if (!inside(x, y) || !inside(x2, y2)) {
+        std::printf("%s=outside\n", argv[i]);
+        continue;
+      }
+      bool same = true;
+      for (int py = 0; py < h && same; ++py)
+        for (int px = 0; px < w && same; ++px) same = at(x + px, y + py) == at(x2 + px, y2 + py);
+      std::printf("%s=%s\n", argv[i], same ? "same" : "differs");
+      continue;
+    }
     if (std::sscanf(argv[i], "%d,%d,%dx%d%c%x", &x, &y, &w, &h, &mode, &ground) == 6 && (mode == '/' || mode == '~')) {
       if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > s->w || y + h > s->h) {
         std::printf("%s=outside\n", argv[i]);

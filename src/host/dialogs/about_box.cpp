@@ -2,45 +2,12 @@
 
 #include "draw_kit.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
 namespace {
 constexpr int kWidth = 380, kHeight = 300, kRow = 18;
-
-// Words of the text laid into lines no wider than `width`; long words break anywhere.
-std::vector<std::string> Wrap(cairo_t* cr, const std::string& utf8, double width) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t lastBreak = std::string::npos;
-  for (size_t i = 0; i < utf8.size();) {
-    size_t len = 1;
-    while (i + len < utf8.size() && (static_cast<unsigned char>(utf8[i + len]) & 0xC0) == 0x80) ++len;
-    std::string ch = utf8.substr(i, len);
-    i += len;
-    if (ch == "\r") continue;
-    if (ch == "\n") {
-      lines.push_back(line);
-      line.clear();
-      lastBreak = std::string::npos;
-      continue;
-    }
-    line += ch;
-    if (ch == " ") lastBreak = line.size();
-    if (TextWidth(cr, line) > width && line.size() > len) {
-      if (lastBreak != std::string::npos && lastBreak < line.size()) {
-        lines.push_back(line.substr(0, lastBreak));
-        line = line.substr(lastBreak);
-      } else {
-        lines.push_back(line.substr(0, line.size() - len));
-        line = ch;
-      }
-      lastBreak = std::string::npos;
-    }
-  }
-  lines.push_back(line);
-  return lines;
-}
 }  // namespace
 
 std::vector<std::string*> TAboutBox::Labels() {
@@ -50,6 +17,11 @@ std::vector<std::string*> TAboutBox::Labels() {
 
 void TAboutBox::Open(const TAboutInfo& info) {
   info_ = info;
+  for (std::string* text : {&info_.title, &info_.version, &info_.author, &info_.mail, &info_.url, &info_.license,
+                            &info_.appId}) {
+    size_t first = text->find_first_not_of(" \t");
+    *text = first == std::string::npos ? std::string() : text->substr(first, text->find_last_not_of(" \t") - first + 1);
+  }
   pressed_ = false;
   stack_.Show(this);
 }
@@ -68,14 +40,14 @@ void TAboutBox::Draw(cairo_t* cr) {
   cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
   cairo_paint(cr);
   TOverlayRect outer = Bounds();
-  TOverlayRect client = DrawWindowFrame(cr, outer, ToUtf8(title), true);
+  TOverlayRect client = DrawWindowFrame(cr, outer, ScriptTextToUtf8(title), true);
   const std::pair<const std::string*, const std::string*> rows[] = {
       {&titleLabel, &info_.title}, {&versionLabel, &info_.version}, {&authorLabel, &info_.author},
       {&mailLabel, &info_.mail},   {&urlLabel, &info_.url},         {&appIdLabel, &info_.appId},
   };
   double y = client.y + 8;
   for (const auto& [label, value] : rows) {
-    std::string l = ToUtf8(*label), v = ToUtf8(*value);
+    std::string l = ScriptTextToUtf8(*label), v = ScriptTextToUtf8(*value);
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
     UseFont(cr, gDialogFontFamily, kDialogFontPx, l);
     DrawTextLine(cr, client.x + 10, y, kRow, l);
@@ -85,7 +57,7 @@ void TAboutBox::Draw(cairo_t* cr) {
     y += kRow;
   }
   // The licence in its own box.
-  std::string heading = ToUtf8(licenseHeading);
+  std::string heading = ScriptTextToUtf8(licenseHeading);
   cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
   UseFont(cr, gDialogFontFamily, kDialogFontPx, heading);
   DrawTextLine(cr, client.x + 10, y + 2, kRow, heading);
@@ -93,20 +65,20 @@ void TAboutBox::Draw(cairo_t* cr) {
   TOverlayRect box{client.x + 10, static_cast<int>(y), client.w - 20, 70};
   FillRect(cr, box, 0xFFFFFF);
   StrokeRect(cr, box, 0xA0A0A0);
-  std::string license = ToUtf8(info_.license);
+  std::string license = ScriptTextToUtf8(info_.license);
   cairo_save(cr);
   cairo_rectangle(cr, box.x, box.y, box.w, box.h);
   cairo_clip(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   UseFont(cr, gDialogFontFamily, kDialogFontPx, license);
   double ly = box.y + 2;
-  for (const std::string& line : Wrap(cr, license, box.w - 8)) {
+  for (const std::string& line : WrapText(cr, license, box.w - 8)) {
     DrawTextLine(cr, box.x + 4, ly, 15, line);
     ly += 15;
   }
   cairo_restore(cr);
   // The lower panel: the system it was made with.
-  std::string made = ToUtf8(createdWith) + " " + ToUtf8(systemName) + ToUtf8(fullStop);
+  std::string made = ScriptTextToUtf8(createdWith) + " " + ScriptTextToUtf8(systemName) + ScriptTextToUtf8(fullStop);
   cairo_set_source_rgb(cr, 0, 0, 0);
   UseFont(cr, gDialogFontFamily, kDialogFontPx, made);
   DrawTextLine(cr, client.x + 10, box.y + box.h + 6, kRow, made);

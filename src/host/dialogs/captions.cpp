@@ -5,6 +5,7 @@
 #include "player_menu.h"
 #include "runtime/msg.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 #include "script_dialogs.h"
 
 namespace mevok {
@@ -19,7 +20,7 @@ void RelabelCaptions(TScriptDialogs& dialogs, TAboutBox& about, TPlayerMenu& men
   dialogs.selectBox.captions[1] = Msg(dialogs.selectBox.captions[1]);
   for (std::string* label : about.Labels()) *label = Msg(*label);
   menu.Relabel([](const std::string& caption) { return Msg(caption); });
-  gDialogFontFamily = ToUtf8(Msg("Arial"));
+  gDialogFontFamily = ScriptTextToUtf8(Msg("Arial"));
 }
 
 }  // namespace mevok

@@ -4,6 +4,7 @@
 
 #include "draw_kit.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -12,7 +13,7 @@ constexpr double kConsoleFontPx = 11, kConsoleRow = 13;
 }
 
 void TConsoleOverlay::Add(std::string_view sjis, TConsoleLineKind kind) {
-  std::string utf8 = ToUtf8(sjis);
+  std::string utf8 = ScriptTextToUtf8(sjis);
   size_t from = 0;
   while (true) {
     size_t nl = utf8.find('\n', from);

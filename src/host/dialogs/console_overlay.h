@@ -25,7 +25,8 @@ class TConsoleOverlay : public TOverlay {
   // The oldest lines go once there are more than this.
   static constexpr size_t kMaxLines = 5000;
 
-  // Shift-JIS text, as the reporter receives it; line breaks split it.
+  // The project's text (Shift-JIS or UTF-8), as the reporter receives it; line
+  // breaks split it.
   void Print(std::string_view sjis);
   void Error(std::string_view sjis, const std::vector<std::string>& traceLines);
 

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace mevok {
 
@@ -185,4 +186,36 @@ void DrawButton(cairo_t* cr, const TOverlayRect& r, std::string_view captionUtf8
   }
 }
 
+std::vector<std::string> WrapText(cairo_t* cr, const std::string& utf8, double width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t lastBreak = std::string::npos;
+  for (size_t i = 0; i < utf8.size();) {
+    size_t len = 1;
+    while (i + len < utf8.size() && (static_cast<unsigned char>(utf8[i + len]) & 0xC0) == 0x80) ++len;
+    std::string ch = utf8.substr(i, len);
+    i += len;
+    if (ch == "\r") continue;
+    if (ch == "\n") {
+      lines.push_back(line);
+      line.clear();
+      lastBreak = std::string::npos;
+      continue;
+    }
+    line += ch;
+    if (ch == " ") lastBreak = line.size();
+    if (TextWidth(cr, line) > width && line.size() > len) {
+      if (lastBreak != std::string::npos && lastBreak < line.size()) {
+        lines.push_back(line.substr(0, lastBreak));
+        line = line.substr(lastBreak);
+      } else {
+        lines.push_back(line.substr(0, line.size() - len));
+        line = ch;
+      }
+      lastBreak = std::string::npos;
+    }
+  }
+  lines.push_back(line);
+  return lines;
+}
 }  // namespace mevok

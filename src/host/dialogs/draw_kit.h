@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "overlay.h"
 
@@ -21,6 +22,9 @@ constexpr double kDialogFontPx = 12;
 void UseFont(cairo_t* cr, const std::string& familyUtf8, double pixels, std::string_view textUtf8);
 
 double TextWidth(cairo_t* cr, std::string_view utf8);
+// Words of the text laid into lines no wider than `width` in the current
+// font; long words break anywhere; line breaks in the text are kept.
+std::vector<std::string> WrapText(cairo_t* cr, const std::string& utf8, double width);
 // A context on a tiny surface for measuring text outside drawing (layouts).
 cairo_t* MeasureContext();
 // Draws with the baseline placed so the text sits vertically centred in a

@@ -1,7 +1,9 @@
 #include "input_box.h"
 
 #include "draw_kit.h"
+#include "runtime/msg.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -12,8 +14,8 @@ void TInputBox::Open() {
   stack_.Show(this);
 }
 
-std::string TInputBox::Text() const { return Sjis(field_.Text()); }
-void TInputBox::SetText(const std::string& sjis) { field_.SetText(ToUtf8(sjis)); }
+std::string TInputBox::Text() const { return Utf8ToScriptText(field_.Text()); }
+void TInputBox::SetText(const std::string& text) { field_.SetText(ScriptTextToUtf8(text)); }
 
 void TInputBox::Answer(int status) {
   status_ = status;
@@ -40,8 +42,8 @@ TOverlayRect TInputBox::CancelRect() const {
 
 void TInputBox::Draw(cairo_t* cr) {
   TOverlayRect outer = Bounds();
-  TOverlayRect client = DrawWindowFrame(cr, outer, ToUtf8(title), Focused());
-  std::string labelText = ToUtf8(label);
+  TOverlayRect client = DrawWindowFrame(cr, outer, ScriptTextToUtf8(title), Focused());
+  std::string labelText = ScriptTextToUtf8(label);
   cairo_set_source_rgb(cr, 0, 0, 0);
   UseFont(cr, gDialogFontFamily, kDialogFontPx, labelText);
   DrawTextLine(cr, client.x + 8, client.y + 6, 18, labelText);
@@ -51,12 +53,19 @@ void TInputBox::Draw(cairo_t* cr) {
   StrokeRect(cr, field, focus_ == TControl::Field && Focused() ? 0x0078D7 : 0x7A7A7A);
   field_.Draw(cr, {field.x + 1, field.y + 1, field.w - 2, field.h - 2}, gDialogFontFamily, kDialogFontPx,
               Focused() && focus_ == TControl::Field);
+  // The status line: what the field could not take from the last typing.
+  if (!field_.Refused().empty()) {
+    std::string note = ScriptTextToUtf8(Msg("Not taken (no Shift-JIS form): ")) + field_.Refused();
+    cairo_set_source_rgb(cr, 0.7, 0, 0);
+    UseFont(cr, gDialogFontFamily, kDialogFontPx, note);
+    DrawTextLine(cr, client.x + 8, client.y + 50, 16, note);
+  }
 
   bool cancelFocused = focus_ == TControl::Cancel;
-  DrawButton(cr, OkRect(), ToUtf8(okCaption),
+  DrawButton(cr, OkRect(), ScriptTextToUtf8(okCaption),
              pressed_ == 1 ? TButtonLook::Pressed : (cancelFocused ? TButtonLook::Normal : TButtonLook::Default),
              Focused() && focus_ == TControl::Ok);
-  DrawButton(cr, CancelRect(), ToUtf8(cancelCaption),
+  DrawButton(cr, CancelRect(), ScriptTextToUtf8(cancelCaption),
              pressed_ == 2 ? TButtonLook::Pressed : (cancelFocused ? TButtonLook::Default : TButtonLook::Normal),
              Focused() && cancelFocused);
 }

@@ -2,7 +2,8 @@
 // "OK" and a cancel button. Opening it never waits: the script polls Status()
 // each frame, 0 while unanswered, 1 after OK (or Enter), 2 after Cancel,
 // Escape or any other way of closing it. The status keeps its value until the
-// next open.
+// next open. In a Shift-JIS project a typed character without a CP932 form
+// is not taken; a status line above the buttons names it.
 #pragma once
 #include <string>
 
@@ -19,7 +20,7 @@ class TInputBox : public TDialogWindow {
 
   explicit TInputBox(TOverlayStack& stack) : stack_(stack) {}
 
-  // Captions, Shift-JIS; scripts set the title and the label.
+  // Captions in the project's encoding; scripts set the title and the label.
   std::string title = "Input";
   std::string label = "Input Strings:";
   std::string okCaption = "OK";
@@ -28,14 +29,16 @@ class TInputBox : public TDialogWindow {
   // Shows the box (or keeps it shown) with the field focused; status 0.
   void Open();
   int Status() const { return status_; }
-  // The field's text, Shift-JIS.
+  // The field's text in the project's encoding.
   std::string Text() const;
-  void SetText(const std::string& sjis);
+  void SetText(const std::string& text);
 
   void Draw(cairo_t* cr) override;
   TOverlayRect Bounds() const override;
   bool HandleEvent(const SDL_Event& e) override;
   bool WantsText() const override { return true; }
+  // The characters the last typing left out (UTF-8); empty when none.
+  const std::string& Refused() const { return field_.Refused(); }
   TOverlayRect TextRect() const override { return FieldRect(); }
 
   TOverlayRect FieldRect() const;

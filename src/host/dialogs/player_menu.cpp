@@ -5,6 +5,7 @@
 
 #include "draw_kit.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -44,8 +45,9 @@ TPlayerMenu::TPlayerMenu(TOverlayStack& stack) : stack_(stack) {
       {"&Run", {Item("&Pause/Resume", TMenuCommand::PauseResume, "F3"),
                 Item("R&estart Page", TMenuCommand::RestartPage, "F5")}},
       {"&Options", {Item("&Sound", TMenuCommand::Sound), Heading("&Drawing Method"),
-                    Item("&A", TMenuCommand::MethodA), Item("&B", TMenuCommand::MethodB),
-                    Item("&C", TMenuCommand::MethodC), Separator(),
+                    Item("&A: Off-screen, Flipped", TMenuCommand::MethodA),
+                    Item("&B: Off-screen, Copied", TMenuCommand::MethodB),
+                    Item("&C: Straight to the Screen", TMenuCommand::MethodC), Separator(),
                     Item("Show Status &Bar", TMenuCommand::StatusBar),
                     Item("&Console", TMenuCommand::Console, "F9")}},
       {"&Help", {Item("&Help top page", TMenuCommand::Help, "F1"), about,
@@ -89,7 +91,7 @@ TOverlayRect TPlayerMenu::TitleRect(int menu) const {
   cairo_t* cr = MeasureContext();
   int x = 4;
   for (int i = 0; i <= menu && i < static_cast<int>(menus_.size()); ++i) {
-    std::string text = SplitMnemonic(ToUtf8(menus_[i].caption)).text;
+    std::string text = SplitMnemonic(ScriptTextToUtf8(menus_[i].caption)).text;
     UseFont(cr, gDialogFontFamily, kDialogFontPx, text);
     int w = static_cast<int>(TextWidth(cr, text)) + 16;
     if (i == menu) return {x, 0, w, kBarHeight};
@@ -156,7 +158,7 @@ void TPlayerMenu::Draw(cairo_t* cr) {
     for (int i = 0; i < static_cast<int>(menus_.size()); ++i) {
       TOverlayRect r = TitleRect(i);
       if (i == open_) FillRect(cr, r, 0xCCE8FF);
-      std::string text = SplitMnemonic(ToUtf8(menus_[i].caption)).text;
+      std::string text = SplitMnemonic(ScriptTextToUtf8(menus_[i].caption)).text;
       cairo_set_source_rgb(cr, 0, 0, 0);
       UseFont(cr, gDialogFontFamily, kDialogFontPx, text);
       DrawTextLine(cr, r.x + 8, r.y, r.h, text);
@@ -175,7 +177,7 @@ void TPlayerMenu::Draw(cairo_t* cr) {
     }
     if (i == selected_) FillRect(cr, r, 0x91C9F7);
     bool checked = !e.heading && isChecked && isChecked(e.command);
-    std::string text = SplitMnemonic(ToUtf8(e.caption)).text;
+    std::string text = SplitMnemonic(ScriptTextToUtf8(e.caption)).text;
     double grey = e.heading ? 0.45 : 0.0;
     cairo_set_source_rgb(cr, grey, grey, grey);
     UseFont(cr, gDialogFontFamily, kDialogFontPx, text);
@@ -222,7 +224,7 @@ bool TPlayerMenu::HandleEvent(const SDL_Event& e) {
         const auto& entries = OpenEntries();
         std::vector<int> marked;
         for (int i = 0; i < static_cast<int>(entries.size()); ++i)
-          if (Selectable(i) && SplitMnemonic(ToUtf8(entries[i].caption)).key == static_cast<char>(key))
+          if (Selectable(i) && SplitMnemonic(ScriptTextToUtf8(entries[i].caption)).key == static_cast<char>(key))
             marked.push_back(i);
         if (marked.size() == 1) {
           Choose(marked[0]);
@@ -234,7 +236,7 @@ bool TPlayerMenu::HandleEvent(const SDL_Event& e) {
           return true;
         }
         for (int i = 0; !popup_ && i < static_cast<int>(menus_.size()); ++i)
-          if (SplitMnemonic(ToUtf8(menus_[i].caption)).key == static_cast<char>(key)) {
+          if (SplitMnemonic(ScriptTextToUtf8(menus_[i].caption)).key == static_cast<char>(key)) {
             open_ = i;
             selected_ = -1;
             MoveSelection(1);

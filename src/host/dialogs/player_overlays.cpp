@@ -5,7 +5,7 @@
 namespace mevok {
 
 TPlayerOverlays::TPlayerOverlays(TOverlayStack& stack, TPlayerCommands& commands)
-    : menu(stack), about(stack), stack_(stack), commands_(commands) {
+    : menu(stack), about(stack), errors(stack), stack_(stack), commands_(commands) {
   menu.onCommand = [this](TMenuCommand c) { Run(c); };
   menu.isChecked = [this](TMenuCommand c) { return Checked(c); };
 }
@@ -39,7 +39,11 @@ void TPlayerOverlays::Run(TMenuCommand command) {
     case TMenuCommand::PauseResume:
       if (!commands_.DesignMode()) commands_.TogglePause();
       break;
-    case TMenuCommand::RestartPage: commands_.RestartPage(); break;
+    case TMenuCommand::RestartPage:
+      // The page starts again: what it reports now is news.
+      errors.Forget();
+      commands_.RestartPage();
+      break;
     case TMenuCommand::Sound: commands_.ToggleSound(); break;
     case TMenuCommand::MethodA: commands_.SetDrawingMethod(1); break;
     case TMenuCommand::MethodB: commands_.SetDrawingMethod(2); break;

@@ -1,5 +1,6 @@
 // Everything the player draws over the game and the keys that reach it: the
-// script dialogs' stack, the menu, the about box and the console, with the
+// script dialogs' stack, the menu, the about box, the console and the error
+// screen, with the
 // player's function keys (F1 help, F3 pause/resume, F5 restart the page,
 // F9 console, F10 or Alt menu, F12 screenshot) and the right click that opens
 // the pop-up menu in design mode. The window hands it every event first and
@@ -10,6 +11,7 @@
 
 #include "about_box.h"
 #include "console_overlay.h"
+#include "error_screen.h"
 #include "overlay_stack.h"
 #include "player_commands.h"
 #include "player_menu.h"
@@ -33,6 +35,7 @@ class TPlayerOverlays {
   TPlayerMenu menu;
   TAboutBox about;
   TConsoleOverlay console;
+  TErrorScreen errors;
 
   // A right click moves at most this far (across plus down) to count as a click.
   static constexpr int kClickSlop = 8;

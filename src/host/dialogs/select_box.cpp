@@ -5,6 +5,7 @@
 
 #include "draw_kit.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -52,7 +53,7 @@ void TSelectBox::MoveFocus(int step) {
 
 TSelectBox::TLayout TSelectBox::Layout() const {
   cairo_t* cr = MeasureContext();
-  std::vector<std::string> lines = Lines(ToUtf8(message));
+  std::vector<std::string> lines = Lines(ScriptTextToUtf8(message));
   double textWidth = 0;
   for (const std::string& l : lines) {
     UseFont(cr, gDialogFontFamily, kDialogFontPx, l);
@@ -80,13 +81,13 @@ TOverlayRect TSelectBox::Bounds() const { return Layout().outer; }
 
 void TSelectBox::Draw(cairo_t* cr) {
   TLayout l = Layout();
-  TOverlayRect client = DrawWindowFrame(cr, l.outer, ToUtf8(title), Focused());
+  TOverlayRect client = DrawWindowFrame(cr, l.outer, ScriptTextToUtf8(title), Focused());
   cairo_save(cr);
   cairo_rectangle(cr, client.x, client.y, client.w, client.h);
   cairo_clip(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   double y = client.y + kMargin;
-  for (const std::string& line : Lines(ToUtf8(message))) {
+  for (const std::string& line : Lines(ScriptTextToUtf8(message))) {
     UseFont(cr, gDialogFontFamily, kDialogFontPx, line);
     DrawTextLine(cr, client.x + kMargin, y, kLineHeight, line);
     y += kLineHeight;
@@ -95,7 +96,7 @@ void TSelectBox::Draw(cairo_t* cr) {
   for (int i = 0; i < kButtons; ++i) {
     if (!shown[i]) continue;
     TButtonLook look = pressed_ == i ? TButtonLook::Pressed : (i == focus_ ? TButtonLook::Default : TButtonLook::Normal);
-    DrawButton(cr, l.buttons[i], ToUtf8(captions[i]), look, Focused() && i == focus_);
+    DrawButton(cr, l.buttons[i], ScriptTextToUtf8(captions[i]), look, Focused() && i == focus_);
   }
 }
 
@@ -118,7 +119,7 @@ bool TSelectBox::HandleEvent(const SDL_Event& e) {
       } else if (key > 0 && key < 128) {
         // A button's marked letter presses it, with or without Alt.
         for (int i = 0; i < kButtons; ++i)
-          if (shown[i] && SplitMnemonic(ToUtf8(captions[i])).key == static_cast<char>(key)) {
+          if (shown[i] && SplitMnemonic(ScriptTextToUtf8(captions[i])).key == static_cast<char>(key)) {
             Answer(i + 1);
             break;
           }

@@ -4,6 +4,7 @@
 
 #include "draw_kit.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -15,7 +16,7 @@ void TTextEditor::Edit(int x, int y, int width, int height, const std::string& f
   // Sizes in points are at 96 dots per inch, as on the desktop.
   pixels_ = size < 0 ? -size : size == 0 ? 12 : size * 96.0 / 72.0;
   pixels_ = std::clamp(pixels_, 1.0, kMaxPixels);
-  fontUtf8_ = ToUtf8(font);
+  fontUtf8_ = ScriptTextToUtf8(font);
   oneLine_ = oneLine;
   width = std::max(width, 1);
   height = std::max(height, 1);
@@ -26,17 +27,17 @@ void TTextEditor::Edit(int x, int y, int width, int height, const std::string& f
 }
 
 std::string TTextEditor::Text() const {
-  if (oneLine_) return Sjis(line_.Text());
+  if (oneLine_) return Utf8ToScriptText(line_.Text());
   std::string crlf;
   for (char c : memo_.Text()) {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  return Sjis(crlf);
+  return Utf8ToScriptText(crlf);
 }
 
-void TTextEditor::SetText(const std::string& sjis) {
-  std::string utf8 = ToUtf8(sjis);
+void TTextEditor::SetText(const std::string& text) {
+  std::string utf8 = ScriptTextToUtf8(text);
   line_.SetText(utf8);
   memo_.SetText(utf8);
 }

@@ -16,13 +16,13 @@ class TTextEditor : public TOverlay {
  public:
   explicit TTextEditor(TOverlayStack& stack) : stack_(stack) {}
 
-  // Places and shows it; font is Shift-JIS, size in points (negative: pixels).
+  // Places and shows it; font in the project's encoding, size in points (negative: pixels).
   void Edit(int x, int y, int width, int height, const std::string& font, int size, bool oneLine);
   bool IsEditing() const { return Visible() && Focused(); }
-  // The visible control's text, Shift-JIS; a memo's lines end with CR LF.
+  // The visible control's text in the project's encoding; a memo's lines end with CR LF.
   std::string Text() const;
   // Both controls take the text.
-  void SetText(const std::string& sjis);
+  void SetText(const std::string& text);
   bool OneLine() const { return oneLine_; }
 
   void Draw(cairo_t* cr) override;

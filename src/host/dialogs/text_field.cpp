@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "draw_kit.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -49,6 +50,7 @@ void TTextField::SetText(std::string utf8) {
   }
   if (utf8.size() > kMaxBytes) utf8.resize(PrevChar(utf8, kMaxBytes + 1));
   text_ = std::move(utf8);
+  refused_.clear();
   caret_ = text_.size();
   composition_.clear();
   scrollX_ = 0;
@@ -63,6 +65,19 @@ void TTextField::Insert(std::string_view utf8) {
     if (c == '\n' && !multiLine_) continue;
     if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') continue;
     piece += c;
+  }
+  refused_.clear();
+  // A Shift-JIS game could only get '?' for a character CP932 lacks: such a
+  // character is not taken, and the field says which it left out.
+  if (!Utf8Texts() && !HasCp932Form(piece)) {
+    std::string taken;
+    for (size_t i = 0; i < piece.size();) {
+      size_t n = Utf8CharLen(piece, i);
+      std::string_view character(piece.data() + i, n);
+      (HasCp932Form(character) ? taken : refused_) += character;
+      i += n;
+    }
+    piece = std::move(taken);
   }
   if (text_.size() + piece.size() > kMaxBytes) return;
   text_.insert(caret_, piece);

@@ -28,6 +28,9 @@ class TTextField {
   void HandleText(const SDL_TextInputEvent& text);
   void HandleEditing(const SDL_TextEditingEvent& editing);
   void Insert(std::string_view utf8);
+  // The characters the last insertion left out (UTF-8): in a Shift-JIS
+  // project, those without a CP932 form. Empty when it took everything.
+  const std::string& Refused() const { return refused_; }
 
   // Draws the text (with the composition underlined at the caret) clipped to
   // `box`, scrolled so the caret stays visible, and the caret when `caret`.
@@ -49,6 +52,7 @@ class TTextField {
   std::string text_;
   size_t caret_ = 0;
   std::string composition_;
+  std::string refused_;
   double scrollX_ = 0;  // one line: how far the text is shifted left
   int firstLine_ = 0;   // a memo: the first line shown
   // Where the last drawing put the text: its left edge, the top of its first

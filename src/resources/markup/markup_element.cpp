@@ -147,6 +147,8 @@ size_t AttrNameLength(std::string_view text, size_t pos) {
       ++pos;
     } else if (IsMarkupLeadByte(b)) {
       pos += pos + 1 < text.size() ? 2 : 1;  // a lead byte at the very end stands alone
+    } else if (b >= 0x80 && Utf8Texts()) {
+      ++pos;
     } else {
       break;
     }

@@ -4,6 +4,7 @@
 // Texts are Shift-JIS bytes. An attribute is kept as one "name=value" entry;
 // the name is the part before the first "=". Several entries may share a name.
 #pragma once
+#include "runtime/text_encoding.h"
 #include "runtime/markup_escape.h"
 #include <memory>
 #include <string>
@@ -57,7 +58,9 @@ bool IsChildlessTag(std::string_view tagName);
 
 // Shift-JIS helpers shared by the readers. A double-byte character starts with
 // a byte in 0x80-0x9F or 0xE0-0xFF; half-width kana (0xA0-0xDF) are single bytes.
-inline bool IsMarkupLeadByte(unsigned char b) { return (b >= 0x80 && b <= 0x9F) || b >= 0xE0; }
+// A UTF-8 project has no lead bytes: every byte from 0x80 up stands alone (and
+// counts as a name character), as no byte of a UTF-8 character is ASCII.
+inline bool IsMarkupLeadByte(unsigned char b) { return !Utf8Texts() && ((b >= 0x80 && b <= 0x9F) || b >= 0xE0); }
 inline bool IsAsciiNameChar(unsigned char b) {
   return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '_';
 }

@@ -5,6 +5,7 @@
 
 #include "runtime/host_services.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok {
 
@@ -13,7 +14,7 @@ void ShowMarkupMessage(std::string_view text) {
     sink(text);
     return;
   }
-  std::string line = ToUtf8(text);
+  std::string line = ScriptTextToUtf8(text);
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 

@@ -140,5 +140,77 @@ TEST_F(FrameLoopTest, ARuntimeErrorInTheRootProcessIsReportedOnceAndTheLoopGoesO
   EXPECT_EQ(draws, 5);
 }
 
+
+// A frame that stalls inside a burst: the frames left in the burst are dropped
+// once the next call is due to run a whole burst anyway, so a stall is followed
+// by at most frameLimit - 1 frames without drawing, and the clock keeps up.
+// A stall too short to make a whole burst due leaves the burst as it is.
+struct TStallCase {
+  double stallMs;
+  int frameLimit;
+  int undrawnAfterStall;
+  int framesInStalledCall;
+};
+
+class StallInsideABurst : public FrameLoopTest, public ::testing::WithParamInterface<TStallCase> {
+ protected:
+  static inline TManualClock* stalledClock = nullptr;
+  static inline double stall = 0;
+  static inline std::vector<int> doDraws;
+  void SetUp() override {
+    FrameLoopTest::SetUp();
+    stalledClock = &clock;
+    stall = GetParam().stallMs;
+    doDraws.clear();
+    TClassRecord* c = k.NewClass("StallingBody", k.object);
+    TNativeFunction* frame = k.AddNative(k.object, "frame", [](TValue*, int32_t, int32_t) {
+      doDraws.push_back(ToInt(*GlobalCell("$_doDraw")));
+      // The first frame of the first burst stalls.
+      if (doDraws.size() == 1) stalledClock->now += stall;
+      Suspend(gInterpreter.currentProcess);
+    });
+    TAsm body;
+    auto top = body.NewLabel();
+    body.Bind(top).Op(Op_PushThis).NativeCall(0, frame).Op(Op_Pop).Jump(Op_Jump, top);
+    k.SetBody(c, body);
+    gRootProcess = k.Spawn(c->NewInstance());
+  }
+};
+
+TEST_P(StallInsideABurst, DropsTheRestOfTheBurstOnlyWhenAWholeBurstIsDue) {
+  const TStallCase& t = GetParam();
+  TFrameLoop loop(clock);
+  loop.autoRun = true;
+  loop.frameLimit = t.frameLimit;
+  double start = loop.nextFrameTime;
+  clock.now += 3 * 17;  // a burst of three frames; its first one stalls
+  loop.Idle();
+  EXPECT_EQ(static_cast<int>(doDraws.size()), t.framesInStalledCall);
+  for (int call = 0; call < 30; ++call) {
+    loop.Idle();
+    clock.now += 17;
+  }
+  int undrawn = 0;
+  for (size_t i = 1; i < doDraws.size(); ++i) undrawn += doDraws[i] == 0;
+  EXPECT_EQ(undrawn, t.undrawnAfterStall);
+  // Nothing of the stall is caught up later: the frames run are the periods
+  // that passed, less the dropped ones, and the next frame time is within a
+  // period of now.
+  EXPECT_LE(clock.now - loop.nextFrameTime, 17 + 17);
+  EXPECT_GE(clock.now - loop.nextFrameTime, 0);
+  EXPECT_GE(loop.nextFrameTime - start, t.stallMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameLoop, StallInsideABurst,
+                         ::testing::Values(TStallCase{300, 7, 6, 1}, TStallCase{1000, 7, 6, 1},
+                                           TStallCase{2000, 7, 6, 1}, TStallCase{1000, 3, 2, 1},
+                                           TStallCase{2000, 3, 2, 1},
+                                           // 40 ms make 2 frames due: the burst goes on.
+                                           TStallCase{40, 7, 2, 3}),
+                         [](const ::testing::TestParamInfo<TStallCase>& info) {
+                           return std::to_string(static_cast<int>(info.param.stallMs)) + "msLimit" +
+                                  std::to_string(info.param.frameLimit);
+                         });
+
 }  // namespace
 }  // namespace mevok::test

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "app/player_reporter.h"
 #include "app/script_mode.h"
 #include "runtime/report.h"
+#include "runtime/resource.h"
 
 namespace mevok {
 namespace {
@@ -49,6 +51,47 @@ TEST(PlayerReporter, OffsetsCountLineEndsAsTheCompilerSawThem) {
   // "a;\r\n" "b;\r\n" then "c" at offset 8.
   EXPECT_EQ(DescribeTraceEntry({file, "8", "X"}), "  at X (" + file + ":3:1)");
   std::remove(file.c_str());
+}
+
+// In a window a shown report goes to the error screen: the place of the first
+// trace entry with a source outside the kernel, relative to the page's folder,
+// and that source line (as UTF-8, a tab as one space) with the caret's column.
+TEST(PlayerReporter, AWindowShowsReportsOnTheErrorScreenWithTheirPlace) {
+  const std::string folder = ::testing::TempDir() + "reporter_page";
+  std::filesystem::create_directories(folder);
+  const std::string file = folder + "/Ship.mevok";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "extends Char;\r\n\tx = \x82\xA0 / 0;\r\n";
+  }
+  const std::string kernelFile = folder + "/home/kernel/BGM.mevok";
+  std::filesystem::create_directories(folder + "/home/kernel");
+  std::ofstream(kernelFile) << "function play(file) { _n_play(file); }\n";
+  const std::string savedBase = gBaseDir, savedHome = gHomeDir;
+  gBaseDir = folder;
+  gHomeDir = folder + "/home";
+  // A snippet has no place; the kernel's wrapper is passed over for the
+  // page's class: "x" at 2:2, "/" at 2:8.
+  const TTrace trace = {{"", "3", "eval1"}, {kernelFile, "22", "classes.sound.BGM"}, {file, "23", "usr.classes.Ship"}};
+  std::vector<TErrorReport> shown;
+  TPlayerReporter reporter;
+  reporter.showError = [&shown](const TErrorReport& r) { shown.push_back(r); };
+  ::testing::internal::CaptureStderr();
+  reporter.ErrorReport("Headless", trace, true);  // headless: standard error only
+  reporter.headless = false;
+  reporter.ErrorReport("Initialization Failed", {}, false);  // not shown: the console only
+  reporter.ErrorReport("Division by zero", trace, true);
+  ::testing::internal::GetCapturedStderr();
+  gBaseDir = savedBase;
+  gHomeDir = savedHome;
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].message, "Division by zero");
+  EXPECT_EQ(shown[0].location, "Ship.mevok:2:8");
+  EXPECT_EQ(shown[0].sourceLine, " x = \u3042 / 0;");
+  EXPECT_EQ(shown[0].column, 8);
+  EXPECT_EQ(shown[0].trace, (std::vector<std::string>{"  at eval1 (<snippet> @3)", "  at classes.sound.BGM (" + kernelFile + ":1:23)",
+                                                      "  at usr.classes.Ship (" + file + ":2:8)"}));
+  std::filesystem::remove_all(folder);
 }
 
 // --console echoes the game's prints (they carry their process's trace); the

@@ -339,6 +339,19 @@ TEST_F(ClassFile, FormatNumberAndSuperclassState) {
   EXPECT_TRUE(Load(copy, bytes));
 }
 
+TEST_F(ClassFile, SuperclassThatWouldMakeACycleIsRefused) {
+  const std::string bytes = Bytes(shot_);  // Shot extends Base
+  TClassRecord* copy = FreshShot();
+  base_->superclass = copy;  // Base extends the Shot being loaded
+  bool loaded = Load(copy, bytes);
+  TClassRecord* super = copy->superclass;
+  base_->superclass = k_.object;
+  copy->superclass = nullptr;  // the checks below must not walk a cycle
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(super, nullptr);
+  ExpectEmpty(copy);
+}
+
 TEST_F(ClassFile, FailuresThatRaiseTheirMessages) {
   TMarkedMessages messages;
   const std::string bytes = Bytes(shot_);

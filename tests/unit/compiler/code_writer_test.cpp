@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/text_encoding.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -252,6 +254,22 @@ TEST(ProgWriter, StringConstantDecoding) {
       {"\xB1\\n", "\xB1\n"},
   };
   for (const Row& row : rows) EXPECT_EQ(DecodeStringConstant(row.body), row.decoded) << row.body;
+}
+
+// In a UTF-8 project no byte of a character is a backslash: an escape right
+// after any character works (9E, the last byte of 語, is a Shift-JIS lead byte).
+TEST(CodeWriter, Utf8StringConstantsEscapeAfterEveryCharacter) {
+  struct Row {
+    std::string body, decoded;
+  };
+  gScriptEncoding = TScriptEncoding::Utf8;
+  const Row rows[] = {
+      {"語\\n", "語\n"},
+      {"語\\\"☃\\\"", "語\"☃\""},
+      {"\\é😀\\t", "é😀\t"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(DecodeStringConstant(row.body), row.decoded) << row.body;
+  gScriptEncoding = TScriptEncoding::ShiftJis;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "compiler/classfile.h"
 #include "compiler/compile_class.h"
@@ -45,7 +46,7 @@ TEST_F(CompileClassTest, ANulByteIsASyntaxErrorAtItsPosition) {
   EXPECT_TRUE(c->compileFailed);
   EXPECT_FALSE(c->compiled);
   ASSERT_EQ(k.reporter.errors.size(), 1u);
-  EXPECT_EQ(k.reporter.errors[0].text, "Syntax Error NUL byte in the text");
+  EXPECT_EQ(k.reporter.errors[0].text, "Syntax Error: NUL byte in the text");
   ASSERT_EQ(k.reporter.errors[0].trace.size(), 1u);
   EXPECT_EQ(k.reporter.errors[0].trace[0].position, std::to_string(text.find('\0')));
 }
@@ -70,8 +71,8 @@ TEST_F(CompileClassTest, BadSourcesFailCleanly) {
   }
 }
 
-// A syntax error is reported where the parse got furthest, with what the
-// grammar would have taken there and what stands there.
+// A syntax error is reported where the parse got furthest, saying in an
+// author's words what was missing there and what stands there.
 TEST_F(CompileClassTest, SyntaxErrorsSayWhatWasExpectedWhere) {
   struct Row {
     const char* text;
@@ -79,22 +80,20 @@ TEST_F(CompileClassTest, SyntaxErrorsSayWhatWasExpectedWhere) {
     const char* message;
   };
   const Row rows[] = {
-      // a ')' missing inside a for body: at the ';', not at the 'for'
+      // a ')' missing inside a for body: at the ';', not at the 'for', naming where the '(' opened
       {"extends Object;\nfor (i = 0; i < 3; i++) {\n  print(i;\n}\n", ";\n}",
-       "Syntax Error ')', ',', 'is', '++', '--', '+=', '-=', '!=', '==', '>=', '<=', '||', '&&', '>', '<', '=', "
-       "'+', '-', '*', '/', '%', '(' or '.' expected near ';'"},
-      {"x = 1\ny = 2;", "y = 2",
-       "Syntax Error ';', 'is', '!=', '==', '>=', '<=', '||', '&&', '>', '<', '+', '-', '*', '/' or '%' expected "
-       "near 'y'"},
-      {"function f(a,) { }", ") {", "Syntax Error <name> expected near ')'"},
-      {"x = 1; }", "}",
-       "Syntax Error 'while', 'break', 'if', 'null', 'for', 'function', 'constructor', 'destructor', 'native', "
-       "'new', 'return', '-', '!', '(', '{', <number>, <string> or <name> expected near '}'"},
-      {"while (1) { x = 1;", "",
-       "Syntax Error '}', 'while', 'break', 'if', 'null', 'for', 'constructor', 'new', 'return', '-', '!', '(', '{', "
-       "<number>, <string> or <name> expected near <eof>"},
-      {"x = \"abc);\n", "\"abc", "Syntax Error unterminated string"},
-      {"x = 1; y = \"a\" + \"b;", "\"b;", "Syntax Error unterminated string"},
+       "Syntax Error: missing ')' to close the '(' at 3:8"},
+      {"extends Char;\nwhile (1 { update(); }\n", "{ update", "Syntax Error: missing ')' to close the '(' at 2:7"},
+      {"while (1) { x = 1;", "", "Syntax Error: missing '}' to close the '{' at 1:11"},
+      // the innermost bracket that is still open, not the first
+      {"x = a(b, (c + d);", ";", "Syntax Error: missing ')' to close the '(' at 1:6"},
+      {"extends Char; p = -1; x = (1 + ; update();", "; update", "Syntax Error: expected an expression near ';'"},
+      {"x = 1\ny = 2;", "y = 2", "Syntax Error: expected ';' after the statement near 'y'"},
+      {"x = 1; }", "}", "Syntax Error: expected a statement near '}'"},
+      // a short list is named
+      {"function f(a,) { }", ") {", "Syntax Error: expected a name near ')'"},
+      {"x = \"abc);\n", "\"abc", "Syntax Error: unterminated string"},
+      {"x = 1; y = \"a\" + \"b;", "\"b;", "Syntax Error: unterminated string"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -149,6 +148,41 @@ TEST_F(CompileClassTest, AClassFileOlderThanThePlayerIsNotUsed) {
   fs::remove_all(home);
 }
 
+// A source edited while its old text compiles (here: right after it was read)
+// must not leave a class file that later starts take for the new text.
+TEST_F(CompileClassTest, ASourceEditedDuringItsCompileIsCompiledAgainLater) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("mevok_edited_" + std::to_string(getpid()));
+  fs::create_directories(home);
+  const std::string savedHome = gHomeDir;
+  gHomeDir = home.string();
+  const std::string src = (home / "Edited.mevok").string();
+  std::ofstream(src) << "extends Object; version = 1;";
+  auto readFile = [&] {
+    std::ifstream in(src);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto compile = [&](const std::function<std::string()>& read) {
+    cls.reset(new TClassRecord("Edited", src));
+    EXPECT_TRUE(CompileClassSource(cls.get(), read, true));
+    EXPECT_EQ(cls->FieldIndex("version"), 0);
+  };
+  compile([&] {
+    std::string text = readFile();
+    std::ofstream(src) << "extends Object; version = 2; more = 1;";  // within the same second
+    return text;
+  });
+  EXPECT_EQ(cls->fieldNames.Count(), 1) << "this run compiled the text it read";
+
+  compile(readFile);
+  EXPECT_EQ(cls->fieldNames.Count(), 2) << "the next start compiles the edited text";
+  compile(readFile);
+  EXPECT_EQ(cls->fieldNames.Count(), 2) << "and caches it";
+
+  gHomeDir = savedHome;
+  fs::remove_all(home);
+}
+
 std::string Nested(int levels, const std::string& open, const std::string& inner, const std::string& close) {
   std::string text;
   for (int i = 0; i < levels; ++i) text += open;
@@ -171,11 +205,11 @@ TEST_F(CompileClassTest, LimitsAreGenerousAndNamedWhenPassed) {
       {Nested(1000, "while (0) { ", "x = 1;", "}"), nullptr},
       {"s = \"" + std::string(kMaxStringBytes, 'a') + "\";", nullptr},
       {"x = " + Nested(20000, "(", "1", ")") + ";",
-       "Syntax Error nested too deeply: the limit is 1000 levels of parentheses, calls, blocks or statements"},
+       "Syntax Error: nested too deeply: the limit is 1000 levels of parentheses, calls, blocks or statements"},
       {Nested(20000, "{", "x = 1;", "}"),
-       "Syntax Error nested too deeply: the limit is 1000 levels of parentheses, calls, blocks or statements"},
+       "Syntax Error: nested too deeply: the limit is 1000 levels of parentheses, calls, blocks or statements"},
       {"s = \"" + std::string(kMaxStringBytes + 1, 'a') + "\";",
-       "Syntax Error string constant too long: the limit is 1048576 bytes"},
+       "Syntax Error: string constant too long: the limit is 1048576 bytes"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text.substr(0, 40));
@@ -216,7 +250,7 @@ TEST_F(CompileClassTest, SnippetsRunInThrowAwayClasses) {
   EXPECT_EQ(EvalReport("$_tmp_valueOf = ;"), 1);
   EXPECT_EQ(ToInt(*GlobalCell("$_tmp_valueOf")), 7);
   ASSERT_FALSE(k.reporter.errors.empty());
-  EXPECT_EQ(k.reporter.errors.back().text.rfind("Syntax Error ", 0), 0u);
+  EXPECT_EQ(k.reporter.errors.back().text.rfind("Syntax Error: ", 0), 0u);
   // A runtime error gives status 2.
   EXPECT_EQ(EvalReport("extends Object; x = 1 / 0;"), 2);
 }

@@ -197,23 +197,38 @@ TEST_F(CustomGrammar, BadHexadecimalEndsTheBuild) {
   }
 }
 
-TEST_F(CustomGrammar, MalformedTextsDoNotCrash) {
-  const std::vector<Lines> texts = {
-      {},                                         // nothing at all
-      {"Lexical", " X", "  'x"},                  // no "@"
-      {"Lexical", " X", "   'x", "  'y", "@"},    // depth jumps by two
-      {"Lexical", " -R", "@"},                    // range without bounds
-      {"Lexical", "", " X", "  'x", "@"},         // empty line
+// A malformed lexical text is reported, or read as far as it goes; either way
+// the grammar lexes and parses with what it has.
+TEST_F(CustomGrammar, MalformedTextsAreReportedOrReadAsFarAsTheyGo) {
+  struct Case {
+    const char* what;
+    Lines text;
+    std::vector<std::string> tokens;  // of "xy"
+    std::string message;              // the end of the one message, if any
+  } cases[] = {
+      {"nothing at all", {}, {}, "X is not linked."},
+      {"no \"@\"", {"Lexical", " X", "  'x"}, {"X:x"}, ""},
+      {"depth jumps by two", {"Lexical", " X", "   'x", "  'y", "@"}, {"X:x"}, ""},
+      {"range without bounds", {"Lexical", " -R", "@"}, {}, "X is not linked."},
+      {"empty line", {"Lexical", "", " X", "  'x", "@"}, {}, "X is not linked."},
   };
-  for (const Lines& text : texts) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages_.clear();
     TGrammar yup;
     yup.onCreateList = NodeClassFactory;
-    yup.SetLexNode(text);
+    yup.SetLexNode(c.text);
     yup.SetGramNode(AnyOf({"X"}));
     auto tokens = yup.Lex("xy");
-    yup.Parse(*tokens);
+    EXPECT_EQ(TokenStrings(*tokens), c.tokens);
+    EXPECT_NE(yup.Parse(*tokens), nullptr);
+    if (c.message.empty()) {
+      EXPECT_TRUE(messages_.empty()) << messages_[0];
+    } else {
+      ASSERT_FALSE(messages_.empty());
+      EXPECT_TRUE(messages_.back().ends_with(c.message)) << messages_.back();
+    }
   }
-  SUCCEED();
 }
 
 TEST_F(CustomGrammar, DepthJumpMisplacesTheSubtree) {

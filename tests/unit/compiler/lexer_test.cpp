@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "compiler_test_support.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok::test {
 namespace {
@@ -64,6 +64,30 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"katakana is no identifier", "a\xb1" "b", {"SYMBOL:a", "SYMBOL:b"}},
         LexCase{"lead byte at the end is skipped", "a \x82", {"SYMBOL:a"}},
         LexCase{"lead byte takes any trail byte", "\x82 ", {"SYMBOL:\x82 "}}));
+
+// A UTF-8 project's sources: a string or a name takes bytes from 0x80 up one
+// by one, so the last byte of a character never swallows a quote or a
+// backslash, as the Shift-JIS rules would (E8 AA 9E: 9E takes the quote there).
+class Utf8LexTable : public testing::TestWithParam<LexCase> {
+ protected:
+  Utf8LexTable() { gScriptEncoding = TScriptEncoding::Utf8; }
+  ~Utf8LexTable() override { gScriptEncoding = TScriptEncoding::ShiftJis; }
+};
+
+TEST_P(Utf8LexTable, GivesTheTokens) {
+  EXPECT_EQ(LexStrings(GetParam().source), GetParam().expected) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8Lexer, Utf8LexTable,
+    testing::Values(
+        LexCase{"three-byte character before the closing quote", "\"語\";x",
+                {"STRING:\"語\"", ";:;", "SYMBOL:x"}},
+        LexCase{"four-byte character before the closing quote", "\"😀\" \"☃\"",
+                {"STRING:\"😀\"", "STRING:\"☃\""}},
+        LexCase{"escape after a character", "\"本\\\"\"", {"STRING:\"本\\\"\""}},
+        LexCase{"names in any script", "café=日本語+Zoë2", {"SYMBOL:café", "=:=", "SYMBOL:日本語", "+:+", "SYMBOL:Zoë2"}},
+        LexCase{"broken bytes stay in a string", "\"a\xE6\x97\"", {"STRING:\"a\xE6\x97\""}}));
 
 TEST(Lexer, NulEndsTheSource) {
   const std::string source("a\0b", 3);
@@ -181,13 +205,16 @@ TEST(Lexer, RememberedWalksChangeNoToken) {
 
 TEST(Lexer, UnterminatedConstructsStayLinear) {
   // Each start below runs to the end of the text and fails; walked plainly,
-  // 100,000 bytes of them take many seconds.
-  for (const char* unit : {"/*x", "\"\xb1", "/**/*"}) {
+  // ten times the text is a hundred times the work.
+  auto work = [](const std::string& unit, size_t bytes) {
     std::string source;
-    while (source.size() < 100000) source += unit;
-    const auto start = std::chrono::steady_clock::now();
-    Grammar().Lex(source);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << unit;
+    while (source.size() < bytes) source += unit;
+    return Grammar().Lex(source)->LexWork();
+  };
+  for (const char* unit : {"/*x", "\"\xb1", "/**/*", "a b"}) {
+    const uint64_t small = work(unit, 10000), large = work(unit, 100000);
+    EXPECT_GT(small, 10000u / 3) << unit;  // the count sees every byte
+    EXPECT_LT(large, 11 * small) << unit;
   }
 }
 

@@ -1,4 +1,4 @@
-// The player's menu, about box, console and function keys, with a recording
+// The player's menu, about box, console, error screen and function keys, with a recording
 // stand-in for the rest of the player.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "overlay_events.h"
 #include "runtime/msg.h"
 #include "runtime/sjis.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok::test {
 namespace {
@@ -196,6 +197,7 @@ TEST_F(PlayerOverlaysTest, RightClickOpensThePopUpMenuInDesignModeOnly) {
 TEST_F(PlayerOverlaysTest, AboutBoxShowsTheProjectAndClosesWithOk) {
   overlays->Run(TMenuCommand::About);
   ASSERT_TRUE(overlays->FreezesGame());
+  EXPECT_EQ(overlays->about.Shown().version, "2.1");  // " 2.1" is written to follow the title
   TFrame frame(0xFFFFFF);
   overlays->Draw(frame.Cr(), TFrame::kWidth, TFrame::kHeight);
   TOverlayRect b = overlays->about.Bounds();
@@ -206,6 +208,18 @@ TEST_F(PlayerOverlaysTest, AboutBoxShowsTheProjectAndClosesWithOk) {
   Send(ButtonEvent(MidX(ok), MidY(ok), true));
   Send(ButtonEvent(MidX(ok), MidY(ok), false));
   EXPECT_FALSE(overlays->FreezesGame());
+}
+
+// A UTF-8 game's prints and reports reach the console as they are; a broken
+// byte shows as U+FFFD.
+TEST_F(PlayerOverlaysTest, ConsoleShowsAUtf8GamesTextAsItIs) {
+  gScriptEncoding = TScriptEncoding::Utf8;
+  overlays->console.Print("café — Zoë — 日本語 — ☃");
+  overlays->console.Error("Method naïve\xFF is not defined.", {});
+  gScriptEncoding = TScriptEncoding::ShiftJis;
+  ASSERT_EQ(overlays->console.Lines().size(), 2u);
+  EXPECT_EQ(overlays->console.Lines()[0].utf8, "café — Zoë — 日本語 — ☃");
+  EXPECT_EQ(overlays->console.Lines()[1].utf8, "Method naïve\uFFFD is not defined.");
 }
 
 TEST_F(PlayerOverlaysTest, ConsoleKeepsPrintsAndReportsWithTracesAndScrolls) {
@@ -241,6 +255,112 @@ TEST_F(PlayerOverlaysTest, ConsoleDropsTheOldestLinesBeyondItsLimit) {
   for (size_t i = 0; i < TConsoleOverlay::kMaxLines + 10; ++i) overlays->console.Print(std::to_string(i));
   EXPECT_EQ(overlays->console.Lines().size(), TConsoleOverlay::kMaxLines);
   EXPECT_EQ(overlays->console.Lines().front().utf8, "10");
+}
+
+TErrorReport SyntaxReport() {
+  return {"Syntax Error: expected an expression near ';' in Ship.mevok", "Ship.mevok:3:12", "  x = (1 + ;", 12,
+          {"  at Ship (/g/Ship.mevok:3:12)"}};
+}
+
+TEST_F(PlayerOverlaysTest, ErrorScreenShowsEachReportOnceAndAgainAfterARestart) {
+  TErrorScreen& errors = overlays->errors;
+  TErrorReport other = SyntaxReport();
+  other.message = "Division by zero";
+  EXPECT_TRUE(errors.Report(SyntaxReport()));
+  EXPECT_TRUE(errors.Visible());
+  // The same report again (the page loaded again, a loop) is not news; another
+  // one while the screen is open is counted behind it.
+  EXPECT_FALSE(errors.Report(SyntaxReport()));
+  EXPECT_FALSE(errors.Report(other));
+  EXPECT_EQ(errors.MoreCount(), 1);
+  EXPECT_EQ(errors.Shown().message, SyntaxReport().message);
+  EXPECT_TRUE(Press(SDLK_ESCAPE));
+  EXPECT_FALSE(errors.Visible());
+  EXPECT_FALSE(errors.Report(other));
+  // F5 restarts the page: the screen goes, and the page's errors are news again.
+  EXPECT_TRUE(errors.Report({"Runtim Error:x", "", "", 0, {}}));
+  EXPECT_TRUE(Press(SDLK_F5));
+  EXPECT_EQ(commands.calls, std::vector<std::string>{"restart"});
+  EXPECT_FALSE(errors.Visible());
+  EXPECT_TRUE(errors.Report(SyntaxReport()));
+}
+
+TEST_F(PlayerOverlaysTest, ErrorScreenCopiesItsTextAndLetsOtherKeysThrough) {
+  TErrorScreen& errors = overlays->errors;
+  std::string copied;
+  errors.copyText = [&copied](const std::string& text) { copied = text; };
+  errors.Report(SyntaxReport());
+  EXPECT_TRUE(Press(SDLK_c, KMOD_LCTRL));
+  EXPECT_EQ(copied,
+            "Syntax Error: expected an expression near ';' in Ship.mevok\n"
+            "Ship.mevok:3:12\n"
+            "  x = (1 + ;\n"
+            "           ^\n"
+            "  at Ship (/g/Ship.mevok:3:12)\n");
+  copied.clear();
+  EXPECT_TRUE(Press(SDLK_c));
+  EXPECT_FALSE(copied.empty());
+  // The game's keys reach the game; F9 opens the console over it.
+  EXPECT_FALSE(Press(SDLK_a));
+  EXPECT_TRUE(Press(SDLK_F9));
+  EXPECT_TRUE(overlays->ConsoleShown());
+  EXPECT_TRUE(errors.Visible());
+  // A report without a place has no location, source or caret lines.
+  EXPECT_EQ((TErrorReport{"URL must start with http://", "", "", 0, {}}).PlainText(), "URL must start with http://\n");
+}
+
+TEST_F(PlayerOverlaysTest, ErrorScreenIsDrawnOverTheGameWithACaretUnderTheColumn) {
+  overlays->errors.Report(SyntaxReport());
+  TFrame frame(0xFFFFFF);
+  overlays->Draw(frame.Cr(), TFrame::kWidth, TFrame::kHeight);
+  TOverlayRect b = overlays->errors.Bounds();
+  // A panel inset from the edges: the game shows around it.
+  EXPECT_EQ(frame.PixelsOtherThan({0, 0, TFrame::kWidth, b.y - 1}, 0xFFFFFF), 0);
+  EXPECT_EQ(frame.Pixel(b.x + b.w / 2, b.y + b.h - 30), 0x26303Du);
+  // Light text on it: the message at the top, the keys at the bottom.
+  auto light = [&frame](const TOverlayRect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) n += (frame.Pixel(x, y) >> 8 & 255) > 0x80;
+    return n;
+  };
+  EXPECT_GT(light({b.x + 4, b.y + 4, b.w - 8, 26}), 100);
+  EXPECT_GT(light({b.x + 4, b.y + b.h - 30, b.w - 8, 26}), 100);
+  // The caret is red, below the source line, as far in as the eleven
+  // characters before column 12 reach in the code font.
+  int red = 0, redLeft = TFrame::kWidth;
+  for (int y = b.y + 60; y < b.y + b.h - 4; ++y)
+    for (int x = b.x + 4; x < b.x + b.w - 4; ++x) {
+      uint32_t p = frame.Pixel(x, y);
+      if ((p >> 16 & 255) > 0xA0 && (p >> 16 & 255) > (p >> 8 & 255) + 0x50) {
+        ++red;
+        redLeft = std::min(redLeft, x);
+      }
+    }
+  EXPECT_GT(red, 3);
+  cairo_t* cr = MeasureContext();
+  UseFont(cr, "monospace", 12, "  x = (1 + ");
+  const double before = TextWidth(cr, "  x = (1 + ");
+  EXPECT_NEAR(redLeft, b.x + 12 + 8 + before, 4);
+}
+
+// A long line is shown from a little before the column, so the caret stays
+// on the panel however far in the fault is.
+TEST_F(PlayerOverlaysTest, ErrorScreenKeepsTheCaretOfALongLineInView) {
+  TErrorReport report = SyntaxReport();
+  report.sourceLine = std::string(250, 'x') + ";";
+  report.column = 251;
+  overlays->errors.Report(report);
+  TFrame frame(0xFFFFFF);
+  overlays->Draw(frame.Cr(), TFrame::kWidth, TFrame::kHeight);
+  TOverlayRect b = overlays->errors.Bounds();
+  int red = 0;
+  for (int y = b.y + 60; y < b.y + b.h - 4; ++y)
+    for (int x = b.x + 4; x < b.x + b.w - 4; ++x) {
+      uint32_t p = frame.Pixel(x, y);
+      red += (p >> 16 & 255) > 0xA0 && (p >> 16 & 255) > (p >> 8 & 255) + 0x50;
+    }
+  EXPECT_GT(red, 3);
 }
 
 TEST_F(PlayerOverlaysTest, CaptionsPassThroughTheMessageTableOnce) {

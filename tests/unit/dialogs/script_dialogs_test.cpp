@@ -9,6 +9,7 @@
 #include "overlay_events.h"
 #include "runtime/sjis.h"
 #include "runtime/string_body.h"
+#include "runtime/text_encoding.h"
 
 namespace mevok::test {
 namespace {
@@ -26,7 +27,10 @@ class ScriptDialogsTest : public ::testing::Test {
       classes.push_back(cls);
     }
   }
-  void TearDown() override { ResetScriptDialogs(); }
+  void TearDown() override {
+    ResetScriptDialogs();
+    gScriptEncoding = TScriptEncoding::ShiftJis;
+  }
 
   TValue Input(const char* native, std::vector<TValue> args = {}) { return h.Call(classes[0], native, args); }
   TValue Select(const char* native, std::vector<TValue> args = {}) { return h.Call(classes[1], native, args); }
@@ -186,6 +190,47 @@ TEST_F(ScriptDialogsTest, ADialogMovesByItsTitleBarAndStaysOnTheGameArea) {
   TOverlayRect kept = ScriptDialogs().inputBox.Bounds();
   EXPECT_EQ(kept.x, 0);
   EXPECT_EQ(kept.y, TFrame::kHeight - kTitleBarHeight);
+}
+
+// A Shift-JIS game would get '?' for a character CP932 lacks: the box leaves
+// it out, keeps the rest of what was typed or pasted, and says so in its
+// status line until the next typing takes everything.
+TEST_F(ScriptDialogsTest, InputBoxOfAShiftJisGameRefusesWhatItCannotStore) {
+  Input("_n_open", {TValue::Null(), TValue::Null(), h.Str("")});
+  TOverlayRect b = ScriptDialogs().inputBox.Bounds();
+  TOverlayRect status{b.x + 8, b.y + kTitleBarHeight + 50, 200, 16};
+  TFrame before;
+  DrawOn(before);
+  EXPECT_EQ(before.PixelsOtherThan(status, 0xF0F0F0), 0);
+
+  Type("Zoë 太郎 ☃");
+  EXPECT_EQ(Text(Input("_n_getText")), Sjis("Zo 太郎 "));
+  EXPECT_EQ(ScriptDialogs().inputBox.Refused(), "ë☃");
+  TFrame refused;
+  DrawOn(refused);
+  EXPECT_GT(refused.PixelsOtherThan(status, 0xF0F0F0), 20);
+
+  Type("e");
+  EXPECT_EQ(ScriptDialogs().inputBox.Refused(), "");
+  EXPECT_EQ(Text(Input("_n_getText")), Sjis("Zo 太郎 e"));
+}
+
+// A UTF-8 game takes every character, typed or committed by the input method.
+TEST_F(ScriptDialogsTest, InputBoxOfAUtf8GameTakesEveryCharacter) {
+  gScriptEncoding = TScriptEncoding::Utf8;
+  Input("_n_open", {h.Str("¿Nombre?"), h.Str("Señor:"), h.Str("café")});
+  Send(EditingEvent("ぞえ"));
+  EXPECT_EQ(Text(Input("_n_getText")), "café");
+  Type(" Zoë ☃ 😀");
+  EXPECT_EQ(Text(Input("_n_getText")), "café Zoë ☃ 😀");
+  EXPECT_EQ(ScriptDialogs().inputBox.Refused(), "");
+  Press(SDLK_BACKSPACE);  // the emoji as a whole
+  EXPECT_EQ(Text(Input("_n_getText")), "café Zoë ☃ ");
+  Editor("_n_edit", {TValue::Int(0), TValue::Int(0), TValue::Int(200), TValue::Int(20), h.Str("Arial"),
+                     TValue::Int(12), TValue::Int(1)});
+  Editor("_n_setText", {h.Str("日本語 — ☃")});
+  EXPECT_EQ(Text(Editor("_n_getText")), "日本語 — ☃");
+  gScriptEncoding = TScriptEncoding::ShiftJis;
 }
 
 TEST_F(ScriptDialogsTest, InputBoxCaptionsAreDrawn) {

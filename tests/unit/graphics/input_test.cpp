@@ -6,7 +6,6 @@
 #include "graphics/input_replay.h"
 #include "graphics/joystick.h"
 #include "graphics/keyboard.h"
-#include "graphics/message_box.h"
 #include "graphics/mouse.h"
 #include "graphics/screen.h"
 #include "graphics/sdl_window.h"
@@ -61,6 +60,28 @@ TEST(Keyboard, ScancodesAndVirtualKeysAgree) {
   for (int vk : {8, 13, 27, 32, 37, 38, 39, 40, 48, 57, 65, 90, 112, 123, 16, 17})
     EXPECT_EQ(VirtualKeyOf(ScancodeOf(vk)), vk) << vk;
   EXPECT_EQ(ScancodeOf(1), SDL_SCANCODE_UNKNOWN);
+}
+
+TEST(Keyboard, APressLastsUntilTheFrameEndsEvenWhenTheKeyIsUpAgain) {
+  TKeyboard k;
+  k.Set(32, true);
+  k.Set(32, false);
+  EXPECT_FALSE(k.IsDown(32));
+  EXPECT_TRUE(k.WentDown(32));
+  EXPECT_FALSE(k.WentDown(33));
+  k.EndFrame();
+  EXPECT_FALSE(k.WentDown(32));
+  // A held key's repeats are no new presses.
+  k.Set(32, true);
+  k.EndFrame();
+  k.Set(32, true);
+  EXPECT_FALSE(k.WentDown(32));
+  EXPECT_TRUE(k.IsDown(32));
+  k.Set(40, true);
+  k.ReleaseAll();  // focus lost
+  EXPECT_FALSE(k.WentDown(40));
+  EXPECT_FALSE(k.IsDown(32));
+  EXPECT_FALSE(k.WentDown(300));
 }
 
 class MouseHandlers : public ::testing::Test {
@@ -150,25 +171,6 @@ TEST(Joystick, VirtualSdlJoystickIsReadAndSurvivesReplugging) {
   }
   EXPECT_FALSE(ReadSdlJoystick(0));
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
-}
-
-TEST(MessageBoxes, RepeatsWithinASecondGoToTheConsole) {
-  TMessageBoxes boxes;
-  int64_t now = 0;
-  std::vector<std::string> shown;
-  boxes.clock = [&now] { return now; };
-  boxes.show = [&](const std::string& text) {
-    shown.push_back(text);
-    boxes.Show("nested " + text);  // a report while the box is open
-  };
-  boxes.Show("a");
-  now = 500;
-  boxes.Show("a");
-  now = 1600;
-  boxes.Show("a");
-  boxes.Show("b");
-  EXPECT_EQ(shown, (std::vector<std::string>{"a", "a", "b"}));
-  EXPECT_EQ(boxes.toConsole, 4);
 }
 
 TEST(SdlWindow, ScaledWindowMapsItsPixelsBackToTheGame) {

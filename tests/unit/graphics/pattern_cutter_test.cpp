@@ -19,26 +19,57 @@ std::vector<TPatElem> Cut(const TSurface& s, std::vector<std::string>* lines = n
   });
 }
 
-TEST(PatternCutter, SmallestOutlineGivesOnePixelPattern) {
-  auto s = test::Picture(10, 10, kBlack);
-  test::Outline(*s, {3, 4, 4, 5}, kMagenta, kRed);
-  auto p = Cut(*s);
-  ASSERT_EQ(p.size(), 1u);
-  EXPECT_EQ(p[0].rect, (TRect{3, 4, 4, 5}));
-  EXPECT_EQ(p[0].transparent, kMagenta);
-}
-
-TEST(PatternCutter, PatternsAreNumberedRowByRowAndSkipTheOnesFound) {
-  auto s = test::Picture(40, 30, kBlack);
-  test::Outline(*s, {20, 2, 30, 20}, kMagenta, kGreen);  // tall, right
-  test::Outline(*s, {2, 6, 8, 10}, kWhite, kRed);        // lower top edge, left
-  test::Outline(*s, {2, 22, 6, 26}, kMagenta, kBlack);   // inside matches the background
-  auto p = Cut(*s);
-  ASSERT_EQ(p.size(), 3u);
-  EXPECT_EQ(p[0].rect, (TRect{20, 2, 30, 20}));
-  EXPECT_EQ(p[1].rect, (TRect{2, 6, 8, 10}));
-  EXPECT_EQ(p[1].transparent, kWhite);
-  EXPECT_EQ(p[2].rect, (TRect{2, 22, 6, 26}));
+// Sheets of outlines on a black background, and the patterns cut from them:
+// rectangles inside the outlines, row by row, with the outline's colour as
+// the transparent one.
+TEST(PatternCutter, SheetsAndTheirPatterns) {
+  struct Outline {
+    TRect inside;
+    uint32_t color, fill;
+  };
+  struct Pattern {
+    TRect rect;
+    uint32_t transparent;
+  };
+  struct Case {
+    const char* what;
+    int width, height;
+    std::vector<Outline> outlines;
+    std::vector<TRect> magenta;  // stray dots drawn after the outlines
+    std::vector<Pattern> patterns;
+  } cases[] = {
+      {"the smallest outline, around one pixel", 10, 10, {{{3, 4, 4, 5}, kMagenta, kRed}}, {},
+       {{{3, 4, 4, 5}, kMagenta}}},
+      {"numbered row by row, skipping the ones found", 40, 30,
+       {{{20, 2, 30, 20}, kMagenta, kGreen},   // tall, right
+        {{2, 6, 8, 10}, kWhite, kRed},         // lower top edge, left
+        {{2, 22, 6, 26}, kMagenta, kBlack}},  // inside matches the background
+       {},
+       {{{20, 2, 30, 20}, kMagenta}, {{2, 6, 8, 10}, kWhite}, {{2, 22, 6, 26}, kMagenta}}},
+      {"touching outlines of equal height are one", 30, 12,
+       {{{2, 2, 6, 8}, kMagenta, kRed}, {{8, 2, 12, 8}, kMagenta, kGreen}}, {},  // touch at x = 7
+       {{{2, 2, 12, 8}, kMagenta}}},
+      {"an outline touching a right edge below its top fails: the whole sheet", 30, 14,
+       {{{2, 2, 6, 8}, kMagenta, kRed}, {{8, 5, 12, 11}, kMagenta, kGreen}}, {},
+       {{{1, 1, 30, 14}, kBlack}}},
+      // Found by fuzzing: a dot one past a pattern's right edge, on the row
+      // below its outline, sent the scan back to that same pixel forever.
+      {"a stray dot in the margin past a pattern is passed over", 12, 10, {{{2, 2, 5, 5}, kMagenta, kRed}},
+       {{6, 6, 7, 7}}, {{{2, 2, 5, 5}, kMagenta}}},
+      {"no outlines, no patterns", 16, 16, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto sheet = test::Picture(c.width, c.height, kBlack);
+    for (const Outline& o : c.outlines) test::Outline(*sheet, o.inside, o.color, o.fill);
+    for (const TRect& dot : c.magenta) sheet->Fill(dot, kMagenta);
+    auto cut = Cut(*sheet);
+    ASSERT_EQ(cut.size(), c.patterns.size());
+    for (size_t i = 0; i < cut.size(); ++i) {
+      EXPECT_EQ(cut[i].rect, c.patterns[i].rect) << i;
+      EXPECT_EQ(cut[i].transparent, c.patterns[i].transparent) << i;
+    }
+  }
 }
 
 TEST(PatternCutter, TooNarrowOutlineMakesTheWholeSheetOnePattern) {
@@ -62,40 +93,6 @@ TEST(PatternCutter, ColourDistanceOfExactly32IsBackground) {
     EXPECT_EQ(Cut(*s).size(), patterns) << std::hex << outline;
   }
   EXPECT_EQ(ColorDistance(0xFF102030u, 0xFF0A2A2Au), 6 + 10 + 6);
-}
-
-TEST(PatternCutter, TouchingOutlinesOfEqualHeightAreOnePattern) {
-  auto s = test::Picture(30, 12, kBlack);
-  test::Outline(*s, {2, 2, 6, 8}, kMagenta, kRed);
-  test::Outline(*s, {8, 2, 12, 8}, kMagenta, kGreen);  // shares no column, touches at x = 7
-  auto p = Cut(*s);
-  ASSERT_EQ(p.size(), 1u);
-  EXPECT_EQ(p[0].rect, (TRect{2, 2, 12, 8}));
-}
-
-TEST(PatternCutter, OutlineTouchingARightEdgeBelowItsTopFails) {
-  auto s = test::Picture(30, 14, kBlack);
-  test::Outline(*s, {2, 2, 6, 8}, kMagenta, kRed);
-  test::Outline(*s, {8, 5, 12, 11}, kMagenta, kGreen);  // starts lower, touches the first's right edge
-  auto p = Cut(*s);
-  ASSERT_EQ(p.size(), 1u);
-  EXPECT_EQ(p[0].rect, (TRect{1, 1, 30, 14}));
-}
-
-// Found by fuzzing: a pixel in the margin one past a pattern's right edge, on
-// the row below its outline, sent the scan back to that same pixel forever.
-TEST(PatternCutter, StrayPixelInTheMarginPastAPatternIsPassedOver) {
-  auto s = test::Picture(12, 10, kBlack);
-  test::Outline(*s, {2, 2, 5, 5}, kMagenta, kRed);  // outline x 1-5, y 1-5
-  s->Fill({6, 6, 7, 7}, kMagenta);
-  auto p = Cut(*s);
-  ASSERT_EQ(p.size(), 1u);
-  EXPECT_EQ(p[0].rect, (TRect{2, 2, 5, 5}));
-}
-
-TEST(PatternCutter, SheetWithoutOutlinesHasNoPatterns) {
-  auto s = test::Picture(16, 16, kWhite);
-  EXPECT_TRUE(Cut(*s).empty());
 }
 
 }  // namespace

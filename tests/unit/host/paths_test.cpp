@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "host/directory.h"
+#include "host/sjis_text.h"
 #include "runtime/sjis.h"
 
 namespace mevok {
@@ -108,6 +110,22 @@ TEST(Paths, NamesAndPrefixes) {
   EXPECT_TRUE(StartsWithText(R"(Kernel\x)", "kernel"));
   EXPECT_FALSE(StartsWithText("abc", ""));
   EXPECT_FALSE(StartsWithText("ab", "abc"));
+}
+
+// The bytes at the edges of the lead ranges (0x81-0x9F, 0xE0-0xFC) before a
+// '\\' or a letter: after a lead byte it is the second byte of a character,
+// never a separator, never folded, and the pair is one character.
+TEST(Paths, LeadByteEdgesKeepTheirSecondByte) {
+  for (unsigned char byte : {0x7F, 0x80, 0x81, 0x9F, 0xA0, 0xDF, 0xE0, 0xFC, 0xFD}) {
+    SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << int(byte));
+    const bool lead = byte == 0x81 || byte == 0x9F || byte == 0xE0 || byte == 0xFC;  // of the bytes here
+    const std::string b(1, static_cast<char>(byte));
+    EXPECT_EQ(ToFileSystemSeparators(b + "\\x"), b + (lead ? "\\x" : "/x"));
+    EXPECT_EQ(FileNameOf("/d/" + b + "\\x"), lead ? b + "\\x" : "x");
+    EXPECT_EQ(SamePath("/d/" + b + "A", "/d/" + b + "a"), !lead);
+    EXPECT_EQ(SameTextNoCase(b + "A", b + "a"), !lead);
+    EXPECT_EQ(MatchWildcard(b + "A", "?"), lead);
+  }
 }
 
 }  // namespace

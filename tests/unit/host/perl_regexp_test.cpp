@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "runtime/text_encoding.h"
+
 namespace mevok {
 namespace {
 
@@ -116,6 +118,33 @@ TEST(PerlRegExp, ManyPatternsInTurnStayCorrect) {
       EXPECT_EQ(re.MatchStart(), 1);
     }
   }
+}
+
+// In a UTF-8 project the engine reads UTF-8: '.' and classes take whole
+// characters, and the compiled-pattern cache keeps the encodings apart.
+TEST(PerlRegExp, Utf8ProjectsMatchWholeCharacters) {
+  TPerlRegExp re;
+  EXPECT_FALSE(re.Match("/^.$/", "☃")) << "Shift-JIS reads three bytes";
+  gScriptEncoding = TScriptEncoding::Utf8;
+  EXPECT_TRUE(re.Match("/^.$/", "☃"));
+  EXPECT_TRUE(re.Match("/^caf[éè]$/", "café"));
+  ASSERT_TRUE(re.Match("/(日本)(.)/", "ー日本語"));
+  EXPECT_EQ(re.Strings(2), "語");
+  EXPECT_EQ(re.MatchStart(), 3);
+  ASSERT_TRUE(re.Split("/—/", "a—b—c", 0));
+  EXPECT_EQ(re.Count(), 3);
+  std::string text = "Zoë";
+  EXPECT_EQ(re.Subst("s/./*/g", text), 3);
+  EXPECT_EQ(text, "***");
+  // A broken byte is a character of its own: the engine never takes the bytes
+  // after it (b here) as part of it, and the groups keep the text's bytes.
+  text = "a\xE6\x97" "b";
+  EXPECT_EQ(re.Subst("s/./*/g", text), 4);
+  EXPECT_EQ(text, "****");
+  ASSERT_TRUE(re.Match("/a(..)b/", "a\xE6\x97" "b"));
+  EXPECT_EQ(re.Strings(1), "\xE6\x97");
+  gScriptEncoding = TScriptEncoding::ShiftJis;
+  EXPECT_FALSE(re.Match("/^.$/", "☃"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // cases, texts cut anywhere, hostile input, and the round trip through the writer.
 #include <gtest/gtest.h>
 
+#include "runtime/text_encoding.h"
+
 #include <functional>
 #include <random>
 
@@ -61,6 +63,16 @@ TEST(FileReader, CursorStopsBehindEachElementOrOnTheCallersEndTag) {
   EXPECT_EQ(Dump(ParseElement(cursor).get()), "b()");
   EXPECT_EQ(ParseElement(cursor), nullptr);
   EXPECT_EQ(cursor.Rest(), "</c><d/>");
+}
+
+// In a UTF-8 project a name may hold any character: the last byte of 語
+// (9E, a Shift-JIS lead byte) does not take the "=" after it along.
+TEST(FileReader, Utf8NamesAndValuesKeepTheirBytes) {
+  gScriptEncoding = TScriptEncoding::Utf8;
+  auto e = ParseElement("<generator 語=\"☃\" café=\"%22Zoë%22\"/>");
+  gScriptEncoding = TScriptEncoding::ShiftJis;
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(Dump(e.get()), "generator(語=☃,café=\"Zoë\")");
 }
 
 TEST(FileReader, ClassNameIsFoundIgnoringCase) {
@@ -187,13 +199,26 @@ TEST(TagReader, ATextCutAnywhereRaisesOrGivesTheStartOfTheTree) {
   }
 }
 
+// Whether the writer can give back what the reader made of a damaged text.
+// It cannot for an element without a name ("<>" writes "</>" when childless,
+// and "< a" reads "a" as the name), nor for an attribute whose last lead byte
+// took the "=" as its second byte (the name then holds the "=").
+bool Writable(const TMarkupElement& e) {
+  if (e.tagName.empty()) return false;
+  for (const std::string& entry : e.attrs) {
+    const size_t name = entry.find('=');
+    if (name != std::string::npos && AttrNameLength(entry, 0) != name) return false;
+  }
+  return std::all_of(e.children.begin(), e.children.end(), [](const auto& child) { return Writable(*child); });
+}
+
 TEST(Readers, DamagedDocumentsNeverBreakTheReaders) {
   // Deterministic mutants of a real document: bytes replaced by markup
-  // specials, NULs and lone lead bytes, pieces cut out or repeated. The readers
-  // must come back every time, and what they give must write out safely.
+  // specials, NULs and lone lead bytes, pieces cut out or repeated.
   const char specials[] = {'<', '>', '/', '"', '%', '=', ' ', '\0', '\x81', '\xB1', 'a', '\n'};
   std::mt19937 random(20240601);
   MessageLog log;
+  int sameAgain = 0;
   for (int round = 0; round < 3000; ++round) {
     std::string text = kDocument;
     int edits = 1 + random() % 6;
@@ -205,13 +230,36 @@ TEST(Readers, DamagedDocumentsNeverBreakTheReaders) {
         case 2: text.insert(at, text.substr(at, random() % 32)); break;
       }
     }
-    if (auto e = ParseElement(text)) ParseElement(e->Serialize(" "));
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Each reader gives an element or nothing (ParseTag: an error), and what
+    // it gives is written out so that it reads back, and where the writer can
+    // say what was read, reads back the same.
+    if (auto e = ParseElement(text)) {
+      const std::string written = e->Serialize(" ");
+      auto again = ParseElement(written);
+      ASSERT_NE(again, nullptr) << written;
+      if (Writable(*e)) {
+        ++sameAgain;
+        EXPECT_EQ(again->Serialize(" "), written);
+      }
+    }
+    std::unique_ptr<TMarkupElement> tag;
     try {
-      auto e = ParseTag(text);
-      ParseTag(e->Serialize(""));
+      tag = ParseTag(text);
     } catch (const EMarkupError&) {
+      continue;
+    }
+    ASSERT_NE(tag, nullptr);
+    const std::string written = tag->Serialize("");
+    std::unique_ptr<TMarkupElement> again;
+    ASSERT_NO_THROW(again = ParseTag(written)) << written;
+    ASSERT_NE(again, nullptr);
+    if (Writable(*tag)) {
+      ++sameAgain;
+      EXPECT_EQ(again->Serialize(""), written);
     }
   }
+  EXPECT_GT(sameAgain, 5000);  // most mutants of both readers are checked to the byte
 }
 
 TEST(Readers, DeepNestingIsReportedAndKeepsWhatWasRead) {

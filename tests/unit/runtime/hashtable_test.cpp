@@ -35,27 +35,41 @@ class HashTables : public ::testing::Test {
   TMiniKernel k;
 };
 
-TEST_F(HashTables, HashesFollowTheFixedFormulas) {
-  auto identity = [](uint32_t tag, uint32_t payload) {
-    return ((tag * 70009u + payload * 7000009u) * 48828125u) & ((1u << 30) - 1);
-  };
-  auto byteSum = [](uint32_t sum) { return (sum * 70009u * 48828125u) & ((1u << 30) - 1); };
+// Hashes worked out by hand: a text hashes its byte sum (bytes unsigned) as
+// (sum x 70009 x 48828125) mod 2^30, any other key its tag and payload as
+// ((tag x 70009 + payload x 7000009) x 48828125) mod 2^30, all in wrapping
+// 32 bits; the bucket is the hash's top five of its 30 bits.
+TEST_F(HashTables, ConcreteKeysHashAndIterateByBucket) {
   THashtable byValue;
   TLightHashtable byIdentity;
-  TValue ab = Str("ab"), sjis = Str("\x83\x41\x82\xa0");
-  EXPECT_EQ(byValue.Hash(ab), byteSum('a' + 'b'));
-  EXPECT_EQ(byValue.Hash(sjis), byteSum(0x83 + 0x41 + 0x82 + 0xa0));  // bytes are unsigned
-  EXPECT_EQ(byValue.Hash(Str("")), 0u);
-  for (const TValue& v : {TValue::Int(1), TValue::Int(-1), TValue::Float(1.0f), TValue::Null(), TValue::Error(2)}) {
-    EXPECT_EQ(byValue.Hash(v), identity(v.tag, v.ref)) << TextOf(v);
-    EXPECT_EQ(byIdentity.Hash(v), identity(v.tag, v.ref)) << TextOf(v);
+  const TValue sjis = Str("\x83\x41\x82\xa0");  // byte sum 486
+  struct Case {
+    TValue key;
+    uint32_t hash;
+    int bucket;
+  } cases[] = {
+      {Str("ab"), 1011593759u, 30},   {sjis, 423276574u, 12},          {Str(""), 0u, 0},
+      {Str("q"), 432027301u, 12},     {Str("k1"), 1024023372u, 30},    {Str("zz"), 362744708u, 10},
+      {TValue::Int(1), 210047482u, 6}, {TValue::Int(-1), 92165360u, 2}, {TValue::Int(7), 563693848u, 16},
+      {TValue::Float(1.0f), 260269802u, 7}, {TValue::Null(), 0u, 0},  {TValue::Error(2), 1024520648u, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(TextOf(c.key));
+    EXPECT_EQ(byValue.Hash(c.key), c.hash);
+    EXPECT_EQ(byValue.BucketOf(c.key), c.bucket);
+    if (c.key.tag != vtObject) {
+      EXPECT_EQ(byIdentity.Hash(c.key), c.hash);
+    }
   }
-  EXPECT_EQ(byIdentity.Hash(ab), identity(vtObject, ab.ref));
-  // The bucket is the top five of the 30 bits.
-  for (const TValue& v : {ab, sjis, TValue::Int(7), TValue::Float(0.5f)}) {
-    EXPECT_EQ(byValue.BucketOf(v), static_cast<int>(byValue.Hash(v) >> 25));
-    EXPECT_LT(byValue.BucketOf(v), TAbstractHashtable::kBuckets);
-  }
+  // The light table hashes a String by the object, not by its text.
+  EXPECT_NE(byIdentity.Hash(Str("ab")), byIdentity.Hash(Str("ab")));
+
+  // Buckets 30, 6, 10, 2, 12, 0, 12, 16, 30 in the order put.
+  for (const TValue& key : {Str("ab"), TValue::Int(1), Str("zz"), TValue::Int(-1), Str("q"), Str(""), sjis,
+                            TValue::Int(7), Str("k1")})
+    byValue.Put(key, TValue::Int(0));
+  EXPECT_EQ(Keys(byValue),
+            (std::vector<std::string>{"", "-1", "1", "zz", "q", "\x83\x41\x82\xa0", "7", "ab", "k1"}));
 }
 
 TEST_F(HashTables, StringKeysByTextOrByIdentity) {
@@ -377,7 +391,9 @@ TEST_F(HashTables, AgreeWithABucketScanOnKeysThatMeetOddly) {
           const TValue* want = model.Get(key);
           const TValue* got = table->Get(key);
           ASSERT_EQ(got != nullptr, want != nullptr);
-          if (got) ASSERT_TRUE(got->SameBits(*want));
+          if (got) {
+            ASSERT_TRUE(got->SameBits(*want));
+          }
           break;
         }
         case 5:
@@ -394,7 +410,9 @@ TEST_F(HashTables, AgreeWithABucketScanOnKeysThatMeetOddly) {
             const TValue* want = model.NextKey();
             const TValue* got = table->NextKey();
             ASSERT_EQ(got != nullptr, want != nullptr);
-            if (got) ASSERT_TRUE(got->SameBits(*want));
+            if (got) {
+              ASSERT_TRUE(got->SameBits(*want));
+            }
           }
       }
       ASSERT_EQ(table->Size(), model.Size());

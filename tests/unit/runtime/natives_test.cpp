@@ -13,6 +13,7 @@
 #include "native_harness.h"
 #include "runtime/convert.h"
 #include "runtime/errors.h"
+#include "runtime/names.h"
 #include "runtime/object.h"
 #include "runtime/sjis.h"
 #include "runtime/stats.h"
@@ -55,6 +56,7 @@ class NativesTest : public ::testing::Test, public TNativeHarness {
     ReleaseHeld();
     gHost.runSnippet = nullptr;
     gHost.keyDown = nullptr;
+    gHost.keyPressed = nullptr;
     gHost.appActive = nullptr;
     gHost.designMode = nullptr;
     gHost.soundRefresh = nullptr;
@@ -354,6 +356,36 @@ TEST_F(NativesTest, WideCharactersInLengthAndSubstring) {
     EXPECT_EQ(TextOf(CallStr(aiu, "_n_wsubstring", args)), Sjis(c.expected)) << c.from << "," << c.to;
   }
   EXPECT_EQ(TextOf(CallStr("a" + Sjis("あ") + "b", "_n_wsubstring", {TValue::Int(2)})), "b");
+}
+
+// Each byte at the edges of the Shift-JIS lead ranges (0x81-0x9F, 0xE0-0xFC)
+// through every function that steps over double-byte characters. _n_wlength
+// and _n_wsubstring keep their own wider ranges: every byte from 0x80 up, and
+// 0x80-0x9F with 0xE0 up.
+TEST_F(NativesTest, LeadByteEdgesThroughEveryDoubleByteWalk) {
+  struct Case {
+    unsigned char byte;
+    bool lead, wideInWLength, wideInWSubstring;
+  } cases[] = {
+      {0x7F, false, false, false}, {0x80, false, true, true}, {0x81, true, true, true},
+      {0x9F, true, true, true},    {0xA0, false, true, false}, {0xDF, false, true, false},
+      {0xE0, true, true, true},    {0xFC, true, true, true},   {0xFD, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << int(c.byte));
+    const std::string b(1, static_cast<char>(c.byte));
+    EXPECT_EQ(IsSjisLead(c.byte), c.lead);
+    EXPECT_EQ(SjisCharLen(b + "|A", 0), c.lead ? 2u : 1u);
+    EXPECT_EQ(SjisCharLen(b, 0), 1u);  // a lead byte at the end stands alone
+    // The byte after a lead byte is never folded.
+    EXPECT_EQ(LowerSjis(b + "A"), b + (c.lead ? "A" : "a"));
+    EXPECT_EQ(SameName(b + "A", b + "a"), !c.lead);
+    // A separator that is the second byte of a character does not split.
+    std::vector<std::string> fields = c.lead ? std::vector<std::string>{b + "|A"} : std::vector<std::string>{b, "A"};
+    EXPECT_EQ(Elements(CallStr(b + "|A", "_n_split", {Str("|")})), fields);
+    EXPECT_EQ(CallStr(b + "|A", "_n_wlength").i, c.wideInWLength ? 2 : 3);
+    EXPECT_EQ(TextOf(CallStr(b + "|A", "_n_wsubstring", {TValue::Int(1)})), c.wideInWSubstring ? "A" : "|A");
+  }
 }
 
 TEST_F(NativesTest, CharAtStrcatAndInit) {
@@ -687,6 +719,38 @@ TEST_F(NativesTest, ResourcesByName) {
   // A failing initialization answers 0 and is not passed on.
   k.NewClass("Broken", k.object)->compileFailed = true;
   EXPECT_EQ(CallObj("_n_initResource", {Str("classes")}).i, 0);
+}
+
+// A press since the last frame reads 1 whether the key is still down (held
+// on: 2, 3, ...) or already up again (then 0), and starts a held count anew.
+TEST_F(NativesTest, GetKeyCountsAPressSinceTheLastFrame) {
+  struct Frame {
+    bool pressed, down;
+    int32_t count;
+  };
+  const Frame frames[] = {
+      {true, false, 1},   // tapped within the frame
+      {false, false, 0},  // then released
+      {true, true, 1},    // pressed and held
+      {false, true, 2},
+      {false, true, 3},
+      {true, true, 1},    // let go and pressed again within one frame
+      {false, true, 2},
+      {true, false, 1},   // let go, tapped again, up at the frame
+      {false, false, 0},
+  };
+  bool pressed = false, down = false;
+  gHost.keyDown = [&](int) { return down; };
+  gHost.keyPressed = [&](int) { return pressed; };
+  int n = 0;
+  for (const Frame& f : frames) {
+    pressed = f.pressed;
+    down = f.down;
+    CallObj("getkey");
+    EXPECT_EQ(CallObj("getkey", {TValue::Int(32)}).i, f.count) << "frame " << n;
+    EXPECT_EQ(CallObj("getkey", {TValue::Int(32)}).i, f.count) << "frame " << n << ", read again";
+    ++n;
+  }
 }
 
 TEST_F(NativesTest, GetKeyCountsHeldFramesOncePerReset) {

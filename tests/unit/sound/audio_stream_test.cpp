@@ -29,39 +29,40 @@ class StreamTest : public ::testing::Test {
   TAudioStream stream{&device};
 };
 
-TEST_F(StreamTest, FirstFillComputesOneSampleAtTheLead) {
-  stream.SetBufferSize(44100);
-  stream.StartSynth();
-  device.position = 1000;
-  stream.Fill();
-  EXPECT_EQ(stream.windowStart(), 1000 + 20000 - 2);
-  EXPECT_EQ(stream.windowEnd(), 1000 + 20000 - 1);
-  device.position = 3000;
-  stream.Fill();
-  EXPECT_EQ(stream.windowStart(), 21000 - 1);
-  EXPECT_EQ(stream.windowEnd(), 3000 + 20000);
-  EXPECT_EQ(stream.Position(0), 3000 + 2000);
-  EXPECT_EQ(stream.Position(3), 3000 + 2000 - (21000 - 1));
-}
-
-TEST_F(StreamTest, LeadZeroComputesJustInTime) {
-  stream.SetBufferSize(44100);
-  stream.SetLead(0);
-  stream.StartSynth();
-  stream.Fill();
-  device.position = 500;
-  stream.Fill();
-  EXPECT_EQ(stream.windowEnd(), 500);
-}
-
-TEST_F(StreamTest, WindowNeverRunsMoreThanARingAhead) {
-  stream.SetBufferSize(1000);
-  stream.SetLead(5000);
-  stream.StartSynth();
-  stream.Fill();
-  device.position = 100;
-  stream.Fill();
-  EXPECT_EQ(stream.windowEnd(), 100 + 1000 - 1);
+// The window of computed samples after each fill: the first fill computes one
+// sample at the lead, each later one goes on from where the last ended up to
+// the lead, never more than a ring ahead of the play position.
+TEST(StreamWindow, EachFillGoesOnFromTheLastUpToTheLead) {
+  struct Fill {
+    uint32_t position;
+    int64_t start, end;
+  };
+  struct Case {
+    const char* what;
+    int32_t buffer, lead;  // lead -1: the default
+    std::vector<Fill> fills;
+    std::vector<std::pair<int32_t, int32_t>> positions;  // kind, reported position after the fills
+  } cases[] = {
+      {"default lead", 44100, -1, {{1000, 21000 - 2, 21000 - 1}, {3000, 21000 - 1, 3000 + 20000}},
+       {{0, 3000 + 2000}, {3, 3000 + 2000 - (21000 - 1)}}},
+      {"lead 0 computes just in time", 44100, 0, {{0, -2, -1}, {500, -1, 500}}, {}},
+      {"a lead longer than the ring", 1000, 5000, {{0, 4998, 4999}, {100, 4999, 100 + 1000 - 1}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TManualDevice device;
+    TAudioStream stream{&device};
+    stream.SetBufferSize(c.buffer);
+    if (c.lead >= 0) stream.SetLead(c.lead);
+    stream.StartSynth();
+    for (const Fill& f : c.fills) {
+      device.position = f.position;
+      stream.Fill();
+      EXPECT_EQ(stream.windowStart(), f.start) << "at " << f.position;
+      EXPECT_EQ(stream.windowEnd(), f.end) << "at " << f.position;
+    }
+    for (auto [kind, position] : c.positions) EXPECT_EQ(stream.Position(kind), position) << "kind " << kind;
+  }
 }
 
 TEST_F(StreamTest, EnablingTwiceKeepsTheDeviceAndWindow) {
@@ -140,6 +141,54 @@ TEST_F(StreamTest, EffectIsHeardDelaySamplesAfterItStarts) {
   stream.FreeEffect(handle);
   EXPECT_FALSE(device.playing);
   EXPECT_FALSE(stream.HasEffect(handle));
+  std::remove(path.c_str());
+}
+
+// An effect whose object is gone stops only its own voices; the device and
+// the other effects play on.
+TEST_F(StreamTest, ADroppedEffectSilencesOnlyItsOwnVoices) {
+  std::string path = WriteTemp("dropped.wav", WavBytes(8, 44100, 400));
+  int32_t kept = stream.LoadEffect(path);
+  int32_t dropped = stream.LoadEffect(path);
+  stream.StartSynth();
+  stream.PlayEffect(kept, true, 128);
+  stream.PlayEffect(dropped, true, 128);
+  auto playing = [&] {
+    int n = 0;
+    for (const TEffectVoice& v : stream.synth().voices()) n += v.remaining > 0;
+    return n;
+  };
+  ASSERT_EQ(playing(), 2);
+  stream.DropEffect(dropped);
+  EXPECT_EQ(playing(), 1);
+  EXPECT_TRUE(device.playing);
+  EXPECT_FALSE(stream.HasEffect(dropped));
+  EXPECT_TRUE(stream.HasEffect(kept));
+  stream.DropEffect(dropped);  // twice, or a handle never loaded: nothing
+  stream.DropEffect(0);
+  EXPECT_EQ(playing(), 1);
+  std::remove(path.c_str());
+}
+
+// A one-shot effect whose object is gone plays to its end, then its samples go.
+TEST_F(StreamTest, ADroppedEffectPlayingOnceSoundsToItsEnd) {
+  // Longer than the sound computed ahead at play, so a voice goes on playing it.
+  std::string path = WriteTemp("shot.wav", WavBytes(8, 44100, 60000));
+  int32_t shot = stream.LoadEffect(path);
+  stream.StartSynth();
+  stream.PlayEffect(shot, false, 128);
+  stream.DropEffect(shot);
+  EXPECT_FALSE(stream.HasEffect(shot));
+  const TEffectVoice* voice = nullptr;
+  for (const TEffectVoice& v : stream.synth().voices())
+    if (v.remaining > 0) voice = &v;
+  ASSERT_NE(voice, nullptr);
+  // Mixing reads its samples to the end; under ASan a freed buffer would show.
+  for (int i = 0; i < 20 && voice->remaining > 0; ++i) {
+    device.position += 10000;
+    stream.Fill();
+  }
+  EXPECT_EQ(voice->remaining, 0);
   std::remove(path.c_str());
 }
 

@@ -4,11 +4,23 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
 namespace mevok {
 namespace {
+
+// Whether the condition comes true within a few seconds; looked at every few
+// milliseconds, as the device's thread changes what it reads.
+bool Eventually(const std::function<bool()>& condition) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
 
 // SDL's dummy driver plays at real speed without a sound card.
 TEST(SdlAudioDevice, PlaysTheRingAndCountsUnderruns) {
@@ -19,18 +31,16 @@ TEST(SdlAudioDevice, PlaysTheRingAndCountsUnderruns) {
   std::vector<int16_t> ring(44100, 7);
   ASSERT_EQ(device->Start(ring.data(), static_cast<uint32_t>(ring.size())), kDeviceOk);
   device->SetComputedUpTo(10 * 44100);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  uint32_t played = device->Position();
-  EXPECT_GT(played, 0u);
+  ASSERT_TRUE(Eventually([&] { return device->Position() >= 4096; }));
   EXPECT_EQ(device->Underruns(), 0u);
-  device->SetComputedUpTo(played);  // nothing computed beyond what was played
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_GT(device->Underruns(), 0u);
+  device->SetComputedUpTo(device->Position());  // nothing computed beyond what was played
+  EXPECT_TRUE(Eventually([&] { return device->Underruns() > 0; }));
   device->Stop();
-  uint32_t stopped = device->Position();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const uint32_t stopped = device->Position();
+  const uint64_t out = device->SamplesOut();
+  // The device goes on asking for sound, and gets silence without moving on.
+  ASSERT_TRUE(Eventually([&] { return device->SamplesOut() >= out + 4096; }));
   EXPECT_EQ(device->Position(), stopped);
-  EXPECT_GT(device->SamplesOut(), stopped);
 }
 
 }  // namespace

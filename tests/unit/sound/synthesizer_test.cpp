@@ -152,16 +152,48 @@ TEST_F(SynthTest, SlideReachesTheUpperNoteAfterTwiceItsLength) {
   EXPECT_NEAR(synth.channel(0).increment, inc[57], inc[57] / 500);
 }
 
-TEST_F(SynthTest, TieKeepsTheEnvelopeOfTheNoteBefore) {
-  Start(0, TCommands().Volume(10).Byte({'e', 20}).Note(45, 500).Byte({'i'}).Note(47, 500).Note(49, 500));
-  Run(999);
-  uint16_t before = synth.channel(0).envelopePosition;
-  EXPECT_GT(before, 0);
-  Run(10);
-  EXPECT_GE(synth.channel(0).envelopePosition, before);  // the tied note went on
-  EXPECT_EQ(synth.channel(0).increment, NoteIncrements()[47]);
-  Run(1000);
-  EXPECT_LT(synth.channel(0).envelopePosition, before);  // the next one restarted
+// What the command after a note of 1000 samples keeps of the note's sound:
+// its envelope, its vibrato phase and the vibrato delay that has run out
+// (367 samples at tempo 120). A tie is spent by the note or slide it joins.
+TEST_F(SynthTest, WhatTheCommandAfterANoteRestarts) {
+  const std::initializer_list<int> slide = {'j', 47, 49, 500 & 0xff, 500 >> 8};
+  struct Case {
+    const char* after;
+    TCommands then;
+    int pitch;  // the note whose pitch sounds after it
+    bool envelope, vibratoPhase, vibratoDelay;
+  } cases[] = {
+      {"a note", TCommands().Note(47, 500), 47, true, true, true},
+      {"a tie and a note", TCommands().Byte({'i'}).Note(47, 500), 47, false, false, false},
+      {"a slide", TCommands().Byte(slide), 47, true, false, false},
+      {"a tie and a slide", TCommands().Byte({'i'}).Byte(slide), 47, false, false, false},
+      {"a rest", TCommands().Rest(500), 45, false, false, true},
+      {"a tie and a rest", TCommands().Byte({'i'}).Rest(500), 45, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    TCommands music;
+    music.Volume(10).Byte({'e', 20, 's', 1, 20, 100, 'v', 1}).Note(45, 500);
+    music.bytes.insert(music.bytes.end(), c.then.bytes.begin(), c.then.bytes.end());
+    TSynthesizer s(&device);
+    s.StartChannel(0, music.bytes);
+    s.BeginBatch();
+    int sample = 0;
+    while (sample < 999) s.MixOnce(sample++);
+    const TChannel& ch = s.channel(0);
+    const uint16_t envelope = ch.envelopePosition;
+    const uint32_t vibratoPhase = ch.vibratoPhase;
+    ASSERT_GT(envelope, 1000);
+    ASSERT_GT(vibratoPhase, 0u);
+    ASSERT_LE(ch.vibratoDelayLeft, 0);
+    while (sample < 1002) s.MixOnce(sample++);  // the command after the note runs at sample 1000
+    EXPECT_EQ(ch.envelopePosition < envelope, c.envelope);
+    EXPECT_EQ(ch.vibratoPhase < vibratoPhase, c.vibratoPhase);
+    EXPECT_EQ(ch.vibratoDelayLeft > 0, c.vibratoDelay);
+    EXPECT_FALSE(ch.tie);
+    const int32_t increment = NoteIncrements()[c.pitch];
+    EXPECT_NEAR(ch.increment, increment, increment / 500);
+  }
 }
 
 TEST_F(SynthTest, EventsTakeTheChannelOverAtTheirTime) {

@@ -2,12 +2,13 @@
 # The sound keeps ahead of the device while the frame loop is busy: 60 s of a
 # page with 2000 moving objects and music, in a real window under Xvfb, on an
 # SDL audio driver that plays at real speed without a sound card. Passes when
-# `--verbose` reports no underrun after the first second of sound.
+# `--verbose` reports no underrun after the first second of sound. A real-time
+# check, so not in the test suite: .ci/run runs it after the tests.
 #
-# usage: tests/audio/underrun_check.sh [MEVOK] [WORK]   (exit 0 pass, 1 fail, 77 skipped)
+# usage: bench/underrun_check.sh [MEVOK] [WORK]   (exit 0 pass, 1 fail, 77 skipped)
 # AUDIO_DRIVER picks the SDL audio driver (default dummy).
 set -uo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
 mevok=${1:-$root/build/mevok}
 work=${2:-$(mktemp -d)}
 driver=${AUDIO_DRIVER:-dummy}
@@ -17,7 +18,7 @@ if ! command -v Xvfb >/dev/null; then
 fi
 rm -rf "$work" && mkdir -p "$work/home" "$work/project"
 cp -r "$root/home/kernel" "$root/home/tones.wdt" "$work/home/"
-cp "$root/tests/audio/busy/"* "$root/home/Usr/music.wbr" "$work/project/"
+cp "$root/bench/busy/"* "$root/home/Usr/music.wbr" "$work/project/"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
