@@ -97,8 +97,12 @@ TEST_F(DropPassTest, AHaltedOrFreedProcessLeavesACleanListAndIsFreed) {
        std::string(c.change) + "$f.dropHalted($p);");
     EXPECT_EQ(IntOf("$size"), 3);
     EXPECT_EQ(IntOf("$p.size()"), c.size) << c.change;
-    if (c.size == 3 && *c.change) EXPECT_EQ(IntOf("$p.indexOf($m)"), -1) << c.change;
-    if (*c.change) EXPECT_EQ(TextOfExpr("$m._p"), "null") << c.change;
+    if (c.size == 3 && *c.change) {
+      EXPECT_EQ(IntOf("$p.indexOf($m)"), -1) << c.change;
+    }
+    if (*c.change) {
+      EXPECT_EQ(TextOfExpr("$m._p"), "null") << c.change;
+    }
   }
 }
 
