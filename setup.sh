@@ -17,6 +17,7 @@ if [[ ${1:-} == --tests ]]; then
   packages+=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     lua5.4 liblua5.4-dev python3 perl hyperfine time
+    luajit python3-pygame
     sox
     xvfb xdotool x11-apps xclip
     clang libclang-rt-14-dev

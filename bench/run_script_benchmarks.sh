@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Whole-program benchmarks: the same programs run by mevok --script, lua5.4 and
-# python3, their outputs compared, and their mean wall times put side by side.
+# Whole-program benchmarks: the same programs (bench/scripts/NAME.mevok,
+# .lua, .py side by side) run by mevok --script, lua5.4, LuaJIT's interpreter
+# (luajit -joff), LuaJIT with its compiler and python3, their outputs
+# compared, and their mean wall times put side by side in one sitting. The
+# table is printed in Markdown, as docs/benchmarks.md keeps it. Target: at or
+# below Lua 5.4 and within 1.2x of luajit -joff.
 #
 # usage: bench/run_script_benchmarks.sh [RUNS]     (RUNS timed runs each, default 5)
 # MEVOK=path/to/mevok uses that player; otherwise build-bench is built in Release.
@@ -80,9 +84,14 @@ le() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
 
 rows=()
 notes=()
-row() { rows+=("$(printf '%-22s %10s %10s %10s %10s %10s  %s' "$@")"); }
+# name mevok lua ljoff luajit python m/lua m/ljoff m/py verdict
+row() { rows+=("$(printf '| %-20s | %9s | %9s | %9s | %9s | %9s | %6s | %6s | %6s | %s |' "$@")"); }
+# LuaJIT runs the Lua programs with math.tointeger, which Lua 5.1 lacks.
+luajit_compat='math.tointeger = math.tointeger or function(x) return x end'
+luajit_cmd() { echo "luajit $1 -e $(q "$luajit_compat") $(q "$2")"; }
+have_luajit=$(command -v luajit >/dev/null && echo 1 || echo 0)
 
-echo "$("$mevok" --version 2>/dev/null | head -1) / $(lua5.4 -v 2>&1 | head -1) / $("$python" --version 2>&1)" >&2
+echo "$("$mevok" --version 2>/dev/null | head -1) / $(lua5.4 -v 2>&1 | head -1) / $(luajit -v 2>&1 | head -1) / $("$python" --version 2>&1)" >&2
 
 # Start-up of an empty program, for reading the short benchmarks.
 printf 'extends Object;\n' >"$work/gen/empty.mevok"
@@ -91,24 +100,37 @@ echo "timing start-up ..." >&2
 m=$(mean_seconds "$(mevok_cmd "$work/gen/empty.mevok")")
 l=$(mean_seconds "lua5.4 $(q "$work/gen/empty.lua")")
 p=$(mean_seconds "$(q "$python") -c pass")
-row "startup (empty)" "$m" "$l" "$p" "$(ratio "$m" "$l")" "$(ratio "$m" "$p")" "-"
+j0=- j1=-
+if ((have_luajit)); then
+  j0=$(mean_seconds "$(luajit_cmd -joff "$work/gen/empty.lua")")
+  j1=$(mean_seconds "$(luajit_cmd "" "$work/gen/empty.lua")")
+fi
+row "startup (empty)" "$m" "$l" "$j0" "$j1" "$p" "$(ratio "$m" "$l")" "$(ratio "$m" "$j0")" "$(ratio "$m" "$p")" "-"
 
-# Variants made from the programs: fib(32), whose run dwarfs the start-up, and
-# the hash tables at 100,000 keys alone.
+# Variants made from the programs: fib(32), whose run dwarfs the start-up,
+# the hash tables at 100,000 keys alone, and ten of those in a row (each
+# table freed before the next is made).
 for ext in mevok lua py; do
   sed 's/fib(27)/fib(32)/' "$scripts/fib.$ext" >"$work/gen/fib32.$ext"
   for table in hash_strings hash_ints; do
     sed 's/run(5000) + run(100000)/run(100000)/' "$scripts/$table.$ext" >"$work/gen/${table}_100k.$ext"
   done
 done
+for table in hash_strings hash_ints; do
+  sed 's/^print(run(5000) + run(100000));$/total = 0;\nfor (k = 0; k < 10; k++) total = total + run(100000);\nprint(total);/' \
+    "$scripts/$table.mevok" >"$work/gen/${table}_x10.mevok"
+  sed 's/^print(math.tointeger(run(5000) + run(100000)))$/local total = 0\nfor _ = 1, 10 do total = total + run(100000) end\nprint(math.tointeger(total))/' \
+    "$scripts/$table.lua" >"$work/gen/${table}_x10.lua"
+  sed 's/^print(run(5000) + run(100000))$/print(sum(run(100000) for _ in range(10)))/' \
+    "$scripts/$table.py" >"$work/gen/${table}_x10.py"
+done
 program() { if [[ -f $scripts/$1.$2 ]]; then echo "$scripts/$1.$2"; else echo "$work/gen/$1.$2"; fi; }
 
 # Programs. The target: faster than CPython, and within 2x of Lua, or at or
 # below Lua's time for the call and field loops.
 for name in fib fib32 fib_calls fields array_sum string_concat string_build hash_strings hash_strings_100k \
-  hash_ints hash_ints_100k; do
+  hash_strings_x10 hash_ints hash_ints_100k hash_ints_x10; do
   echo "timing $name ..." >&2
-  case $name in fib | fib32 | fib_calls | fields) limit=1 ;; *) limit=2 ;; esac
   mcmd=$(mevok_cmd "$(program "$name" mevok)")
   lcmd="lua5.4 $(q "$(program "$name" lua)")"
   pcmd="$(q "$python") $(q "$(program "$name" py)")"
@@ -117,12 +139,26 @@ for name in fib fib32 fib_calls fields array_sum string_concat string_build hash
   [[ $lout == "$pout" ]] || { echo "$name: lua printed '$lout', python '$pout'" >&2; exit 1; }
   l=$(mean_seconds "$lcmd")
   p=$(mean_seconds "$pcmd")
+  j0=- j1=-
+  if ((have_luajit)); then
+    j0cmd=$(luajit_cmd -joff "$(program "$name" lua)")
+    if [[ $(run_once "$j0cmd") == "$lout" ]]; then
+      j0=$(mean_seconds "$j0cmd")
+      j1=$(mean_seconds "$(luajit_cmd "" "$(program "$name" lua)")")
+    else
+      notes+=("$name: luajit printed something else than lua5.4")
+    fi
+  fi
   if mout=$(run_once "$mcmd") && [[ $mout == "$lout" ]]; then
     m=$(mean_seconds "$mcmd")
-    if le "$m" "$(awk -v l="$l" -v k="$limit" 'BEGIN { print k * l }')" && le "$m" "$p"; then verdict=met; else verdict=MISSED; fi
-    row "$name" "$m" "$l" "$p" "$(ratio "$m" "$l")" "$(ratio "$m" "$p")" "$verdict (${limit}x lua)"
+    if le "$m" "$l" && { [[ $j0 == - ]] || le "$m" "$(awk -v j="$j0" 'BEGIN { print 1.2 * j }')"; }; then
+      verdict=met
+    else
+      verdict=MISSED
+    fi
+    row "$name" "$m" "$l" "$j0" "$j1" "$p" "$(ratio "$m" "$l")" "$(ratio "$m" "$j0")" "$(ratio "$m" "$p")" "$verdict"
   else
-    row "$name" "FAIL" "$l" "$p" "-" "-" "MISSED"
+    row "$name" "FAIL" "$l" "$j0" "$j1" "$p" "-" "-" "-" "MISSED"
     first=$(eval "$mcmd" 2>&1 | head -1 || true)
     notes+=("$name: mevok printed '${first}' instead of '$lout'")
   fi
@@ -139,7 +175,7 @@ echo "timing compile ..." >&2
 uncache="find $(q "$work/home/Temp") -name 'c127_*compile5000mevok_*' -o -name 'c127_*emptymevok_*' -o -name 'c127_*nested20mevok_*' | xargs -r rm -f"
 mout=$(eval "$uncache"; run_once "$(mevok_cmd "$work/gen/compile5000.mevok")") || mout=FAIL
 if [[ $mout == FAIL || -n $mout ]]; then
-  row "compile 5000 lines" "FAIL" "-" "-" "-" "-" "MISSED"
+  row "compile 5000 lines" "FAIL" "-" "-" "-" "-" "-" "-" "-" "MISSED"
   notes+=("compile: mevok failed on the generated class (kept in $work/gen, removed on exit)")
 else
   compgen -G "$work/home/Temp/c127_*compile5000mevok_*" >/dev/null ||
@@ -152,7 +188,7 @@ else
   l=$(minus "$lc" "$le_")
   r=$(ratio "$m" "$l")
   if le "$m" "$(awk -v l="$l" 'BEGIN { print 10 * l }')"; then verdict=met; else verdict=MISSED; fi
-  row "compile 5000 lines" "$m" "$l" "-" "$r" "-" "$verdict (10x luac)"
+  row "compile 5000 lines" "$m" "$l" "-" "-" "-" "$r" "-" "-" "$verdict (10x luac)"
   notes+=("compile: mevok $mc s less empty $me s; luac -p $lc s less empty $le_ s")
 fi
 
@@ -169,7 +205,7 @@ if [[ -x /usr/bin/time && $mout != FAIL ]]; then
   ple=$(peak_kb luac5.4 -p "$work/gen/empty.lua")
   r=$(ratio "$pm" "$pl")
   if le "$pm" "$(awk -v l="$pl" 'BEGIN { print 5 * l }')"; then verdict=met; else verdict=MISSED; fi
-  row "compile peak KB" "$pm" "$pl" "-" "$r" "-" "$verdict (5x luac)"
+  row "compile peak KB" "$pm" "$pl" "-" "-" "-" "$r" "-" "-" "$verdict (5x luac)"
   notes+=("compile memory: mevok peak $pm KB (empty file $pe KB, so the compile adds $((pm - pe)) KB); luac -p $pl KB (empty $ple KB, adds $((pl - ple)) KB)")
 else
   notes+=("compile memory: /usr/bin/time is missing, not measured")
@@ -181,15 +217,17 @@ if [[ $nout == 21 ]]; then
   mn=$(mean_seconds "$(mevok_cmd "$work/gen/nested20.mevok")" "$uncache")
   m=$(minus "$mn" "${me:-0}")
   if le "$m" 1; then verdict="met (< 1 s)"; else verdict=MISSED; fi
-  row "nested 20 calls" "$m" "-" "-" "-" "-" "$verdict"
+  row "nested 20 calls" "$m" "-" "-" "-" "-" "-" "-" "-" "$verdict"
   notes+=("nested: mevok $mn s less empty ${me:-0} s")
 else
-  row "nested 20 calls" "FAIL" "-" "-" "-" "-" "MISSED"
+  row "nested 20 calls" "FAIL" "-" "-" "-" "-" "-" "-" "-" "MISSED"
   notes+=("nested: mevok printed '$nout' instead of 21")
 fi
 
 echo
-printf '%-22s %10s %10s %10s %10s %10s  %s\n' benchmark "mevok s" "lua s" "python s" mevok/lua mevok/py target
+printf '| %-20s | %9s | %9s | %9s | %9s | %9s | %6s | %6s | %6s | %s |\n' benchmark "mevok s" "lua5.4 s" \
+  "lj -joff s" "luajit s" "python s" "m/lua" "m/lj-i" "m/py" target
+echo "|---|--:|--:|--:|--:|--:|--:|--:|--:|---|"
 printf '%s\n' "${rows[@]}"
 echo
 echo "Mean wall seconds of $runs runs after a warm-up run, start-up included (first row);"

@@ -6,7 +6,8 @@
 # frames, whose peak memory must not grow. With DRAW=1 each N also runs the
 # blit-loop baseline (blit_loop_baseline: SDL_BlitSurface drawing the same
 # number of 16x16 colour-keyed sprites a frame), and the target is the whole
-# frame within 1.5x of (Lua + baseline).
+# frame within 1.5x of (Lua + baseline); and swarm_pygame.py, the same moves
+# with pygame's blits of the same ball (python3-pygame), beside them.
 #
 # usage: bench/run_swarm_benchmark.sh [RUNS]   (timed runs each, default 3)
 # NS="1000 5000 20000" FRAMES=600 DRAW=0 pick the cases; MEVOK=path picks the
@@ -59,7 +60,7 @@ per_frame_ms() { awk -v t="$1" -v f="$2" 'BEGIN { printf "%.3f", 1000 * t / f }'
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 printf '%-8s %7s %11s %11s %9s' N frames "mevok ms/f" "lua ms/f" mevok/lua
-[[ $draw == 1 ]] && printf ' %11s %12s' "blit ms/f" "m/(lua+blit)"
+[[ $draw == 1 ]] && printf ' %11s %12s %11s %9s' "blit ms/f" "m/(lua+blit)" "pygame ms/f" mevok/pyg
 printf ' %10s %10s  %s\n' "mevok KB" "lua KB" moves
 for n in $ns; do
   # The spawner makes 500 objects a frame, then counts $frames frames.
@@ -84,6 +85,13 @@ for n in $ns; do
     # The baseline times its own frames: the mean of $runs runs.
     bf=$(for _ in $(seq "$runs"); do "$baseline" "$n" "$total" 16; done | awk '{ s += $1 } END { printf "%.3f", s / NR }')
     printf ' %11s %12s' "$bf" "$(ratio "$mf" "$(awk -v a="$lf" -v b="$bf" 'BEGIN { print a + b }')")"
+    gcmd=(/usr/bin/python3 "$root/bench/swarm/swarm_pygame.py" "$n" "$frames")
+    if gout=$("${gcmd[@]}" 2>/dev/null | grep '^objects') && [[ $gout == "$want" ]]; then
+      gf=$(per_frame_ms "$(mean_seconds "${gcmd[@]}")" "$total")
+      printf ' %11s %9s' "$gf" "$(ratio "$mf" "$gf")"
+    else
+      printf ' %11s %9s' "-" "-"  # no python3-pygame: ./setup.sh
+    fi
   fi
   printf ' %10s %10s  %s\n' "$(peak_kb "${mcmd[@]}")" "$(peak_kb "${lcmd[@]}")" "$verdict"
 done

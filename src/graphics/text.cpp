@@ -2,6 +2,8 @@
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <cmath>
 #include <map>
@@ -15,12 +17,35 @@ namespace mevok {
 namespace {
 
 constexpr const char* kFallbackFace = "IPAGothic";
+// Where the packaged IPA Gothic lies: the plain default face is read from
+// there with FreeType, so that the commonest text needs no fontconfig (whose
+// configuration takes longer to read than the rest of a game's start).
+constexpr const char* kFallbackFiles[] = {"/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
+                                          "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"};
+
+// The default face from its file, opened once (drawn with the slight hinting
+// fontconfig gives it, SetFont); nullptr when no file opens.
+cairo_font_face_t* FallbackFaceFromFile() {
+  static cairo_font_face_t* const face = [] () -> cairo_font_face_t* {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return nullptr;
+    for (const char* file : kFallbackFiles) {
+      FT_Face ft = nullptr;
+      if (FT_New_Face(library, file, 0, &ft) == 0) return cairo_ft_font_face_create_for_ft_face(ft, 0);
+    }
+    return nullptr;
+  }();
+  return face;
+}
 
 // One cairo face per style, matched once and kept for the run.
 cairo_font_face_t* FaceFor(const TFontStyle& style) {
   static std::map<std::tuple<std::string, bool, bool>, cairo_font_face_t*> faces;
   auto key = std::make_tuple(style.face, style.bold, style.italic);
   if (auto it = faces.find(key); it != faces.end()) return it->second;
+  if (style.face.empty() && !style.bold && !style.italic) {
+    if (cairo_font_face_t* fromFile = FallbackFaceFromFile()) return faces[key] = fromFile;
+  }
   FcPattern* pattern = FcPatternCreate();
   std::string family = ScriptTextToUtf8(style.face);
   if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -47,7 +72,16 @@ cairo_font_face_t* FaceFor(const TFontStyle& style) {
 double PixelsOf(int points) { return points * 96.0 / 72.0; }
 
 void SetFont(cairo_t* cr, const TFontStyle& style, int points) {
-  cairo_set_font_face(cr, FaceFor(style));
+  cairo_font_face_t* face = FaceFor(style);
+  if (face == FallbackFaceFromFile()) {
+    static cairo_font_options_t* const slight = [] {
+      cairo_font_options_t* o = cairo_font_options_create();
+      cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
+      return o;
+    }();
+    cairo_set_font_options(cr, slight);
+  }
+  cairo_set_font_face(cr, face);
   cairo_set_font_size(cr, PixelsOf(points));
 }
 

@@ -1,5 +1,7 @@
-// Text drawing and measuring with cairo. Faces are matched through fontconfig
-// and fall back to IPA Gothic; texts are Shift-JIS and converted once per draw.
+// Text drawing and measuring with cairo. The plain default face (IPA Gothic)
+// is opened from its file with FreeType; other faces are matched through
+// fontconfig and fall back to IPA Gothic. Texts are Shift-JIS and converted
+// once per draw.
 #pragma once
 #include <cstdint>
 #include <string>

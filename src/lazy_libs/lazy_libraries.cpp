@@ -20,6 +20,10 @@ TLazyLibrary& Cairo() {
   static TLazyLibrary& library = Keep("libcairo.so.2", TLazyLibrary::TNeed::Required);
   return library;
 }
+TLazyLibrary& FreeType() {
+  static TLazyLibrary& library = Keep("libfreetype.so.6", TLazyLibrary::TNeed::Required);
+  return library;
+}
 TLazyLibrary& Fontconfig() {
   static TLazyLibrary& library = Keep("libfontconfig.so.1", TLazyLibrary::TNeed::Required);
   return library;

@@ -7,6 +7,7 @@ namespace mevok {
 TLazyLibrary& Sdl2();        // window, events, joysticks, audio device, clocks
 TLazyLibrary& Sdl2Image();   // PNG pictures (SDL2 reads BMP itself); optional
 TLazyLibrary& Cairo();       // every picture and all drawing
-TLazyLibrary& Fontconfig();  // font faces of the text drawing
+TLazyLibrary& FreeType();    // the default font face, opened from its file
+TLazyLibrary& Fontconfig();  // font faces a game names
 
 }  // namespace mevok

@@ -246,6 +246,11 @@ int main(int argc, char** argv) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   };
+  // SIGUSR1 only wakes the wait below early: the player sends it with a
+  // command that should not wait for the next look at the file (its exit).
+  struct sigaction wake {};
+  wake.sa_handler = [](int) {};
+  sigaction(SIGUSR1, &wake, nullptr);
   std::unique_ptr<TMidiSynth> synth;  // made for the first file to play
   // A command left from an earlier run is not carried out.
   long long seen = Stamp(signalFile);

@@ -49,7 +49,7 @@ void NativeGet(TValue* result, int32_t argc, int32_t) {
 
 void NativeSet(TValue* result, int32_t argc, int32_t) {
   if (argc < 3) return;
-  if (TElementList* list = ListArg(result, argc)) Assign(list->At(IndexArg(result, list)), *NativeArg(result, 3));
+  if (TElementList* list = ListArg(result, argc)) Assign(list->Cell(IndexArg(result, list)), *NativeArg(result, 3));
 }
 
 // The element's reference moves to the result slot.
@@ -110,5 +110,13 @@ constexpr TNativeBinding kArrayBindings[] = {
     {"native_free", NativeFree}};
 
 const TNativeTable kArrayNatives = {"classes.lang.Array", kArrayBindings};
+
+TStorageAccess ListAccessOf(TNativeEntry entry) {
+  if (entry == NativeGet) return TStorageAccess::ListGet;
+  if (entry == NativeSet) return TStorageAccess::ListSet;
+  if (entry == NativeAdd) return TStorageAccess::ListAdd;
+  if (entry == NativeSize) return TStorageAccess::ListSize;
+  return TStorageAccess::None;
+}
 
 }  // namespace mevok

@@ -165,58 +165,18 @@ void NativeExecAll(TValue* result, int32_t argc, int32_t) {
   }
 }
 
-// _n_dropHalted(procs): from the last to the first, halted processes leave the
-// list and are freed.
-void NativeDropHalted(TValue* result, int32_t argc, int32_t) {
-  if (argc < 1) return;
-  TElementList* list = ArrayList(*NativeArg(result, 1));
-  if (!list) return;
-  TProcessKind kind;
-  bool allDirect = true;
-  for (int i = 0; i < list->Size() && allDirect; ++i) allDirect = kind.IsDirect(list->At(i));
-  if (allDirect) {
-    // Nothing here runs script code: the halted ones leave in one pass, then
-    // are freed from the last to the first.
-    std::vector<TValue> halted;
-    list->TakeWhere([&](const TValue& e) {
-      TProcess* p = kind.Direct(e);
-      if (p && !p->halted) return false;
-      halted.push_back(e);
-      return true;
-    });
-    for (auto it = halted.rbegin(); it != halted.rend(); ++it) {
-      TScriptObject* o = it->obj();
-      if (TProcess* p = kind.Direct(*it)) DestroyProcess(p);
-      MoveInto(o->Field(kind.Field()), TValue::Null());
-      ReleaseQuietly(*it);
-    }
-    return;
-  }
-  for (int i = list->Size() - 1; i >= 0; --i) {
-    if (i >= list->Size()) continue;  // a nested halted() shortened the list
-    const TValue& element = list->At(i);
-    if (kind.IsDirect(element)) {
-      TProcess* p = kind.Direct(element);
-      if (p && !p->halted) continue;
-      THeld process(list->Take(i));
-      Release(process.Value());  // the list's reference; THeld keeps its own
-      TScriptObject* o = process.Value().obj();
-      if (p) DestroyProcess(p);
-      MoveInto(o->Field(kind.Field()), TValue::Null());
-    } else {
-      THeld other(element);
-      if (!CallTest(other.Value(), Names().halted)) continue;
-      if (i < list->Size() && list->At(i).SameBits(other.Value())) Release(list->Take(i));
-      Release(CallMethod(other.Value(), Names().free));
-    }
-  }
+// Whether v == 1 holds, numbers tested inline.
+int IsOne(const TValue& v) {
+  if (v.tag == vtInt) return v.i == 1;
+  if (v.tag == vtFloat) return v.f == 1.0f;
+  return v.tag == vtObject && Compare(v, TValue::Int(1)) == 0;
 }
 
 // Whether an object's isDead is the kernel's (Char: _dead == 1; Object: never),
 // answered for the last class asked, for one pass over the list.
-class TDeadTest {
+class TDeadKind {
  public:
-  TDeadTest()
+  TDeadKind()
       : objectIsDead_(MethodOf(gCore.object, Names().isDead)),
         charIsDead_(MethodOf(ClassNamed("classes.game.Char"), Names().isDead)) {}
   // 0 alive, 1 dead, -1 the class has an isDead of its own.
@@ -226,7 +186,7 @@ class TDeadTest {
     if (o->Class() != lastClass_) Decide(o->Class());
     switch (kind_) {
       case kNever: return 0;
-      case kDeadField: return Compare(o->Field(field_), TValue::Int(1)) == 0 ? 1 : 0;
+      case kDeadField: return IsOne(o->Field(field_));
       default: return -1;
     }
   }
@@ -253,33 +213,99 @@ class TDeadTest {
   int field_ = -1;
 };
 
-// _n_dropDead(chars): from the last to the first, dead objects leave the list.
-void NativeDropDead(TValue* result, int32_t argc, int32_t) {
-  if (argc < 1) return;
-  TElementList* list = ArrayList(*NativeArg(result, 1));
-  if (!list) return;
-  TDeadTest test;
-  bool allDirect = true;
-  for (int i = 0; i < list->Size() && allDirect; ++i) allDirect = test.Direct(list->At(i)) >= 0;
-  if (allDirect) {
-    std::vector<TValue> dead;
-    list->TakeWhere([&](const TValue& e) {
-      if (test.Direct(e) == 0) return false;
-      dead.push_back(e);
-      return true;
-    });
-    for (auto it = dead.rbegin(); it != dead.rend(); ++it) ReleaseQuietly(*it);
+// What a drop pass asks of its elements: Test answers 0 (stays), 1 (leaves)
+// or -1 (its class has a test of its own, the script call Ask). Dispose
+// finishes a direct element that left, taking the list's reference; Finish
+// what Ask answered true for, after it left (if still in its place).
+struct THaltedTest {
+  static constexpr TElementList::TDropTest kId = TElementList::TDropTest::Halted;
+  TProcessKind kind;
+  int Test(const TValue& e) {
+    if (!kind.IsDirect(e)) return -1;
+    TProcess* p = kind.Direct(e);
+    return !p || p->halted;
+  }
+  void Dispose(const TValue& e) {
+    if (TProcess* p = kind.Direct(e)) DestroyProcess(p);
+    MoveInto(e.obj()->Field(kind.Field()), TValue::Null());
+    ReleaseQuietly(e);
+  }
+  bool Ask(const TValue& e) { return CallTest(e, Names().halted); }
+  void Finish(const TValue& e) { Release(CallMethod(e, Names().free)); }
+};
+
+struct TDeadTest {
+  static constexpr TElementList::TDropTest kId = TElementList::TDropTest::Dead;
+  TDeadKind kind;
+  int Test(const TValue& e) { return kind.Direct(e); }
+  void Dispose(const TValue& e) { ReleaseQuietly(e); }
+  bool Ask(const TValue& e) { return CallTest(e, Names().isDead); }
+  void Finish(const TValue&) {}
+};
+
+// The one drop pass of both lists: from the last element to the first, those
+// the test answers 1 for leave the list and are disposed of. A list that was
+// found clean by the same test, with nothing added or replaced since and no
+// bump of the drop epoch, is not looked at again.
+template <class Drop>
+void DropFrom(TElementList* list, Drop& drop) {
+  const uint64_t epoch = gInterpreter.dropEpoch;
+  if (list->IsClean(Drop::kId, epoch)) return;
+  int leaving = 0;
+  bool direct = true;
+  for (int i = list->Size() - 1; i >= 0 && direct; --i) {
+    int t = drop.Test(list->At(i));
+    direct = t >= 0;
+    leaving += t > 0;
+  }
+  if (direct) {
+    // No test here runs script code: the leaving ones go in one pass, and the
+    // list is clean before they are disposed of from the last to the first
+    // (a destructor that adds to the list makes it unclean again).
+    std::vector<TValue> gone;
+    if (leaving) {
+      gone.reserve(static_cast<std::size_t>(leaving));
+      list->TakeWhere([&](const TValue& e) {
+        if (drop.Test(e) == 0) return false;
+        gone.push_back(e);
+        return true;
+      });
+    }
+    list->MarkClean(Drop::kId, epoch);
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) drop.Dispose(*it);
     return;
   }
   for (int i = list->Size() - 1; i >= 0; --i) {
-    if (i >= list->Size()) continue;  // a nested isDead() shortened the list
-    int dead = test.Direct(list->At(i));
-    if (dead < 0) {
-      THeld other(list->At(i));
-      dead = CallTest(other.Value(), Names().isDead);
-      if (dead && !(i < list->Size() && list->At(i).SameBits(other.Value()))) dead = 0;
+    if (i >= list->Size()) continue;  // a script test shortened the list
+    int t = drop.Test(list->At(i));
+    if (t == 0) continue;
+    if (t > 0) {
+      drop.Dispose(list->Take(i));
+      continue;
     }
-    if (dead) Release(list->Take(i));
+    THeld other(list->At(i));
+    if (!drop.Ask(other.Value())) continue;
+    // The script may have moved it: only the element still in its place leaves.
+    if (i < list->Size() && list->At(i).SameBits(other.Value())) Release(list->Take(i));
+    drop.Finish(other.Value());
+  }
+}
+
+// _n_dropHalted(procs): halted processes leave the list and are freed.
+void NativeDropHalted(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  if (TElementList* list = ArrayList(*NativeArg(result, 1))) {
+    THaltedTest test;
+    DropFrom(list, test);
+  }
+}
+
+// _n_dropDead(chars): dead objects leave the list.
+void NativeDropDead(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1) return;
+  if (TElementList* list = ArrayList(*NativeArg(result, 1))) {
+    TDeadTest test;
+    DropFrom(list, test);
   }
 }
 

@@ -135,6 +135,7 @@ TFunction* TClassRecord::DestructorOf() { return LastOfKind(TFunctionKind::Destr
 void TClassRecord::ForgetConstructors() {
   ctorKnown_ = dtorKnown_ = false;
   destructorShape = {};
+  ++gInterpreter.dropEpoch;  // the drop passes' tests may be other methods now
 }
 
 int TClassRecord::FieldIndex(std::string_view name) {
@@ -188,6 +189,10 @@ bool TClassRecord::IsSubclassOf(const TClassRecord* d) const {
 void TClassRecord::FixInstanceSize() {
   instanceFields_ = fieldNames.Count();
   instanceSize = 12 + 8 * instanceFields_;
+  watchedFieldBits_ = 0;
+  for (int i = 0; i < instanceFields_; ++i)
+    if (fieldNames.IdAt(i) == kNameDeadFlag || fieldNames.IdAt(i) == kNameProcessHandle)
+      watchedFieldBits_ |= uint64_t{1} << (i & 63);
 }
 
 void TClassRecord::GrowReusable(uint32_t word) {
@@ -352,6 +357,7 @@ void RegisterNative(TClassRecord* cls, std::string_view nativeName, TNativeEntry
   }
   static_cast<TNativeFunction*>(f)->entry = entry;
   static_cast<TNativeFunction*>(f)->leaf = use == TNativeUse::Leaf;
+  static_cast<TNativeFunction*>(f)->access = use == TNativeUse::Leaf ? StorageAccessOf(entry) : TStorageAccess::None;
 }
 
 bool BindNativeTable(const TNativeTable& table) {

@@ -37,6 +37,9 @@ class TClassRecord : public TResource {
 
   // Fields each instance of the current pool holds (fixed at the first instance).
   int32_t InstanceFieldCount() const { return instanceFields_; }
+  // Bit (slot % 64) is set for the slots of _dead and _p: a script writing
+  // such a slot bumps gInterpreter.dropEpoch (other slots may share a bit).
+  bool WatchedField(uint32_t slot) const { return watchedFieldBits_ >> (slot & 63) & 1; }
   // Pool positions below this hold no reusable block.
   uint32_t poolLowWater = 0;
   // The block at this pool position may be reusable (its count fell to 0 or
@@ -105,6 +108,7 @@ class TClassRecord : public TResource {
   bool ctorKnown_ = false;
   bool dtorKnown_ = false;
   int32_t instanceFields_ = 0;
+  uint64_t watchedFieldBits_ = 0;
   // One bit per pool position: noted as maybe reusable; and one bit per word
   // of those: that word has a bit set. Instance creation takes the lowest
   // reusable block without visiting the live ones.

@@ -54,6 +54,8 @@ class TDigestChains {
   }
   // Takes an erased item back for reuse.
   void Free(uint32_t id) { free_.push_back(id); }
+  // Items handed out so far (freed ones included): their numbers are 0 to Made() - 1, in storage order.
+  uint32_t Made() const { return made_; }
 
   // Indexes item `id` under its `digest`.
   void Insert(uint32_t id) {

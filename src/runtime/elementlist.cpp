@@ -38,6 +38,7 @@ void TElementList::Insert(int i, const TValue& value) {
   items_[i] = v;
   ++size_;
   CountNewCell();
+  clean_ = {};
 }
 
 TValue TElementList::Take(int i) {

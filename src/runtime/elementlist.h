@@ -21,7 +21,12 @@ class TElementList : public THostObject {
   const char* TypeName() const override { return "TList"; }
 
   int Size() const { return size_; }
-  TValue& At(int i) { return items_[i]; }
+  const TValue& At(int i) const { return items_[i]; }
+  // Element i, to be replaced.
+  TValue& Cell(int i) {
+    clean_ = {};
+    return items_[i];
+  }
   bool InRange(int i) const { return i >= 0 && i < Size(); }
   // New cells hold a retained copy of v.
   void Add(const TValue& v) {
@@ -30,6 +35,7 @@ class TElementList : public THostObject {
     Retain(stored);
     items_[size_++] = stored;
     CountNewCell();
+    clean_ = {};
   }
   void Insert(int i, const TValue& v);
   // Takes element i out; its reference moves to the caller.
@@ -51,7 +57,18 @@ class TElementList : public THostObject {
   }
   void Clear();
 
+  // A drop pass's note that no element needed dropping at a drop epoch
+  // (gInterpreter.dropEpoch); an element added or replaced forgets it.
+  enum class TDropTest : uint8_t { None, Halted, Dead };
+  bool IsClean(TDropTest test, uint64_t epoch) const { return clean_.test == test && clean_.epoch == epoch; }
+  void MarkClean(TDropTest test, uint64_t epoch) { clean_ = {epoch, test}; }
+
  private:
+  struct TCleanMark {
+    uint64_t epoch = 0;
+    TDropTest test = TDropTest::None;
+  };
+  TCleanMark clean_;
   static void CountNewCell() {
     ++gStats.listElements;
     ++gStats.valueCells;

@@ -150,10 +150,24 @@ class TDestructor : public TNormalFunction {
 // Argument i (from 1) is the slot i below the result slot.
 using TNativeEntry = void (*)(TValue* result, int32_t argc, int32_t reserved);
 
+// What a leaf native does to the element list or hash table in its first
+// argument, so that a forwarder to it can do the same in place (TryForward);
+// None for the rest.
+enum class TStorageAccess : uint8_t { None, ListGet, ListSet, ListAdd, ListSize, TableGet, TablePut, TableRemove };
+// The access of Array's natives (array_natives.cpp) and of the hash tables'
+// (hashtable_natives.cpp); None for any other entry.
+TStorageAccess ListAccessOf(TNativeEntry entry);
+TStorageAccess TableAccessOf(TNativeEntry entry);
+inline TStorageAccess StorageAccessOf(TNativeEntry entry) {
+  TStorageAccess list = ListAccessOf(entry);
+  return list != TStorageAccess::None ? list : TableAccessOf(entry);
+}
+
 class TNativeFunction : public TFunction {
  public:
   TNativeFunction(TClassRecord* owner, int32_t nameId);
   TNativeEntry entry;
+  TStorageAccess access = TStorageAccess::None;  // set with entry, for leaves
   // A leaf never runs script code, warns, suspends or halts its process, nor
   // touches the stack beyond its result and arguments, and when it throws it
   // has changed nothing: calling it again gives the same error.

@@ -161,14 +161,16 @@ int TLightHashtable::Probes(const TValue& key, int bucket, bool, uint64_t* diges
 }
 
 TAbstractHashtable::~TAbstractHashtable() {
-  for (Bucket& bucket : buckets_) {
-    std::vector<uint32_t> ids;
-    ids.swap(bucket.slots);
-    for (uint32_t id : ids) {
-      if (id == kHole) continue;
-      ReleaseQuietly(nodes_.At(id).entry.key);
-      ReleaseQuietly(nodes_.At(id).entry.value);
-    }
+  // In storage order, each entry emptied before its release (removed ones are
+  // empty already); a table of numbers has nothing to release.
+  if (objectEntries_ == 0) return;
+  for (uint32_t id = 0; id < nodes_.Made(); ++id) {
+    Entry& stored = nodes_.At(id).entry;
+    if (!HoldsObject(stored)) continue;
+    Entry e = stored;
+    stored = {TValue::Null(), TValue::Null()};
+    ReleaseQuietly(e.key);
+    ReleaseQuietly(e.value);
   }
 }
 
@@ -268,6 +270,7 @@ void TAbstractHashtable::Unindex(Node* n) {
 
 void TAbstractHashtable::Put(const TValue& key, const TValue& value) {
   Node* n = FindNode(key);
+  bool held = n && HoldsObject(n->entry);
   if (!n) {
     Bucket& bucket = buckets_[lastBucket_];
     uint32_t id = nodes_.New();
@@ -298,6 +301,7 @@ void TAbstractHashtable::Put(const TValue& key, const TValue& value) {
     }
   }
   Assign(n->entry.value, value);
+  objectEntries_ += static_cast<int>(HoldsObject(n->entry)) - static_cast<int>(held);
 }
 
 TValue* TAbstractHashtable::Get(const TValue& key) {
@@ -310,6 +314,8 @@ TValue TAbstractHashtable::Remove(const TValue& key) {
   if (!n) return TValue::Null();
   TValue value = n->entry.value;
   TValue oldKey = n->entry.key;
+  if (HoldsObject(n->entry)) --objectEntries_;
+  n->entry = {TValue::Null(), TValue::Null()};
   uint32_t id = IdOf(n);
   Unindex(n);
   DropSlot(buckets_[n->bucket], n->slot);

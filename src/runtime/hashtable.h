@@ -104,6 +104,9 @@ class TAbstractHashtable : public THostObject {
   Bucket buckets_[kBuckets];
   TDigestChains<Node> nodes_;
   int size_ = 0;
+  // Entries whose key or value is an object: the only ones freeing releases.
+  int objectEntries_ = 0;
+  static bool HoldsObject(const Entry& e) { return e.key.tag == vtObject || e.value.tag == vtObject; }
   int lastBucket_ = 0;
   // The digest half an entry for the last FindNode's key would be indexed
   // under, when that lookup took a direct path (lastDigestKnown_).

@@ -83,4 +83,11 @@ const TNativeTable kAbstractHashTableNatives = {"AbstractHashTable", kAbstractHa
 const TNativeTable kHashTableNatives = {"HashTable", kHashTableBindings};
 const TNativeTable kLightHashTableNatives = {"LightHashTable", kLightHashTableBindings};
 
+TStorageAccess TableAccessOf(TNativeEntry entry) {
+  if (entry == NativeGet) return TStorageAccess::TableGet;
+  if (entry == NativePut) return TStorageAccess::TablePut;
+  if (entry == NativeRemove) return TStorageAccess::TableRemove;
+  return TStorageAccess::None;
+}
+
 }  // namespace mevok

@@ -39,14 +39,14 @@ class THostObject : public TLowHeapObject {
 };
 
 // The live host object a value refers to, or nullptr.
-inline THostObject* HostOf(const TValue& v) {
+__attribute__((always_inline)) inline THostObject* HostOf(const TValue& v) {
   if (v.tag != vtNative || !IsMarkedHostObject(v.ref)) return nullptr;
   return FromRef<THostObject>(v.ref);
 }
 
 // The live host object of type T (with kind K) a value refers to, or nullptr.
 template <class T>
-inline T* HostAs(const TValue& v) {
+__attribute__((always_inline)) inline T* HostAs(const TValue& v) {
   THostObject* h = HostOf(v);
   return h && h->Kind() == T::kKind ? static_cast<T*>(h) : nullptr;
 }

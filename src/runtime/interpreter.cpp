@@ -13,6 +13,7 @@
 
 #include "convert.h"
 #include "elementlist.h"
+#include "hashtable.h"
 #include "errors.h"
 #include "msg.h"
 #include "names.h"
@@ -54,8 +55,13 @@ void Suspend(TProcess* p) {
 }
 
 void Halt(TProcess* p) {
-  p->halted = 1;
+  MarkHalted(p);
   EndSlice(p);
+}
+
+void MarkHalted(TProcess* p) {
+  p->halted = 1;
+  ++gInterpreter.dropEpoch;
 }
 
 TTrace Trace(TProcess* p) {
@@ -151,6 +157,16 @@ inline TValue* IndexedField(const TValue& v, uint32_t index) {
   return &o->Field(index);
 }
 
+// A script is about to write _dead or _p (or a field sharing its bit).
+[[gnu::noinline, gnu::cold]] void NoteWatchedWrite() { ++gInterpreter.dropEpoch; }
+
+// The same, for a field about to be written through the reference.
+inline TValue* WritableIndexedField(const TValue& v, uint32_t index) {
+  TValue* field = IndexedField(v, index);
+  if (field && UNLIKELY(v.obj()->Class()->WatchedField(index))) NoteWatchedWrite();
+  return field;
+}
+
 // The slot of the field named `nameId` of the object in v (inline cache in
 // *cache), or the dummy cell after the matching warning.
 TValue* NamedField(TProcess* p, const TValue& v, int32_t nameId, int32_t* cache) {
@@ -201,6 +217,76 @@ TNormalFunction* ResolveDCall(TProcess* p, const TValue& receiver, int32_t nameI
   return static_cast<TNormalFunction*>(f);
 }
 
+// The same for the hash tables' get, put and remove; a key that is a reference (h.put(x++, v))
+// is looked up and stored as its value.
+template <class Argument>
+__attribute__((always_inline)) inline bool TableAccessInPlace(TStorageAccess access, const TForwarder& fw,
+                                                              const TValue& field, Argument argument, TValue& value) {
+  TAbstractHashtable* table = HostAs<TAbstractHashtable>(field);
+  if (!table) return false;
+  if (access == TStorageAccess::TableRemove) {
+    if (fw.argCount != 1 || fw.returnsArg) return false;
+    value = table->Remove(Stored(argument(*fw.argWords[0])));  // the table's reference moves here
+    return true;
+  }
+  if (access == TStorageAccess::TableGet) {
+    if (fw.argCount != 1 || fw.returnsArg) return false;
+    const TValue* v = table->Get(Stored(argument(*fw.argWords[0])));
+    value = v ? *v : TValue::Null();
+  } else {
+    if (fw.argCount != 2 || !fw.returnsArg) return false;
+    table->Put(Stored(argument(*fw.argWords[0])), argument(*fw.argWords[1]));
+    value = argument(*fw.returnArgWord);
+  }
+  Retain(value);
+  return true;
+}
+
+// A forwarder's call of an Array native done on the element list itself, as
+// the native and the method's return would do it: true with the method's
+// result (counted) in value. Anything the native would refuse or that needs
+// its result slot (an index that is no integer in range, a native's result
+// that the method returns from add or set) is left to the native (false).
+template <class Argument>
+__attribute__((always_inline)) inline bool ListAccessInPlace(TStorageAccess access, const TForwarder& fw,
+                                                             const TValue& field, Argument argument, TValue& value) {
+  if (access == TStorageAccess::None) return false;
+  if (access >= TStorageAccess::TableGet) return TableAccessInPlace(access, fw, field, argument, value);
+  TElementList* list = HostAs<TElementList>(field);
+  if (!list) return false;
+  auto index = [&](int j) __attribute__((always_inline)) {
+    const TValue& i = argument(*fw.argWords[j]);
+    return i.tag == vtInt && list->InRange(i.i) ? i.i : -1;
+  };
+  switch (access) {
+    case TStorageAccess::ListGet: {
+      int i;
+      if (fw.argCount != 1 || fw.returnsArg || (i = index(0)) < 0) return false;
+      value = list->At(i);
+      break;
+    }
+    case TStorageAccess::ListSize:
+      if (fw.argCount != 0 || fw.returnsArg) return false;
+      value = TValue::Float(static_cast<float>(list->Size()));
+      break;
+    case TStorageAccess::ListAdd:
+      if (fw.argCount != 1 || !fw.returnsArg) return false;
+      list->Add(argument(*fw.argWords[0]));
+      value = argument(*fw.returnArgWord);
+      break;
+    case TStorageAccess::ListSet: {
+      int i;
+      if (fw.argCount != 2 || !fw.returnsArg || (i = index(0)) < 0) return false;
+      Assign(list->Cell(i), argument(*fw.argWords[1]));
+      value = argument(*fw.returnArgWord);
+      break;
+    }
+    default: return false;
+  }
+  Retain(value);
+  return true;
+}
+
 // Runs a call of a forwarding method (see TForwarder) whose native is a leaf
 // without building its frame: the native sees the result slot and arguments
 // the method's own instructions would push, and the counts, the stack and the
@@ -220,7 +306,9 @@ __attribute__((always_inline)) inline bool TryForward(TNormalFunction* f, TValue
   int32_t nativeArgc = fw.argCount + 1;
   TValue* result = sp - 1;
   if (result - nativeArgc < pushLimit) return false;
-  auto argument = [&](uint32_t k) { return k < argc ? receiver[-static_cast<int32_t>(k + 1)] : TValue::Null(); };
+  auto argument = [&](uint32_t k) __attribute__((always_inline)) { return k < argc ? receiver[-static_cast<int32_t>(k + 1)] : TValue::Null(); };
+  TValue value;
+  if (ListAccessInPlace(static_cast<TNativeFunction*>(native)->access, fw, *field, argument, value)) goto returned;
 
   result[0] = *receiver;  // Op_PushThis
   Retain(result[0]);
@@ -235,12 +323,13 @@ __attribute__((always_inline)) inline bool TryForward(TNormalFunction* f, TValue
     Release(result[0]);  // out of memory: the process ends, its counts stay right
     throw;
   }
-  TValue value = result[0];
+  value = result[0];
   if (fw.returnsArg) {
     Release(value);  // Op_Pop of the native's result
     value = argument(*fw.returnArgWord);
     Retain(value);
   }
+returned:
   // Op_Ret: a returned reference is returned as its value.
   if (value.tag == vtRef) {
     value = *value.target();
@@ -272,6 +361,47 @@ inline bool CompareHolds(uint32_t op, int32_t d) {
   constexpr uint32_t kHolds = 0b100 | 0b110 << 3 | 0b001 << 6 | 0b011 << 9 | 0b010 << 12 | 0b101 << 15;
   uint32_t sign = static_cast<uint32_t>(d > 0) + static_cast<uint32_t>(d >= 0);
   return (kHolds >> (3 * (op - Op_GT) + sign)) & 1;
+}
+
+// Where a counting loop goes on after its test at `test`, when the test is
+// `local OP bound` with its Op_JumpZero (an integer constant, or a local or
+// argument holding a number, as the bound) and `local` holds i; nullptr for
+// any other test, which then runs one instruction at a time. The words are
+// read one instruction after another, so none is read past the code's end.
+inline const uint8_t* CountingLoopTest(const uint8_t* test, uint32_t local, int32_t i, TFrame* fp, TValue* self) {
+  auto word = [test](int n) {
+    uint32_t w;
+    std::memcpy(&w, test + 4 * n, sizeof w);
+    return w;
+  };
+  if (word(0) != Op_LocalValPtr_Deref || word(1) != local) return nullptr;
+  TValue bound;
+  switch (word(3)) {
+    case Op_Push:
+      if (word(4) != vtInt) return nullptr;
+      bound = TValue::Int(static_cast<int32_t>(word(5)));
+      break;
+    case Op_LocalValPtr_Deref: bound = *fp->Local(static_cast<int32_t>(word(4))); break;
+    case Op_ArgValPtr_Deref:
+      if (word(4) >= fp->argCount) return nullptr;
+      bound = self[-static_cast<int32_t>(word(4) + 1)];
+      break;
+    default: return nullptr;
+  }
+  uint32_t op = word(6);
+  if (op - Op_GT >= 6u || word(7) != Op_JumpZero) return nullptr;
+  int32_t d;
+  if (bound.tag == vtInt) {
+    d = static_cast<int32_t>(static_cast<uint32_t>(i) - static_cast<uint32_t>(bound.i));
+  } else if (bound.tag == vtFloat) {
+    float f = static_cast<float>(i) - bound.f;
+    if (f != f) return nullptr;  // NaN: the comparison's own rules
+    d = (f > 0) - (f < 0);
+  } else {
+    return nullptr;
+  }
+  if (CompareHolds(op, d)) return test + 36;
+  return test + 28 + static_cast<int32_t>(word(8));
 }
 
 [[noreturn]] void StackOverflow() { throw ERuntimeError(Msg("Stack Overflow.")); }
@@ -488,7 +618,7 @@ void Execute(TProcess* process) {
     }
     CASE(Op_SMemberValPtr) {
       TValue v = *sp;
-      TValue* field = IndexedField(v, W(1));
+      TValue* field = WritableIndexedField(v, W(1));
       if (UNLIKELY(!field)) {
         SYNCED(field = MissingIndexedField(p, v, fp, self, W(1)));
       }
@@ -500,6 +630,7 @@ void Execute(TProcess* process) {
       TValue v = *sp;
       TValue* field;
       SYNCED(field = NamedField(p, v, WI(1), CACHE(2)));
+      if (UNLIKELY(WI(1) == kNameDeadFlag || WI(1) == kNameProcessHandle)) NoteWatchedWrite();
       *sp = TValue::Ref(field);
       Release(v);
       ADVANCE(12);
@@ -513,6 +644,15 @@ void Execute(TProcess* process) {
         TValue* local = fp->Local(WI(1));
         if (LIKELY(local->tag == vtInt)) {
           *local = TValue::Int(static_cast<int32_t>(static_cast<uint32_t>(local->i) + W(4)));
+          // A counting loop's step: the jump back and the loop's test of this
+          // local with its Op_JumpZero join it, nine instructions in all.
+          if (W(7) == Op_Jump && steps >= 9) {
+            if (const uint8_t* next = CountingLoopTest(pc + 28 + WI(8), W(1), local->i, fp, self)) {
+              steps -= 9;
+              pc = next;
+              DISPATCH();
+            }
+          }
           steps -= 4;
           DISPATCH_AT(28);
         }
@@ -533,7 +673,7 @@ void Execute(TProcess* process) {
     }
     CASE(Op_PushThis_SMemberValPtr) {
       CHECK_PUSH(1);
-      TValue* field = IndexedField(*self, W(2));
+      TValue* field = WritableIndexedField(*self, W(2));
       if (UNLIKELY(!field)) {
         SYNCED(field = MissingIndexedField(p, *self, fp, self, W(2)));
       }

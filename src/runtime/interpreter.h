@@ -39,6 +39,11 @@ struct TInterpreterState {
   bool preemptReporting = true;
   // The last warning shown: the same warning twice in a row is shown once.
   std::string lastWarning;
+  // Bumped whenever an element of the frame's lists may have come to need
+  // dropping: a process halted, a script wrote a field the kernel's halted and
+  // isDead read (_p, _dead), or a class was recompiled. The drop passes skip a
+  // list that was clean at the last bump (boot_natives.cpp).
+  uint64_t dropEpoch = 1;
 };
 extern TInterpreterState gInterpreter;
 
@@ -63,6 +68,8 @@ void Run(TProcess* p, int32_t budget);
 void EndSlice(TProcess* p);
 void Suspend(TProcess* p);
 void Halt(TProcess* p);
+// Sets the halted flag (and bumps the drop epoch) without ending a slice.
+void MarkHalted(TProcess* p);
 void Warn(TProcess* p, const std::string& text);
 TTrace Trace(TProcess* p);
 

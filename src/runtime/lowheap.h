@@ -53,7 +53,7 @@ inline void MarkHostObject(const void* p, bool live) {
     gLowHeap.liveBits[g >> 6] &= ~bit;
 }
 
-inline bool IsMarkedHostObject(uint32_t ref) {
+__attribute__((always_inline)) inline bool IsMarkedHostObject(uint32_t ref) {
   const char* p = FromRef<const char>(ref);
   if (p < gLowHeap.base || p >= gLowHeap.top || (ref & 7)) return false;
   std::size_t g = static_cast<std::size_t>(p - gLowHeap.base) / 8;

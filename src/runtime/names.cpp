@@ -42,7 +42,7 @@ struct NameTable {
 
   NameTable() {
     byFolded.reserve(1024);
-    for (const char* n : {"_body", "gc_mark", "_generator", "_errorHook"}) Add(LowerSjis(n), n);
+    for (const char* n : {"_body", "gc_mark", "_generator", "_errorHook", "_dead", "_p"}) Add(LowerSjis(n), n);
   }
   int32_t Add(std::string folded, std::string_view text) {
     int32_t id = static_cast<int32_t>(byId.size());

@@ -10,7 +10,14 @@
 namespace mevok {
 
 // Ids fixed at table creation.
-enum : int32_t { kNameBody = 0, kNameGcMark = 1, kNameGenerator = 2, kNameErrorHook = 3 };
+enum : int32_t {
+  kNameBody = 0,
+  kNameGcMark = 1,
+  kNameGenerator = 2,
+  kNameErrorHook = 3,
+  kNameDeadFlag = 4,       // _dead, a game object's "dead" mark
+  kNameProcessHandle = 5,  // _p, a Process object's host process
+};
 
 int32_t Intern(std::string_view text);
 const std::string& NameOf(int32_t id);  // empty text for an unknown id

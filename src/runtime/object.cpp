@@ -29,7 +29,7 @@ void ReleasedToZeroOrBelow(TScriptObject* o) {
   o->Class()->NoteReusable(o->poolIndex);
 }
 
-void ReleaseQuietly(const TValue& v) {
+void ReleaseQuietlyToZero(const TValue& v) {
   try {
     Release(v);
   } catch (const ERuntimeError&) {

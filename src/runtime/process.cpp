@@ -83,12 +83,12 @@ TProcess* CreateProcessFor(TScriptObject* o, TFunction* func, const std::vector<
     const TCodeBlock* body = o->Class()->bodyCode.get();
     p->pc = body ? body->Start() : nullptr;
     // A class without body code has nothing to run.
-    if (!body) p->halted = 1;
+    if (!body) MarkHalted(p);
   } else {
     for (int32_t i = 0; i < m; ++i) *F->Local(i) = TValue::Null();
     p->sp = &F->local0 - (m - 1);
     p->pc = fn->CodeStart();
-    if (!p->pc) p->halted = 1;
+    if (!p->pc) MarkHalted(p);
   }
   return p;
 }

@@ -101,7 +101,13 @@ inline void Release(const TValue& v) {
 }
 // Release for teardown: a count that was already wrong stays at -1 and the
 // teardown goes on.
-void ReleaseQuietly(const TValue& v);
+void ReleaseQuietlyToZero(const TValue& v);
+inline void ReleaseQuietly(const TValue& v) {
+  if (v.tag == vtObject && v.obj()->refCount > 1)
+    --v.obj()->refCount;
+  else
+    ReleaseQuietlyToZero(v);
+}
 
 // A reference (what `x += 1` or `x++` leaves as its value) stands for the value
 // it refers to wherever a value is stored: a cell never keeps a reference,

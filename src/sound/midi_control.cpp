@@ -38,9 +38,10 @@ void TMidiControl::Send(char command, const std::string& argument) const {
 void TMidiControl::Stop() {
   if (child_ > 0) {
     Send('X', "");
-    // It looks at the signal file ten times a second, once it has read the
-    // sound font a first file needs; one that does not answer within three
-    // seconds is ended.
+    // It looks at the signal file ten times a second; SIGUSR1 makes it look
+    // now (one not yet listening simply ends). One busy reading the sound
+    // font a first file needs and not answering within three seconds is ended.
+    kill(child_, SIGUSR1);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (waitpid(child_, nullptr, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() >= until) {
@@ -48,7 +49,7 @@ void TMidiControl::Stop() {
         waitpid(child_, nullptr, 0);
         break;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     child_ = 0;
   }

@@ -11,7 +11,28 @@
 
 namespace mevok {
 
+namespace {
+
+// Whether the renderer draws through OpenGL that Mesa runs on the CPU (a
+// display without a GPU: Xvfb, a virtual machine, a remote desktop): its
+// threads cost far more than SDL's own software renderer for the same frame.
+bool OpenGlInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using TGetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER, of the current context
+  if (!name) return false;
+  const char* text = reinterpret_cast<const char*>(name);
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (std::strstr(text, soft)) return true;
+  return false;
+}
+
+}  // namespace
+
 TSdlWindow::~TSdlWindow() {
+  SDL_DelEventWatch(&TSdlWindow::WatchExposure, this);
   if (statusTexture_) SDL_DestroyTexture(statusTexture_);
   if (pausedTexture_) SDL_DestroyTexture(pausedTexture_);
   if (texture_) SDL_DestroyTexture(texture_);
@@ -46,11 +67,21 @@ bool TSdlWindow::Open(const TWindowOptions& options, int width, int height, std:
     return false;
   }
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ && OpenGlInSoftware(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  if (!renderer_) {
+    // SDL's software renderer into the window's own surface, which must then
+    // be the display's framebuffer, not a texture of another renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) {
     *error = SDL_GetError();
     return false;
   }
+  SDL_AddEventWatch(&TSdlWindow::WatchExposure, this);
   GameAreaResized(width, height);
   return texture_ != nullptr || (*error = SDL_GetError(), false);
 }
@@ -169,18 +200,57 @@ TSdlWindow::TLayout TSdlWindow::Layout() const {
   return l;
 }
 
+int TSdlWindow::WatchExposure(void* self, SDL_Event* e) {
+  auto* w = static_cast<TSdlWindow*>(self);
+  if (e->type == SDL_WINDOWEVENT && w->window_ && e->window.windowID == SDL_GetWindowID(w->window_))
+    w->shown_.valid = false;  // exposed, resized, restored...: the next frame is drawn whatever it holds
+  return 1;
+}
+
+bool TSdlWindow::SameAsShown(const TSurface& frame, int width, int height, const TLayout& l) const {
+  if (!shown_.valid || shown_.width != width || shown_.height != height || shown_.drawW != l.drawW ||
+      shown_.drawH != l.drawH || shown_.background != BackgroundPixel() || shown_.barVisible != statusBarVisible_ ||
+      shown_.pausedMark != pausedMark_)
+    return false;
+  for (int i = 0; i < 3; ++i)
+    if (shown_.status[i] != status_[i]) return false;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    if (std::memcmp(frame.Row(y), shown_.pixels.data() + y * rowBytes, rowBytes) != 0) return false;
+  return true;
+}
+
+void TSdlWindow::KeepShown(const TSurface& frame, int width, int height, const TLayout& l) {
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  shown_.pixels.resize(rowBytes * height);
+  for (int y = 0; y < height; ++y) std::memcpy(shown_.pixels.data() + y * rowBytes, frame.Row(y), rowBytes);
+  shown_.width = width;
+  shown_.height = height;
+  shown_.drawW = l.drawW;
+  shown_.drawH = l.drawH;
+  shown_.background = BackgroundPixel();
+  shown_.barVisible = statusBarVisible_;
+  shown_.pausedMark = pausedMark_;
+  for (int i = 0; i < 3; ++i) shown_.status[i] = status_[i];
+  shown_.valid = true;
+}
+
 void TSdlWindow::Present(const TSurface& frame, int width, int height) {
   if (!renderer_) return;
   if (width != gameW_ || height != gameH_) GameAreaResized(width, height);
   frame.Flush();
+  // A frame like the one on screen is not sent again: with a software
+  // renderer, scaling and sending it is most of a frame's cost.
+  TLayout layout = Layout();
+  if (SameAsShown(frame, width, height, layout)) return;
+  KeepShown(frame, width, height, layout);
   SDL_UpdateTexture(texture_, nullptr, frame.Row(0), frame.Stride());
   uint32_t bg = BackgroundPixel();
   SDL_SetRenderDrawColor(renderer_, bg >> 16 & 0xFF, bg >> 8 & 0xFF, bg & 0xFF, 255);
   SDL_RenderClear(renderer_);
-  TLayout l = Layout();
-  SDL_RenderCopy(renderer_, texture_, nullptr, &l.dest);
-  if (pausedMark_) DrawPausedMark(l);
-  DrawStatusBar(l);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &layout.dest);
+  if (pausedMark_) DrawPausedMark(layout);
+  DrawStatusBar(layout);
   SDL_RenderPresent(renderer_);
 }
 

@@ -1,6 +1,8 @@
 // The game window: an SDL window showing the game area through one streaming
 // texture, scaled by a whole factor with sharp pixels and centred on margins
-// of $bgcolor (or stretched over the whole window with the fill scale).
+// of $bgcolor (or stretched over the whole window with the fill scale). On a
+// display whose OpenGL runs on the CPU, SDL's software renderer draws into
+// the window's own surface; a frame like the one shown is not sent again.
 // High-DPI displays get their real pixel size. Window pixels map back to game
 // coordinates through the same factor and offsets.
 #pragma once
@@ -10,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/screen.h"
 
@@ -68,6 +71,20 @@ class TSdlWindow : public TPresenter {
   void DrawStatusBar(const TLayout& l);
   void DrawPausedMark(const TLayout& l);
   void FitWindowToGame();
+  // What the window shows now, so that the same frame is not presented twice.
+  struct TShown {
+    bool valid = false;
+    int width = 0, height = 0, drawW = 0, drawH = 0;
+    uint32_t background = 0;
+    bool barVisible = false;
+    bool pausedMark = false;
+    std::string status[3];
+    std::vector<uint8_t> pixels;
+  };
+  bool SameAsShown(const TSurface& frame, int width, int height, const TLayout& l) const;
+  void KeepShown(const TSurface& frame, int width, int height, const TLayout& l);
+  static int WatchExposure(void* self, SDL_Event* e);
+  TShown shown_;
 
   TWindowOptions options_;
   SDL_Window* window_ = nullptr;

@@ -63,5 +63,43 @@ TEST(SdlWindow, ScaledWindowMapsItsPixelsBackToTheGame) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+TEST(SdlWindow, AFrameLikeTheShownOneIsNotSentAgainUntilTheWindowIsExposed) {
+  if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
+  {
+    TSdlWindow window;
+    TWindowOptions options;
+    options.scale = 1;
+    options.statusBar = false;
+    std::string error;
+    ASSERT_TRUE(window.Open(options, 40, 30, &error)) << error;
+    SDL_Surface* shown = SDL_GetWindowSurface(window.Window());
+    ASSERT_NE(shown, nullptr) << SDL_GetError();
+    ASSERT_EQ(shown->format->BytesPerPixel, 4);
+    auto onScreen = [&] { return static_cast<const uint32_t*>(shown->pixels)[5 * shown->pitch / 4 + 5] & 0xFFFFFF; };
+    TSurface frame(40, 30);
+    frame.Fill({0, 0, 40, 30}, 0xFF112233);
+    window.Present(frame, 40, 30);
+    EXPECT_EQ(onScreen(), 0x112233u);
+    // What is on screen now is not the frame: only a present that is not skipped shows it again.
+    SDL_FillRect(shown, nullptr, 0x445566);
+    window.Present(frame, 40, 30);
+    EXPECT_EQ(onScreen(), 0x445566u) << "the same frame was sent again";
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(window.Window());
+    SDL_PushEvent(&exposed);
+    window.Present(frame, 40, 30);
+    EXPECT_EQ(onScreen(), 0x112233u) << "an exposed window was left as it was";
+    SDL_FillRect(shown, nullptr, 0x445566);
+    frame.Fill({39, 29, 40, 30}, 0xFF000000);  // one pixel far from the probe
+    window.Present(frame, 40, 30);
+    EXPECT_EQ(onScreen(), 0x112233u) << "a changed frame was not sent";
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace
 }  // namespace mevok

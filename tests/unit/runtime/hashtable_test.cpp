@@ -327,6 +327,26 @@ class TBucketScanModel {
 // with equal byte sums, numbers as texts, 1 and 1.0, 0.0 and -0.0, floats that
 // an integer rounds to, an object and the text of its name, null and "",
 // texts longer than a hashing step that differ only after it.
+TEST_F(HashTables, DestroyReleasesWhatEntriesHoldAtTheEndWhateverTheyHeldBefore) {
+  TValue o = Str("o"), p = Str("p");
+  auto* t = new THashtable();
+  t->Put(TValue::Int(1), TValue::Int(2));
+  t->Put(TValue::Int(2), o);
+  t->Put(TValue::Int(3), o);
+  t->Put(TValue::Int(3), TValue::Int(0));  // an object replaced by a number
+  t->Put(TValue::Int(4), TValue::Int(0));
+  t->Put(TValue::Int(4), p);  // a number replaced by an object
+  t->Put(o, TValue::Int(7));
+  t->Put(p, p);
+  Release(t->Remove(TValue::Int(2)));
+  t->Put(TValue::Int(5), TValue::Int(5));  // takes the removed entry's place
+  EXPECT_EQ(Count(o), 2);
+  EXPECT_EQ(Count(p), 4);
+  delete t;
+  EXPECT_EQ(Count(o), 1);
+  EXPECT_EQ(Count(p), 1);
+}
+
 TEST_F(HashTables, AgreeWithABucketScanOnKeysThatMeetOddly) {
   TScriptObject* array = k.NewArray({});
   ++array->refCount;

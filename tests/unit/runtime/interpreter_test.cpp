@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -386,6 +387,79 @@ TEST(Slices, ASliceOfNStepsEndsWhereNSingleStepsEnd) {
       }
     }
     EXPECT_GT(steps, 20);
+  }
+  EXPECT_TRUE(k.reporter.errors.empty());
+}
+
+TEST(Slices, CountingLoopsStopAfterEachOfTheirInstructions) {
+  // f(n) { var i, x, k, j; r = 0; x = 2.5; k = 3; j = 0;
+  //        for (i = 0; i < n; i++) r += 1;        for (i = 0; i <= x; i++) r += 10;
+  //        for (i = 5; i != k; i += -1) r += 100; for (i = 0; i < 2; i++) r += 1000;
+  //        for (i = 0; j < 2; i++) j += 1;        s = i; return null; }
+  // (The step, the jump back and the loop's test of the same local, against
+  // an argument, a local holding a number or a constant, run as one step when
+  // the slice has room; the last loop tests another local and never does.)
+  TMiniKernel k;
+  TClassRecord* c = k.NewClass("Loops", k.object, {"r", "s"});
+  TAsm code;
+  code.OwnField(0).PushInt(0).Op(Op_Subst).Op(Op_Pop);
+  code.Local(1).PushFloat(2.5f).Op(Op_Subst).Op(Op_Pop);
+  code.Local(2).PushInt(3).Op(Op_Subst).Op(Op_Pop);
+  code.Local(3).PushInt(0).Op(Op_Subst).Op(Op_Pop);
+  struct Loop {
+    int from, step;
+    std::function<void(TAsm&)> bound;
+    TOpcode test;
+    int add;
+    int counter = 0;
+  };
+  const Loop loops[] = {
+      {0, 1, [](TAsm& a) { a.ArgValue(0); }, Op_LT, 1},
+      {0, 1, [](TAsm& a) { a.LocalValue(1); }, Op_LTE, 10},
+      {5, -1, [](TAsm& a) { a.LocalValue(2); }, Op_NEQ, 100},
+      {0, 1, [](TAsm& a) { a.PushInt(2); }, Op_LT, 1000},
+      {0, 1, [](TAsm& a) { a.PushInt(2); }, Op_LT, 0, 3},
+  };
+  for (const Loop& l : loops) {
+    auto top = code.NewLabel(), end = code.NewLabel();
+    code.Local(0).PushInt(l.from).Op(Op_Subst).Op(Op_Pop);
+    code.Bind(top).LocalValue(l.counter);
+    l.bound(code);
+    code.Op(l.test).Jump(Op_JumpZero, end);
+    if (l.add)
+      code.OwnField(0).PushInt(l.add).Op(Op_AddSubst).Op(Op_Pop);
+    else
+      code.Local(3).PushInt(1).Op(Op_AddSubst).Op(Op_Pop);
+    code.Local(0).PushInt(l.step).Op(Op_AddSubst).Op(Op_Pop).Jump(Op_Jump, top).Bind(end);
+  }
+  code.OwnField(1).LocalValue(0).Op(Op_Subst).Op(Op_Pop);
+  code.PushNull().Op(Op_Ret);
+  TNormalFunction* f = k.AddMethod(c, "f", code, {"n"}, {"i", "x", "k", "j"});
+
+  for (int n : {3, 0}) {
+    SCOPED_TRACE(n);
+    int steps = 0;
+    for (bool done = false; !done; ++steps) {
+      TScriptObject* stepped = c->NewInstance();
+      TProcess* one = k.Spawn(stepped, f, {TValue::Int(n)});
+      for (int i = 0; i < steps + 1 && !one->halted; ++i) mevok::Run(one, 1);
+      TScriptObject* sliced = c->NewInstance();
+      TProcess* whole = k.Spawn(sliced, f, {TValue::Int(n)});
+      mevok::Run(whole, steps + 1);
+      ASSERT_EQ(whole->halted, one->halted) << "budget " << steps + 1;
+      done = whole->halted;
+      if (!done) {
+        EXPECT_EQ(whole->pc, one->pc) << "budget " << steps + 1;
+        EXPECT_EQ(whole->sliceSteps, steps + 1);
+      }
+      k.RunToEnd(one);
+      k.RunToEnd(whole);
+      for (TScriptObject* o : {stepped, sliced}) {
+        EXPECT_EQ(TextOf(o->Field(0)), std::to_string(2230 + n)) << "budget " << steps + 1;
+        EXPECT_EQ(TextOf(o->Field(1)), "2") << "budget " << steps + 1;
+      }
+    }
+    EXPECT_GT(steps, 100);
   }
   EXPECT_TRUE(k.reporter.errors.empty());
 }
