@@ -1,6 +1,6 @@
 // What the player asks of the machine it runs on, beside presenting a frame
 // (TPresenter, graphics/screen.h) and the sound device (TAudioDevice,
-// sound/audio_device.h): time and sleep, the input events, waiting for them,
+// audio_device.h): time and sleep, the input events, waiting for them,
 // ending the run, typed text and the clipboard.
 //
 // One backend per folder below this one: desktop/ (SDL2), headless/ (the

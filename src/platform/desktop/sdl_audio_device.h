@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "sound/audio_device.h"
+#include "platform/audio_device.h"
 
 namespace mevok {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <functional>
 
-#include "sound/audio_device.h"
+#include "platform/audio_device.h"
 
 namespace mevok {
 
