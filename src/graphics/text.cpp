@@ -1,7 +1,11 @@
 #include "text.h"
 
 #include <cairo-ft.h>
+#ifdef MEVOK_NO_FONTCONFIG
+#include "host/dialogs/bundled_face.h"
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <cmath>
 #include <map>
@@ -20,6 +24,13 @@ cairo_font_face_t* FaceFor(const TFontStyle& style) {
   static std::map<std::tuple<std::string, bool, bool>, cairo_font_face_t*> faces;
   auto key = std::make_tuple(style.face, style.bold, style.italic);
   if (auto it = faces.find(key); it != faces.end()) return it->second;
+#ifdef MEVOK_NO_FONTCONFIG
+  cairo_font_face_t* face = BundledFace(style.bold, style.italic);
+  if (!face) {
+    face = cairo_toy_font_face_create(kFallbackFace, style.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                                      style.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  }
+#else
   FcPattern* pattern = FcPatternCreate();
   std::string family = ToUtf8(style.face);
   if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -39,6 +50,7 @@ cairo_font_face_t* FaceFor(const TFontStyle& style) {
     face = cairo_toy_font_face_create(kFallbackFace, style.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                                       style.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   }
+#endif
   faces[key] = face;
   return face;
 }

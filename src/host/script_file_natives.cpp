@@ -3,6 +3,7 @@
 // is argument 1 of every native that uses one; a handle that is not a live
 // stream of the right kind makes the native do nothing (eof answers 1).
 #include <sys/stat.h>
+#include <unistd.h>
 #include "runtime/natives.h"
 
 #include <algorithm>

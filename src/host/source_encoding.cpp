@@ -45,7 +45,7 @@ std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, uint32_t* cp) {
 // One character (its UTF-8 bytes) in CP932, or empty when CP932 has none.
 class TCp932Encoder {
  public:
-  TCp932Encoder() : cd_(iconv_open("CP932", "UTF-8")) {}
+  TCp932Encoder() : cd_(iconv_open(kCp932Charset, "UTF-8")) {}
   ~TCp932Encoder() {
     if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
   }
