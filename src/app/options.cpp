@@ -39,6 +39,12 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       if (!value(a, &o.recordAudio)) return std::nullopt;
     } else if (a == "--script") {
       if (!value(a, &o.script)) return std::nullopt;
+    } else if (a == "--export-web") {
+      if (!value(a, &o.exportGame)) return std::nullopt;
+      if (!value(a, &o.exportOut)) {
+        *error = "--export-web needs a game and an output folder";
+        return std::nullopt;
+      }
     } else if (a == "--scale") {
       std::string n;
       if (!value(a, &n)) return std::nullopt;
@@ -104,6 +110,8 @@ std::string UsageText() {
          "  --script FILE           compile FILE as one class and run its body, then exit\n"
          "                          (0 normal end, 1 did not compile or boot failed, 2 runtime error)\n"
          "  --record-audio FILE.wav write every sample played to a WAV file\n"
+         "  --export-web GAME OUT   write the game (a project, a page or a game folder) as a web\n"
+         "                          page: the folder OUT of static files, and OUT.zip\n"
          "  --help, --version       this text; the version\n"
          "  FULLSCREEN              full-screen mode (the first argument)\n";
 }

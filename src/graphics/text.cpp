@@ -58,6 +58,9 @@ cairo_font_face_t* FaceFor(const TFontStyle& style) {
 double PixelsOf(int points) { return points * 96.0 / 72.0; }
 
 void SetFont(cairo_t* cr, const TFontStyle& style, int points) {
+#ifdef MEVOK_NO_FONTCONFIG
+  cairo_set_font_options(cr, BundledFaceOptions());
+#endif
   cairo_set_font_face(cr, FaceFor(style));
   cairo_set_font_size(cr, PixelsOf(points));
 }

@@ -31,4 +31,15 @@ inline cairo_font_face_t* BundledFace(bool bold, bool italic) {
   return face;
 }
 
+// The font options fontconfig gives this face on the desktop (slight
+// hinting), so that its text is drawn with the same pixels.
+inline const cairo_font_options_t* BundledFaceOptions() {
+  static cairo_font_options_t* const options = [] {
+    cairo_font_options_t* o = cairo_font_options_create();
+    cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
+    return o;
+  }();
+  return options;
+}
+
 }  // namespace mevok

@@ -17,3 +17,5 @@ add_executable(mevok-node main.cpp)
 target_link_libraries(mevok-node PRIVATE mevok_app)
 set_target_properties(mevok-node PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_options(mevok-node PRIVATE ${web_common} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+# The page that --export-web fills in, beside the player it loads.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html.in COPYONLY)
