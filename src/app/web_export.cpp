@@ -154,15 +154,18 @@ class TZip {
 };
 
 // The folder holding the web player (mevok.js, mevok.wasm, index.html.in):
-// $MEVOK_WEB_PLAYER, an installed player's web/ in its program folder, or the
-// web build of this source tree.
+// $MEVOK_WEB_PLAYER when set (and then only that one), else an installed
+// player's web/ in its program folder, else the web build of this source tree.
 fs::path WebPlayerFolder(const std::string& home) {
   std::vector<fs::path> candidates;
-  if (const char* env = std::getenv("MEVOK_WEB_PLAYER"); env && *env) candidates.emplace_back(env);
-  candidates.push_back(fs::path(home) / "web");
+  if (const char* env = std::getenv("MEVOK_WEB_PLAYER"); env && *env) {
+    candidates.emplace_back(env);
+  } else {
+    candidates.push_back(fs::path(home) / "web");
 #ifdef MEVOK_WEB_PLAYER_DIR
-  candidates.emplace_back(MEVOK_WEB_PLAYER_DIR);
+    candidates.emplace_back(MEVOK_WEB_PLAYER_DIR);
 #endif
+  }
   for (const fs::path& c : candidates)
     if (fs::exists(c / "mevok.wasm") && fs::exists(c / "mevok.js") && fs::exists(c / "index.html.in")) return c;
   return {};
