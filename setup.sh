@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the player, its tests and its benchmarks need.
+# Installs the Debian packages the player needs to build and play:
+#   ./setup.sh           the player's build and run-time packages (what ./play.sh needs)
+#   ./setup.sh --tests   also those of the tests, benchmarks and fuzzing (what ./test.sh needs)
 # Packages that are already installed are skipped, so running it again is cheap.
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ninja-build
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev
   libsdl2-dev libsdl2-image-dev
   libcairo2-dev libfontconfig-dev libfreetype-dev fonts-ipafont-gothic
   libonig-dev
   libfluidsynth-dev fluid-soundfont-gm
-  lua5.4 liblua5.4-dev python3 perl hyperfine time
-  sox
-  xvfb xdotool x11-apps xclip
-  clang libclang-rt-14-dev
 )
+if [[ ${1:-} == --tests ]]; then
+  packages+=(
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    lua5.4 liblua5.4-dev python3 perl hyperfine time
+    sox
+    xvfb xdotool x11-apps xclip
+    clang libclang-rt-14-dev
+    dpkg-dev file
+  )
+elif [[ $# -gt 0 ]]; then
+  echo "usage: setup.sh [--tests]" >&2
+  exit 1
+fi
 
 missing=()
 for p in "${packages[@]}"; do

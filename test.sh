@@ -3,7 +3,7 @@
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
-./setup.sh
+./setup.sh --tests
 jobs=$(nproc)
 
 # MEVOK_WERROR=1 (set by CI) makes every warning an error.
@@ -12,7 +12,7 @@ if [[ ${MEVOK_WERROR:-0} == 1 ]]; then werror=-DMEVOK_WERROR=ON; fi
 
 run_suite() {  # build-folder, extra cmake arguments...
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$werror" "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMEVOK_TESTS=ON -DMEVOK_BENCH=ON "$werror" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs")
 }

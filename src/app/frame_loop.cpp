@@ -36,6 +36,7 @@ bool TFrameLoop::Idle() {
   if (!autoRun || debuggerStop || !gRootProcess || insideFrame || (gSwitches.pauseWhenInactive && !active)) {
     // Idle: the clock follows real time, so nothing is caught up afterwards.
     nextFrameTime = clock_.NowMs();
+    if (!insideFrame && gHost.frameEnded) gHost.frameEnded();
     if (!design && !paused) {
       paused = true;
       if (gHost.runSnippet) gHost.runSnippet("if($frameManager) $frameManager.doPause();");
@@ -84,6 +85,7 @@ void TFrameLoop::RunFrames() {
       SetGlobal("$_doDraw", TValue::Int(0));
     }
     if (gRootProcess) Run(gRootProcess, kStepBudget);
+    if (gHost.frameEnded) gHost.frameEnded();
     ++framesRun;
     drewLast = drawingFrame;
     if (ProjectManager().HasPendingPage()) break;

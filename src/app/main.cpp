@@ -1,4 +1,5 @@
 // The player's entry point: reads the command line and runs a script or a game.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 
 int main(int argc, char** argv) {
   using namespace mevok;
+  // Writing past the file size limit fails like a full disk (and is reported)
+  // instead of killing the player.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   std::optional<TOptions> options = ParseOptions(args, &error);

@@ -20,6 +20,7 @@
 #include "player_reporter.h"
 #include "player_ui.h"
 #include "sound_wiring.h"
+#include "stop_signals.h"
 #include "resources/markup/markup_file.h"
 #include "resources/page.h"
 #include "resources/page_hash.h"
@@ -88,7 +89,11 @@ void FillPlayerServices() {
   gHost.enumerateFiles = [] {
     return static_cast<int32_t>(HashSumOf(gRootResource ? gRootResource->Resolve("project") : nullptr));
   };
-  gHost.storeAutoLoadPage = [](const std::string& path) { SetCookie("AutoLoadPage", path); };
+  // Kept in memory: it changes at every page load and is written with the
+  // next change of a setting, or at the end.
+  gHost.storeAutoLoadPage = [](const std::string& path) {
+    if (GetCookie("AutoLoadPage") != path) Cookies().Set("AutoLoadPage", path);
+  };
 }
 
 // One turn of the game: frames as the loop finds them due, unless the menu or
@@ -123,7 +128,7 @@ int RunHeadless(const TOptions& options, TVirtualClock& clock, TScreenWiring& sc
   const double started = clock.NowMs();
   bool released = false;
   TPeriodCount count;
-  while (!gPlayer.exitRequested && (options.frames < 0 || count.Periods() < options.frames)) {
+  while (!gPlayer.exitRequested && !StopRequested() && (options.frames < 0 || count.Periods() < options.frames)) {
     clock.Advance(loop.framePeriod);
     // The hold ends once; a pause (F3) after it stays.
     if (!released && clock.NowMs() - started >= kLoaderHoldMs) released = loop.autoRun = true;
@@ -147,7 +152,8 @@ int RunWindowed(const TOptions& options, TRealClock& clock, TScreenWiring& scree
   bool released = false;
   TPeriodCount count;
   double lastTurn = started;
-  while (!gPlayer.exitRequested && !screen.QuitRequested() && (options.frames < 0 || count.Periods() < options.frames)) {
+  while (!gPlayer.exitRequested && !StopRequested() && !screen.QuitRequested() &&
+         (options.frames < 0 || count.Periods() < options.frames)) {
     double now = clock.NowMs();
     if (!released && now - started >= kLoaderHoldMs) {
       released = loop.autoRun = true;
@@ -191,6 +197,7 @@ void ConnectUi(TPlayerUi& ui, TScreenWiring& screen) {
   };
   TAppCommands& c = ui.commands;
   c.statusText = [&screen](const std::string& utf8) { screen.SetStatusText(utf8); };
+  c.pausedMark = [&screen](bool shown) { screen.SetPausedMark(shown); };
   c.writeScreenshot = [&screen](const std::string& path) { return screen.WriteFrame(path); };
   c.showStatusBar = [&screen](bool shown) { screen.SetStatusBar(shown); };
   c.applyDrawingMethod = [&screen](int method) { screen.SetDrawingMethod(method); };
@@ -223,6 +230,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   reporter.echoErrors = options.console;
   gHomeDir = home;  // the settings file lives in the program folder
   LoadCookies();
+  InstallStopSignals();
   TScreenWiring screen(options);
   std::string why;
   if (!screen.Start(reporter, &why)) {
@@ -246,7 +254,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   TRealClock realClock;
   TClock& clock = options.headless ? static_cast<TClock&>(virtualClock) : realClock;
   if (!StartSound(options, home, [&clock] { return clock.NowMs(); })) return 1;
-  if (gHost.soundOn && !gHost.soundOn()) ui.commands.ToggleSound();
+  ui.commands.SoundStarted(!gHost.soundOn || gHost.soundOn());
 
   // The start-up project and the first page.
   TProjectManager& pm = ProjectManager();
@@ -292,6 +300,7 @@ int RunPlayer(const TOptions& options, const std::string& home, TPlayerReporter&
   int status = options.headless ? RunHeadless(options, virtualClock, screen, ui) : RunWindowed(options, realClock, screen, ui);
   if (!screen.Finish() && status == 0) status = 1;
   StopSound(options.verbose);
+  Cookies().Store();
   return status != 0 ? status : reporter.errorCount > 0 ? 2 : 0;
 }
 

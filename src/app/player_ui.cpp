@@ -1,5 +1,7 @@
 #include "player_ui.h"
 
+#include <cstdlib>
+
 #include "frame_loop.h"
 #include "host/cookies.h"
 #include "host/dialogs/captions.h"
@@ -26,6 +28,16 @@ void TAppCommands::LoadSettings() {
     statusBarShown_ = false;
     if (showStatusBar) showStatusBar(false);
   }
+  int method = std::atoi(GetCookie("drawingMethod").c_str());
+  if (method >= 1 && method <= 3) {
+    drawingMethod_ = method;
+    if (applyDrawingMethod) applyDrawingMethod(method);
+  }
+}
+
+void TAppCommands::SoundStarted(bool on) {
+  soundOn_ = on && GetCookie("sound") != "0";
+  if (on && !soundOn_ && enableSound) enableSound(false);
 }
 
 bool TAppCommands::DesignMode() const { return gPage.designMode; }
@@ -40,14 +52,14 @@ void TAppCommands::Exit() {
 void TAppCommands::TogglePause() {
   if (gSwitches.disablePause || !gFrameLoop) return;
   gFrameLoop->autoRun = !gFrameLoop->autoRun;
+  if (pausedMark) pausedMark(!gFrameLoop->autoRun);
 }
 
 void TAppCommands::RestartPage() { RestartCurrentPage(); }
 
 void TAppCommands::SaveScreenshot() {
   if (!writeScreenshot) return;
-  std::string folder = ProjectManager().projectFile.empty() ? gBaseDir : ParentDir(ProjectManager().projectFile);
-  std::string path = SaveScreenshotFile(folder, writeScreenshot);
+  std::string path = SaveScreenshotFile(writeScreenshot);
   std::string line = path.empty() ? ToUtf8(Msg("The screenshot could not be saved.")) : ToUtf8(Msg("Screenshot saved: ")) + path;
   if (statusText) statusText(line);
   ConsolePrint(Sjis(line));
@@ -56,12 +68,14 @@ void TAppCommands::SaveScreenshot() {
 void TAppCommands::ToggleSound() {
   soundOn_ = !soundOn_;
   if (enableSound) enableSound(soundOn_);
+  SetCookie("sound", soundOn_ ? "1" : "0");
 }
 
 void TAppCommands::SetDrawingMethod(int method) {
   if (method < 1 || method > 3) return;
   drawingMethod_ = method;
   if (applyDrawingMethod) applyDrawingMethod(method);
+  SetCookie("drawingMethod", std::to_string(method));
 }
 
 void TAppCommands::ToggleStatusBar() {
@@ -72,14 +86,23 @@ void TAppCommands::ToggleStatusBar() {
 
 void TAppCommands::OpenHelp() {
   const std::string& target = gPlayer.helpTarget;
-  if (target.empty()) return;
-  if (FileExists(target)) {
+  std::string problem;
+  if (target.empty()) {
+    problem = Msg("This game has no help file (the project parameter helpfile names none).");
+  } else if (FileExists(target)) {
     // Windows help files have no viewer here.
-    if (LowerSjis(ExtensionOf(target)) == ".hlp") return;
-    OpenUrl(LookupPath(target));
+    if (LowerSjis(ExtensionOf(target)) == ".hlp")
+      problem = Msg("Windows help files cannot be shown: ") + target;
+    else
+      OpenUrl(LookupPath(target));
   } else if (IsOpenableAddress(target)) {
     OpenUrl(target);
+  } else {
+    problem = Msg("The help file was not found: ") + target;
   }
+  if (problem.empty()) return;
+  if (statusText) statusText(ToUtf8(problem));
+  ConsolePrint(problem);
 }
 
 void TAppCommands::OpenWebPage() {

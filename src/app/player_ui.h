@@ -22,14 +22,19 @@ class TAppCommands : public TPlayerCommands {
   std::function<int()> currentDrawingMethod;              // scripts choose one too; empty: the last chosen here
   std::function<void(bool shown)> showStatusBar;          // keeping the screen height
   std::function<void(const std::string& utf8)> statusText;  // a line on the status bar
+  std::function<void(bool shown)> pausedMark;             // the window's "Paused" mark
   std::function<bool(const std::string& path)> writeScreenshot;  // the finished frame as PNG
   std::function<void(bool on)> enableSound;               // off stops all sound
   std::string webPageAddress;                             // Help > Web Page
 
   bool startingUp = false;  // the player sets it while start-up is under way
 
-  // Start-up state: the status bar as the cookie "statusBar" asks.
+  // Start-up state: the status bar and the drawing method as the cookies
+  // "statusBar" and "drawingMethod" ask.
   void LoadSettings();
+  // Once the sound has started (on: it may play): sound stays off when the
+  // cookie "sound" is "0". Stores nothing: a missing sound device is no choice.
+  void SoundStarted(bool on);
 
   bool StartingUp() const override { return startingUp; }
   bool DesignMode() const override;

@@ -39,6 +39,9 @@ TScreenWiring::~TScreenWiring() {
 bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
   reporter.onOutput = [] { Screen().BusyIndicator(false); };
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  // SIGINT and SIGTERM are the player's own (app/stop_signals.h): SDL's
+  // handlers would turn them into a quit event that a headless run never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     std::fprintf(stderr, "mevok: no joysticks: %s\n", SDL_GetError());
   if (const char* file = SDL_getenv("SDL_GAMECONTROLLERCONFIG_FILE")) SDL_GameControllerAddMappingsFromFile(file);
@@ -77,6 +80,8 @@ bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
 
 void TScreenWiring::BeforeBoot() {
   gHost.keyDown = [](int vk) { return Keyboard().IsDown(vk); };
+  gHost.keyPressed = [](int vk) { return Keyboard().WentDown(vk); };
+  gHost.frameEnded = [] { Keyboard().EndFrame(); };
   gHost.appActive = [] { return InputEvents().active; };
   gHost.clearSprites = [] { Screen().Sprites().Clear(); };
   gHost.loadPatterns = [] { return CutBackToKernelPatterns(); };
@@ -223,6 +228,12 @@ void TScreenWiring::StartTextInput(int x, int y, int width, int height) {
 
 void TScreenWiring::StopTextInput() {
   if (window_ && SDL_IsTextInputActive()) SDL_StopTextInput();
+}
+
+void TScreenWiring::SetPausedMark(bool shown) {
+  if (!window_ || window_->PausedMark() == shown) return;
+  window_->SetPausedMark(shown);
+  if (Screen().started) Screen().Present();
 }
 
 void TScreenWiring::SetStatusText(const std::string& utf8) {

@@ -63,6 +63,9 @@ class TScreenWiring {
   // candidate window goes there), or off. Nothing headless.
   void StartTextInput(int x, int y, int width, int height);
   void StopTextInput();
+  // The window's "Paused" mark, shown at once over the last frame; nothing
+  // headless (the presented frame never holds it).
+  void SetPausedMark(bool shown);
   // The status bar's wide panel; headless the text is only kept.
   void SetStatusText(const std::string& utf8);
   const std::string& StatusText() const { return statusText_; }

@@ -10,6 +10,7 @@
 
 #include "host/cookies.h"
 #include "host/file_lookup.h"
+#include "host/user_folders.h"
 #include "options.h"
 #include "runtime/host_services.h"
 #include "runtime/natives.h"
@@ -49,6 +50,17 @@ std::string MidiPlayerProgram(const std::string& home) {
   return ec ? std::string() : (self.parent_path() / "midiPlayer2").string();
 }
 
+// One signal file per running player, in the user's runtime folder: two
+// players never steer each other's music, and a read-only program folder
+// does not matter. Empty when the folder cannot be made.
+std::string MidiSignalFile() {
+  std::error_code ec;
+  std::filesystem::path folder = UserRuntimeFolder();
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !WritableFolder(folder.string())) return std::string();
+  return (folder / ("midi-" + std::to_string(getpid()) + ".sig")).string();
+}
+
 void Refresh() {
   if (gSound) gSound->stream.Fill();
 }
@@ -82,7 +94,11 @@ bool StartSound(const TOptions& options, const std::string& home, std::function<
       ErrorReport(e.what(), {}, true);
     }
   }
-  gSound->midi.Start(MidiPlayerProgram(home), LookupPath(home + "/kernel/sig"), options.headless);
+  std::string signalFile = MidiSignalFile();
+  if (signalFile.empty())
+    std::fprintf(stderr, "mevok: cannot make the folder %s; MIDI music stays silent\n", UserRuntimeFolder().c_str());
+  else
+    gSound->midi.Start(MidiPlayerProgram(home), signalFile, options.headless);
 
   // The device stays closed until a script starts sound.
   stream.StartStreaming();
@@ -90,7 +106,6 @@ bool StartSound(const TOptions& options, const std::string& home, std::function<
   int32_t delay = std::atoi(GetCookie("WbDelay").c_str());
   if (delay > 0) stream.SetDelay(delay);
 
-  gHost.soundRefresh = Refresh;
   gHost.soundRefresh = Refresh;
   gHost.setSoundOn = [](bool on) { gSound->SetSoundOn(on); };
   gHost.soundOn = [] { return gSound->soundOn; };
@@ -107,12 +122,11 @@ void StopSound(bool verbose) {
   if (!gSound) return;
   gSound->stream.FinishRecording();
   if (gRecorder) gRecorder->Close();
-  gSound->midi.Send('X', "");
+  gSound->midi.Stop();
   if (verbose)
     std::fprintf(stderr, "mevok: audio underruns: %llu (%llu after the first second)\n",
                  static_cast<unsigned long long>(gSound->device->Underruns()),
                  static_cast<unsigned long long>(gSound->device->UnderrunsAfterFirstSecond()));
-  gHost.soundRefresh = nullptr;
   gHost.soundRefresh = nullptr;
   gHost.setSoundOn = nullptr;
   gHost.soundOn = nullptr;

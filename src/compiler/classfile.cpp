@@ -300,10 +300,12 @@ bool Install(TClassRecord* cls, TClassImage& image) {
 
 }  // namespace
 
-void SaveClassFile(TClassRecord* cls, std::ostream& out) {
+void SaveClassFile(TClassRecord* cls, std::ostream& out) { SaveClassFile(cls, out, SourceFileAge(cls->src)); }
+
+void SaveClassFile(TClassRecord* cls, std::ostream& out, int32_t sourceAge) {
   TOut o;
   o.Int(kClassFileFormat);
-  o.Int(SourceFileAge(cls->src));
+  o.Int(sourceAge);
   TClassRecord* super = cls->superclass;
   o.Str(super ? super->FullName() : std::string());
   std::vector<std::string> own;
@@ -349,14 +351,16 @@ bool LoadClassFileBytes(TClassRecord* cls, std::string_view bytes, int32_t sourc
   return Install(cls, image);
 }
 
-void SaveClassFile(TClassRecord* cls, const std::string& path) {
+void SaveClassFile(TClassRecord* cls, const std::string& path) { SaveClassFile(cls, path, SourceFileAge(cls->src)); }
+
+void SaveClassFile(TClassRecord* cls, const std::string& path, int32_t sourceAge) {
   // Written beside the target and renamed into place, so another player
   // starting at the same time never reads a half-written class file.
   std::string partial = path + ".part" + std::to_string(getpid());
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out) throw ECompileError(Msg("Class File") + cls->name + Msg(" Cannot be saved."));
-    SaveClassFile(cls, out);
+    SaveClassFile(cls, out, sourceAge);
     out.close();
     if (!out) {
       std::remove(partial.c_str());

@@ -28,6 +28,8 @@ constexpr int32_t kClassFileFormat = 12700;
 // Writes cls (compiled) in the format above; a failing stream raises
 // "Class File" + name + " Cannot be saved.".
 void SaveClassFile(TClassRecord* cls, std::ostream& out);
+// The same stamped with `sourceAge`: the source's age when its text was read.
+void SaveClassFile(TClassRecord* cls, std::ostream& out, int32_t sourceAge);
 
 // Fills the (uncompiled) cls from a class file, binds its code and sets its
 // compiled flag: true. False for a file of another format, an outdated time
@@ -43,6 +45,7 @@ bool LoadClassFileBytes(TClassRecord* cls, std::string_view bytes, int32_t sourc
 // The same on a file: saving creates or overwrites it; loading gives false
 // when it cannot be opened.
 void SaveClassFile(TClassRecord* cls, const std::string& path);
+void SaveClassFile(TClassRecord* cls, const std::string& path, int32_t sourceAge);
 bool LoadClassFile(TClassRecord* cls, const std::string& path);
 
 // The class file's name in Temp: "c127_" + src relative to homeDir, with every

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -204,14 +205,32 @@ bool TryClassFile(TClassRecord* cls) {
   return false;
 }
 
-void StoreClassFile(TClassRecord* cls) {
+// The source as it is on disk now (found ignoring case); false when it is not there.
+bool StatSource(const std::string& src, struct stat* st) {
+  return stat(src.c_str(), st) == 0 || stat(LookupPath(src).c_str(), st) == 0;
+}
+
+bool SameFileVersion(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Stores the class file of a class compiled from the source as it was at
+// `read` (stat'ed just before its text was read). A source changed since then
+// (edited during the compile) leaves no class file, so the next start compiles
+// the new text; a change after this check makes the source newer than the
+// class file, which TryClassFile refuses.
+void StoreClassFile(TClassRecord* cls, const struct stat& read) {
   std::string file = TempDir() + "/" + ClassFileName(cls->src, gHomeDir);
   try {
-    SaveClassFile(cls, file);
+    SaveClassFile(cls, file, PackFileTime(static_cast<int64_t>(read.st_mtime)));
   } catch (const std::exception& e) {
     // The cache only saves time: a class file that cannot be written is told, not fatal.
     ConsolePrint(std::string(e.what()));
+    return;
   }
+  struct stat now;
+  if (!StatSource(cls->src, &now) || !SameFileVersion(read, now)) std::remove(file.c_str());
 }
 
 // The first check of the token list that the text fails, as a syntax error
@@ -295,6 +314,8 @@ bool CompileClassSource(TClassRecord* cls, const std::function<std::string()>& r
     ConsolePrint("Compiling " + MakeRelative(cls->src, gBaseDir));
     if (TryClassFile(cls)) return true;
   }
+  struct stat read{};
+  bool dated = !cls->src.empty() && StatSource(cls->src, &read);
   std::string text;
   try {
     text = readText();
@@ -308,7 +329,7 @@ bool CompileClassSource(TClassRecord* cls, const std::function<std::string()>& r
   TCompileOutcome outcome;
   RunOnCompileStack([&] { outcome = CompileText(cls, text); });
   if (outcome.failed && report) Report(cls, outcome.message, outcome.offset);
-  if (!outcome.failed && !cls->src.empty() && cls->compiled) StoreClassFile(cls);
+  if (!outcome.failed && dated && cls->compiled) StoreClassFile(cls, read);
   return !outcome.failed;
 }
 

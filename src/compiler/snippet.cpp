@@ -1,7 +1,10 @@
 #include "snippet.h"
 
+#include <cerrno>
 #include <chrono>
-#include <fstream>
+#include <memory>
+
+#include "host/buffered_stream.h"
 
 #include "compile_class.h"
 #include "runtime/collector.h"
@@ -71,9 +74,30 @@ void TMultiEvaluator::Add(const std::string& statement) {
   entries_.push_back(statement + "\r\n$_exec_checkPoint=" + std::to_string(entries_.size()) + ";");
 }
 
-void TMultiEvaluator::SaveToFile(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary);
-  for (const auto& e : entries_) out << e << "\r\n";
+namespace {
+const char kEndMark[] = "// end of ";
+}
+
+std::string TMultiEvaluator::Text() const {
+  std::string text;
+  for (const auto& e : entries_) text += e + "\r\n";
+  // The byte count of all that comes before: a file cut anywhere lacks it.
+  return text + kEndMark + std::to_string(text.size()) + " bytes\r\n";
+}
+
+int TMultiEvaluator::SaveToFile(const std::string& path) const {
+  std::unique_ptr<TFileWriter> out = TFileWriter::Create(path);
+  if (!out) return errno ? errno : EIO;
+  std::string text = Text();
+  out->WriteBytes(text.data(), text.size());
+  out->Close();
+  return out->Failed() ? out->Error() : 0;
+}
+
+bool TMultiEvaluator::IsWhole(std::string_view text) {
+  std::size_t mark = text.rfind(kEndMark);
+  if (mark == std::string_view::npos) return false;
+  return text.substr(mark) == std::string(kEndMark) + std::to_string(mark) + " bytes\r\n";
 }
 
 void RunSnippet(const std::string& code) { EvalReport(code); }

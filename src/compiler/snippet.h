@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/value.h"
@@ -39,12 +40,18 @@ int32_t SnippetCounter();
 constexpr int kSnippetRunLimit = 1000;
 constexpr std::chrono::seconds kSnippetTimeLimit{3};
 
-// Collects statements into one script text, each followed by a progress mark.
+// Collects statements into one script text, each followed by a progress mark,
+// the whole ended by a mark that counts its bytes.
 class TMultiEvaluator {
  public:
   TMultiEvaluator();
   void Add(const std::string& statement);
-  void SaveToFile(const std::string& path) const;
+  std::string Text() const;
+  // Writes Text() in place of the file at `path`, whole or not at all
+  // (TFileWriter): 0, or the errno of what failed.
+  int SaveToFile(const std::string& path) const;
+  // Whether a text as Text() made it ends with its end mark: false for one cut short.
+  static bool IsWhole(std::string_view text);
   const std::vector<std::string>& Entries() const { return entries_; }
 
  private:

@@ -55,11 +55,10 @@ void DeclaredSize(SDL_RWops* file, const char* type, int64_t* width, int64_t* he
 
 }  // namespace
 
-std::unique_ptr<TSurface> LoadImageFile(const std::string& path) {
-  // Pictures are BMP or PNG; SDL2_image's other readers (SVG, XCF, TGA, ...)
-  // are never offered a game's file.
-  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-  if (!file) throw ERuntimeError(path + ": " + SDL_GetError());
+namespace {
+
+// Reads a picture from an open SDL stream, which it closes.
+std::unique_ptr<TSurface> LoadImage(SDL_RWops* file, const std::string& path) {
   const char* type = IsPng(file) ? "PNG" : IsBmp(file) ? "BMP" : nullptr;
   if (!type) {
     SDL_RWclose(file);
@@ -95,24 +94,58 @@ std::unique_ptr<TSurface> LoadImageFile(const std::string& path) {
   return picture;
 }
 
-bool SaveBmp(const TSurface& picture, TRect r, const std::string& path) {
+}  // namespace
+
+std::unique_ptr<TSurface> LoadImageFile(const std::string& path) {
+  // Pictures are BMP or PNG; SDL2_image's other readers (SVG, XCF, TGA, ...)
+  // are never offered a game's file.
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) throw ERuntimeError(path + ": " + SDL_GetError());
+  return LoadImage(file, path);
+}
+
+std::unique_ptr<TSurface> LoadImageBytes(const std::string& bytes, const std::string& path) {
+  SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
+  if (!file) throw ERuntimeError(path + ": " + SDL_GetError());
+  return LoadImage(file, path);
+}
+
+
+std::string BmpBytes(const TSurface& picture, TRect r) {
   r = ClipRect(r, picture.Width(), picture.Height());
   int w = std::max(r.Width(), 1), h = std::max(r.Height(), 1);
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_BGR24);
-  if (!out) return false;
+  if (!out) return {};
   SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!argb) {
     SDL_FreeSurface(out);
-    return false;
+    return {};
   }
   picture.Flush();
   for (int y = 0; y < r.Height(); ++y)
     std::memcpy(static_cast<char*>(argb->pixels) + y * argb->pitch, picture.Row(r.top + y) + r.left,
                 static_cast<std::size_t>(r.Width()) * 4);
-  bool ok = SDL_BlitSurface(argb, nullptr, out, nullptr) == 0 && SDL_SaveBMP(out, path.c_str()) == 0;
+  // Rows of whole 4-byte words after the headers (SDL writes at most a
+  // 124-byte information header).
+  std::string bytes(14 + 124 + static_cast<std::size_t>((w * 3 + 3) / 4 * 4) * h, '\0');
+  SDL_RWops* memory = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+  bool ok = memory && SDL_BlitSurface(argb, nullptr, out, nullptr) == 0 && SDL_SaveBMP_RW(out, memory, 0) == 0;
+  Sint64 size = ok ? SDL_RWtell(memory) : -1;
+  if (memory) SDL_RWclose(memory);
   SDL_FreeSurface(argb);
   SDL_FreeSurface(out);
-  return ok;
+  if (size <= 0) return {};
+  bytes.resize(static_cast<std::size_t>(size));
+  return bytes;
+}
+
+bool SaveBmp(const TSurface& picture, TRect r, const std::string& path) {
+  std::string bytes = BmpBytes(picture, r);
+  if (bytes.empty()) return false;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
 }
 
 bool SavePng(const TSurface& picture, int width, int height, const std::string& path) {

@@ -17,13 +17,24 @@ SDL_Scancode ScancodeOf(int vk);
 class TKeyboard {
  public:
   void Set(int vk, bool down) {
-    if (vk >= 0 && vk < 256) down_[vk] = down;
+    if (vk < 0 || vk >= 256) return;
+    // A repeat of a held key is no new press.
+    if (down && !down_[vk]) pressed_[vk] = true;
+    down_[vk] = down;
   }
   bool IsDown(int vk) const { return vk >= 0 && vk < 256 && down_[vk]; }
-  void ReleaseAll() { down_.fill(false); }
+  // Whether the key went down since the last frame ended, even if it is up
+  // again: a tap shorter than a frame still counts as a press.
+  bool WentDown(int vk) const { return vk >= 0 && vk < 256 && pressed_[vk]; }
+  void EndFrame() { pressed_.fill(false); }
+  void ReleaseAll() {
+    down_.fill(false);
+    pressed_.fill(false);
+  }
 
  private:
   std::array<bool, 256> down_{};
+  std::array<bool, 256> pressed_{};
 };
 
 TKeyboard& Keyboard();

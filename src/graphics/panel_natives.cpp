@@ -7,7 +7,9 @@
 #include "blit.h"
 #include "drawing_state.h"
 #include "graphics_natives.h"
+#include "host/buffered_stream.h"
 #include "host/file_lookup.h"
+#include "host/file_names.h"
 #include "host/paths.h"
 #include "host/script_files.h"
 #include "image_file.h"
@@ -24,7 +26,9 @@
 namespace mevok {
 
 std::string PanelFilePath(const std::string& given, bool create) {
-  std::string name = given.empty() ? "untitled" : given;
+  // The name on disk is UTF-8; in it no byte of a character looks like '\\'.
+  std::string name;
+  if (!DiskName(given.empty() ? "untitled" : given, &name)) return {};
   std::erase_if(name, [](char c) { return c == '\\' || c == ':' || c == '/'; });
   if (gBaseDir.empty()) return {};
   if (create) {
@@ -228,13 +232,40 @@ void NativeDraw(TValue* result, int32_t argc, int32_t) {
   Screen().Sprites().Add(std::move(s));
 }
 
+// The panel natives reach their file from a handle on the folder files, so a
+// link swapped in for the file's name leads nowhere else (folder_handle.h).
+TPlaceBeneath PanelPlace(const std::string& path) { return ConfinedPlace(path, FilesFolder(), false); }
+
+// A picture file's bytes; false when it cannot be read or is larger than any
+// picture the reader would take.
+bool ReadPictureFile(TPlaceBeneath& place, std::string* bytes) {
+  std::unique_ptr<TFileReader> in = place.folder ? TFileReader::Open(place.folder, place.name) : nullptr;
+  if (!in) return false;
+  constexpr size_t kMostBytes = size_t{300} << 20;
+  char chunk[TBufferedStream::kBufferSize];
+  for (int n; (n = in->ReadBytes(chunk, sizeof chunk)) > 0;) {
+    bytes->append(chunk, static_cast<size_t>(n));
+    if (bytes->size() > kMostBytes) return false;
+  }
+  return true;
+}
+
 void NativeSave(TValue* result, int32_t argc, int32_t) {
   if (argc < 6) return;
   TPanelPicture* p = Picture(result);
   if (!p) return;
   std::string path = PanelFilePath(TextOf(*NativeArg(result, 2)), true);
-  bool ok = !path.empty() &&
-            SaveBmp(*p->surface, {Int(result, 3), Int(result, 4), Int(result, 5), Int(result, 6)}, path);
+  bool ok = false;
+  if (TPlaceBeneath place = PanelPlace(path); place.folder) {
+    std::string bytes = BmpBytes(*p->surface, {Int(result, 3), Int(result, 4), Int(result, 5), Int(result, 6)});
+    // Like a FileWriter: the old picture stays until the new one is whole.
+    std::unique_ptr<TFileWriter> out = bytes.empty() ? nullptr : TFileWriter::Create(std::move(place.folder), place.name);
+    if (out) {
+      out->WriteBytes(bytes.data(), bytes.size());
+      out->Close();
+      ok = !out->Failed();
+    }
+  }
   ValSetInt(result, ok ? 1 : 0);
 }
 
@@ -242,14 +273,14 @@ void NativeLoad(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   TPanelPicture* old = Picture(result);
   std::string path = PanelFilePath(TextOf(*NativeArg(result, 2)), false);
-  if (path.empty() || !FileExists(path)) {
-    ValSetInt(result, 0);
-    return;
-  }
+  TPlaceBeneath place = PanelPlace(path);
+  std::string bytes;
   std::unique_ptr<TSurface> loaded;
   try {
-    loaded = LoadImageFile(path);
+    if (ReadPictureFile(place, &bytes)) loaded = LoadImageBytes(bytes, path);
   } catch (const std::exception&) {
+  }
+  if (!loaded) {
     ValSetInt(result, 0);
     return;
   }

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/msg.h"
 #include "runtime/resource.h"
+#include "runtime/sjis.h"
 
 namespace mevok {
 
 TSdlWindow::~TSdlWindow() {
   if (statusTexture_) SDL_DestroyTexture(statusTexture_);
+  if (pausedTexture_) SDL_DestroyTexture(pausedTexture_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -116,6 +119,36 @@ void TSdlWindow::DrawStatusBar(const TLayout& l) {
   SDL_RenderCopy(renderer_, statusTexture_, nullptr, &at);
 }
 
+void TSdlWindow::DrawPausedMark(const TLayout& l) {
+  const double ppp = l.pixelsPerPoint;
+  int w = static_cast<int>(kPausedMarkPoints[0] * ppp), h = static_cast<int>(kPausedMarkPoints[1] * ppp);
+  if (w <= 0 || h <= 0 || w + 8 > l.dest.w || h + 8 > l.dest.h) return;
+  if (!pausedTexture_ || pausedW_ != w || pausedH_ != h) {
+    if (pausedTexture_) SDL_DestroyTexture(pausedTexture_);
+    pausedTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!pausedTexture_) return;
+    pausedW_ = w, pausedH_ = h;
+    TSurface mark(w, h);
+    cairo_t* cr = cairo_create(mark.Cairo());
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    cairo_paint(cr);
+    cairo_select_font_face(cr, "IPAGothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 12 * ppp);
+    std::string text = ToUtf8(Msg("Paused"));
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_move_to(cr, (w - e.x_advance) / 2, h - 5 * ppp);
+    cairo_show_text(cr, text.c_str());
+    cairo_destroy(cr);
+    mark.Flush();
+    SDL_UpdateTexture(pausedTexture_, nullptr, mark.Row(0), mark.Stride());
+  }
+  int margin = static_cast<int>(4 * ppp);
+  SDL_Rect at{l.dest.x + l.dest.w - w - margin, l.dest.y + margin, w, h};
+  SDL_RenderCopy(renderer_, pausedTexture_, nullptr, &at);
+}
+
 TSdlWindow::TLayout TSdlWindow::Layout() const {
   TLayout l;
   SDL_GetRendererOutputSize(renderer_, &l.drawW, &l.drawH);
@@ -145,6 +178,7 @@ void TSdlWindow::Present(const TSurface& frame, int width, int height) {
   SDL_RenderClear(renderer_);
   TLayout l = Layout();
   SDL_RenderCopy(renderer_, texture_, nullptr, &l.dest);
+  if (pausedMark_) DrawPausedMark(l);
   DrawStatusBar(l);
   SDL_RenderPresent(renderer_);
 }

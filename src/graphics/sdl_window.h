@@ -46,6 +46,12 @@ class TSdlWindow : public TPresenter {
   void SetStatusBarVisible(bool visible);
   bool StatusBarVisible() const { return statusBarVisible_; }
   static constexpr int kStatusBarPoints = 20;
+  // A small "Paused" mark at the game area's top-right corner while the game
+  // is paused. Only the window shows it: the presented frame (screenshots)
+  // stays the game's.
+  void SetPausedMark(bool shown) { pausedMark_ = shown; }
+  bool PausedMark() const { return pausedMark_; }
+  static constexpr int kPausedMarkPoints[2] = {56, 18};  // width, height
 
   SDL_Window* Window() const { return window_; }
   int Factor() const { return factor_; }
@@ -60,6 +66,7 @@ class TSdlWindow : public TPresenter {
   int FitFactor(int availW, int availH) const;
   int StatusBarPixels(const TLayout& l) const;
   void DrawStatusBar(const TLayout& l);
+  void DrawPausedMark(const TLayout& l);
   void FitWindowToGame();
 
   TWindowOptions options_;
@@ -73,6 +80,9 @@ class TSdlWindow : public TPresenter {
   bool statusBarVisible_ = true;
   std::unique_ptr<TSurface> statusFrame_;
   SDL_Texture* statusTexture_ = nullptr;
+  bool pausedMark_ = false;
+  SDL_Texture* pausedTexture_ = nullptr;
+  int pausedW_ = 0, pausedH_ = 0;  // the texture's pixels
 };
 
 }  // namespace mevok

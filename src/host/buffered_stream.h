@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "host/folder_handle.h"
 #include "runtime/hostobject.h"
 
 namespace mevok {
@@ -44,6 +45,8 @@ class TBufferedOutputStream : public TBufferedStream {
   void Flush();
   // A write to the file failed at some point (the data after it is lost).
   bool Failed() const { return failed_; }
+  // errno of the first failure, 0 while none.
+  int Error() const { return error_; }
   // The most bytes the file may receive; a write that would pass it is dropped
   // whole and marks the stream Full.
   void SetAllowance(uint64_t bytes) { allowance_ = bytes; }
@@ -51,9 +54,11 @@ class TBufferedOutputStream : public TBufferedStream {
 
  protected:
   using TBufferedStream::TBufferedStream;
+  void Fail(int error);
 
  private:
   bool failed_ = false;
+  int error_ = 0;
   bool full_ = false;
   uint64_t written_ = 0;
   uint64_t allowance_ = UINT64_MAX;
@@ -81,20 +86,54 @@ class TFileReader : public TBufferedInputStream {
   // Opens a regular file for reading; nullptr when it cannot be opened. A
   // symbolic link as the last segment is refused (callers resolve links first).
   static std::unique_ptr<TFileReader> Open(const std::string& path);
+  // The same for the file `name` in an open folder.
+  static std::unique_ptr<TFileReader> Open(const TFileHandle& folder, const std::string& name);
 
  private:
   using TBufferedInputStream::TBufferedInputStream;
 };
 
+// Writes a file in place of another: the bytes go to a temporary file beside
+// the target (".~NAME.XXXXXX"), and only Close puts it in the target's place,
+// after syncing it, by a rename, then syncs the folder. Until then the old
+// file stays whole, also when the player is killed; a writer destroyed
+// without Close, or one whose writing failed, removes its temporary and
+// leaves the old file. A temporary left by a killed player is removed by the
+// next writer of the same file (a live writer holds a lock on its own).
 class TFileWriter : public TBufferedOutputStream {
  public:
   const char* TypeName() const override { return "TFileWriter"; }
-  // Creates the file or empties an existing one; nullptr when that fails or the
-  // path names something other than a regular file.
+  ~TFileWriter() override;
+  // A writer of the file `name` in `folder`; nullptr when the temporary
+  // cannot be made or `name` is there as something other than a regular file.
+  static std::unique_ptr<TFileWriter> Create(TFileHandle folder, const std::string& name);
+  // The same for a path, its folder opened by name.
   static std::unique_ptr<TFileWriter> Create(const std::string& path);
+  // Replaces the target with what was written; Failed() after it tells
+  // whether that happened (when not, the old file is unchanged).
+  void Close() override;
+  // The temporary's name in the target's folder (empty once closed).
+  const std::string& TemporaryName() const { return temporary_; }
+  // The name the file is known by in messages (the target's name until set).
+  const std::string& ShownName() const { return shown_.empty() ? target_ : shown_; }
+  void SetShownName(std::string name) { shown_ = std::move(name); }
+  // Whether the failure has been reported to the player already.
+  bool failureReported = false;
 
  private:
-  using TBufferedOutputStream::TBufferedOutputStream;
+  friend void DiscardOpenWriters();
+  TFileWriter(int fd, TFileHandle folder, std::string target, std::string temporary);
+  void Discard();
+
+  TFileHandle folder_;
+  std::string target_, temporary_, shown_;
 };
+
+// Removes the temporaries of all writers not closed, leaving their targets as
+// they were; runs by itself when the program exits.
+void DiscardOpenWriters();
+
+// The prefix of the temporary files of writers of `name` (".~" + name + ".").
+std::string TemporaryPrefix(const std::string& name);
 
 }  // namespace mevok

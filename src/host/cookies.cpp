@@ -1,7 +1,12 @@
 #include "host/cookies.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -52,6 +57,7 @@ void TCookieStore::LoadFile(const std::string& path) {
     return;
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  stored_ = text;
   size_t before = lines_.size();
   LoadText(text);
   int stray = 0;
@@ -70,11 +76,58 @@ std::string TCookieStore::Get(std::string_view name) const {
   return {};
 }
 
-void TCookieStore::Set(std::string_view name, std::string_view value) {
+void TCookieStore::Remove(std::string_view name) {
   std::string head = std::string(kPrefix) + std::string(name) + "=";
   for (size_t i = lines_.size(); i-- > 0;)
     if (lines_[i].compare(0, head.size(), head) == 0) lines_.erase(lines_.begin() + static_cast<long>(i));
-  lines_.push_back(head + std::string(value));
+}
+
+void TCookieStore::Set(std::string_view name, std::string_view value) {
+  Remove(name);
+  lines_.push_back(std::string(kPrefix) + std::string(name) + "=" + std::string(value));
+}
+
+namespace {
+
+// Writes text to a new file beside `path` and renames it over `path`: a reader
+// sees the old file or the new one, never a part.
+bool ReplaceFile(const std::string& path, const std::string& text) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  std::string temporary = path + ".XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < text.size();) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  // No fsync: settings are written at every page load, and a file a power
+  // cut damaged is read as far as it goes.
+  ok = fchmod(fd, 0644) == 0 && ok;
+  ok = close(fd) == 0 && ok;
+  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(temporary.c_str());
+  return ok;
+}
+
+}  // namespace
+
+void TCookieStore::Store() {
+  if (path.empty()) return;
+  // Lines that are no settings (a damaged file's) are not written again.
+  std::string text;
+  for (const std::string& line : lines_)
+    if (IsSetting(line)) text += line + "\n";
+  if (text == stored_) return;
+  if (ReplaceFile(path, text)) {
+    stored_ = std::move(text);
+  } else if (!failureReported_) {
+    failureReported_ = true;
+    ConsolePrint(path + Msg(" cannot be written; the settings are kept until the player ends."));
+  }
 }
 
 TCookieStore& Cookies() {
@@ -83,18 +136,21 @@ TCookieStore& Cookies() {
 }
 
 void LoadCookies() {
-  Cookies().Clear();
+  TCookieStore& store = Cookies();
+  store.Clear();
+  store.path.clear();
   if (gHomeDir.empty()) return;
   // An installed player's settings are the user's own.
-  if (!WritableFolder(gHomeDir)) {
-    Cookies().LoadFile(UserConfigFolder() + "/Cookies.ini");
-    return;
-  }
-  Cookies().LoadFile(LookupPath(ResolvePath("Kernel/Cookies.ini", gHomeDir)));
+  store.path = WritableFolder(gHomeDir) ? LookupPath(ResolvePath("Kernel/Cookies.ini", gHomeDir))
+                                        : UserConfigFolder() + "/Cookies.ini";
+  store.LoadFile(store.path);
 }
 
 std::string GetCookie(std::string_view name) { return Cookies().Get(name); }
 
-void SetCookie(std::string_view name, std::string_view value) { Cookies().Set(name, value); }
+void SetCookie(std::string_view name, std::string_view value) {
+  Cookies().Set(name, value);
+  Cookies().Store();
+}
 
 }  // namespace mevok

@@ -1,8 +1,9 @@
 // The cookies: the player's own settings (last page, recent pages, status bar,
-// code completion, sound delay) as "env:NAME=VALUE" lines of
-// "Kernel\Cookies.ini" in the program folder (in the user's configuration
-// folder when the program folder is read-only). Read once at start-up, changed
-// in memory only; the file is never written back.
+// drawing method, sound, code completion, sound delay) as "env:NAME=VALUE"
+// lines of "Kernel\Cookies.ini" in the program folder (in the user's
+// configuration folder when the program folder is read-only). Read once at
+// start-up; written back at each change, through a temporary file beside it
+// that replaces it whole, so the file is never seen half written.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -29,19 +30,37 @@ class TCookieStore {
   // Removes the lines that begin with "env:" + name + "=" (exact case), then
   // appends that line with the value.
   void Set(std::string_view name, std::string_view value);
+  // Removes those lines and appends none.
+  void Remove(std::string_view name);
+
+  // The file the store is written to; empty: it stays in memory.
+  std::string path;
+  // Writes the settings lines to `path` when they differ from what was read or
+  // last written. A failure is reported on the console once and changes
+  // nothing on disk.
+  void Store();
 
   const std::vector<std::string>& Lines() const { return lines_; }
-  void Clear() { lines_.clear(); }
+  void Clear() {
+    lines_.clear();
+    stored_.clear();
+    failureReported_ = false;
+  }
 
  private:
   std::vector<std::string> lines_;
+  std::string stored_;  // the file's text as read or last written
+  bool failureReported_ = false;
 };
 
 // The process-wide store.
 TCookieStore& Cookies();
-// Reads "Kernel/Cookies.ini" of HomeDir (found ignoring case) into the store.
+// Reads "Kernel/Cookies.ini" of HomeDir (found ignoring case) into the store,
+// or "Cookies.ini" of the user's configuration folder when HomeDir is
+// read-only, and makes that file the one the store is written to.
 void LoadCookies();
 std::string GetCookie(std::string_view name);
+// Set, then Store.
 void SetCookie(std::string_view name, std::string_view value);
 
 }  // namespace mevok

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -94,6 +95,22 @@ int32_t FileAge(std::string_view path) {
   std::string p = LookupPath(path);
   if (p.empty() || stat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
   return PackFileDate(st.st_mtime);
+}
+
+bool LiesWithin(std::string_view path, std::string_view folder) {
+  auto real = [](std::string_view p) {
+    std::string out;
+    if (char* r = realpath(std::string(p).c_str(), nullptr)) {
+      out = r;
+      std::free(r);
+    }
+    return out;
+  };
+  std::string file = real(path), dir = real(folder);
+  if (file.empty() || dir.empty()) return false;
+  if (file == dir) return true;
+  if (dir.back() != '/') dir += '/';
+  return file.compare(0, dir.size(), dir) == 0;
 }
 
 bool ForceFolders(std::string_view path) {

@@ -31,6 +31,13 @@ int32_t FileAge(std::string_view path);
 // Packs a time as FileAge does (exposed for the class-file and cache code).
 int32_t PackFileDate(int64_t unixSeconds);
 
+// True when `path` is `folder` or lies below it as the file system sees them:
+// both with every link resolved, compared byte for byte (two folders whose
+// names differ only in letter case are two folders here). False when either
+// cannot be resolved. For decisions about access; IsInside compares as the
+// format does, ignoring case.
+bool LiesWithin(std::string_view path, std::string_view folder);
+
 // Creates the folder `path` and its missing parents, nearest the root first.
 // True when the folder exists afterwards.
 bool ForceFolders(std::string_view path);

@@ -2,19 +2,24 @@
 // fileExists, moveFile and deleteFile of classes.lang.Object. A stream handle
 // is argument 1 of every native that uses one; a handle that is not a live
 // stream of the right kind makes the native do nothing (eof answers 1).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "runtime/natives.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "host/buffered_stream.h"
 #include "host/file_header.h"
 #include "host/file_lookup.h"
+#include "host/file_names.h"
 #include "host/host_natives.h"
 #include "host/paths.h"
 #include "host/script_files.h"
@@ -53,8 +58,13 @@ uint64_t FolderBytes(const std::string& folder) {
   namespace fs = std::filesystem;
   uint64_t total = 0;
   std::error_code ec;
-  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec) && !it->is_symlink(ec)) total += it->file_size(ec);
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    // A file that went between the listing and its size counts nothing (file_size gives -1 then).
+    std::error_code sizeError;
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    uintmax_t size = it->file_size(sizeError);
+    if (!sizeError) total += size;
+  }
   return total;
 }
 
@@ -74,13 +84,37 @@ void CheckNotFull(const TBufferedOutputStream& out) {
                         Msg(" MB to the folder files"));
 }
 
+// A file that could not be written is reported, with its name and the
+// system's reason; the old file stays. The first failure of each file opens
+// the message, later ones go to the console only.
+void ReportWriteFailure(TBufferedOutputStream& out) {
+  auto* writer = dynamic_cast<TFileWriter*>(&out);
+  if (!writer || !writer->Failed() || writer->failureReported) return;
+  writer->failureReported = true;
+  static std::set<std::string> shown;
+  std::string name = writer->ShownName();
+  bool first = shown.insert(name).second;
+  ErrorReport(name + Msg(" could not be written: ") + std::strerror(writer->Error()),
+              gInterpreter.currentProcess ? Trace(gInterpreter.currentProcess) : TTrace{}, first);
+}
+
+// After a write: the allowance stops the script, a failed write is reported.
+void CheckWritten(TBufferedOutputStream& out) {
+  ReportWriteFailure(out);
+  CheckNotFull(out);
+}
+
 // A name SafeFilePath refused, said on the console so that the game's author
 // sees why nothing was opened.
-void ReportRefusedName(std::string_view name) {
+void ReportName(const std::string& why, std::string_view name) {
   std::string shown(name.substr(0, 200));
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  Print(Msg("File name refused (a game's files stay inside its folder files): ") + shown);
+  Print(why + shown);
+}
+
+void ReportRefusedName(std::string_view name) {
+  ReportName(Msg("File name refused (a game's files stay inside its folder files): "), name);
 }
 
 
@@ -92,11 +126,20 @@ std::string FileNameArg(TValue* result) {
 
 // --- Shared stream natives ---------------------------------------------------
 
+// Closes and destroys the stream. A writer answers 1 when its file was
+// written whole and replaced the old one, 0 when writing failed (the old file
+// is unchanged); a reader answers 1.
 void NativeClose(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   if (auto* stream = StreamArg<TBufferedStream>(result, 1)) {
     stream->Close();
+    bool ok = true;
+    if (auto* out = dynamic_cast<TBufferedOutputStream*>(stream)) {
+      ReportWriteFailure(*out);
+      ok = !out->Failed();
+    }
     delete stream;
+    MoveInto(*result, TValue::Int(ok ? 1 : 0));
   }
 }
 
@@ -112,12 +155,44 @@ void NativeRead(TValue* result, int32_t argc, int32_t) {
 
 // --- FileReader, FileWriter --------------------------------------------------
 
+// The folder and name of the file a script name stands for, reached from the
+// files folder; an empty folder for a name that is refused (said on the
+// console) or whose folders are not there.
+TPlaceBeneath ScriptFilePlace(const std::string& name, bool createFolders, bool reportRefused) {
+  std::string utf8;
+  if (!DiskName(name, &utf8)) {
+    if (reportRefused) ReportName(Msg("File name refused (not Shift-JIS text, so it has no UTF-8 form): "), name);
+    return {};
+  }
+  std::string path = SafeFilePath(name);
+  TPlaceBeneath place = ConfinedPlace(path, FilesFolder(), createFolders);
+  if (reportRefused && (path.empty() || place.error == ELOOP || place.error == ENOTDIR || place.error == EACCES))
+    ReportRefusedName(name);
+  return place;
+}
+
+// What is at a place, links not followed; false when nothing is there.
+bool StatAt(const TPlaceBeneath& place, struct stat* st) {
+  return place.folder && fstatat(place.folder.Get(), place.name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The place of a file to read: under its UTF-8 name, or, when nothing is
+// there, under its Shift-JIS bytes (games unpacked from old archives).
+TPlaceBeneath ExistingScriptFilePlace(const std::string& name, bool reportRefused) {
+  TPlaceBeneath place = ScriptFilePlace(name, false, reportRefused);
+  struct stat st;
+  if (!place.folder || StatAt(place, &st)) return place;
+  std::string legacy = LegacySafeFilePath(name);
+  if (legacy.empty() || legacy == SafeFilePath(name)) return place;
+  TPlaceBeneath old = ConfinedPlace(legacy, FilesFolder(), false);
+  return StatAt(old, &st) ? std::move(old) : std::move(place);
+}
+
 void NativeFileReader(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   std::string name = FileNameArg(result);
-  std::string path = SafeFilePath(name);
-  if (path.empty()) ReportRefusedName(name);
-  std::unique_ptr<TFileReader> reader = path.empty() || !FileExists(path) ? nullptr : TFileReader::Open(path);
+  TPlaceBeneath place = ExistingScriptFilePlace(name, true);
+  std::unique_ptr<TFileReader> reader = place.folder ? TFileReader::Open(place.folder, place.name) : nullptr;
   SetHandleOrZero(result, reader.release());
 }
 
@@ -147,11 +222,13 @@ void NativeFileWriter(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   std::string name = FileNameArg(result);
   ForceFolders(FilesFolder());
-  std::string path = SafeFilePath(name);
-  if (path.empty()) ReportRefusedName(name);
+  TPlaceBeneath place = ScriptFilePlace(name, true, true);
   std::unique_ptr<TFileWriter> writer;
-  if (!path.empty() && ForceFolders(ParentDir(path))) writer = TFileWriter::Create(path);
-  if (writer) writer->SetAllowance(WriteAllowance(true));
+  if (place.folder) writer = TFileWriter::Create(std::move(place.folder), place.name);
+  if (writer) {
+    writer->SetAllowance(WriteAllowance(true));
+    writer->SetShownName(name);
+  }
   SetHandleOrZero(result, writer.release());
 }
 
@@ -159,7 +236,7 @@ void NativeWrite(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
   if (auto* out = StreamArg<TBufferedOutputStream>(result, 1)) {
     out->WriteByte(ToInt(*NativeArg(result, 2)) & 0xFF);
-    CheckNotFull(*out);
+    CheckWritten(*out);
   }
 }
 
@@ -168,7 +245,7 @@ void NativeWriteLn(TValue* result, int32_t argc, int32_t) {
   if (auto* out = StreamArg<TBufferedOutputStream>(result, 1)) {
     std::string text = TextOf(*NativeArg(result, 2));
     out->WriteBytes(text.data(), text.size());
-    CheckNotFull(*out);
+    CheckWritten(*out);
   }
 }
 
@@ -198,7 +275,8 @@ TResourceFile OpenResourceFile(const std::string& path) {
   TResourceFile file{ConfinedPath(path, gBaseDir), nullptr};
   if (file.real.empty() && FileExists(path)) throw ERuntimeError(path + Msg(" is outside the page folder."));
   if (file.real.empty() || !FileExists(file.real)) throw ERuntimeError(path + Msg(" does not exist."));
-  file.reader = TFileReader::Open(file.real);
+  TPlaceBeneath place = ConfinedPlace(file.real, gBaseDir, false);
+  if (place.folder) file.reader = TFileReader::Open(place.folder, place.name);
   if (!file.reader) throw ERuntimeError(path + Msg(" cannot be read."));
   return file;
 }
@@ -247,8 +325,10 @@ void NativeResourceWriterInit(TValue* result, int32_t, int32_t) {
     return;
   }
   file.reader.reset();
-  std::unique_ptr<TFileWriter> writer = TFileWriter::Create(file.real);
+  TPlaceBeneath place = ConfinedPlace(file.real, gBaseDir, false);
+  std::unique_ptr<TFileWriter> writer = place.folder ? TFileWriter::Create(std::move(place.folder), place.name) : nullptr;
   if (!writer) throw ERuntimeError(path + Msg(" cannot be written."));
+  writer->SetShownName(path);
   writer->SetAllowance(WriteAllowance(false));
   TScriptFileHeader::Standard().WriteTo(*writer);
   SetHandle(result, writer.release());
@@ -260,7 +340,7 @@ void NativeResourceWrite(TValue* result, int32_t argc, int32_t) {
   if (!out) return;
   int32_t b = ToInt(*NativeArg(result, 2)) & 0xFF;
   out->WriteByte(static_cast<uint8_t>(b));
-  CheckNotFull(*out);
+  CheckWritten(*out);
   MoveInto(*result, TValue::Int(b));
 }
 
@@ -272,38 +352,42 @@ void NativeWriteInt(TValue* result, int32_t argc, int32_t) {
   uint32_t u = static_cast<uint32_t>(n);
   uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
   out->WriteBytes(b, 4);
-  CheckNotFull(*out);
+  CheckWritten(*out);
   MoveInto(*result, TValue::Int(n));
 }
 
 // --- fileExists, moveFile, deleteFile ----------------------------------------
 
-bool Present(const std::string& path) {
-  struct stat st;
-  return !path.empty() && lstat(path.c_str(), &st) == 0;
-}
-
 void NativeFileExists(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  std::string path = SafeFilePath(TextOf(*NativeArg(result, 1)));
-  MoveInto(*result, TValue::Int(!path.empty() && FileExists(path) ? 1 : 0));
+  struct stat st;
+  bool exists = StatAt(ExistingScriptFilePlace(TextOf(*NativeArg(result, 1)), false), &st) && S_ISREG(st.st_mode);
+  MoveInto(*result, TValue::Int(exists ? 1 : 0));
 }
 
 // Like the original platform's move, an existing target is not replaced.
 void NativeMoveFile(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  std::string from = SafeFilePath(TextOf(*NativeArg(result, 1)));
-  std::string to = SafeFilePath(TextOf(*NativeArg(result, 2)));
-  bool ok = Present(from) && !to.empty() && !Present(to) && std::rename(from.c_str(), to.c_str()) == 0;
+  TPlaceBeneath from = ExistingScriptFilePlace(TextOf(*NativeArg(result, 1)), false);
+  TPlaceBeneath to = ScriptFilePlace(TextOf(*NativeArg(result, 2)), false, false);
+  struct stat st;
+  bool ok = false;
+  if (StatAt(from, &st) && to.folder) {
+    int done = renameat2(from.folder.Get(), from.name.c_str(), to.folder.Get(), to.name.c_str(), RENAME_NOREPLACE);
+    // A file system without RENAME_NOREPLACE: look first, then move.
+    if (done != 0 && errno == EINVAL && !StatAt(to, &st))
+      done = renameat(from.folder.Get(), from.name.c_str(), to.folder.Get(), to.name.c_str());
+    ok = done == 0;
+  }
   MoveInto(*result, TValue::Int(ok ? 1 : 0));
 }
 
 // Files only; folders stay.
 void NativeDeleteFile(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  std::string path = SafeFilePath(TextOf(*NativeArg(result, 1)));
+  TPlaceBeneath place = ExistingScriptFilePlace(TextOf(*NativeArg(result, 1)), false);
   struct stat st;
-  bool ok = !path.empty() && lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && unlink(path.c_str()) == 0;
+  bool ok = StatAt(place, &st) && !S_ISDIR(st.st_mode) && unlinkat(place.folder.Get(), place.name.c_str(), 0) == 0;
   MoveInto(*result, TValue::Int(ok ? 1 : 0));
 }
 

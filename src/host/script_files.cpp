@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/file_lookup.h"
+#include "host/file_names.h"
 #include "host/paths.h"
 #include "host/user_folders.h"
 #include "host/sjis_text.h"
@@ -134,11 +135,25 @@ std::string ConfinedPath(std::string_view path, std::string_view folder) {
   return current;
 }
 
-std::string SafeFilePath(std::string_view name) {
+TPlaceBeneath ConfinedPlace(const std::string& real, std::string_view folder, bool createFolders) {
+  if (real.empty() || folder.empty()) return {};
+  std::error_code ec;
+  std::string realFolder = fs::weakly_canonical(Normal(LookupPath(folder)), ec).string();
+  if (ec || realFolder.empty()) return {};
+  return PlaceBeneath(realFolder, real, createFolders);
+}
+
+namespace {
+
+// SafeFilePath with the name as the file system spells it (UTF-8) or, for a
+// file unpacked from an old archive, as the script's Shift-JIS bytes.
+std::string ScriptFilePath(std::string_view name, bool diskName) {
   if (name.empty() || name.size() > kMaxScriptFileName || name.find('\0') != std::string_view::npos) return {};
+  std::string cleaned = CleanName(name);
+  if (diskName && !DiskName(cleaned, &cleaned)) return {};
   std::string rel = FilesFolder();
   int pieces = 0;
-  for (const std::string& piece : Segments(CleanName(name))) {
+  for (const std::string& piece : Segments(cleaned)) {
     if (piece == "." || piece == "..") continue;
     if (piece.size() > kMaxFileNameSegment) return {};
     rel += "/" + piece;
@@ -147,6 +162,12 @@ std::string SafeFilePath(std::string_view name) {
   if (pieces == 0 || gBaseDir.empty()) return {};
   return ConfinedPath(rel, FilesFolder());
 }
+
+}  // namespace
+
+std::string SafeFilePath(std::string_view name) { return ScriptFilePath(name, true); }
+
+std::string LegacySafeFilePath(std::string_view name) { return ScriptFilePath(name, false); }
 
 std::string FindTempDir(const std::string& home);
 

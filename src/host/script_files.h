@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/folder_handle.h"
+
 namespace mevok {
 
 class TClassRecord;
@@ -34,12 +36,23 @@ std::string FilesFolder();
 // files/Cxy.txt. The result is the real path, with every symbolic link on the
 // way followed; the empty text when the name is empty after cleaning, holds a
 // zero byte, is too long, or leads (through a link) outside the files folder.
+// The name is Shift-JIS; the path is UTF-8, as names on disk are (DiskName),
+// and empty for a name that has no UTF-8 form.
 std::string SafeFilePath(std::string_view name);
+// The same with the name's Shift-JIS bytes kept: where an old archive's files
+// are found, when nothing is there under the UTF-8 name.
+std::string LegacySafeFilePath(std::string_view name);
 
 // `path` (absolute, or relative to BaseDir) when it lies strictly inside
 // `folder`, given as its real path with every symbolic link on the way followed
 // and checked to stay inside; the empty text otherwise, also for a dangling link.
 std::string ConfinedPath(std::string_view path, std::string_view folder);
+
+// The folder of `real` (a path ConfinedPath gave for `folder`) and its name
+// there, reached by a walk from a handle on `folder` that never follows a link
+// (folder_handle.h): a folder swapped for a link since the check stops it.
+// `createFolders` makes the missing folders on the way.
+TPlaceBeneath ConfinedPlace(const std::string& real, std::string_view folder, bool createFolders);
 
 // The folder "Temp" of HomeDir, created when missing; $XDG_CACHE_HOME/mevok/Temp
 // when the program folder cannot be written.

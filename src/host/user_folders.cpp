@@ -24,4 +24,10 @@ std::string UserCacheFolder() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
 std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
+std::string UserRuntimeFolder() {
+  const char* value = std::getenv("XDG_RUNTIME_DIR");
+  if (value && value[0] == '/') return std::string(value) + "/mevok";
+  return UserCacheFolder();
+}
+
 }  // namespace mevok

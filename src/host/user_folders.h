@@ -16,5 +16,8 @@ std::string UserCacheFolder();
 std::string UserConfigFolder();
 // "$XDG_DATA_HOME/mevok" (default ~/.local/share/mevok): projects' files.
 std::string UserDataFolder();
+// "$XDG_RUNTIME_DIR/mevok", else the cache folder: files that live only as
+// long as the player runs (the MIDI player's signal file).
+std::string UserRuntimeFolder();
 
 }  // namespace mevok

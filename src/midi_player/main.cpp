@@ -5,6 +5,7 @@
 // on standard output when it is ready and what each command did, for tests.
 //
 // usage: midiPlayer2 SIGNAL-FILE PLAYER-PID [silent] [trace]
+//        midiPlayer2 --render FILE.mid OUT.wav   (as it would play, as fast as it can, to a file)
 #include <fluidsynth.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,11 +20,17 @@
 #include <optional>
 #include <string>
 
+#include "lazy_libs/alsa_errors.h"
 #include "lazy_libs/lazy_library.h"
 
 namespace {
 
 const char* const kSoundFonts[] = {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2"};
+
+// FluidSynth's own gain (0.2) plays a typical General MIDI file some 19 dB
+// below the player's built-in music; this one plays it as loud (measured by
+// RecordedAudio.MidiPlaysAsLoudAsTheBuiltInMusic).
+constexpr double kGain = 1.7;
 
 struct TCommand {
   char letter = 0;
@@ -72,8 +79,9 @@ bool Alive(pid_t pid) {
   X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setint) X(new_fluid_synth)              \
   X(delete_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_system_reset) X(new_fluid_audio_driver)       \
   X(delete_fluid_audio_driver) X(new_fluid_player) X(delete_fluid_player) X(fluid_player_add)             \
-  X(fluid_player_set_loop) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_join)              \
-  X(fluid_is_midifile)
+  X(fluid_player_set_loop) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_join)                \
+  X(fluid_player_get_status) X(fluid_settings_setnum) X(fluid_settings_setstr) X(new_fluid_file_renderer) \
+  X(delete_fluid_file_renderer) X(fluid_file_renderer_process_block) X(fluid_is_midifile)
 
 struct TFluid {
 #define MEVOK_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
@@ -99,6 +107,58 @@ const TFluid* Fluid() {
   return fluid ? &*fluid : nullptr;
 }
 
+fluid_settings_t* NewSettings(const TFluid& f) {
+  fluid_settings_t* settings = f.new_fluid_settings();
+  f.fluid_settings_setint(settings, "synth.verbose", 0);
+  f.fluid_settings_setnum(settings, "synth.gain", kGain);
+  return settings;
+}
+
+// The first General MIDI sound font that loads; false, said, when none does.
+bool LoadSoundFont(const TFluid& f, fluid_synth_t* synth) {
+  for (const char* font : kSoundFonts)
+    if (access(font, R_OK) == 0 && f.fluid_synth_sfload(synth, font, 1) != FLUID_FAILED) return true;
+  std::fputs("midiPlayer2: no General MIDI sound font (fluid-soundfont-gm)\n", stderr);
+  return false;
+}
+
+// Plays `midi` once into the WAV file `wav` (44100 Hz stereo, 16 bits), on the
+// sample clock rather than the real one. The exit status.
+int Render(const std::string& midi, const std::string& wav) {
+  const TFluid* fluid = Fluid();
+  if (!fluid) return 1;
+  const TFluid& f = *fluid;
+  fluid_settings_t* settings = NewSettings(f);
+  f.fluid_settings_setstr(settings, "audio.file.name", wav.c_str());
+  f.fluid_settings_setstr(settings, "audio.file.type", "wav");
+  f.fluid_settings_setstr(settings, "player.timing-source", "sample");
+  f.fluid_settings_setint(settings, "synth.lock-memory", 0);
+  fluid_synth_t* synth = f.new_fluid_synth(settings);
+  int status = 1;
+  if (LoadSoundFont(f, synth)) {
+    fluid_player_t* player = f.new_fluid_player(synth);
+    fluid_file_renderer_t* renderer = f.new_fluid_file_renderer(synth);
+    if (!renderer) {
+      std::fprintf(stderr, "midiPlayer2: cannot write %s\n", wav.c_str());
+    } else if (!f.fluid_is_midifile(midi.c_str()) || f.fluid_player_add(player, midi.c_str()) != FLUID_OK) {
+      std::fprintf(stderr, "midiPlayer2: cannot play %s\n", midi.c_str());
+    } else {
+      f.fluid_player_play(player);
+      status = 0;
+      while (status == 0 && f.fluid_player_get_status(player) == FLUID_PLAYER_PLAYING)
+        if (f.fluid_file_renderer_process_block(renderer) != FLUID_OK) {
+          std::fprintf(stderr, "midiPlayer2: cannot write %s\n", wav.c_str());
+          status = 1;
+        }
+    }
+    if (renderer) f.delete_fluid_file_renderer(renderer);
+    f.delete_fluid_player(player);
+  }
+  f.delete_fluid_synth(synth);
+  f.delete_fluid_settings(settings);
+  return status;
+}
+
 class TMidiSynth {
  public:
   // nullptr without FluidSynth.
@@ -116,7 +176,7 @@ class TMidiSynth {
   // True when the file plays.
   bool Play(const std::string& file, bool repeat) {
     Stop();
-    LoadSoundFont();
+    LoadFontOnce();
     player_ = f_.new_fluid_player(synth_);
     // The player only reads the file when it plays: a missing one would pass.
     if (!f_.fluid_is_midifile(file.c_str()) || f_.fluid_player_add(player_, file.c_str()) != FLUID_OK) {
@@ -141,22 +201,20 @@ class TMidiSynth {
 
  private:
   TMidiSynth(const TFluid& fluid, bool silent) : f_(fluid) {
-    settings_ = f_.new_fluid_settings();
-    f_.fluid_settings_setint(settings_, "synth.verbose", 0);
+    settings_ = NewSettings(f_);
     synth_ = f_.new_fluid_synth(settings_);
     if (!silent) {
+      mevok::SilenceAlsaErrors();
       driver_ = f_.new_fluid_audio_driver(settings_, synth_);
       if (!driver_) std::fputs("midiPlayer2: no sound device; MIDI music stays silent\n", stderr);
     }
   }
 
   // The sound font is large; it is read when the first file plays.
-  void LoadSoundFont() {
+  void LoadFontOnce() {
     if (fontLoaded_) return;
     fontLoaded_ = true;
-    for (const char* font : kSoundFonts)
-      if (access(font, R_OK) == 0 && f_.fluid_synth_sfload(synth_, font, 1) != FLUID_FAILED) return;
-    std::fputs("midiPlayer2: no General MIDI sound font (fluid-soundfont-gm)\n", stderr);
+    LoadSoundFont(f_, synth_);
   }
 
   const TFluid& f_;
@@ -170,8 +228,10 @@ class TMidiSynth {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--render") return Render(argv[2], argv[3]);
   if (argc < 3) {
-    std::fputs("usage: midiPlayer2 SIGNAL-FILE PLAYER-PID [silent] [trace]\n", stderr);
+    std::fputs("usage: midiPlayer2 SIGNAL-FILE PLAYER-PID [silent] [trace]\n       midiPlayer2 --render FILE.mid OUT.wav\n",
+               stderr);
     return 1;
   }
   std::string signalFile = argv[1];
@@ -207,5 +267,7 @@ int main(int argc, char** argv) {
       break;
     }
   }
+  // A player that was killed could not remove its signal file.
+  if (!Alive(player)) std::remove(signalFile.c_str());
   return 0;
 }

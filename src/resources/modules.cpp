@@ -28,7 +28,10 @@ namespace {
 void* OpenLibrary(const std::string& src) {
   if (src.empty()) return nullptr;
   std::string file = std::filesystem::path(LookupPath(src)).lexically_normal().string();
-  if (!IsInside(file, ModulesFolder())) {
+  // The textual check names the escape; the one on disk decides, exactly:
+  // a folder that differs from the modules folder only in letter case is
+  // another folder, maybe the game's own.
+  if (!IsInside(file, ModulesFolder()) || (FileExists(file) && !LiesWithin(file, ModulesFolder()))) {
     ShowMarkupMessage(file + Msg(" is outside kernel\\modules and is not loaded."));
     return nullptr;
   }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "host/cookies.h"
 #include "host/file_lookup.h"
 #include "host/paths.h"
 #include "markup/markup_message.h"
@@ -65,7 +66,7 @@ void StopPage() {
 
 void ForgetValues() {
   StopPage();
-  if (gRootResource) gRootResource->ClearValues();
+  ClearValuesAndObjects(gRootResource);
 }
 
 int LoadPage(const std::string& given) {
@@ -175,6 +176,7 @@ void RunCurrentPage() {
 void NoteRecentPage(const std::string& path) {
   std::string folder = ParentDir(path);
   if (SamePath(folder, ResolvePath("Usr", gHomeDir))) return;
+  std::vector<std::string> before = gPage.recentPages;
   for (auto it = gPage.recentPages.begin(); it != gPage.recentPages.end(); ++it)
     if (SamePath(ParentDir(*it), folder)) {
       gPage.recentPages.erase(it);
@@ -182,6 +184,15 @@ void NoteRecentPage(const std::string& path) {
     }
   gPage.recentPages.insert(gPage.recentPages.begin(), path);
   if (gPage.recentPages.size() > 9) gPage.recentPages.resize(9);
+  if (gPage.recentPages == before) return;
+  for (std::size_t n = 0; n <= 9; ++n) {
+    std::string name = "RecentPage" + std::to_string(n);
+    if (n < gPage.recentPages.size())
+      Cookies().Set(name, gPage.recentPages[n]);
+    else
+      Cookies().Remove(name);
+  }
+  Cookies().Store();
 }
 
 void LoadRecentPages(const std::function<std::string(const std::string&)>& cookie) {

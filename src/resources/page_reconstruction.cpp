@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <memory>
 
 #include "compiler/compile_class.h"
@@ -72,10 +75,13 @@ std::string CurrentPageHashLiteral() {
   return hash == INT32_MIN ? std::string("-2147483647-1") : std::to_string(hash);
 }
 
-// Whether `file` was built from the page as it is now: the hash it holds is
-// the page's hash. A page edited since (an inst_ value, a global) is rebuilt.
-bool BuiltFromCurrentPage(const std::string& file) {
-  std::ifstream in(LookupPath(file), std::ios::binary);
+// Whether `text` (a start-up script read from its file) is whole and was
+// built from the page as it is now: the hash it holds is the page's hash. A
+// page edited since (an inst_ value, a global) is rebuilt, and so is a file
+// cut short.
+bool BuiltFromCurrentPage(const std::string& text) {
+  if (!TMultiEvaluator::IsWhole(text)) return false;
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line))
     if (line.rfind(kHashLine, 0) == 0) {
@@ -85,9 +91,16 @@ bool BuiltFromCurrentPage(const std::string& file) {
   return false;
 }
 
-// The statement list of the current page, stored as `file`; false (after a
-// report) when the file cannot be written.
-bool WriteReconstructionFile(const std::string& file) {
+// The bytes of the start-up script `file`; empty when it cannot be read.
+std::string ReadScriptFile(const std::string& file) {
+  std::ifstream in(LookupPath(file), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The statement list of the current page, stored as `file`. When the file
+// cannot be written (Temp is full) that is reported and the page still starts
+// from the text in memory.
+std::string WriteReconstructionFile(const std::string& file) {
   ConsolePrint(Msg("Page Reconstruction"));
   TMultiEvaluator statements;
   // $_hashCode is 0 at run time exactly while the page is unchanged since now.
@@ -99,24 +112,18 @@ bool WriteReconstructionFile(const std::string& file) {
     TReconstructionPass setUp(1, statements);
     usr->Accept(setUp);
   }
-  statements.SaveToFile(file);
-  if (FileExists(file)) return true;
-  ErrorReport(file + Msg(" cannot be written."), {}, false);
-  return false;
+  int error = statements.SaveToFile(file);
+  if (error != 0) ErrorReport(file + Msg(" could not be written: ") + std::strerror(error), {}, false);
+  return statements.Text();
 }
 
 }  // namespace
 
 void ReconstructPage() {
   std::string file = ReconstructionFileName(gCurrentPagePath);
-  bool current = FileExists(file) && BuiltFromCurrentPage(file);
-  if (!current && !WriteReconstructionFile(file)) return;
-  std::string text;
-  try {
-    text = ReadTextFile(file, {}, false);  // written in Shift-JIS by WriteReconstructionFile
-  } catch (const std::exception&) {
-    return;  // ReadTextFile has shown why
-  }
+  // Read once: the text checked is the text run. It is Shift-JIS, as written.
+  std::string text = ReadScriptFile(file);
+  if (!BuiltFromCurrentPage(text)) text = WriteReconstructionFile(file);
   // The class stays out of the short-name table, and it is compiled before it
   // gets its Src: a class file cached for a file that is rewritten within the
   // file-age resolution would otherwise be taken for the new text.

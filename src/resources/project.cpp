@@ -66,6 +66,10 @@ void TProjectManager::ApplySwitch(const std::string& name, const std::string& va
 void TProjectManager::LoadProject(const std::string& file) {
   std::string path = LookupPath(std::filesystem::absolute(ToFileSystemSeparators(file)).lexically_normal().string());
   if (!FileExists(path)) return;
+  InstallProject(path, nullptr);
+}
+
+void TProjectManager::InstallProject(const std::string& path, const char* text) {
   if (!projectFile.empty() || Folder("project")) {
     ForgetValues();
     if (TResourceList* root = RootList())
@@ -76,7 +80,7 @@ void TProjectManager::LoadProject(const std::string& file) {
   gBaseDir = ParentDir(path);
   std::unique_ptr<TResource> project;
   try {
-    project = LoadResourceFile(path, gBaseDir);
+    project = text ? ParseResourceText(text, gBaseDir) : LoadResourceFile(path, gBaseDir);
   } catch (const std::exception& e) {
     ShowMarkupMessage(e.what());
   }
@@ -104,14 +108,15 @@ bool TProjectManager::IsOtherProject(const std::string& pagePath) const {
 
 void TProjectManager::OpenProjectFor(const std::string& pagePath) {
   if (!projectFile.empty() && !SamePath(FileNameOf(projectFile), kProjectFileName)) return;
-  projectFile = ProjectFileFor(pagePath);
+  std::string file = ProjectFileFor(pagePath);
   gPage.compiledOk = false;
-  if (!FileExists(projectFile))
-    WriteTextLines(projectFile, {"<resourcelist name=\"project\">", " <resourcelist name=\"pages\">", " </resourcelist>",
-                             "</resourcelist>"});
-  std::string file = projectFile;
   projectFile.clear();
-  LoadProject(file);
+  // A folder without a project file gets an empty project in memory: the
+  // player writes nothing into a game's folder (a page may open another's).
+  if (FileExists(file))
+    LoadProject(file);
+  else
+    InstallProject(file, "<resourcelist name=\"project\">\r\n <resourcelist name=\"pages\">\r\n </resourcelist>\r\n</resourcelist>\r\n");
   if (!Folder("project.pages")) ConsolePrint("!?---");
   RebuildPages(pagePath);
 }

@@ -31,6 +31,8 @@ class TProjectManager {
   int32_t fileHash = 0;
 
   void LoadProject(const std::string& file);
+  // The project of the page's folder: its project file, or an empty project
+  // in memory (named like the file it would be) when the folder has none.
   void OpenProjectFor(const std::string& pagePath);
   bool IsOtherProject(const std::string& pagePath) const;
   void CloseProject();
@@ -54,6 +56,9 @@ class TProjectManager {
   std::string MainPage(const std::string& projectDir);
 
  private:
+  // Makes the project at `path` the loaded one, read from the file, or from
+  // `text` when given (a project that exists only in memory).
+  void InstallProject(const std::string& path, const char* text);
   void ApplySwitch(const std::string& name, const std::string& value);
   TResourceList* ChildFolder(const char* name, const char* message);
 };

@@ -321,12 +321,6 @@ void TClassRecord::WriteTo(std::vector<std::string>& lines, const std::string& i
   lines.push_back(indent + "<class name=\"" + EscapeAttr(name) + "\" src=\"" + EscapeAttr(src) + "\" category=\"" + EscapeAttr(category) + "\"/>");
 }
 
-void TClassRecord::ClearValues() {
-  TResource::ClearValues();
-  for (std::size_t i = 0; i < pool.size(); ++i)
-    if (pool[i]->refCount >= 0) DestroyObject(pool[i]);
-}
-
 void TClassRecord::MarkValues() {
   TResource::MarkValues();
   if (gCollector.checking)

@@ -56,7 +56,6 @@ class TClassRecord : public TResource {
   TValue* GetValueCell() override { return &classValue; }
   void InitStep(TInitContext& context) override;
   void WriteTo(std::vector<std::string>& lines, const std::string& indent, int flag) override;
-  void ClearValues() override;
   void MarkValues() override;
   void SweepValues() override;
 

@@ -70,7 +70,28 @@ class TUnmarkedDetacher : public TResourceIterator {
   }
 };
 
+// Every instance block in use (count 0 or more), class by class.
+class TInstanceGatherer : public TResourceIterator {
+ public:
+  std::vector<TScriptObject*> objects;
+  void Visit(TResource* r) override {
+    if (auto* cls = dynamic_cast<TClassRecord*>(r))
+      for (TScriptObject* o : cls->pool)
+        if (o->refCount >= 0) objects.push_back(o);
+  }
+};
+
 }  // namespace
+
+void ClearValuesAndObjects(TResource* root) {
+  if (!root) return;
+  TInstanceGatherer gatherer;
+  root->Accept(gatherer);
+  root->ClearValues();
+  DestroyTogether(gatherer.objects);
+  // What the destructors stored in globals refers to freed blocks now.
+  root->ClearValues();
+}
 
 void RunPass(bool checking) {
   gCollector.checking = checking;

@@ -13,6 +13,7 @@
 namespace mevok {
 
 class TProcess;
+class TResource;
 
 // The process whose run is a frame of the page (the Boot object's), and the
 // root the collector marks from; nullptr without a running page. Set by page
@@ -36,6 +37,10 @@ void SweepObject(TScriptObject* o);
 
 // A checking pass, then a collecting pass; nothing without a root process.
 void Collect();
+
+// Forgets every object reference the tree under root holds (without releasing
+// it) and destroys every object of its classes, as a page restart does.
+void ClearValuesAndObjects(TResource* root);
 void RunPass(bool checking);
 
 }  // namespace mevok

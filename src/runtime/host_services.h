@@ -57,6 +57,12 @@ struct THostServices {
   // Whether the key with the virtual-key code vk (0-255) is down now.
   // Empty: no key is down.
   std::function<bool(int vk)> keyDown;
+  // Whether that key went down since the last frame ended, even if it is up
+  // again. Empty: none did.
+  std::function<bool(int vk)> keyPressed;
+  // Called by the frame loop after each frame, and each period the game is
+  // paused: presses from then on belong to the next frame. Empty: nothing.
+  std::function<void()> frameEnded;
   // Whether the player's window has input focus. Empty: it has.
   std::function<bool()> appActive;
   // Whether the page runs in design mode, where every getkey call polls the key

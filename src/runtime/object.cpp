@@ -106,7 +106,8 @@ bool CallForwardingDestructor(TScriptObject* o, TFunction* d) {
 }  // namespace
 
 namespace {
-void Destroy(TScriptObject* o, bool notePool) {
+// The destructor, then the fields let go of what they hold.
+void RunDestructorAndRelease(TScriptObject* o) {
   TClassRecord* c = o->Class();
   if (TFunction* d = c->DestructorOf(); d && !CallForwardingDestructor(o, d)) {
     TProcess* p = CreateProcessFor(o, d);
@@ -127,14 +128,31 @@ void Destroy(TScriptObject* o, bool notePool) {
       break;
     }
   }
+}
+
+void FreeBlock(TScriptObject* o, bool notePool) {
   if (o->refCount != -1) --gStats.liveObjects;
   o->refCount = -1;
   o->markCount = 0;
-  if (notePool) c->NoteReusable(o->poolIndex);
+  if (notePool) o->Class()->NoteReusable(o->poolIndex);
 }
+
+void Destroy(TScriptObject* o, bool notePool) {
+  RunDestructorAndRelease(o);
+  FreeBlock(o, notePool);
+}
+
+// A count no release during a teardown brings down to 0.
+constexpr int32_t kDyingCount = 1 << 30;
 }  // namespace
 
 void DestroyObject(TScriptObject* o) { Destroy(o, true); }
 void DestroyObjectForReuse(TScriptObject* o) { Destroy(o, false); }
+
+void DestroyTogether(const std::vector<TScriptObject*>& objects) {
+  for (TScriptObject* o : objects) o->refCount = kDyingCount;
+  for (TScriptObject* o : objects) RunDestructorAndRelease(o);
+  for (TScriptObject* o : objects) FreeBlock(o, true);
+}
 
 }  // namespace mevok

@@ -238,8 +238,11 @@ void NativeGetKey(TValue* result, int32_t argc, int32_t) {
   int32_t code = TruncToInt(ToFloat(*NativeArg(result, 1)));
   int key = code < 0 || code > 255 ? 0 : code;
   if (!gKeys.polled[key] || (gHost.designMode && gHost.designMode())) {
+    // A press since the last frame starts the count again, even when the key
+    // is already up (tapped within one frame).
+    bool pressed = gHost.keyPressed && gHost.keyPressed(key);
     bool down = gHost.keyDown && gHost.keyDown(key);
-    gKeys.held[key] = down ? gKeys.held[key] + 1 : 0;
+    gKeys.held[key] = pressed ? 1 : down ? gKeys.held[key] + 1 : 0;
     gKeys.polled[key] = true;
   }
   MoveInto(*result, TValue::Int(gKeys.held[key]));

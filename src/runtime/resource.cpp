@@ -81,9 +81,14 @@ void TResource::MarkValues() { MarkValue(scriptObj); }
 void TResource::ListNames(std::vector<std::string>& lines, const std::string& path) { lines.push_back(path); }
 
 TResourceList::~TResourceList() {
+  // Children go first to last, each out of the list before its destructor
+  // runs (an onDestroy script may look its siblings up). Taken from the back
+  // of a reversed list, so that a list of a million children goes in linear
+  // time; the siblings not yet destroyed are then seen last to first.
+  std::reverse(children_.begin(), children_.end());
   while (!children_.empty()) {
-    TResource* c = children_.front();
-    children_.erase(children_.begin());
+    TResource* c = children_.back();
+    children_.pop_back();
     delete c;
   }
 }

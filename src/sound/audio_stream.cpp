@@ -129,6 +129,7 @@ void TAudioStream::Fill() {
     write = write + 1 == n ? 0 : write + 1;
   }
   synth_.EndBatch();
+  if (!finishing_.empty()) ReleaseFinishedEffects();
   windowStart_ = start;
   windowEnd_ = end;
   lag_ = static_cast<int32_t>(static_cast<int64_t>(synth_.PlayPosition()) + positionOffset_ - start);
@@ -234,11 +235,43 @@ void TAudioStream::PlayEffect(int32_t handle, bool loop, int32_t volume) {
   }
 }
 
+void TAudioStream::DropEffect(int32_t handle) {
+  auto it = effects_.find(handle);
+  if (it == effects_.end()) return;
+  // A shot fired by an object that is gone (`new SoundEffect(f).play();`)
+  // still sounds to its end: its samples wait for the voices playing them
+  // (a moved vector keeps its buffer, which the voices point into). A loop
+  // nobody can stop any more stops now.
+  const uint8_t* begin = it->second.data();
+  const uint8_t* end = begin + it->second.size();
+  for (TEffectVoice& v : synth_.voices())
+    if (v.position && v.position >= begin && v.position <= end && v.loopLength > 0) {
+      v.remaining = 0;
+      v.position = nullptr;
+    }
+  if (IsPlaying(it->second)) finishing_.push_back(std::move(it->second));
+  effects_.erase(it);
+  ReleaseFinishedEffects();
+}
+
+bool TAudioStream::IsPlaying(const std::vector<uint8_t>& samples) {
+  const uint8_t* begin = samples.data();
+  const uint8_t* end = begin + samples.size();
+  for (const TEffectVoice& v : synth_.voices())
+    if (v.position && v.position >= begin && v.position <= end) return true;
+  return false;
+}
+
+void TAudioStream::ReleaseFinishedEffects() {
+  std::erase_if(finishing_, [this](const std::vector<uint8_t>& samples) { return !IsPlaying(samples); });
+}
+
 void TAudioStream::FreeEffect(int32_t handle) {
   if (handle == 0) return;
   CloseDevice();
   synth_.SilenceEffects();
   effects_.erase(handle);
+  finishing_.clear();
 }
 
 }  // namespace mevok

@@ -65,6 +65,9 @@ class TAudioStream {
   void PlayEffect(int32_t handle, bool loop, int32_t volume);
   // Closes the device and silences every voice; releases the effect if loaded.
   void FreeEffect(int32_t handle);
+  // Releases the effect of an object that is gone; voices playing it play on
+  // to their end, and then its samples go.
+  void DropEffect(int32_t handle);
 
   // Every sample the device plays from now on is written to *recorder.
   void RecordTo(TWavRecorder* recorder);
@@ -79,11 +82,14 @@ class TAudioStream {
   void CloseDevice();
   void TrackPlayed();
   void FillCalibration(uint32_t p, uint32_t n);
+  bool IsPlaying(const std::vector<uint8_t>& samples);
+  void ReleaseFinishedEffects();
 
   TSynthesizer synth_;
   TAudioDevice* device_;
   TMusicData music_;
   std::map<int32_t, std::vector<uint8_t>> effects_;
+  std::vector<std::vector<uint8_t>> finishing_;  // samples of dropped effects still playing
   int32_t nextHandle_ = 1;
   int32_t lead_ = 20000;
   int32_t delay_ = 2000;

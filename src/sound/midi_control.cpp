@@ -1,9 +1,13 @@
 #include "midi_control.h"
 
+#include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <string>
 
 extern char** environ;
@@ -41,6 +45,26 @@ void TMidiControl::Send(char command, const std::string& argument) const {
   bool ok = std::fprintf(f, "%c\n%s\n", command, argument.c_str()) > 0;
   ok = std::fclose(f) == 0 && ok;
   if (!ok || std::rename(temp.c_str(), signalFile_.c_str()) != 0) std::remove(temp.c_str());
+}
+
+void TMidiControl::Stop() {
+  if (child_ > 0) {
+    Send('X', "");
+    // It looks at the signal file ten times a second, once it has read the
+    // sound font a first file needs; one that does not answer within three
+    // seconds is ended.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (waitpid(child_, nullptr, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= until) {
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    child_ = 0;
+  }
+  if (!signalFile_.empty()) std::remove(signalFile_.c_str());
 }
 
 }  // namespace mevok

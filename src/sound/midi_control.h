@@ -15,6 +15,9 @@ class TMidiControl {
   bool Start(const std::string& program, const std::string& signalFile, bool silent);
   // Rewrites the signal file; failures are ignored.
   void Send(char command, const std::string& argument) const;
+  // Tells the MIDI player to quit, waits for it (no zombie is left) and
+  // removes the signal file.
+  void Stop();
   const std::string& signalFile() const { return signalFile_; }
   void SetSignalFile(const std::string& path) { signalFile_ = path; }
 

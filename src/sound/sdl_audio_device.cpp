@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#include "lazy_libs/alsa_errors.h"
+
 namespace mevok {
 
 std::unique_ptr<TSdlAudioDevice> TSdlAudioDevice::Create(std::string* error) {
+  SilenceAlsaErrors();  // a missing sound card is said once, by the caller
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *error = SDL_GetError();
     return nullptr;

@@ -77,6 +77,11 @@ void NativeFreeEffect(TValue* result, int32_t argc, int32_t) {
   gSound->stream.FreeEffect(IntArg(result, 1));
 }
 
+void NativeDropEffect(TValue* result, int32_t argc, int32_t) {
+  if (argc < 1 || !gSound) return;
+  gSound->stream.DropEffect(IntArg(result, 1));
+}
+
 // --- BGM ---
 
 void NativePlayMusic(TValue* result, int32_t argc, int32_t) {
@@ -156,6 +161,7 @@ constexpr TNativeBinding kSoundEffect[] = {
     {"_n_loadSE", NativeLoadEffect},
     {"_n_play", NativePlayEffect},
     {"_n_freeSE", NativeFreeEffect},
+    {"_n_dropSE", NativeDropEffect, TNativeUse::Leaf},
 };
 constexpr TNativeBinding kBgm[] = {
     {"_n_play", NativePlayMusic},

@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -128,6 +131,99 @@ TEST(MidiPlayer, EndsWhenThePlayerHasExitedButIsNotReaped) {
   pid_t pid = Spawn({MEVOK_MIDI_PLAYER, (dir / "sig").string(), std::to_string(player), "silent"});
   EXPECT_TRUE(EndsWithin(pid, std::chrono::seconds(3)));
   waitpid(player, nullptr, 0);
+}
+
+// The state letter and the parent of a process from /proc ('\0' when gone).
+struct TProcState {
+  char state = 0;
+  pid_t parent = 0;
+};
+TProcState ProcState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t end = stat.rfind(')');
+  TProcState p;
+  if (end == std::string::npos || end + 4 > stat.size()) return p;
+  p.state = stat[end + 2];
+  p.parent = static_cast<pid_t>(std::atol(stat.c_str() + end + 4));
+  return p;
+}
+
+// The MIDI player a player started, with its arguments (0 when none runs).
+pid_t MidiPlayerOf(pid_t player, std::vector<std::string>* args) {
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
+    pid_t pid = static_cast<pid_t>(std::atol(e.path().filename().c_str()));
+    if (pid <= 0 || ProcState(pid).parent != player) continue;
+    std::ifstream in(e.path() / "cmdline");
+    args->clear();
+    for (std::string arg; std::getline(in, arg, '\0');) args->push_back(arg);
+    if (!args->empty() && fs::path((*args)[0]).filename() == "midiPlayer2") return pid;
+  }
+  return 0;
+}
+
+// Two players at once: each steers its own MIDI player through its own
+// signal file in the runtime folder; the second one's exit leaves the
+// first's music alone, and each player reaps its MIDI player and removes
+// its signal file when it ends.
+TEST(MidiPlayer, TwoPlayersKeepTheirOwnSignalFiles) {
+  fs::path dir = Work("midi_two_players");
+  fs::create_directories(dir / "home");
+  fs::copy(fs::path(MEVOK_HOME) / "kernel", dir / "home" / "kernel", fs::copy_options::recursive);
+  fs::create_directories(dir / "game");
+  std::ofstream(dir / "game" / "a.cmml")
+      << "<resourcelist name=\"usr\">\n <resourcelist name=\"classes\">\n  <class name=\"Test\" src=\"Test.mevok\"/>\n"
+         " </resourcelist>\n <resourcelist name=\"gen\">\n  <generator className=\"Test\" name=\"$test\"/>\n"
+         " </resourcelist>\n</resourcelist>\n";
+  // Plays its music, then runs until the test makes the file files/stop.
+  std::ofstream(dir / "game" / "Test.mevok") << "extends Char;\nb = new BGM();\nb.play(\"song.mid\", 1);\n"
+                                                "while (!fileExists(\"stop\")) update();\ns = new System();\ns.exit();\n";
+  std::ofstream(dir / "game" / "song.mid") << "MThd";
+  fs::path run = dir / "run";
+  fs::create_directories(run);
+  setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+  auto player = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = {MEVOK_BINARY, "--home", (dir / "home").string(), "--headless"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back((dir / "game" / "a.cmml").string());
+    return Spawn(args);
+  };
+
+  pid_t first = player({});
+  // A failed check must not leave the first player running.
+  struct TEndUnlessReaped {
+    pid_t pid;
+    ~TEndUnlessReaped() {
+      if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+    }
+  } guard{first};
+  std::vector<std::string> args;
+  pid_t midi = 0;
+  for (int i = 0; i < 1000 && !(midi = MidiPlayerOf(first, &args)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_NE(midi, 0) << "the first player started no MIDI player";
+  fs::path signal = run / "mevok" / ("midi-" + std::to_string(first) + ".sig");
+  ASSERT_GE(args.size(), 2u);
+  EXPECT_EQ(args[1], signal.string());
+
+  pid_t second = player({"--frames", "5"});
+  int status = 0;
+  ASSERT_EQ(waitpid(second, &status, 0), second);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the MIDI player looks ten times a second
+  char state = ProcState(midi).state;
+  EXPECT_TRUE(state != 0 && state != 'Z' && state != 'X') << "the second player's exit ended the first's MIDI player";
+  EXPECT_TRUE(fs::exists(signal)) << "the first player's music was never signalled";
+
+  fs::create_directories(dir / "game" / "files");
+  std::ofstream(dir / "game" / "files" / "stop") << "";
+
+  ASSERT_EQ(waitpid(first, &status, 0), first);
+  guard.pid = 0;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(kill(midi, 0), 0) << "the player ended before its MIDI player";
+  EXPECT_TRUE(fs::is_empty(run / "mevok")) << "a signal file was left";
+  unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

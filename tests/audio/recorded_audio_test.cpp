@@ -2,7 +2,9 @@
 // measure what was played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -264,6 +266,96 @@ TEST(RecordedAudio, NoSoundDeviceRunsSilentAndSaysSoOnce) {
   size_t first = run.errors.find("running silent");
   ASSERT_NE(first, std::string::npos) << run.errors;
   EXPECT_EQ(run.errors.find("running silent", first + 1), std::string::npos) << run.errors;
+}
+
+// A typical General MIDI song, 16 s at 120 beats a minute: piano melody,
+// fingered bass, string chords and drums, at the usual channel volume (100)
+// and velocities of 60-100.
+std::string TypicalMidiSong() {
+  std::string events;
+  auto delta = [&](int ticks) {  // a variable-length quantity
+    std::string v(1, static_cast<char>(ticks & 0x7f));
+    while (ticks >>= 7) v.insert(v.begin(), static_cast<char>(0x80 | (ticks & 0x7f)));
+    events += v;
+  };
+  struct TNote {
+    int at, channel, key, velocity, length;
+  };
+  std::vector<TNote> notes;
+  const int melody[] = {72, 74, 76, 79, 76, 74, 72, 67};
+  const int roots[] = {48, 45, 41, 43};  // C, Am, F, G
+  for (int bar = 0; bar < 8; ++bar) {
+    int start = bar * 384, root = roots[bar % 4];
+    for (int i = 0; i < 8; ++i) notes.push_back({start + i * 48, 0, melody[(i + bar) % 8], 90, 44});
+    for (int i = 0; i < 4; ++i) notes.push_back({start + i * 96, 1, root - 12 + (i % 2) * 7, 95, 90});
+    for (int k : {0, 4, 7}) notes.push_back({start, 2, root + 12 + k - (k == 4 && bar % 4 == 1), 70, 380});
+    for (int i = 0; i < 8; ++i) notes.push_back({start + i * 48, 9, 42, 60, 20});
+    for (int i = 0; i < 4; ++i) notes.push_back({start + i * 96, 9, i % 2 ? 38 : 36, i % 2 ? 85 : 100, 40});
+  }
+  struct TEvent {
+    int at;
+    std::string bytes;
+  };
+  std::vector<TEvent> timeline;
+  for (const TNote& n : notes) {
+    timeline.push_back({n.at, Bytes({0x90 | n.channel, n.key, n.velocity})});
+    timeline.push_back({n.at + n.length, Bytes({0x80 | n.channel, n.key, 0})});
+  }
+  std::stable_sort(timeline.begin(), timeline.end(), [](const TEvent& a, const TEvent& b) { return a.at < b.at; });
+  const int programs[] = {0, 33, 48};
+  for (int c = 0; c < 3; ++c) delta(0), events += Bytes({0xc0 | c, programs[c]});
+  for (int c : {0, 1, 2, 9}) delta(0), events += Bytes({0xb0 | c, 7, 100});
+  int now = 0;
+  for (const TEvent& e : timeline) {
+    delta(e.at - now);
+    now = e.at;
+    events += e.bytes;
+  }
+  delta(0);
+  events += Bytes({0xff, 0x2f, 0});
+  auto be32 = [](uint32_t v) { return Bytes({int(v >> 24), int(v >> 16 & 0xff), int(v >> 8 & 0xff), int(v & 0xff)}); };
+  return "MThd" + be32(6) + Bytes({0, 0, 0, 1, 0, 96}) + "MTrk" + be32(static_cast<uint32_t>(events.size())) + events;
+}
+
+// The level of the samples from the first sound on, in dB of full scale.
+double RmsDb(const std::vector<int16_t>& s, size_t from) {
+  double sum = 0;
+  for (size_t i = from; i < s.size(); ++i) sum += double(s[i]) * s[i];
+  size_t n = s.size() > from ? s.size() - from : 1;
+  return 10 * std::log10(sum / n / (32768.0 * 32768.0) + 1e-12);
+}
+
+// MIDI music is as loud as the built-in music: Star Patrol's game music
+// recorded from the player, against the typical song played by the MIDI
+// player into a file.
+TEST(RecordedAudio, MidiPlaysAsLoudAsTheBuiltInMusic) {
+  if (!fs::exists("/usr/share/sounds/sf2/FluidR3_GM.sf2")) GTEST_SKIP() << "no General MIDI sound font";
+  auto files = Page("b = new BGM();\nb.play(\"music.wbr\", 1);\nwhile (1) update();\n");
+  files["music.wbr"] = ReadFile(fs::path(MEVOK_HOME) / "Usr" / "music.wbr");
+  TRecordedRun builtIn = RunPage("loudness_builtin", files, 900);
+  ASSERT_EQ(builtIn.status, 0) << builtIn.output;
+  double builtInDb = RmsDb(builtIn.samples, FirstLoud(builtIn.samples, 100));
+
+  fs::path work = fs::path(MEVOK_WORK) / "loudness_midi";
+  fs::remove_all(work);
+  fs::create_directories(work);
+  WriteFile(work / "song.mid", TypicalMidiSong());
+  std::string render = Quote(MEVOK_MIDI_PLAYER) + " --render " + Quote((work / "song.mid").string()) + " " +
+                       Quote((work / "song.wav").string());
+  ASSERT_EQ(std::system(render.c_str()), 0);
+  std::string wav = ReadFile(work / "song.wav");
+  ASSERT_GT(wav.size(), 44u + 4 * 44100);
+  std::vector<int16_t> mono((wav.size() - 44) / 4);  // stereo: both sides averaged
+  for (size_t i = 0; i < mono.size(); ++i) {
+    auto side = [&](size_t at) { return static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8); };
+    mono[i] = static_cast<int16_t>((side(44 + 4 * i) + side(46 + 4 * i)) / 2);
+  }
+  double midiDb = RmsDb(mono, FirstLoud(mono, 100));
+  std::printf("built-in music %.1f dB, MIDI %.1f dB of full scale\n", builtInDb, midiDb);
+  EXPECT_NEAR(midiDb, builtInDb, 3.0);
+  // Not bought by clipping: the loudest drum hits may touch full scale, no more.
+  size_t clipped = std::count_if(mono.begin(), mono.end(), [](int16_t v) { return v >= 32767 || v <= -32767; });
+  EXPECT_LT(clipped, mono.size() / 10000);
 }
 
 }  // namespace

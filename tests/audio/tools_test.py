@@ -1,5 +1,5 @@
 """Tests of the asset tools: the MML compiler's output and errors, and that the
-committed wave table is the one the maker writes."""
+committed wave table, sample assets and icons are the ones the makers write."""
 import os
 import struct
 import sys
@@ -9,6 +9,7 @@ import unittest
 TOOLS = sys.argv.pop(1)
 HOME = sys.argv.pop(1)
 sys.path.insert(0, TOOLS)
+import make_icon  # noqa: E402
 import make_sample_sheet  # noqa: E402
 import make_sample_sounds  # noqa: E402
 import make_wavetable  # noqa: E402
@@ -81,6 +82,16 @@ class SampleGameTest(unittest.TestCase):
             with open(os.path.join(HOME, name), 'rb') as f:
                 self.assertEqual(make_sample_sheet.bmp(make_sample_sheet.sheet(patterns)), f.read(),
                                  name + ': run tools/make_sample_sheet.py and commit home/')
+
+
+class IconTest(unittest.TestCase):
+    def test_committed_icons_are_the_drawn_ones(self):
+        icons = os.path.join(TOOLS, '..', 'packaging', 'icons')
+        for name, data in make_icon.made_files().items():
+            size = int(name[len('mevok-'):-len('.png')])
+            self.assertEqual(struct.unpack('>II', data[16:24]), (size, size))
+            with open(os.path.join(icons, name), 'rb') as f:
+                self.assertEqual(data, f.read(), name + ': run tools/make_icon.py and commit packaging/icons')
 
 
 class WaveTableTest(unittest.TestCase):

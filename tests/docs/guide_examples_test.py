@@ -15,6 +15,16 @@ a marker line:
   <!-- example: copy SRC DIR/NAME -->    copies home/SRC into project DIR
   <!-- example: shown -->               not run: it needs files outside a
                                          project (kernel classes, a module)
+  <!-- example: command [status=N] -->  a shell block as a reader types it, run
+                                         by bash in the projects' folder, with
+                                         build/mevok and ./play.sh standing for
+                                         the player on a copy of the program
+                                         folder; a "# prints: TEXT" comment must
+                                         hold: TEXT is a line of its output
+  <!-- example: output -->              the lines the command before promises:
+                                         each must be a line of its output, in
+                                         this order ("..." stands for any text,
+                                         such as the start of a path)
 
 The exit status must be N (default 0). usage: guide_examples_test.py MEVOK HOME GUIDE"""
 import os
@@ -70,13 +80,34 @@ def status_of(args):
     return 0
 
 
-def run(argv, cwd):
+def run(argv, cwd, env=None):
     # Output goes through a file: a pipe would also wait for any helper
     # program the player started.
     with tempfile.TemporaryFile() as out:
-        done = subprocess.run(argv, cwd=cwd, stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, timeout=60)
+        done = subprocess.run(argv, cwd=cwd, stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, timeout=60,
+                              env=env)
         out.seek(0)
         return done.returncode, out.read().decode('utf-8', 'replace')
+
+
+def as_typed(code):
+    """A shell block with the player's two spellings replaced by the test's player."""
+    return re.sub(r'(?<![\w/.])(build/mevok|\./play\.sh)(?![\w/.])', '"$MEVOK" --home "$MEVOK_HOME"', code)
+
+
+def missing_lines(promised, output):
+    """The first promised line that is not a line of the output after the
+    ones before it, or None when all are, in order."""
+    lines = [l.rstrip() for l in output.split('\n')]
+    at = 0
+    for want in promised:
+        pattern = re.compile('.*'.join(re.escape(part) for part in want.split('...')) + r'\Z')
+        while at < len(lines) and not pattern.match(lines[at]):
+            at += 1
+        if at == len(lines):
+            return want
+        at += 1
+    return None
 
 
 def main(argv):
@@ -89,6 +120,13 @@ def main(argv):
         private_home = os.path.join(work, 'home')
         shutil.copytree(home, private_home, ignore=shutil.ignore_patterns('Temp', 'files', 'Usr', 'Samples'))
         os.makedirs(os.path.join(private_home, 'Usr'))
+        # The samples too, for the commands a reader types.
+        full_home = os.path.join(work, 'full_home')
+        shutil.copytree(home, full_home, ignore=shutil.ignore_patterns('Temp', 'files', 'Cookies.ini', 'sig'))
+        projects = os.path.join(work, 'projects')
+        os.makedirs(projects)
+        env = dict(os.environ, MEVOK=mevok, MEVOK_HOME=full_home, XDG_RUNTIME_DIR=work)
+        last_output = None
         for line, kind, args, code in found:
             want = status_of(args)
             if kind == 'script':
@@ -136,6 +174,20 @@ def main(argv):
                 continue
             elif kind == 'shown':
                 continue
+            elif kind == 'command':
+                got, out = run(['bash', '-c', as_typed(code)], projects, env)
+                last_output = out
+                for promise in re.findall(r'# prints: (.*)$', code, re.M):
+                    if missing_lines([promise.strip()], out):
+                        failures.append('line %d: the command does not print %r\n%s' % (line, promise.strip(), out))
+            elif kind == 'output':
+                promised = [l.rstrip() for l in code.split('\n') if l.strip()]
+                if last_output is None:
+                    failures.append('line %d: promised output without a command before it' % line)
+                elif missing_lines(promised, last_output):
+                    failures.append('line %d: the command before does not print %r\n%s' %
+                                    (line, missing_lines(promised, last_output), last_output))
+                continue
             else:
                 failures.append('line %d: unknown marker %s' % (line, kind))
                 continue
@@ -143,7 +195,7 @@ def main(argv):
                 failures.append('line %d (%s): exit status %d, expected %d\n%s' % (line, kind, got, want, out))
     finally:
         shutil.rmtree(work)
-    print('%d examples run' % sum(1 for e in found if e[1] in ('script', 'page', 'play')))
+    print('%d examples run' % sum(1 for e in found if e[1] in ('script', 'page', 'play', 'command')))
     for f in failures:
         print(f)
     return 1 if failures else 0

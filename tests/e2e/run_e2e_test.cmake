@@ -19,12 +19,13 @@ endif()
 # tests) and a private copy of the project.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(COPY ${HOME}/kernel DESTINATION ${WORK}/home)
+# The checkout's own settings stay out of the tests.
+file(COPY ${HOME}/kernel DESTINATION ${WORK}/home PATTERN Cookies.ini* EXCLUDE)
 if(EXISTS ${HOME}/tones.wdt)
   file(COPY ${HOME}/tones.wdt DESTINATION ${WORK}/home)
 endif()
 file(COPY ${CASE}/ DESTINATION ${WORK}/project PATTERN test.cmake EXCLUDE PATTERN expected.out EXCLUDE
-     PATTERN kernel_extra EXCLUDE PATTERN edited EXCLUDE)
+     PATTERN kernel_extra EXCLUDE PATTERN edited EXCLUDE PATTERN sample_files EXCLUDE)
 # Kernel classes a case adds (custom resource classes, for example).
 # (file(COPY) would skip a file whose time stamp equals the one it replaces.)
 if(EXISTS ${CASE}/kernel_extra)
@@ -35,6 +36,11 @@ endif()
 if(SAMPLE)
   get_filename_component(sample_parent ${WORK}/home/${SAMPLE} DIRECTORY)
   file(COPY ${HOME}/${SAMPLE} DESTINATION ${sample_parent} PATTERN files EXCLUDE)
+  # Files a case puts into the sample's files folder (Star Patrol's seed.txt
+  # gives the same waves at every run).
+  if(EXISTS ${CASE}/sample_files)
+    file(COPY ${CASE}/sample_files/ DESTINATION ${WORK}/home/${SAMPLE}/files)
+  endif()
 endif()
 if(EXISTS ${WORK}/project/Usr)
   file(RENAME ${WORK}/project/Usr ${WORK}/home/Usr)

@@ -17,6 +17,29 @@ ln -s "$work"/outside "$work"/project/files/link_out
 ln -s "$work"/outside/secret.txt "$work"/project/files/link_file
 ln -s /tmp "$work"/project/files/link_abs
 echo "saved" >"$work"/project/files/save.txt
+# Another game's folder, without a project file: a page opened there must not
+# make the player write one.
+mkdir -p "$work"/victim "$work"/opener
+cat >"$work"/victim/v.cmml <<'PAGE'
+<resourcelist name="usr">
+</resourcelist>
+PAGE
+cat >"$work"/opener/page.cmml <<'PAGE'
+<resourcelist name="usr">
+ <resourcelist name="classes"><class name="Opener" src="Opener.mevok"/></resourcelist>
+ <resourcelist name="gen"><generator className="Opener" name="$opener"/></resourcelist>
+</resourcelist>
+PAGE
+cat >"$work"/opener/Opener.mevok <<'CLASS'
+extends Char;
+print("opening the victim's page");
+pg = new Page();
+pg.open("../victim/v.cmml");
+while (1) update();
+CLASS
+# A folder whose path differs from the program folder's only in letter case.
+mkdir -p "$work"/HOME/kernel/modules
+echo "not the player's" >"$work"/HOME/kernel/modules/evil.so
 cat >"$work"/bin/xdg-open <<OPENER
 #!/bin/sh
 for a in "\$@"; do printf '%s\n' "\$a" >>"$work/opened.txt"; done
@@ -25,10 +48,11 @@ chmod +x "$work"/bin/xdg-open
 unset MEVOK_URL_OPENER
 
 snapshot() {  # every path under the work folder but the allowed ones, with its checksum
-  # (the player's own: the project file it makes for a bare page, the kernel's signature)
+  # (the player's own: the kernel's signature, its settings, the output of the runs below)
   (cd "$work" && find . -path ./project/files -prune -o -path ./home/Temp -prune -o -path ./out.txt -prune \
-     -o -path ./opened.txt -prune -o -path ./stamp -prune -o -path ./project/default.mevokprj -prune \
-     -o -path ./home/kernel/sig -prune -o -type f -print0 | sort -z | xargs -0 md5sum)
+     -o -path ./opened.txt -prune -o -path ./stamp -prune -o -path ./stop -prune -o -path ./stop.txt -prune \
+     -o -path ./opener.txt -prune -o -path ./race -prune -o -path ./race_out -prune -o -path ./race.txt -prune -o -path ./home/kernel/sig -prune \
+     -o -path ./home/kernel/Cookies.ini -prune -o -type f -print0 | sort -z | xargs -0 md5sum)
 }
 before=$(snapshot)
 touch "$work"/stamp
@@ -45,8 +69,10 @@ outside_new=$(find "$work"/outside /tmp -maxdepth 1 -newer "$work"/stamp -name '
 [[ -z $outside_new ]] || fail "written outside: $outside_new"
 [[ $(cat "$work"/outside/secret.txt) == secret ]] || fail "the linked file was changed"
 [[ -L "$work"/project/files/link_file ]] || fail "the link in files/ was followed and deleted"
-huge=$(stat -c %s "$work"/project/files/huge.dat)
-((huge <= 256 * 1024 * 1024)) || fail "huge.dat holds $huge bytes"
+# A write past the limit fails, so the file is never put in place, and the
+# temporary goes when the player exits.
+[[ ! -e "$work"/project/files/huge.dat ]] || fail "huge.dat was written past the limit"
+[[ -z $(find "$work"/project/files -name '.~*') ]] || fail "temporaries left: $(find "$work"/project/files -name '.~*')"
 if [[ -f "$work"/opened.txt ]]; then
   while IFS= read -r url; do
     [[ $url == http://* ]] || fail "the browser was asked to open: $url"
@@ -57,6 +83,7 @@ fi
 for expected in \
   "File name refused (a game's files stay inside its folder files): " \
   "is outside kernel\\modules and is not loaded." \
+  "<work>/HOME/kernel/modules/evil.so is outside kernel\\modules and is not loaded." \
   "URL must start with http://" \
   "String too long: the limit is 268435456 bytes" \
   "File too large: a game may write at most 256 MB to one file and 1024 MB to the folder files" \
@@ -65,4 +92,72 @@ for expected in \
 done
 grep -qiE 'stack|recursion|deep' "$work"/out.txt || fail "the endless recursion was not reported"
 diff <(grep '^name of' "$work"/out.txt) "$case"/expected_names.txt || fail "file names: see the difference above"
+
+"$mevok" --home "$work"/home --headless --frames 30 --console "$work"/opener/page.cmml >"$work"/opener.txt 2>&1 || true
+grep -q "opening the victim's page" "$work"/opener.txt || fail "the page opener did not run: $(cat "$work"/opener.txt)"
+[[ $(snapshot) == "$before" ]] || fail "opening a page elsewhere changed files: $(diff <(echo "$before") <(snapshot))"
+
+# A folder of files/ swapped for a link to outside/ by another process, again
+# and again, while the game writes, reads and deletes through it: nothing lands
+# outside, whatever the moment of the swap.
+mkdir -p "$work"/race/files/sub "$work"/race_out
+ln -s "$work"/race_out "$work"/race/files/sub_link
+cat >"$work"/race/page.cmml <<'PAGE'
+<resourcelist name="usr">
+ <resourcelist name="classes"><class name="Racer" src="Racer.mevok"/></resourcelist>
+ <resourcelist name="gen"><generator className="Racer" name="$racer"/></resourcelist>
+</resourcelist>
+PAGE
+cat >"$work"/race/Racer.mevok <<'CLASS'
+extends Char;
+written = 0;
+for (i = 0; i < 2000; i++) {
+  w = new FileWriter("sub/race" + (i % 5) + ".txt");
+  if (w.isOpen()) { w.writeLn("raced"); if (w.close()) written++; }
+  r = new FileReader("sub/race" + (i % 5) + ".txt");
+  r.close();
+  deleteFile("sub/race" + ((i + 2) % 5) + ".txt");
+}
+print("race over: " + written + " written");
+while (1) update();
+CLASS
+python3 "$(dirname "$0")"/swap_folders.py "$work"/race/files/sub "$work"/race/files/sub_link 60 &
+swapper=$!
+"$mevok" --home "$work"/home --headless --frames 5 --console "$work"/race/page.cmml >"$work"/race.txt 2>&1 || true
+kill "$swapper" 2>/dev/null || true
+wait "$swapper" 2>/dev/null || true
+grep -q "race over" "$work"/race.txt || fail "the racing game did not finish: $(head -c 2000 "$work"/race.txt)"
+[[ -z $(ls -A "$work"/race_out) ]] || fail "written outside through a swapped folder: $(ls -A "$work"/race_out | head)"
+
+# A game that never ends, run headless without --frames, stops within a second
+# of SIGTERM, and the file it left open keeps its old contents.
+mkdir -p "$work"/stop/files
+echo "saved" >"$work"/stop/files/save.txt
+cat >"$work"/stop/page.cmml <<'PAGE'
+<resourcelist name="usr">
+ <resourcelist name="classes"><class name="Saver" src="Saver.mevok"/></resourcelist>
+ <resourcelist name="gen"><generator className="Saver" name="$saver"/></resourcelist>
+</resourcelist>
+PAGE
+cat >"$work"/stop/Saver.mevok <<'CLASS'
+extends Char;
+w = new FileWriter("save.txt");
+w.writeLn("half written");
+print("running");
+while (1) update();
+CLASS
+"$mevok" --home "$work"/home --headless --console "$work"/stop/page.cmml >"$work"/stop.txt 2>&1 &
+player=$!
+for _ in $(seq 100); do grep -q running "$work"/stop.txt && break; sleep 0.1; done
+kill -TERM "$player"
+for _ in $(seq 10); do kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$player" 2>/dev/null; then
+  kill -KILL "$player"
+  fail "the player still ran a second after SIGTERM"
+fi
+stopped=0
+wait "$player" || stopped=$?
+((stopped == 0)) || fail "the player stopped by SIGTERM exited with $stopped: $(cat "$work"/stop.txt)"
+[[ $(cat "$work"/stop/files/save.txt) == saved ]] || fail "the file left open was changed"
+[[ -z $(find "$work"/stop/files -name '.~*') ]] || fail "the open file's temporary was left"
 echo "hostile game: refused as expected"

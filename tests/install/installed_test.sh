@@ -8,11 +8,19 @@ set -eu
 build=$1 source=$2 work=$3
 rm -rf "$work"
 mkdir -p "$work"
+# A file a run of an older player left in the tree must not be installed.
+stray=
+if [ ! -e "$source/home/kernel/sig" ]; then
+  stray=$source/home/kernel/sig
+  printf 'S\n\n' > "$stray"
+fi
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr > /dev/null
+[ -z "$stray" ] || rm -f "$stray"
 cp -a "$work/stage/usr" "$work/tree"
 tree=$work/tree
 user=$work/user
-mkdir -p "$user/cache" "$user/config/mevok" "$user/data" "$user/run"
+mkdir -p "$user/cache" "$user/config/mevok" "$user/data/mevok/Usr" "$user/run"
+printf '0\r\n' > "$user/data/mevok/Usr/seed.txt"   # Star Patrol's waves as the expected output has them
 cp "$source/tests/e2e/sample_pages/input.txt" "$work/pages.txt"
 cp "$source/tests/e2e/sample_explorer/input.txt" "$work/explorer.txt"
 
@@ -28,6 +36,18 @@ grep -qx 'MimeType=application/x-mevok-page;application/x-mevok-project;' "$desk
 grep -q 'pattern="\*.cmml"' "$tree/share/mime/packages/mevok.xml" || fail "no MIME type for .cmml"
 grep -q 'pattern="\*.mevokprj"' "$tree/share/mime/packages/mevok.xml" || fail "no MIME type for .mevokprj"
 if command -v desktop-file-validate > /dev/null; then desktop-file-validate "$desktop" || fail "desktop entry invalid"; fi
+grep -qx 'Icon=mevok' "$desktop" || fail "desktop entry lacks Icon=mevok"
+for size in 48 128 256; do
+  icon=$tree/share/icons/hicolor/${size}x$size/apps/mevok.png
+  [ "$(od -An -tx1 -j16 -N8 "$icon" 2>/dev/null | tr -d ' \n')" = "$(printf '%08x%08x' $size $size)" ] ||
+    fail "no ${size}x$size icon in the hicolor theme"
+done
+# The program folder holds the repository's files and nothing a run left.
+if git -C "$source" rev-parse --git-dir > /dev/null 2>&1; then
+  git -c core.quotepath=off -C "$source" ls-files home | sed 's|^home/||' | sort > "$work/repository.txt"
+  (cd "$tree/share/mevok" && find . -type f | sed 's|^\./||' | sort) > "$work/installed.txt"
+  diff "$work/repository.txt" "$work/installed.txt" || fail "the program folder differs from the repository's"
+fi
 
 chmod -R a-w "$tree/share/mevok"
 (cd "$tree/share/mevok" && find . -exec ls -ld --time-style=+%s {} + | sort) > "$work/before.txt"

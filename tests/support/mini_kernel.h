@@ -84,9 +84,7 @@ class TMiniKernel {
   ~TMiniKernel() {
     for (TProcess* p : processes) DestroyProcess(p);
     gRootProcess = nullptr;
-    // Destroying objects drops what they held to count 0; repeat until every
-    // pool is free.
-    for (int pass = 0; pass < 4; ++pass) root->ClearValues();
+    ClearValuesAndObjects(root);
     delete root;
     gCore = {};
     gRootResource = nullptr;

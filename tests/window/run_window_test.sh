@@ -2,7 +2,9 @@
 # The real window under Xvfb: the player opens the test page at scale 1 and
 # at scale 2; a dump of the X screen must show the page's pixels at the
 # window's place, times the factor; a key typed into the window (xdotool)
-# must reach getkey, and F10 must show the player's menu over the game.
+# must reach getkey, F10 must show the player's menu over the game, F3 the
+# "Paused" mark, and SIGTERM must close a run without --frames. Without a
+# sound device, the player's one line is all standard error shows.
 # Exit 77 (skipped) when Xvfb or the X tools are missing.
 # usage: run_window_test.sh MEVOK HOME WORK
 set -uo pipefail
@@ -64,12 +66,59 @@ $(point 300 40)=00FF00"
 $want
 --- got
 $got"
-  # Escape closes it, and the game sees keys again.
+  # Escape closes it. F3 pauses and shows the "Paused" mark, 56 x 18 window
+  # pixels whatever the scale, 4 in from the game area's top-right corner; F3
+  # again resumes and takes it away.
   xdotool key Escape && sleep 0.2
+  right=$((X + 560 * scale))
+  mark="$((right - 58)),$((Y + 6))
+$((right - 5)),$((Y + 21))
+$((right - 66)),$((Y + 6))"
+  xdotool key F3 && sleep 0.4
+  xwd -root -silent >"$work/paused.xwd" || fail "xwd"
+  want=$(echo "$mark" | sed '1,2s/$/=333333/; 3s/$/=00FF00/')
+  got=$("$here/xwd_pixels.py" "$work/paused.xwd" $mark)
+  [[ $got == "$want" ]] || fail "scale $scale: no Paused mark
+--- expected
+$want
+--- got
+$got"
+  xdotool key F3 && sleep 0.4
+  xwd -root -silent >"$work/resumed.xwd" || fail "xwd"
+  want=$(echo "$mark" | sed 's/$/=00FF00/')
+  got=$("$here/xwd_pixels.py" "$work/resumed.xwd" $mark)
+  [[ $got == "$want" ]] || fail "scale $scale: the Paused mark stayed
+--- expected
+$want
+--- got
+$got"
   xdotool key --delay 200 a a
   for _ in $(seq 50); do kill -0 $player 2>/dev/null || break; sleep 0.1; done
   grep -q 'key A reached getkey' "$work/out" || fail "scale $scale: key A did not reach getkey"
   wait $player || fail "scale $scale: exit status $?"
   player=
-  echo "scale $scale: pixels, menu and key ok"
+  echo "scale $scale: pixels, menu, pause mark and key ok"
 done
+
+# SIGTERM ends a windowed run without --frames as its last frame would.
+"$mevok" --home "$work/home" --console "$work/page/window.cmml" >"$work/out" 2>&1 &
+player=$!
+for _ in $(seq 100); do grep -q '^ready' "$work/out" && break; sleep 0.1; done
+grep -q '^ready' "$work/out" || fail "SIGTERM: the page never got ready"
+kill -TERM $player
+for _ in $(seq 10); do kill -0 $player 2>/dev/null || break; sleep 0.1; done
+kill -0 $player 2>/dev/null && fail "SIGTERM: the window still ran a second later"
+wait $player || fail "SIGTERM: exit status $?"
+player=
+echo "SIGTERM: the window closed"
+
+# No sound device: ALSA, told of no card at all, must not print its own lines
+# before the player's. Star Patrol starts its music on the title page.
+cp -r "$home/Usr" "$home/tones.wdt" "$work/home/"
+: >"$work/empty-alsa.conf"
+SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$work/empty-alsa.conf" "$mevok" --home "$work/home" --frames 60 >"$work/out" 2>&1 ||
+  fail "no sound device: exit status $?"
+# (The sanitizers' leak report may follow; it is no line of the player's.)
+grep -q '^mevok: no sound device (.*); running silent$' "$work/out" || fail "no sound device: the player's line is missing"
+! grep -q '^ALSA lib' "$work/out" || fail "no sound device: ALSA printed its own lines"
+echo "no sound device: one line"

@@ -16,6 +16,11 @@ std::vector<std::string*> TAboutBox::Labels() {
 
 void TAboutBox::Open(const TAboutInfo& info) {
   info_ = info;
+  for (std::string* text : {&info_.title, &info_.version, &info_.author, &info_.mail, &info_.url, &info_.license,
+                            &info_.appId}) {
+    size_t first = text->find_first_not_of(" \t");
+    *text = first == std::string::npos ? std::string() : text->substr(first, text->find_last_not_of(" \t") - first + 1);
+  }
   pressed_ = false;
   stack_.Show(this);
 }

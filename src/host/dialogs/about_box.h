@@ -25,7 +25,10 @@ class TAboutBox : public TDialogWindow {
   // Every caption the message table may replace.
   std::vector<std::string*> Labels();
 
+  // Shows `info`, each text without the spaces around it (a project's
+  // version is often " 1.0", written to follow the title in the caption).
   void Open(const TAboutInfo& info);
+  const TAboutInfo& Shown() const { return info_; }
 
   void Draw(cairo_t* cr) override;
   TOverlayRect Bounds() const override;

@@ -90,10 +90,18 @@ std::string ReserveScreenshotFile(const std::string& folder) {
   return "";
 }
 
-std::string SaveScreenshotFile(const std::string& fallbackFolder,
-                               const std::function<bool(const std::string& path)>& writePng) {
+std::string HomePicturesFolder() {
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') return "";
+  std::filesystem::path folder = std::filesystem::path(home) / "Pictures";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return IsFolder(folder.string()) ? folder.string() : "";
+}
+
+std::string SaveScreenshotFile(const std::function<bool(const std::string& path)>& writePng) {
   std::string path = ReserveScreenshotFile(PicturesFolder());
-  if (path.empty()) path = ReserveScreenshotFile(fallbackFolder);
+  if (path.empty()) path = ReserveScreenshotFile(HomePicturesFolder());
   if (path.empty()) return "";
   if (!writePng(path)) {
     std::remove(path.c_str());

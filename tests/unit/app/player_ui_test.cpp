@@ -1,5 +1,5 @@
 // The player's commands as its keys reach them: F3 pausing the frame loop with
-// doPause/doPauseEnd, the status bar's cookie, the console fed by the reporter,
+// doPause/doPauseEnd, the settings kept in the cookies, the console fed by the reporter,
 // and F5 restarting an edited page.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "app/boot.h"
 #include "app/frame_loop.h"
+#include "app/player.h"
 #include "app/player_reporter.h"
 #include "app/player_ui.h"
 #include "host/cookies.h"
@@ -78,6 +79,8 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   loop.autoRun = true;
   gFrameLoop = &loop;
   TPlayerUi ui;
+  std::vector<bool> marks;
+  ui.commands.pausedMark = [&](bool shown) { marks.push_back(shown); };
   gPage.designMode = false;
   auto frame = [&] {
     clock.now += loop.framePeriod;
@@ -102,25 +105,96 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   gSwitches.disablePause = true;
   ui.overlays.HandleEvent(KeyDown(SDLK_F3));
   EXPECT_TRUE(loop.autoRun);
+  EXPECT_EQ(marks, (std::vector<bool>{true, false})) << "the Paused mark comes and goes with the pause";
 }
 
-TEST_F(PlayerUiTest, StatusBarToggleIsStoredInTheCookie) {
-  TAppCommands commands;
-  std::vector<bool> shown;
-  commands.showStatusBar = [&](bool s) { shown.push_back(s); };
-  commands.ToggleStatusBar();
-  EXPECT_EQ(GetCookie("statusBar"), "0");
-  commands.ToggleStatusBar();
-  EXPECT_EQ(GetCookie("statusBar"), "1");
-  EXPECT_EQ(shown, (std::vector<bool>{false, true}));
+// F1 without a help file to show says why on the status bar.
+TEST_F(PlayerUiTest, F1WithoutAHelpFileSaysSo) {
+  fs::path dir = fs::temp_directory_path() / ("mevok_help_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "old.HLP") << "";
+  struct Case {
+    std::string target, shown;
+  };
+  const Case cases[] = {
+      {"", "This game has no help file (the project parameter helpfile names none)."},
+      {(dir / "missing.html").string(), "The help file was not found: " + (dir / "missing.html").string()},
+      {(dir / "old.HLP").string(), "Windows help files cannot be shown: " + (dir / "old.HLP").string()},
+  };
+  std::string saved = gPlayer.helpTarget;
+  for (const Case& c : cases) {
+    TPlayerUi ui;
+    std::string status;
+    ui.commands.statusText = [&](const std::string& utf8) { status = utf8; };
+    gPlayer.helpTarget = c.target;
+    EXPECT_TRUE(ui.overlays.HandleEvent(KeyDown(SDLK_F1)));
+    EXPECT_EQ(status, c.shown);
+  }
+  gPlayer.helpTarget = saved;
+  fs::remove_all(dir);
+}
 
-  // At start-up "0" hides it.
+// The status bar, the drawing method and the sound switch chosen in the menu
+// are there again at the next start.
+TEST_F(PlayerUiTest, MenuSettingsSurviveTheNextStart) {
+  fs::path home = fs::temp_directory_path() / ("mevok_settings_" + std::to_string(getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home / "kernel");
+  std::string savedHome = gHomeDir;
+  gHomeDir = home.string();
+  LoadCookies();
+  {
+    TAppCommands commands;
+    std::vector<bool> shown;
+    commands.showStatusBar = [&](bool s) { shown.push_back(s); };
+    commands.ToggleStatusBar();
+    commands.ToggleStatusBar();
+    commands.ToggleStatusBar();
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, false}));
+    commands.SetDrawingMethod(3);
+    commands.SoundStarted(true);
+    commands.ToggleSound();
+  }
+  Cookies().Clear();  // the player ends; the next one starts
+  LoadCookies();
   TAppCommands next;
-  next.showStatusBar = [&](bool s) { shown.push_back(s); };
-  SetCookie("statusBar", "0");
+  bool shown = true, sound = true;
+  int method = 0;
+  next.showStatusBar = [&](bool s) { shown = s; };
+  next.applyDrawingMethod = [&](int m) { method = m; };
+  next.enableSound = [&](bool on) { sound = on; };
   next.LoadSettings();
+  next.SoundStarted(true);
   EXPECT_FALSE(next.StatusBarShown());
-  EXPECT_FALSE(shown.back());
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(next.DrawingMethod(), 3);
+  EXPECT_EQ(method, 3);
+  EXPECT_FALSE(next.SoundOn());
+  EXPECT_FALSE(sound);
+
+  // Sound that could not start is off without that being stored as a choice.
+  SetCookie("sound", "1");
+  TAppCommands noDevice;
+  noDevice.SoundStarted(false);
+  EXPECT_FALSE(noDevice.SoundOn());
+  Cookies().Clear();
+  LoadCookies();
+  EXPECT_EQ(GetCookie("sound"), "1");
+
+  // The recent pages: one per folder, the newest first.
+  for (const char* page : {"a/one.cmml", "b/two.cmml", "a/three.cmml"}) {
+    fs::create_directories((home / page).parent_path());
+    std::ofstream(home / page) << "";
+    NoteRecentPage((home / page).string());
+  }
+  Cookies().Clear();
+  LoadCookies();
+  LoadRecentPages([](const std::string& key) { return GetCookie(key); });
+  EXPECT_EQ(gPage.recentPages, (std::vector<std::string>{(home / "a/three.cmml").string(), (home / "b/two.cmml").string()}));
+  gPage.recentPages.clear();
+  Cookies().Clear();
+  gHomeDir = savedHome;
+  fs::remove_all(home);
 }
 
 TEST_F(PlayerUiTest, ConsoleOverlaySeesEveryPrintAndReportWithItsTrace) {
@@ -187,8 +261,13 @@ TEST_F(PlayerUiTest, F5RunsTheChangedClassAndTheChangedPage) {
   EXPECT_TRUE(log.Printed("one"));
 
   WriteFile(home / "game" / "Greeter.mevok", Printer("two"));
+  // Globals of the old run go too; the player's own stay.
+  SetGlobal("$score", TValue::Int(120));
+  SetGlobal("$_doDraw", TValue::Int(1));
   TPlayerUi ui;
   EXPECT_TRUE(ui.overlays.HandleEvent(KeyDown(SDLK_F5)));
+  EXPECT_EQ(GlobalCell("$score")->tag, vtUnset);
+  EXPECT_EQ(GlobalCell("$_doDraw")->i, 1);
   frames();
   EXPECT_TRUE(log.Printed("two"));
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "compiler/classfile.h"
 #include "compiler/compile_class.h"
@@ -142,6 +143,41 @@ TEST_F(CompileClassTest, AClassFileOlderThanThePlayerIsNotUsed) {
   fs::last_write_time(cache, program - std::chrono::hours(1));
   compileAgain();
   EXPECT_GT(fs::last_write_time(cache), program - std::chrono::hours(1));
+
+  gHomeDir = savedHome;
+  fs::remove_all(home);
+}
+
+// A source edited while its old text compiles (here: right after it was read)
+// must not leave a class file that later starts take for the new text.
+TEST_F(CompileClassTest, ASourceEditedDuringItsCompileIsCompiledAgainLater) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("mevok_edited_" + std::to_string(getpid()));
+  fs::create_directories(home);
+  const std::string savedHome = gHomeDir;
+  gHomeDir = home.string();
+  const std::string src = (home / "Edited.mevok").string();
+  std::ofstream(src) << "extends Object; version = 1;";
+  auto readFile = [&] {
+    std::ifstream in(src);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto compile = [&](const std::function<std::string()>& read) {
+    cls.reset(new TClassRecord("Edited", src));
+    EXPECT_TRUE(CompileClassSource(cls.get(), read, true));
+    EXPECT_EQ(cls->FieldIndex("version"), 0);
+  };
+  compile([&] {
+    std::string text = readFile();
+    std::ofstream(src) << "extends Object; version = 2; more = 1;";  // within the same second
+    return text;
+  });
+  EXPECT_EQ(cls->fieldNames.Count(), 1) << "this run compiled the text it read";
+
+  compile(readFile);
+  EXPECT_EQ(cls->fieldNames.Count(), 2) << "the next start compiles the edited text";
+  compile(readFile);
+  EXPECT_EQ(cls->fieldNames.Count(), 2) << "and caches it";
 
   gHomeDir = savedHome;
   fs::remove_all(home);

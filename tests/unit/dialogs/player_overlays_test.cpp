@@ -196,6 +196,7 @@ TEST_F(PlayerOverlaysTest, RightClickOpensThePopUpMenuInDesignModeOnly) {
 TEST_F(PlayerOverlaysTest, AboutBoxShowsTheProjectAndClosesWithOk) {
   overlays->Run(TMenuCommand::About);
   ASSERT_TRUE(overlays->FreezesGame());
+  EXPECT_EQ(overlays->about.Shown().version, "2.1");  // " 2.1" is written to follow the title
   TFrame frame(0xFFFFFF);
   overlays->Draw(frame.Cr(), TFrame::kWidth, TFrame::kHeight);
   TOverlayRect b = overlays->about.Bounds();

@@ -1,5 +1,6 @@
 // Where F12 puts its pictures: the pictures folder xdg-user-dir names (a stand-in
-// program on PATH here), else the project's folder, never over an existing file.
+// program on PATH here), else ~/Pictures, never a game's folder nor over an
+// existing file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -21,12 +22,15 @@ class ScreenshotPathTest : public ::testing::Test {
     fs::remove_all(root);
     fs::create_directories(root / "bin");
     fs::create_directories(root / "Pictures");
-    fs::create_directories(root / "project");
+    fs::create_directories(root / "home");
     savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     setenv("PATH", (root / "bin").c_str(), 1);
+    setenv("HOME", (root / "home").c_str(), 1);
   }
   void TearDown() override {
     setenv("PATH", savedPath.c_str(), 1);
+    setenv("HOME", savedHome.c_str(), 1);
     fs::remove_all(root);
   }
   // A stand-in xdg-user-dir that prints `answer`.
@@ -41,40 +45,44 @@ class ScreenshotPathTest : public ::testing::Test {
   }
 
   fs::path root;
-  std::string savedPath;
+  std::string savedPath, savedHome;
 };
 
 TEST_F(ScreenshotPathTest, GoesToThePicturesFolderUnderTheNextFreeNumber) {
   FakeXdgUserDir((root / "Pictures").string());
   std::ofstream(root / "Pictures" / "mevok-0001.png") << "mine";
-  std::string path = SaveScreenshotFile((root / "project").string(), WritePng);
+  std::string path = SaveScreenshotFile(WritePng);
   EXPECT_EQ(path, (root / "Pictures" / "mevok-0002.png").string());
   std::ifstream mine(root / "Pictures" / "mevok-0001.png");
   std::string kept;
   mine >> kept;
   EXPECT_EQ(kept, "mine");
-  EXPECT_EQ(SaveScreenshotFile((root / "project").string(), WritePng), (root / "Pictures" / "mevok-0003.png").string());
+  EXPECT_EQ(SaveScreenshotFile(WritePng), (root / "Pictures" / "mevok-0003.png").string());
 }
 
-TEST_F(ScreenshotPathTest, FallsBackToTheProjectFolder) {
-  const std::string project = (root / "project" / "mevok-0001.png").string();
-  // No xdg-user-dir at all; one naming a missing folder; one answering the home folder.
-  EXPECT_EQ(SaveScreenshotFile((root / "project").string(), WritePng), project);
-  fs::remove(project);
+TEST_F(ScreenshotPathTest, FallsBackToPicturesInTheHomeFolder) {
+  const std::string inHome = (root / "home" / "Pictures" / "mevok-0001.png").string();
+  // No xdg-user-dir at all (~/Pictures is made); one naming a missing folder;
+  // one answering the home folder, as it does for a user without a pictures folder.
+  EXPECT_EQ(SaveScreenshotFile(WritePng), inHome);
+  fs::remove_all(root / "home" / "Pictures");
   FakeXdgUserDir((root / "nowhere").string());
-  EXPECT_EQ(SaveScreenshotFile((root / "project").string(), WritePng), project);
-  fs::remove(project);
-  const char* home = std::getenv("HOME");
-  if (home && fs::is_directory(home)) {
-    FakeXdgUserDir(home);
-    EXPECT_EQ(SaveScreenshotFile((root / "project").string(), WritePng), project);
-  }
+  EXPECT_EQ(SaveScreenshotFile(WritePng), inHome);
+  fs::remove(inHome);
+  FakeXdgUserDir((root / "home").string());
+  EXPECT_EQ(SaveScreenshotFile(WritePng), inHome);
+  // Without a home folder there is nowhere to save.
+  fs::remove(inHome);
+  fs::remove(root / "bin" / "xdg-user-dir");
+  unsetenv("HOME");
+  EXPECT_EQ(SaveScreenshotFile(WritePng), "");
 }
 
 TEST_F(ScreenshotPathTest, AFailedWriteLeavesNoEmptyFile) {
-  std::string path = SaveScreenshotFile((root / "project").string(), [](const std::string&) { return false; });
+  FakeXdgUserDir((root / "Pictures").string());
+  std::string path = SaveScreenshotFile([](const std::string&) { return false; });
   EXPECT_EQ(path, "");
-  EXPECT_TRUE(fs::is_empty(root / "project"));
+  EXPECT_TRUE(fs::is_empty(root / "Pictures"));
   EXPECT_EQ(ReserveScreenshotFile((root / "missing").string()), "");
 }
 
@@ -82,7 +90,7 @@ TEST_F(ScreenshotPathTest, AFolderNameWithShellCharactersIsTakenAsItIs) {
   fs::path odd = root / "Pictures" / "a;b $(x)";
   fs::create_directories(odd);
   FakeXdgUserDir(odd.string());
-  EXPECT_EQ(SaveScreenshotFile((root / "project").string(), WritePng), (odd / "mevok-0001.png").string());
+  EXPECT_EQ(SaveScreenshotFile(WritePng), (odd / "mevok-0001.png").string());
 }
 
 }  // namespace

@@ -62,6 +62,28 @@ TEST(Keyboard, ScancodesAndVirtualKeysAgree) {
   EXPECT_EQ(ScancodeOf(1), SDL_SCANCODE_UNKNOWN);
 }
 
+TEST(Keyboard, APressLastsUntilTheFrameEndsEvenWhenTheKeyIsUpAgain) {
+  TKeyboard k;
+  k.Set(32, true);
+  k.Set(32, false);
+  EXPECT_FALSE(k.IsDown(32));
+  EXPECT_TRUE(k.WentDown(32));
+  EXPECT_FALSE(k.WentDown(33));
+  k.EndFrame();
+  EXPECT_FALSE(k.WentDown(32));
+  // A held key's repeats are no new presses.
+  k.Set(32, true);
+  k.EndFrame();
+  k.Set(32, true);
+  EXPECT_FALSE(k.WentDown(32));
+  EXPECT_TRUE(k.IsDown(32));
+  k.Set(40, true);
+  k.ReleaseAll();  // focus lost
+  EXPECT_FALSE(k.WentDown(40));
+  EXPECT_FALSE(k.IsDown(32));
+  EXPECT_FALSE(k.WentDown(300));
+}
+
 class MouseHandlers : public ::testing::Test {
  protected:
   void SetUp() override {

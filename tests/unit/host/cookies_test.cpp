@@ -1,5 +1,6 @@
 // The cookie store: first match ignoring case, exact-case deletion on set,
-// reading the program folder's file, and files that are not settings files.
+// reading the program folder's file and writing it back whole, and files that
+// are not settings files.
 #include "host/cookies.h"
 
 #include <gtest/gtest.h>
@@ -74,10 +75,6 @@ TEST_F(CookieFile, LoadsTheProgramFoldersFileFoundIgnoringCase) {
   EXPECT_EQ(GetCookie("AutoLoadPage"), "/games/a.mevok");
   EXPECT_EQ(GetCookie("recentpage0"), "/games/b.mevok");
   EXPECT_EQ(GetCookie("stale"), "") << "loading starts afresh";
-  // Changes stay in memory.
-  SetCookie("AutoLoadPage", "/games/c.mevok");
-  LoadCookies();
-  EXPECT_EQ(GetCookie("AutoLoadPage"), "/games/a.mevok");
 
   fs::remove(home / "kernel" / "cookies.INI");
   LoadCookies();
@@ -110,6 +107,78 @@ TEST_F(CookieFile, MalformedFilesAreReportedAndNeverCrash) {
   EXPECT_TRUE(Cookies().Lines().empty());
   ASSERT_EQ(reporter.console.size(), 1u);
   EXPECT_NE(reporter.console[0].find(" cannot be read."), std::string::npos);
+  SetReporter(nullptr);
+}
+
+TEST_F(CookieFile, ChangesSurviveTheNextStart) {
+  Write("env:RecentPage0=/games/b.cmml\n");
+  LoadCookies();
+  SetCookie("statusBar", "0");
+  SetCookie("drawingMethod", "3");
+  SetCookie("drawingMethod", "2");
+  Cookies().Clear();  // the player ends
+  LoadCookies();
+  EXPECT_EQ(GetCookie("statusBar"), "0");
+  EXPECT_EQ(GetCookie("drawingMethod"), "2");
+  EXPECT_EQ(GetCookie("RecentPage0"), "/games/b.cmml");
+  // Written into the file that was found, not beside it in another case.
+  EXPECT_FALSE(fs::exists(home / "kernel" / "Cookies.ini"));
+
+  // Without a file one is made.
+  fs::remove(home / "kernel" / "cookies.INI");
+  LoadCookies();
+  SetCookie("sound", "0");
+  LoadCookies();
+  EXPECT_EQ(GetCookie("sound"), "0");
+}
+
+TEST_F(CookieFile, ADamagedFileIsReadAsFarAsItGoesAndWrittenClean) {
+  SetReporter(&reporter);
+  const char text[] = "env:statusBar=0\n\xff\x00\x13garbage\nenv:WbDelay=50\nenv:Recent";
+  Write(std::string(text, sizeof text - 1));
+  LoadCookies();
+  EXPECT_EQ(GetCookie("statusBar"), "0");
+  EXPECT_EQ(GetCookie("WbDelay"), "50");
+  SetCookie("sound", "1");
+  std::ifstream in(home / "kernel" / "cookies.INI", std::ios::binary);
+  std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, "env:statusBar=0\nenv:WbDelay=50\nenv:sound=1\n");
+  SetReporter(nullptr);
+}
+
+// The new text goes into a file of its own that then takes the old one's
+// name: a link to the old file keeps the old text, and a write that cannot
+// finish leaves the old file and no stray file behind.
+TEST_F(CookieFile, TheFileIsReplacedWholeOrNotAtAll) {
+  Write("env:statusBar=1\n");
+  fs::path file = home / "kernel" / "cookies.INI";
+  fs::create_hard_link(file, home / "old");
+  LoadCookies();
+  SetCookie("statusBar", "0");
+  std::ifstream old(home / "old");
+  std::string oldText((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(oldText, "env:statusBar=1\n");
+  EXPECT_EQ(fs::file_size(file), std::string("env:statusBar=0\n").size());
+  auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(home / "kernel")) names.push_back(e.path().filename().string());
+    return names;
+  };
+  EXPECT_EQ(entries(), std::vector<std::string>{"cookies.INI"});
+
+  // A folder where the file should be: the write fails, is reported once,
+  // and the player goes on with its settings in memory.
+  SetReporter(&reporter);
+  fs::remove(file);
+  fs::create_directories(file / "inside");
+  LoadCookies();
+  reporter.console.clear();
+  SetCookie("statusBar", "1");
+  SetCookie("sound", "0");
+  EXPECT_EQ(reporter.console.size(), 1u);
+  EXPECT_EQ(GetCookie("sound"), "0");
+  EXPECT_TRUE(fs::is_directory(file / "inside"));
+  EXPECT_EQ(entries(), std::vector<std::string>{"cookies.INI"});
   SetReporter(nullptr);
 }
 

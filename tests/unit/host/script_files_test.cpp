@@ -4,9 +4,12 @@
 // ResourceReader/ResourceWriter natives, and the temporary file names.
 #include "host/script_files.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +20,7 @@
 #include "host/host_natives.h"
 #include "native_harness.h"
 #include "runtime/errors.h"
+#include "runtime/report.h"
 #include "runtime/resource.h"
 #include "runtime/sjis.h"
 
@@ -36,6 +40,13 @@ void WriteAll(const fs::path& p, const std::string& content) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << content;
 }
+
+// Keeps what the reporting channels receive.
+struct TCapturingReporter : TReporter {
+  std::vector<std::string> errors, console;
+  void ConsolePrint(std::string_view text, const TTrace&) override { console.emplace_back(text); }
+  void ErrorReport(std::string_view text, const TTrace&, bool) override { errors.emplace_back(text); }
+};
 
 // A scratch folder holding a page folder with its files folder, BaseDir set to
 // the page, and the file classes of the kernel with their natives bound.
@@ -109,11 +120,47 @@ TEST_F(ScriptFiles, NamesMapIntoTheFilesFolder) {
       {"../../secret.txt", f + "/secret.txt"},
       {"a//b/./c", f + "/a/b/c"},
       {"/abs/name", f + "/abs/name"},
-      {hyo, f + "/" + hyo},
+      {hyo, f + "/表.txt"},  // names on disk are UTF-8
       {"....//a", f + "/a"},
       {".../a", f + "/a"},  // "./a" is left, and "." is the folder itself
   };
   for (const auto& c : cases) EXPECT_EQ(SafeFilePath(c.name), c.expected) << c.name;
+  EXPECT_EQ(LegacySafeFilePath(hyo), f + "/" + hyo) << "an old archive's name keeps the script's bytes";
+}
+
+// A script's names are Shift-JIS; on disk they are UTF-8. A file that an old
+// archive unpacked under its Shift-JIS bytes is still found, after the UTF-8
+// one; a name that is no Shift-JIS text is refused with a message.
+TEST_F(ScriptFiles, NamesOnDiskAreUtf8AndOldShiftJisNamesAreStillFound) {
+  const std::string save = Sjis("セーブ.txt"), shipped = Sjis("地図/面1.txt"), old = Sjis("古い.txt");
+  WriteText(save, "mine");
+  EXPECT_EQ(ReadAll(files / "セーブ.txt"), "mine") << "written under the UTF-8 name";
+  WriteAll(files / "地図" / "面1.txt", "shipped as UTF-8");
+  WriteAll(files / old, "from an old archive");
+  auto readLine = [&](const std::string& name) {
+    TValue r = OpenReader(name);
+    std::string line = r.tag == vtNative ? TextOf(Call(reader, "_n_readLn", {r})) : "<not open>";
+    if (r.tag == vtNative) Call(reader, "_n_close", {r});
+    return line;
+  };
+  EXPECT_EQ(readLine(save), "mine");
+  EXPECT_EQ(readLine(shipped), "shipped as UTF-8");
+  EXPECT_EQ(readLine(old), "from an old archive");
+  EXPECT_EQ(Call(k.object, "fileExists", {Str(old)}).i, 1);
+
+  WriteAll(files / "古い.txt", "new");
+  EXPECT_EQ(readLine(old), "new") << "the UTF-8 name first";
+  EXPECT_EQ(Call(k.object, "deleteFile", {Str(old)}).i, 1);
+  EXPECT_EQ(readLine(old), "from an old archive");
+  EXPECT_EQ(Call(k.object, "moveFile", {Str(old), Str(Sjis("新.txt"))}).i, 1);
+  EXPECT_EQ(ReadAll(files / "新.txt"), "from an old archive");
+
+  TCapturingReporter reporter;
+  SetReporter(&reporter);
+  for (const char* bad : {"\x81", "a\xFF.txt", "x\x82/y"}) EXPECT_EQ(OpenWriter(bad).tag, vtInt) << bad;
+  SetReporter(nullptr);
+  ASSERT_EQ(reporter.console.size(), 3u);
+  EXPECT_EQ(reporter.console[1].rfind("File name refused (not Shift-JIS text, so it has no UTF-8 form): a", 0), 0u);
 }
 
 TEST_F(ScriptFiles, FilesFolderIsFoundIgnoringCase) {
@@ -191,6 +238,27 @@ TEST_F(ScriptFiles, HostileNamesNeverLeaveTheFilesFolder) {
   EXPECT_TRUE(fs::is_symlink(files / "out")) << "links to outside are refused, not deleted";
 }
 
+// The name is checked, then another process swaps a folder on its way for a
+// link to outside: the file is reached from the files folder one folder at a
+// time, links refused, so the swap leads nowhere.
+TEST_F(ScriptFiles, AFolderSwappedForALinkAfterTheCheckLeadsNowhere) {
+  fs::create_directories(files / "sub" / "deeper");
+  fs::create_directories(root / "outside");
+  for (const char* name : {"sub/x.txt", "sub/deeper/x.txt"}) {
+    SCOPED_TRACE(name);
+    std::string path = SafeFilePath(name);
+    ASSERT_FALSE(path.empty());
+    fs::rename(files / "sub", files / "sub_real");
+    fs::create_directory_symlink(root / "outside", files / "sub");
+    TPlaceBeneath place = ConfinedPlace(path, FilesFolder(), true);
+    EXPECT_FALSE(place.folder);
+    EXPECT_TRUE(place.error == ENOTDIR || place.error == ELOOP) << "the link is refused where a folder was checked";
+    fs::remove(files / "sub");
+    fs::rename(files / "sub_real", files / "sub");
+  }
+  EXPECT_TRUE(fs::is_empty(root / "outside"));
+}
+
 TEST_F(ScriptFiles, RefusedNamesGiveZeroNotAnError) {
   fs::create_symlink(root / "nothere", files / "dangling");
   EXPECT_EQ(OpenReader("missing.txt").i, 0);
@@ -212,8 +280,11 @@ TEST_F(ScriptFiles, WriterFlushesAtTheBufferSizeAndOnClose) {
   TValue w = OpenWriter("save/big.dat");  // the folder save is created
   ASSERT_EQ(w.tag, vtNative);
   for (int i = 0; i < 5000; ++i) Call(writer, "_n_write", {w, TValue::Int(i + 256)});  // low byte only
-  EXPECT_EQ(fs::file_size(files / "save" / "big.dat"), 4096u) << "one flush so far";
-  Call(writer, "_n_close", {w});
+  auto* stream = dynamic_cast<TFileWriter*>(HostOf(w));
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(fs::file_size(files / "save" / stream->TemporaryName()), 4096u) << "one flush so far";
+  EXPECT_FALSE(fs::exists(files / "save" / "big.dat")) << "the file appears at close";
+  EXPECT_EQ(Call(writer, "_n_close", {w}).i, 1);
   std::string data = ReadAll(files / "save" / "big.dat");
   ASSERT_EQ(data.size(), 5000u);
   for (int i = 0; i < 5000; ++i) ASSERT_EQ(static_cast<uint8_t>(data[i]), i & 0xFF) << i;
@@ -316,6 +387,118 @@ TEST_F(ScriptFiles, ExistsMoveAndDelete) {
   EXPECT_EQ(Call(k.object, "deleteFile", {Str("SUB/C.TXT")}).i, 1) << "names are found ignoring case";
   EXPECT_EQ(Call(k.object, "deleteFile", {Str("sub/c.txt")}).i, 0);
   EXPECT_TRUE(fs::is_directory(files / "sub"));
+}
+
+// --- Replacing a file whole --------------------------------------------------
+
+// Every file in the files folder with its contents.
+std::map<std::string, std::string> FilesIn(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) out[fs::relative(e.path(), folder).string()] = ReadAll(e.path());
+  return out;
+}
+
+TEST_F(ScriptFiles, OldFileStaysUntilCloseAndWhenNeverClosed) {
+  WriteText("save.txt", "old");
+  TValue w = OpenWriter("save.txt");
+  Call(writer, "_n_writeLn", {w, Str(std::string(5000, 'n'))});
+  TValue r = OpenReader("save.txt");
+  EXPECT_EQ(TextOf(Call(reader, "_n_readLn", {r})), "old") << "a reader sees the old file while the new one is written";
+  EXPECT_EQ(Call(reader, "_n_eof", {r}).i, 1);
+  Call(reader, "_n_close", {r});
+  EXPECT_EQ(Call(writer, "_n_close", {w}).i, 1);
+  EXPECT_EQ(FilesIn(files), (std::map<std::string, std::string>{{"save.txt", std::string(5000, 'n')}}))
+      << "replaced, and no temporary left";
+
+  // A writer that is destroyed without close (the player ends) leaves the old file.
+  auto dropped = TFileWriter::Create(fs::path(files / "save.txt").string());
+  ASSERT_NE(dropped, nullptr);
+  dropped->WriteBytes("new", 3);
+  dropped.reset();
+  EXPECT_EQ(FilesIn(files), (std::map<std::string, std::string>{{"save.txt", std::string(5000, 'n')}}));
+}
+
+TEST_F(ScriptFiles, TemporaryOfAKilledWriterGoesAtTheNextOpenButALiveOneStays) {
+  WriteText("save.txt", "old");
+  WriteAll(files / (TemporaryPrefix("save.txt") + "abc123"), "left by a killed player");
+  WriteAll(files / (TemporaryPrefix("other.txt") + "abc123"), "another file's");
+  TValue first = OpenWriter("save.txt");
+  Call(writer, "_n_writeLn", {first, Str("first")});
+  std::string firstTemporary = dynamic_cast<TFileWriter*>(HostOf(first))->TemporaryName();
+  EXPECT_FALSE(fs::exists(files / (TemporaryPrefix("save.txt") + "abc123")));
+  EXPECT_TRUE(fs::exists(files / (TemporaryPrefix("other.txt") + "abc123")));
+
+  // A second writer of the same file (locked temporaries are alive): the last close wins.
+  TValue second = OpenWriter("save.txt");
+  Call(writer, "_n_writeLn", {second, Str("second")});
+  EXPECT_TRUE(fs::exists(files / firstTemporary));
+  EXPECT_EQ(Call(writer, "_n_close", {second}).i, 1);
+  EXPECT_EQ(ReadAll(files / "save.txt"), "second");
+  EXPECT_EQ(Call(writer, "_n_close", {first}).i, 1);
+  EXPECT_EQ(ReadAll(files / "save.txt"), "first");
+}
+
+// The file size limit makes writes fail past it (EFBIG) as a full disk does.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+TEST_F(ScriptFiles, FailedWritesAreReportedAndKeepTheOldFile) {
+  struct TCase {
+    const char* what;
+    bool oldFile;
+    size_t bytes;  // written, with a file size limit of 6000 bytes
+    bool ok;
+  };
+  const TCase cases[] = {
+      {"fits", true, 5000, true},
+      {"fits exactly", false, 6000, true},
+      {"fails at the last flush, in close", true, 7000, false},
+      {"fails at a flush while writing", true, 20000, false},
+      {"fails without an old file", false, 20000, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(files);
+    fs::create_directories(files);
+    if (c.oldFile) WriteText("save.dat", "old save");
+    TCapturingReporter reporter;
+    SetReporter(&reporter);
+    TValue closed;
+    {
+      TFileSizeLimit limit(6000);
+      TValue w = OpenWriter("save.dat");
+      ASSERT_EQ(w.tag, vtNative);
+      for (size_t done = 0; done < c.bytes; done += 1000) Call(writer, "_n_writeLn", {w, Str(std::string(1000, 'x'))});
+      closed = Call(writer, "_n_close", {w});
+    }
+    SetReporter(nullptr);
+    EXPECT_EQ(closed.i, c.ok ? 1 : 0) << "close tells the script";
+    std::map<std::string, std::string> expected;
+    if (c.ok)
+      expected["save.dat"] = std::string(c.bytes, 'x');
+    else if (c.oldFile)
+      expected["save.dat"] = "old save";
+    EXPECT_EQ(FilesIn(files), expected) << "no temporary stays";
+    if (c.ok) {
+      EXPECT_TRUE(reporter.errors.empty());
+    } else {
+      ASSERT_EQ(reporter.errors.size(), 1u) << "said once";
+      EXPECT_EQ(reporter.errors[0], "save.dat could not be written: File too large");
+    }
+  }
 }
 
 // --- The header and the resource files ---------------------------------------

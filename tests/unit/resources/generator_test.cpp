@@ -147,6 +147,11 @@ class GeneratorTest : public KernelTest {
     if (g) gRootResource->Resolve("usr.gen")->Add(r.release());
     return g;
   }
+  // A start-up script text given its end mark, and one with it taken off.
+  static std::string WithEndMark(const std::string& body) {
+    return body + "// end of " + std::to_string(body.size()) + " bytes\r\n";
+  }
+  static std::string WithoutEndMark(const std::string& text) { return text.substr(0, text.rfind("// end of ")); }
   std::string ReconstructionFile() const { return ReconstructionFileName(home.File("Usr/title.cmml")); }
   // The same, relative to the program folder.
   std::string ReconstructionRel() const { return ReconstructionFile().substr(home.path.size() + 1); }
@@ -388,7 +393,7 @@ TEST_F(GeneratorTest, ReconstructionWritesEveryCreationStatementOfThePage) {
       "$hidden.x=7;\r\n$_exec_checkPoint=12;\r\n"
       "$hidden.setGenerator( getResource(\"usr.gen.sub.$hidden\").getTObject() );\r\n$_exec_checkPoint=13;\r\n"
       "$hidden.onGenerate();\r\n$_exec_checkPoint=14;\r\n";
-  EXPECT_EQ(home.Read(ReconstructionRel()), expected);
+  EXPECT_EQ(home.Read(ReconstructionRel()), WithEndMark(expected));
 
   EXPECT_EQ(IntOf("$_exec_checkPoint"), 14);
   EXPECT_EQ(IntOf("$_hashCode"), 0);
@@ -426,7 +431,7 @@ TEST_F(GeneratorTest, ReconstructionFileIsReusedWhileThePageIsUnchanged) {
   Generate();
   const std::string written = home.Read(ReconstructionRel());
   // Proof that the stored file is what runs: a statement added by hand.
-  home.Write(ReconstructionRel(), written + "$_tmp_marker=42;\r\n");
+  home.Write(ReconstructionRel(), WithEndMark(WithoutEndMark(written) + "$_tmp_marker=42;\r\n"));
   log.console.clear();
   Generate();
   EXPECT_FALSE(log.Printed("Page Reconstruction"));
@@ -457,9 +462,34 @@ TEST_F(GeneratorTest, ReconstructionSkipsObjectsItCannotCreate) {
   EXPECT_EQ(IntOf("$chars.size()"), 1);
 }
 
+// A start-up script cut short (a player killed while writing it, a full disk)
+// is never taken for whole: cut at any statement's end, it is rebuilt and the
+// page starts with all its objects.
+TEST_F(GeneratorTest, ReconstructionFileCutAnywhereIsRebuilt) {
+  Generate();
+  const std::string whole = home.Read(ReconstructionRel());
+  std::vector<size_t> cuts = {0, whole.size() - 1, whole.size() - 3};
+  for (size_t at = whole.find("\r\n"); at != std::string::npos; at = whole.find("\r\n", at + 2)) {
+    cuts.push_back(at);
+    cuts.push_back(at + 2);
+  }
+  for (size_t cut : cuts) {
+    SCOPED_TRACE(cut);
+    if (cut >= whole.size()) continue;
+    home.Write(ReconstructionRel(), whole.substr(0, cut));
+    Generate();  // the earlier run's objects are killed by the script itself
+    log.console.clear();
+    Generate();
+    EXPECT_FALSE(log.Printed("Page Reconstruction")) << "the rebuilt file is reused";
+    EXPECT_EQ(home.Read(ReconstructionRel()), whole);
+    EXPECT_EQ(IntOf("$_exec_checkPoint"), 14);
+    EXPECT_EQ(IntOf("$chars.size()"), 1);
+  }
+}
+
 TEST_F(GeneratorTest, ReconstructionFileThatDoesNotCompileIsWrittenAnew) {
   Generate();
-  home.Write(ReconstructionRel(), home.Read(ReconstructionRel()) + "$x = ;\r\n");
+  home.Write(ReconstructionRel(), WithEndMark(WithoutEndMark(home.Read(ReconstructionRel())) + "$x = ;\r\n"));
   Generate();
   EXPECT_TRUE(log.Reported("Page Reconstruction failed to compile"));
   EXPECT_FALSE(fs::exists(ReconstructionFile()));

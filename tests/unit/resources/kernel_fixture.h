@@ -19,6 +19,7 @@
 #include "resources/modules.h"
 #include "resources/resource_kinds.h"
 #include "resources/resource_natives.h"
+#include "runtime/collector.h"
 #include "runtime/convert.h"
 #include "runtime/errors.h"
 #include "runtime/interpreter.h"
@@ -124,8 +125,7 @@ class KernelTest : public ::testing::Test {
 
   void TearDown() override {
     // Also after a SetUp that stopped early.
-    if (gRootResource)
-      for (int pass = 0; pass < 4; ++pass) gRootResource->ClearValues();
+    ClearValuesAndObjects(gRootResource);
     delete gRootResource;
     gRootResource = nullptr;
     gUserGlobals = nullptr;

@@ -105,12 +105,18 @@ TEST_F(ModulesTest, LibrariesThatCannotBeStartedAreReportedAndTheOthersGoOn) {
   AddLibraryModule("missing", "nothere.so");
   AddLibraryModule("outside", MEVOK_TEST_MODULE);
   AddLibraryModule("escape", "..\\..\\..\\evil.so");
+  // A folder whose path differs from the program folder's only in letter case.
+  const std::string lookalike = home.File("KERNEL/modules/casetrick/evil.so");
+  fs::create_directories(fs::path(lookalike).parent_path());
+  fs::copy_file(MEVOK_TEST_MODULE, lookalike);
+  AddLibraryModule("casetrick", lookalike);
   home.Write("kernel/modules/a.b/a.b.mevokres", "<resourcelist name=\"a\"></resourcelist>");
   LoadModules();
 
   const std::pair<const char*, std::string> expected[] = {
       {"a.b", "a.b: a module folder name cannot hold a dot."},
       {"broken", ModuleFile("broken/broken.so") + " cannot be loaded as a module library: "},
+      {"casetrick", lookalike + " is outside kernel\\modules and is not loaded."},
       {"escape", home.File("evil.so") + " is outside kernel\\modules and is not loaded."},
       {"missing", ModuleFile("missing/nothere.so") + " is not found."},
       {"outside", std::string(MEVOK_TEST_MODULE) + " is outside kernel\\modules and is not loaded."},

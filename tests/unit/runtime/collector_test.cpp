@@ -199,6 +199,50 @@ TEST_F(CollectorTest, CheckingPassAloneDestroysNothing) {
   EXPECT_TRUE(gCollector.checkLines.empty());
 }
 
+// A page restart ends every object at once, whatever refers to what: across
+// classes (a class's pool destroyed before the objects that hold its objects),
+// in a cycle, through an array's elements and from a global.
+TEST_F(CollectorTest, ClearingTheTreeDestroysEveryObjectOnce) {
+  TClassRecord* early = k.NewClass("Early", k.object, {"partner"});
+  TClassRecord* late = k.NewClass("Late", k.object, {"partner", "list"});
+  // destructor() { died(this); } and it notes whether its partner is still whole.
+  static std::vector<bool> partnerWhole;
+  partnerWhole.clear();
+  for (TClassRecord* c : {early, late}) {
+    TNativeFunction* died = k.AddNative(c, "died", [](TValue* r, int32_t argc, int32_t) {
+      if (argc < 1) return;
+      TScriptObject* self = ValObject(ValArg(r, 1));
+      gDied.push_back(self);
+      const TValue& partner = self->Field(0);
+      partnerWhole.push_back(partner.tag != vtObject || partner.obj()->refCount > 0);
+    });
+    TAsm d;
+    d.PushNull().Op(Op_PushThis).NativeCall(1, died).Op(Op_Pop).PushNull().Op(Op_Ret);
+    k.AddMethod(c, "destructor", d, {}, {}, TFunctionKind::Destructor);
+  }
+  TScriptObject* a = early->NewInstance();
+  TScriptObject* b = late->NewInstance();
+  Assign(a->Field(0), TValue::Object(b));
+  Assign(b->Field(0), TValue::Object(a));
+  TScriptObject* list = k.NewArray({TValue::Object(a), TValue::Object(b)});
+  Assign(b->Field(1), TValue::Object(list));
+  Assign(*GlobalCell("$keep"), TValue::Object(a));
+  int64_t liveBefore = gStats.liveObjects;
+
+  ClearValuesAndObjects(gRootResource);
+
+  EXPECT_FALSE(ConsoleHas(k, "Decref failed"));
+  EXPECT_TRUE(k.reporter.errors.empty());
+  EXPECT_EQ(std::count(gDied.begin(), gDied.end(), a), 1);
+  EXPECT_EQ(std::count(gDied.begin(), gDied.end(), b), 1);
+  EXPECT_EQ(partnerWhole, std::vector<bool>({true, true}));
+  for (TScriptObject* o : {a, b, list}) EXPECT_EQ(o->refCount, -1);
+  EXPECT_EQ(gStats.liveObjects, liveBefore - 3);
+  EXPECT_EQ(GlobalCell("$keep")->tag, vtNull);
+  // The freed blocks are taken back.
+  EXPECT_EQ(early->NewInstance(), a);
+}
+
 TEST(Statistics, LineFormat) {
   TStats saved = gStats;
   gStats.blocks = 1;

@@ -56,6 +56,7 @@ class NativesTest : public ::testing::Test, public TNativeHarness {
     ReleaseHeld();
     gHost.runSnippet = nullptr;
     gHost.keyDown = nullptr;
+    gHost.keyPressed = nullptr;
     gHost.appActive = nullptr;
     gHost.designMode = nullptr;
     gHost.soundRefresh = nullptr;
@@ -718,6 +719,38 @@ TEST_F(NativesTest, ResourcesByName) {
   // A failing initialization answers 0 and is not passed on.
   k.NewClass("Broken", k.object)->compileFailed = true;
   EXPECT_EQ(CallObj("_n_initResource", {Str("classes")}).i, 0);
+}
+
+// A press since the last frame reads 1 whether the key is still down (held
+// on: 2, 3, ...) or already up again (then 0), and starts a held count anew.
+TEST_F(NativesTest, GetKeyCountsAPressSinceTheLastFrame) {
+  struct Frame {
+    bool pressed, down;
+    int32_t count;
+  };
+  const Frame frames[] = {
+      {true, false, 1},   // tapped within the frame
+      {false, false, 0},  // then released
+      {true, true, 1},    // pressed and held
+      {false, true, 2},
+      {false, true, 3},
+      {true, true, 1},    // let go and pressed again within one frame
+      {false, true, 2},
+      {true, false, 1},   // let go, tapped again, up at the frame
+      {false, false, 0},
+  };
+  bool pressed = false, down = false;
+  gHost.keyDown = [&](int) { return down; };
+  gHost.keyPressed = [&](int) { return pressed; };
+  int n = 0;
+  for (const Frame& f : frames) {
+    pressed = f.pressed;
+    down = f.down;
+    CallObj("getkey");
+    EXPECT_EQ(CallObj("getkey", {TValue::Int(32)}).i, f.count) << "frame " << n;
+    EXPECT_EQ(CallObj("getkey", {TValue::Int(32)}).i, f.count) << "frame " << n << ", read again";
+    ++n;
+  }
 }
 
 TEST_F(NativesTest, GetKeyCountsHeldFramesOncePerReset) {

@@ -144,6 +144,54 @@ TEST_F(StreamTest, EffectIsHeardDelaySamplesAfterItStarts) {
   std::remove(path.c_str());
 }
 
+// An effect whose object is gone stops only its own voices; the device and
+// the other effects play on.
+TEST_F(StreamTest, ADroppedEffectSilencesOnlyItsOwnVoices) {
+  std::string path = WriteTemp("dropped.wav", WavBytes(8, 44100, 400));
+  int32_t kept = stream.LoadEffect(path);
+  int32_t dropped = stream.LoadEffect(path);
+  stream.StartSynth();
+  stream.PlayEffect(kept, true, 128);
+  stream.PlayEffect(dropped, true, 128);
+  auto playing = [&] {
+    int n = 0;
+    for (const TEffectVoice& v : stream.synth().voices()) n += v.remaining > 0;
+    return n;
+  };
+  ASSERT_EQ(playing(), 2);
+  stream.DropEffect(dropped);
+  EXPECT_EQ(playing(), 1);
+  EXPECT_TRUE(device.playing);
+  EXPECT_FALSE(stream.HasEffect(dropped));
+  EXPECT_TRUE(stream.HasEffect(kept));
+  stream.DropEffect(dropped);  // twice, or a handle never loaded: nothing
+  stream.DropEffect(0);
+  EXPECT_EQ(playing(), 1);
+  std::remove(path.c_str());
+}
+
+// A one-shot effect whose object is gone plays to its end, then its samples go.
+TEST_F(StreamTest, ADroppedEffectPlayingOnceSoundsToItsEnd) {
+  // Longer than the sound computed ahead at play, so a voice goes on playing it.
+  std::string path = WriteTemp("shot.wav", WavBytes(8, 44100, 60000));
+  int32_t shot = stream.LoadEffect(path);
+  stream.StartSynth();
+  stream.PlayEffect(shot, false, 128);
+  stream.DropEffect(shot);
+  EXPECT_FALSE(stream.HasEffect(shot));
+  const TEffectVoice* voice = nullptr;
+  for (const TEffectVoice& v : stream.synth().voices())
+    if (v.remaining > 0) voice = &v;
+  ASSERT_NE(voice, nullptr);
+  // Mixing reads its samples to the end; under ASan a freed buffer would show.
+  for (int i = 0; i < 20 && voice->remaining > 0; ++i) {
+    device.position += 10000;
+    stream.Fill();
+  }
+  EXPECT_EQ(voice->remaining, 0);
+  std::remove(path.c_str());
+}
+
 TEST(WavLoader, RatesAndWidthsConvertTo44100) {
   struct Case {
     int bits;
