@@ -1,6 +1,7 @@
 # One browser test of an exported page (see CMakeLists.txt beside this file).
 # Inputs: MEVOK, NODE, NODE_PATH, PYTHON, HOME, WORK, HERE, KIND (persist or
-# replay), GAME (a game folder), and for a replay REPLAY and FRAMES.
+# replay), GAME (a game folder), and for a replay REPLAY, FRAMES and
+# optionally FILES (a folder put into the game's files folder on both sides).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(ENV{NODE_PATH} ${NODE_PATH})
@@ -19,6 +20,9 @@ endif()
 get_filename_component(name ${GAME} NAME)
 file(COPY ${HOME}/kernel ${HOME}/tones.wdt DESTINATION ${WORK}/home)
 file(COPY ${GAME} DESTINATION ${WORK}/home/Games PATTERN files EXCLUDE)
+if(FILES)
+  file(COPY ${FILES}/ DESTINATION ${WORK}/home/Games/${name}/files)
+endif()
 execute_process(COMMAND ${MEVOK} --home ${WORK}/home --headless --frames ${FRAMES} --input ${REPLAY}
                         --screenshot ${WORK}/desktop.png ${WORK}/home/Games/${name}/default.mevokprj
                 RESULT_VARIABLE rc)
@@ -26,7 +30,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the desktop replay failed (${rc})")
 endif()
 execute_process(COMMAND ${NODE} ${HERE}/web_page_test.js replay ${WORK}/page ${REPLAY} ${FRAMES} ${WORK}/web.png
-                RESULT_VARIABLE rc)
+                        ${FILES} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the replay in the browser failed (${rc})")
 endif()

@@ -2,9 +2,10 @@
 //   node web_page_test.js persist DIR
 //     loads the page twice; the counter game must print "count 1", then
 //     "count 2": its files/ folder survived the reload.
-//   node web_page_test.js replay DIR REPLAY FRAMES OUT.png
+//   node web_page_test.js replay DIR REPLAY FRAMES OUT.png [FILES]
 //     runs the page's player headless on REPLAY for FRAMES frames and writes
-//     the screenshot it took to OUT.png.
+//     the screenshot it took to OUT.png; the files in the folder FILES are put
+//     into the game's files folder first (a seed for its random numbers).
 // The page is served from DIR by a static server on 127.0.0.1.
 'use strict';
 const fs = require('fs');
@@ -55,12 +56,14 @@ async function persist(page, base) {
   }
 }
 
-async function replay(page, base, replayFile, frames, out) {
+async function replay(page, base, replayFile, frames, out, filesDir) {
   const text = fs.readFileSync(replayFile, 'utf8');
-  await page.evaluateOnNewDocument((text, frames) => {
+  const saved = {};
+  if (filesDir) for (const name of fs.readdirSync(filesDir)) saved[name] = fs.readFileSync(path.join(filesDir, name), 'utf8');
+  await page.evaluateOnNewDocument((text, frames, saved) => {
     window.mevokOptions = { args: ['--headless', '--frames', frames, '--input', '/replay.txt',
-                                   '--screenshot', '/shot.png'], files: { '/replay.txt': text } };
-  }, text, String(frames));
+                                   '--screenshot', '/shot.png'], files: { '/replay.txt': text }, savedFiles: saved };
+  }, text, String(frames), saved);
   await start(page, base + '/index.html');
   // The player writes the screenshot at its exit, in one stretch of code
   // that does not yield to the page.
@@ -82,7 +85,7 @@ async function replay(page, base, replayFile, frames, out) {
     await page.setViewport({ width: 800, height: 600 });
     page.on('pageerror', e => console.error('page error: ' + e.message));
     if (mode === 'persist') await persist(page, base);
-    else if (mode === 'replay') await replay(page, base, rest[0], rest[1], rest[2]);
+    else if (mode === 'replay') await replay(page, base, rest[0], rest[1], rest[2], rest[3]);
     else fail('unknown mode ' + mode);
   } catch (e) {
     fail(e.message);
