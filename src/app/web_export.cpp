@@ -11,7 +11,7 @@
 #include <sstream>
 #include <vector>
 
-#include "host/dialogs/bundled_face.h"
+#include "platform/web/bundled_face.h"
 #include "runtime/sjis.h"
 
 namespace mevok {

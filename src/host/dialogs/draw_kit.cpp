@@ -2,7 +2,7 @@
 
 #include <cairo-ft.h>
 #ifdef MEVOK_NO_FONTCONFIG
-#include "bundled_face.h"
+#include "platform/web/bundled_face.h"
 #else
 #include <fontconfig/fontconfig.h>
 #endif
