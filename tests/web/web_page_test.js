@@ -6,7 +6,8 @@
 //     runs the page's player headless on REPLAY for FRAMES frames and writes
 //     the screenshot it took to OUT.png; the files in the folder FILES are put
 //     into the game's files folder first (a seed for its random numbers).
-// The page is served from DIR by a static server on 127.0.0.1.
+// The page is served from DIR by a static server on 127.0.0.1; a request for
+// anything but its own files fails either test.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -84,9 +85,15 @@ async function replay(page, base, replayFile, frames, out, filesDir) {
     const page = await browser.newPage();
     await page.setViewport({ width: 800, height: 600 });
     page.on('pageerror', e => console.error('page error: ' + e.message));
+    // The page reads only its own folder's files: every request one of them.
+    const strays = [];
+    page.on('response', r => {
+      if (!r.url().startsWith(base + '/') || r.status() >= 400) strays.push(r.url() + ' ' + r.status());
+    });
     if (mode === 'persist') await persist(page, base);
     else if (mode === 'replay') await replay(page, base, rest[0], rest[1], rest[2], rest[3]);
     else fail('unknown mode ' + mode);
+    if (strays.length) fail('requests outside the page\'s files: ' + strays.join(', '));
   } catch (e) {
     fail(e.message);
   } finally {
