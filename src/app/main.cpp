@@ -12,6 +12,7 @@
 #include "runtime/report.h"
 #include "runtime/version.h"
 #include "script_mode.h"
+#include "web_export.h"
 
 int main(int argc, char** argv) {
   using namespace mevok;
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   reporter.headless = true;
   SetReporter(&reporter);
   reporter.echoPlayerLines = options->verbose;
+  if (!options->exportGame.empty()) return ExportWeb(options->exportGame, options->exportOut, home);
   if (!options->script.empty()) return RunScript(options->script, home, options->console, reporter);
 
   return RunPlayer(*options, home, reporter);

@@ -41,6 +41,12 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       if (!value(a, &o.script)) return std::nullopt;
     } else if (a == "--new") {
       if (!value(a, &o.newProject)) return std::nullopt;
+    } else if (a == "--export-web") {
+      if (!value(a, &o.exportGame)) return std::nullopt;
+      if (!value(a, &o.exportOut)) {
+        *error = "--export-web needs a game and an output folder";
+        return std::nullopt;
+      }
     } else if (a == "--scale") {
       std::string n;
       if (!value(a, &n)) return std::nullopt;
@@ -108,6 +114,8 @@ std::string UsageText() {
          "  --record-audio FILE.wav write every sample played to a WAV file\n"
          "  --new FOLDER            make a new UTF-8 project in FOLDER (a title page, a hero\n"
          "                          moved by the arrow keys, a README), then exit\n"
+         "  --export-web GAME OUT   write the game (a project, a page or a game folder) as a web\n"
+         "                          page: the folder OUT of static files, and OUT.zip\n"
          "  --help, --version       this text; the version\n"
          "  FULLSCREEN              full-screen mode (the first argument)\n";
 }

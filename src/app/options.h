@@ -18,6 +18,8 @@ struct TOptions {
   std::string recordAudio;     // --record-audio FILE.wav
   std::string script;          // --script FILE
   std::string newProject;      // --new FOLDER
+  std::string exportGame;      // --export-web GAME OUT
+  std::string exportOut;
   int scale = 0;               // --scale N; 0: the largest that fits
   bool scaleFill = false;      // --scale fill
   bool help = false;

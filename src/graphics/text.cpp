@@ -1,9 +1,13 @@
 #include "text.h"
 
 #include <cairo-ft.h>
+#ifdef MEVOK_NO_FONTCONFIG
+#include "platform/web/bundled_face.h"
+#else
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#endif
 
 #include <cmath>
 #include <map>
@@ -17,6 +21,24 @@ namespace mevok {
 namespace {
 
 constexpr const char* kFallbackFace = "IPAGothic";
+
+#ifdef MEVOK_NO_FONTCONFIG
+// Without fontconfig (the web player) every face is the bundled one.
+cairo_font_face_t* FaceFor(const TFontStyle& style) {
+  if (cairo_font_face_t* face = BundledFace(style.bold, style.italic)) return face;
+  static cairo_font_face_t* toy[4] = {};
+  cairo_font_face_t*& face = toy[(style.bold ? 1 : 0) + (style.italic ? 2 : 0)];
+  if (!face)
+    face = cairo_toy_font_face_create(kFallbackFace, style.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                                      style.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  return face;
+}
+
+void SetFontFace(cairo_t* cr, const TFontStyle& style) {
+  cairo_set_font_options(cr, BundledFaceOptions());
+  cairo_set_font_face(cr, FaceFor(style));
+}
+#else
 // Where the packaged IPA Gothic lies: the plain default face is read from
 // there with FreeType, so that the commonest text needs no fontconfig (whose
 // configuration takes longer to read than the rest of a game's start).
@@ -69,9 +91,7 @@ cairo_font_face_t* FaceFor(const TFontStyle& style) {
   return face;
 }
 
-double PixelsOf(int points) { return points * 96.0 / 72.0; }
-
-void SetFont(cairo_t* cr, const TFontStyle& style, int points) {
+void SetFontFace(cairo_t* cr, const TFontStyle& style) {
   cairo_font_face_t* face = FaceFor(style);
   if (face == FallbackFaceFromFile()) {
     static cairo_font_options_t* const slight = [] {
@@ -82,6 +102,13 @@ void SetFont(cairo_t* cr, const TFontStyle& style, int points) {
     cairo_set_font_options(cr, slight);
   }
   cairo_set_font_face(cr, face);
+}
+#endif
+
+double PixelsOf(int points) { return points * 96.0 / 72.0; }
+
+void SetFont(cairo_t* cr, const TFontStyle& style, int points) {
+  SetFontFace(cr, style);
   cairo_set_font_size(cr, PixelsOf(points));
 }
 

@@ -182,7 +182,11 @@ int CreateTemporary(int folder, const std::string& name, std::string* temporary)
   static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[6];
+#ifdef __EMSCRIPTEN__
+    if (getentropy(random, sizeof random) != 0) return -1;  // the browser's C library has no getrandom
+#else
     if (getrandom(random, sizeof random, 0) != sizeof random) return -1;
+#endif
     std::string n = TemporaryPrefix(name);
     for (unsigned char r : random) n += kDigits[r % 36];
     int fd = openat(folder, n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

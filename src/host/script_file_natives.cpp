@@ -368,7 +368,12 @@ void NativeMoveFile(TValue* result, int32_t argc, int32_t) {
   struct stat st;
   bool ok = false;
   if (StatAt(from, &st) && to.folder) {
+#ifdef __EMSCRIPTEN__
+    int done = -1;
+    errno = EINVAL;  // the browser's C library has no renameat2
+#else
     int done = renameat2(from.folder.Get(), from.name.c_str(), to.folder.Get(), to.name.c_str(), RENAME_NOREPLACE);
+#endif
     // A file system without RENAME_NOREPLACE: look first, then move.
     if (done != 0 && errno == EINVAL && !StatAt(to, &st))
       done = renameat(from.folder.Get(), from.name.c_str(), to.folder.Get(), to.name.c_str());

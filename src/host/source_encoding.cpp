@@ -16,7 +16,7 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // One character (its UTF-8 bytes) in CP932, or empty when CP932 has none.
 class TCp932Encoder {
  public:
-  TCp932Encoder() : cd_(iconv_open("CP932", "UTF-8")) {}
+  TCp932Encoder() : cd_(iconv_open(kCp932Charset, "UTF-8")) {}
   ~TCp932Encoder() {
     if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
   }

@@ -1,6 +1,9 @@
 #include "host/url_opener.h"
 
 #include <spawn.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -52,6 +55,15 @@ pid_t OpenUrl(const std::string& url) {
     ErrorReport(Msg("Only http:// and https:// addresses can be opened: ") + url.substr(0, 200), {}, true);
     return -1;
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser a web address opens in a new tab; a local file cannot be shown.
+  if (url.compare(0, 4, "http") != 0 && url.compare(0, 4, "HTTP") != 0) {
+    ErrorReport(Msg("Only http:// and https:// addresses can be opened: ") + url.substr(0, 200), {}, true);
+    return -1;
+  }
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+  return 0;
+#endif
   std::string command = UrlOpenerCommand();
   std::vector<char*> argv = {command.data(), const_cast<char*>(url.c_str()), nullptr};
   pid_t pid = -1;

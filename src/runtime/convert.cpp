@@ -1,6 +1,7 @@
 #include "convert.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 
 #include "hostobject.h"
@@ -53,7 +54,13 @@ TNumberText::TNumberText(float x) {
   }
   // [-]d.dddddddddddddde[+-]xx: the 15 digits and the exponent.
   char sci[32];
+#if __cpp_lib_to_chars >= 201611L
   const char* end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr;
+#else
+  // A C++ library without floating-point to_chars (the web build's): the C
+  // library's, which rounds the same way.
+  const char* end = sci + std::snprintf(sci, sizeof sci, "%.14e", v);
+#endif
   const char* p = sci;
   bool negative = *p == '-';
   if (negative) ++p;

@@ -2,6 +2,8 @@
 // valueOf, the clock, the random generator, whole-degree sine and cosine, the
 // approximate angle, distances, roots and rounding.
 #include <charconv>
+#include <cstdlib>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -114,8 +116,16 @@ TNumberForm NumberForm(std::string_view& s) {
 
 float FloatValue(std::string_view s) {
   float x = 0;
+#if __cpp_lib_to_chars >= 201611L
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), x);
   if (ec != std::errc::result_out_of_range) return x;
+#else
+  // Without floating-point from_chars (the web build's C++ library).
+  std::string text(s);
+  errno = 0;
+  x = std::strtof(text.c_str(), nullptr);
+  if (errno != ERANGE) return x;
+#endif
   // Without an exponent only a long integer part overflows; a long run of
   // zeros after the point underflows.
   bool negative = s[0] == '-';

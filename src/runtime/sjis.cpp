@@ -48,9 +48,9 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
 
 }  // namespace
 
-std::string Sjis(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, "?"); }
+std::string Sjis(std::string_view utf8) { return Convert(kCp932Charset, "UTF-8", utf8, "?"); }
 
-std::string ToUtf8(std::string_view sjis) { return Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD"); }
+std::string ToUtf8(std::string_view sjis) { return Convert("UTF-8", kCp932Charset, sjis, "\xEF\xBF\xBD"); }
 
 std::string LowerSjis(std::string_view s, bool keepTrailBytes) {
   std::string out(s);

@@ -9,6 +9,15 @@
 
 namespace mevok {
 
+// iconv's name for the player's text encoding. The browser's C library knows
+// no "CP932"; its Shift-JIS is the same table without the vendor extensions
+// (the NEC and IBM rows).
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kCp932Charset = "SHIFT_JIS";
+#else
+inline constexpr const char* kCp932Charset = "CP932";
+#endif
+
 // UTF-8 -> Shift-JIS. Characters without a Shift-JIS form become '?'.
 std::string Sjis(std::string_view utf8);
 

@@ -15,6 +15,11 @@ extern char** environ;
 namespace mevok {
 
 bool TMidiControl::Start(const std::string& program, const std::string& signalFile, bool silent) {
+#ifdef __EMSCRIPTEN__
+  // A browser runs no MIDI player; Send says so once.
+  signalFile_ = "browser";
+  return false;
+#endif
   signalFile_ = signalFile;
   if (program.empty() || access(program.c_str(), X_OK) != 0) return false;
   std::string parent = std::to_string(getpid());
@@ -25,6 +30,13 @@ bool TMidiControl::Start(const std::string& program, const std::string& signalFi
 
 void TMidiControl::Send(char command, const std::string& argument) const {
   if (signalFile_.empty()) return;
+#ifdef __EMSCRIPTEN__
+  static bool told = false;
+  bool play = command == 'P' || command == 'R';
+  if (play && !told) std::fputs("mevok: MIDI music is silent in the browser\n", stderr);
+  told = told || play;
+  return;
+#endif
   // Written beside the signal file and renamed over it, so the MIDI player
   // never reads half a command.
   std::string temp = signalFile_ + ".new";

@@ -41,7 +41,8 @@ cmake_library() {  # name, source folder, cmake arguments...
 }
 
 # Only the library's own folder is built and installed (the tests and tools
-# beside it do not link for the web), then its pkg-config file.
+# beside it do not link for the web), then its pkg-config file when that lies
+# at the top (pixman's; cairo's is installed with its folder).
 configure_library() {  # name, source folder, library folder, configure arguments...
   local name=$1 dir=$2 lib=$3; shift 3
   done_stamp "$name" && return 0
@@ -49,35 +50,57 @@ configure_library() {  # name, source folder, library folder, configure argument
   # An older config.sub does not know the emscripten system; pixman's does.
   local sub
   for sub in $(find "$build/$name" -name config.sub); do cp "$(source_of pixman 'pixman-*')/config.sub" "$sub"; done
+  # Debian's patches leave configure.ac and Makefile.am newer than what was
+  # generated from them, and make would then call an automake that is not
+  # installed: give the whole tree one time.
+  find "$build/$name" -type f -exec touch -d @1700000000 {} +
   (cd "$build/$name" && emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" \
      --enable-static --disable-shared "$@" && emmake make -j "$jobs" -C "$lib" && emmake make -C "$lib" install &&
-     emmake make install-pkgconfigDATA) >"$build/$name.log" 2>&1
+     if grep -q '^install-pkgconfigDATA:' Makefile; then emmake make install-pkgconfigDATA; fi) >"$build/$name.log" 2>&1
   mark_done "$name"
 }
 
-# zlib's own configure (the Debian sources lack the files its CMake list names).
-if ! done_stamp zlib; then
-  rm -rf "$build/zlib" && cp -a "$(source_of zlib 'zlib-*')" "$build/zlib"
-  (cd "$build/zlib" && emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" libz.a &&
-     emmake make install) >"$build/zlib.log" 2>&1
-  mark_done zlib
+# Two independent chains side by side (SDL2's configure alone takes minutes):
+# the drawing libraries, each on the one before, and SDL2 with its image
+# library (which waits for the first chain's libpng).
+drawing_libraries() {
+  # zlib's own configure (the Debian sources lack the files its CMake list names).
+  if ! done_stamp zlib; then
+    rm -rf "$build/zlib" && cp -a "$(source_of zlib 'zlib-*')" "$build/zlib"
+    (cd "$build/zlib" && emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" libz.a &&
+       emmake make install) >"$build/zlib.log" 2>&1
+    mark_done zlib
+  fi
+  cmake_library libpng "$(source_of libpng1.6 'libpng1.6-*')" -DPNG_SHARED=OFF -DPNG_TESTS=OFF \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+  cmake_library freetype "$(source_of freetype 'freetype-*')" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DFT_REQUIRE_PNG=ON \
+    -DCMAKE_C_FLAGS="-include unistd.h -include fcntl.h"
+  configure_library pixman "$(source_of pixman 'pixman-*')" pixman --disable-gtk --disable-libpng --disable-openmp \
+    --disable-timers
+  configure_library cairo "$(source_of cairo 'cairo-*')" src --enable-xlib=no --enable-xcb=no --enable-gl=no \
+    --enable-ft=yes --enable-fc=no --enable-png=yes --enable-script=no --enable-ps=no --enable-pdf=no \
+    --enable-svg=no --enable-interpreter=no --enable-trace=no --enable-gobject=no --disable-valgrind \
+    --enable-symbol-lookup=no ax_cv_c_float_words_bigendian=no
+}
+input_libraries() {
+  cmake_library onig "$(source_of libonig 'libonig-*')" -DINSTALL_DOCUMENTATION=OFF -DBUILD_TEST=OFF
+  cmake_library sdl2 "$(source_of libsdl2 'libsdl2-2*')" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  until done_stamp libpng || ! kill -0 "$drawing" 2>/dev/null; do sleep 2; done
+  done_stamp libpng || return 1
+  cmake_library sdl2_image "$(source_of libsdl2-image 'libsdl2-image-*')" -DSDL2IMAGE_SAMPLES=OFF \
+    -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_BMP=ON \
+    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+    -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF \
+    -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
+}
+drawing_libraries & drawing=$!
+input_libraries & input=$!
+status=0
+wait $drawing || status=$?
+wait $input || status=$?
+if (( status )); then
+  echo "web libraries: a build failed; its log is in $build/NAME.log" >&2
+  exit $status
 fi
-cmake_library libpng "$(source_of libpng1.6 'libpng1.6-*')" -DPNG_SHARED=OFF -DPNG_TESTS=OFF \
-  -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
-cmake_library freetype "$(source_of freetype 'freetype-*')" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON \
-  -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DFT_REQUIRE_PNG=ON \
-  -DCMAKE_C_FLAGS="-include unistd.h -include fcntl.h"
-configure_library pixman "$(source_of pixman 'pixman-*')" pixman --disable-gtk --disable-libpng --disable-openmp \
-  --disable-timers
-configure_library cairo "$(source_of cairo 'cairo-*')" src --enable-xlib=no --enable-xcb=no --enable-gl=no \
-  --enable-ft=yes --enable-fc=no --enable-png=yes --enable-script=no --enable-ps=no --enable-pdf=no \
-  --enable-svg=no --enable-interpreter=no --enable-trace=no --enable-gobject=no --disable-valgrind \
-  --enable-symbol-lookup=no ax_cv_c_float_words_bigendian=no
-cmake_library onig "$(source_of libonig 'libonig-*')" -DINSTALL_DOCUMENTATION=OFF -DBUILD_TEST=OFF
-cmake_library sdl2 "$(source_of libsdl2 'libsdl2-2*')" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-cmake_library sdl2_image "$(source_of libsdl2-image 'libsdl2-image-*')" -DSDL2IMAGE_SAMPLES=OFF \
-  -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_BMP=ON \
-  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
-  -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF \
-  -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
 echo "web libraries: all in $prefix"

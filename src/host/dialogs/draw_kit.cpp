@@ -1,7 +1,11 @@
 #include "draw_kit.h"
 
 #include <cairo-ft.h>
+#ifdef MEVOK_NO_FONTCONFIG
+#include "platform/web/bundled_face.h"
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <map>
 #include <memory>
@@ -16,6 +20,20 @@ namespace {
 // The face of IPA Gothic, which covers Latin and Japanese.
 constexpr const char* kFallbackFamily = "IPAGothic";
 
+#ifdef MEVOK_NO_FONTCONFIG
+struct TFace {
+  cairo_font_face_t* face = nullptr;
+};
+
+// Without fontconfig every family is the bundled face, which covers all text.
+const TFace& FaceOf(const std::string&) {
+  static const TFace bundled{BundledFace(false, false)};
+  return bundled;
+}
+
+bool Covers(const TFace& f, std::string_view) { return f.face != nullptr; }
+
+#else
 struct TFace {
   cairo_font_face_t* face = nullptr;
   FcCharSet* charset = nullptr;  // owned by the matched pattern
@@ -61,6 +79,8 @@ bool Covers(const TFace& f, std::string_view utf8) {
   }
   return true;
 }
+
+#endif
 
 }  // namespace
 

@@ -20,6 +20,9 @@ namespace {
 // The standard output of a program run with an argument vector; false when it
 // could not run or did not exit with 0.
 bool RunForOutput(const char* program, char* const argv[], std::string* out) {
+#ifdef __EMSCRIPTEN__
+  return false;  // a browser runs no programs
+#endif
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return false;
   posix_spawn_file_actions_t actions;

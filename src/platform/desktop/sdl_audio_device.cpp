@@ -2,12 +2,16 @@
 
 #include <cstring>
 
+#ifndef __EMSCRIPTEN__
 #include "lazy_libs/alsa_errors.h"
+#endif
 
 namespace mevok {
 
 std::unique_ptr<TSdlAudioDevice> TSdlAudioDevice::Create(std::string* error) {
+#ifndef __EMSCRIPTEN__  // the browser's sound is Web Audio
   SilenceAlsaErrors();  // a missing sound card is said once, by the caller
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *error = SDL_GetError();
     return nullptr;

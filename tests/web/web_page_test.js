@@ -1,0 +1,103 @@
+// Drives an exported game page in headless Chromium (puppeteer-core).
+//   node web_page_test.js persist DIR
+//     loads the page twice; the counter game must print "count 1", then
+//     "count 2": its files/ folder survived the reload.
+//   node web_page_test.js replay DIR REPLAY FRAMES OUT.png [FILES]
+//     runs the page's player headless on REPLAY for FRAMES frames and writes
+//     the screenshot it took to OUT.png; the files in the folder FILES are put
+//     into the game's files folder first (a seed for its random numbers).
+// The page is served from DIR by a static server on 127.0.0.1; a request for
+// anything but its own files fails either test.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const file = path.join(dir, name);
+    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function fail(text) { console.error('web test: ' + text); process.exit(1); }
+
+// Resolves with the first console line matching `pattern`, or fails after `ms`.
+function consoleLine(page, pattern, ms) {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('no console line ' + pattern + ' within ' + ms + ' ms')), ms);
+    page.on('console', m => {
+      if (pattern.test(m.text())) { clearTimeout(timer); resolve(m.text()); }
+    });
+  });
+}
+
+async function start(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.mevokReady, { timeout: 60000 });
+  await page.click('#play');
+}
+
+async function persist(page, base) {
+  for (const want of ['count 1', 'count 2']) {
+    const line = consoleLine(page, /^count /, 60000);
+    await start(page, base + '/index.html?console');
+    const got = await line;
+    if (got !== want) fail('expected "' + want + '", got "' + got + '"');
+    // the write reached IndexedDB before the page goes
+    await page.waitForFunction(() => Module.mevokSaves > 0, { timeout: 30000 });
+    page.removeAllListeners('console');
+  }
+}
+
+async function replay(page, base, replayFile, frames, out, filesDir) {
+  const text = fs.readFileSync(replayFile, 'utf8');
+  const saved = {};
+  if (filesDir) for (const name of fs.readdirSync(filesDir)) saved[name] = fs.readFileSync(path.join(filesDir, name), 'utf8');
+  await page.evaluateOnNewDocument((text, frames, saved) => {
+    window.mevokOptions = { args: ['--headless', '--frames', frames, '--input', '/replay.txt',
+                                   '--screenshot', '/shot.png'], files: { '/replay.txt': text }, savedFiles: saved };
+  }, text, String(frames), saved);
+  await start(page, base + '/index.html');
+  // The player writes the screenshot at its exit, in one stretch of code
+  // that does not yield to the page.
+  await page.waitForFunction(() => FS.analyzePath('/shot.png').exists, { timeout: 120000, polling: 200 });
+  const bytes = await page.evaluate(() => Array.from(FS.readFile('/shot.png')));
+  fs.writeFileSync(out, Buffer.from(bytes));
+}
+
+(async () => {
+  const [mode, dir, ...rest] = process.argv.slice(2);
+  if (!mode || !dir) fail('usage: web_page_test.js persist DIR | replay DIR REPLAY FRAMES OUT.png');
+  const server = await serve(dir);
+  const base = 'http://127.0.0.1:' + server.address().port;
+  const browser = await puppeteer.launch({
+    executablePath: process.env.MEVOK_CHROMIUM || '/usr/bin/chromium', headless: 'new',
+    args: ['--no-sandbox', '--disable-gpu', '--autoplay-policy=no-user-gesture-required', '--mute-audio'] });
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 600 });
+    page.on('pageerror', e => console.error('page error: ' + e.message));
+    // The page reads only its own folder's files: every request one of them.
+    const strays = [];
+    page.on('response', r => {
+      if (!r.url().startsWith(base + '/') || r.status() >= 400) strays.push(r.url() + ' ' + r.status());
+    });
+    if (mode === 'persist') await persist(page, base);
+    else if (mode === 'replay') await replay(page, base, rest[0], rest[1], rest[2], rest[3]);
+    else fail('unknown mode ' + mode);
+    if (strays.length) fail('requests outside the page\'s files: ' + strays.join(', '));
+  } catch (e) {
+    fail(e.message);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+})();
