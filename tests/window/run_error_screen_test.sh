@@ -9,21 +9,9 @@
 set -uo pipefail
 mevok=$1 home=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xdotool xwd python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (setup.sh installs xvfb, xdotool and x11-apps)"
-    exit 77
-  fi
-done
-
+source "$here/xvfb.sh"
 rm -rf "$work" && mkdir -p "$work/home" && cp -r "$home/kernel" "$work/home/" && cp -r "$here/errors" "$work/"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-player=
-trap 'kill -9 $player 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null' EXIT
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-export SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+start_xvfb "$work"
 
 fail() { echo "FAILED: $*"; [[ -f $work/out ]] && sed 's/^/  | /' "$work/out"; exit 1; }
 # Starts the player on a page and waits for a line of its output and its window.
