@@ -1,0 +1,64 @@
+#include "web_run.h"
+
+#include <emscripten.h>
+
+#include <memory>
+
+#include "player.h"
+#include "player_reporter.h"
+#include "player_step.h"
+#include "runtime/report.h"
+#include "screen_wiring.h"
+#include "stop_signals.h"
+
+namespace mevok {
+
+namespace {
+
+// What the run keeps between the browser's calls; main has returned by then.
+struct TPageRun {
+  TOptions options;
+  TPlayerReporter reporter;
+  std::unique_ptr<TPlayerContext> context;
+};
+
+TPageRun& PageRun() {
+  static TPageRun run;
+  return run;
+}
+
+bool RunIsOver(const TPageRun& run) {
+  TPlayerContext& player = *run.context;
+  return gPlayer.exitRequested || StopRequested() || player.screen.QuitRequested() ||
+         (run.options.frames >= 0 && player.step->Periods() >= run.options.frames);
+}
+
+// One display frame: the turn the desktop run takes before it sleeps; the
+// frame loop runs the game's frames that are due by the clock and draws.
+void DisplayFrame(void*) {
+  TPageRun& run = PageRun();
+  if (!RunIsOver(run)) {
+    run.context->step->Step();
+    return;
+  }
+  emscripten_cancel_main_loop();
+  FinishPlayer(std::move(run.context), run.reporter);
+}
+
+}  // namespace
+
+int StartPagePlayer(const TOptions& options, const std::string& home) {
+  TPageRun& run = PageRun();
+  run.options = options;
+  run.reporter.headless = true;
+  run.reporter.echoPlayerLines = options.verbose;
+  SetReporter(&run.reporter);
+  run.context = StartPlayer(run.options, home, run.reporter);
+  if (!run.context) return 1;
+  // 0 frames per second: at the browser's display frames (requestAnimationFrame).
+  // Not simulating an endless loop: main returns and the page goes on.
+  emscripten_set_main_loop_arg(DisplayFrame, nullptr, 0, false);
+  return 0;
+}
+
+}  // namespace mevok
