@@ -1,6 +1,8 @@
 #include "web_run.h"
 
+#include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <memory>
 
@@ -33,11 +35,25 @@ bool RunIsOver(const TPageRun& run) {
          (run.options.frames >= 0 && player.step->Periods() >= run.options.frames);
 }
 
+// The window is the page's canvas, as large as the page (or the screen, in
+// full screen); the window lays the game out in it at the largest whole
+// factor that fits, with $bgcolor around it.
+void FollowPageSize(TScreenWiring& screen) {
+  TSdlWindow* window = screen.Window();
+  if (!window || !window->Window()) return;
+  double cssW = 0, cssH = 0;
+  if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) return;
+  int w = static_cast<int>(cssW), h = static_cast<int>(cssH), shownW = 0, shownH = 0;
+  SDL_GetWindowSize(window->Window(), &shownW, &shownH);
+  if (w > 0 && h > 0 && (w != shownW || h != shownH)) SDL_SetWindowSize(window->Window(), w, h);
+}
+
 // One display frame: the turn the desktop run takes before it sleeps; the
 // frame loop runs the game's frames that are due by the clock and draws.
 void DisplayFrame(void*) {
   TPageRun& run = PageRun();
   if (!RunIsOver(run)) {
+    FollowPageSize(run.context->screen);
     run.context->step->Step();
     return;
   }
