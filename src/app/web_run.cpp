@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "host/cookies.h"
 #include "player.h"
 #include "player_reporter.h"
 #include "player_step.h"
@@ -78,3 +79,7 @@ int StartPagePlayer(const TOptions& options, const std::string& home) {
 }
 
 }  // namespace mevok
+
+// The page calls this when it is hidden: a closed tab gives the player no end
+// at which the settings are written.
+extern "C" EMSCRIPTEN_KEEPALIVE void mevokStoreSettings() { mevok::Cookies().Store(); }
