@@ -59,7 +59,9 @@ void DisplayFrame(void*) {
     return;
   }
   emscripten_cancel_main_loop();
-  FinishPlayer(std::move(run.context), run.reporter);
+  int status = FinishPlayer(std::move(run.context), run.reporter);
+  // The window is gone with the player; the page says the game ended.
+  EM_ASM({ if (Module.mevokEnded) Module.mevokEnded($0); }, status);
 }
 
 }  // namespace
