@@ -39,7 +39,6 @@ void MarkObject(TScriptObject* o) {
 void SweepObject(TScriptObject* o) {
   if (gCollector.checking) {
     if (o->refCount < o->markCount - 1) {
-      if (gHost.countMismatch) gHost.countMismatch();
       gCollector.checkLines.push_back(o->Class()->HandleText() + ":r=" + std::to_string(o->markCount - 1) +
                             ",f=" + std::to_string(o->refCount) + "," + std::to_string(o->Handle()));
     }
