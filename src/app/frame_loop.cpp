@@ -8,6 +8,7 @@
 #include "runtime/process.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
+#include "resources/resources_state.h"
 
 namespace mevok {
 
@@ -26,7 +27,7 @@ bool TFrameLoop::Idle() {
   bool active = Ask(gHost.appActive, true);
   bool design = Ask(gHost.designMode, false);
   bool done;
-  if (!autoRun || !gRootProcess || insideFrame || (gSwitches.pauseWhenInactive && !active)) {
+  if (!autoRun || !gRootProcess || insideFrame || (gResources.switches.pauseWhenInactive && !active)) {
     // Idle: the clock follows real time, so nothing is caught up afterwards.
     nextFrameTime = clock_.NowMs();
     if (!insideFrame && screen_) screen_->FrameEnded();
@@ -84,7 +85,7 @@ void TFrameLoop::RunFrames() {
   drawingFrame = false;
   if (!errorSeen && gHost.soundRefresh) gHost.soundRefresh();
   if (!Ask(gHost.appActive, true)) clock_.SleepMs(100);
-  clock_.SleepMs(gSwitches.sleepTime);
+  clock_.SleepMs(gResources.switches.sleepTime);
   if (drewLast && !(screen_ && screen_->DrawingDisabled())) {
     ++framesDrawn;
     if (screen_) screen_->Draw();

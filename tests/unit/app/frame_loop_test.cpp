@@ -9,6 +9,7 @@
 #include "resources/project.h"
 #include "runtime/convert.h"
 #include "runtime/host_services.h"
+#include "resources/resources_state.h"
 
 namespace mevok::test {
 namespace {
@@ -45,12 +46,12 @@ class FrameLoopTest : public ::testing::Test {
     gRootProcess = k.Spawn(c->NewInstance());
     gHost.runSnippet = [this](const std::string& s) { snippets.push_back(s); };
     gHost.appActive = [this] { return active; };
-    gSwitches = TPlayerSwitches();
+    gResources.switches = TPlayerSwitches();
   }
   void TearDown() override {
     gRootProcess = nullptr;
     gHost = THostServices();
-    gSwitches = TPlayerSwitches();
+    gResources.switches = TPlayerSwitches();
   }
   int Global(const char* name) { return ToInt(*GlobalCell(name)); }
 
@@ -148,7 +149,7 @@ TEST_F(FrameLoopTest, NoFramesWhileAutoRunIsOffAndTheClockFollows) {
 }
 
 TEST_F(FrameLoopTest, DeactivationPauseSendsPauseAndResumeOnceEach) {
-  gSwitches.pauseWhenInactive = true;
+  gResources.switches.pauseWhenInactive = true;
   TFrameLoop loop(clock, &screen);
   loop.autoRun = true;
   clock.now += 17;

@@ -21,6 +21,7 @@
 #include "runtime/interpreter.h"
 #include "runtime/process.h"
 #include "runtime/resource.h"
+#include "resources/resources_state.h"
 
 namespace mevok::test {
 namespace {
@@ -46,12 +47,12 @@ class PlayerUiTest : public ::testing::Test {
   void SetUp() override {
     ResetScriptDialogs();
     Cookies().Clear();
-    gSwitches = TPlayerSwitches();
+    gResources.switches = TPlayerSwitches();
   }
   void TearDown() override {
     gPlayer.frameLoop = nullptr;
     gRootProcess = nullptr;
-    gSwitches = TPlayerSwitches();
+    gResources.switches = TPlayerSwitches();
     SetReporter(nullptr);
     ResetScriptDialogs();
   }
@@ -81,7 +82,7 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   TPlayerUi ui;
   std::vector<bool> marks;
   ui.commands.pausedMark = [&](bool shown) { marks.push_back(shown); };
-  gPage.designMode = false;
+  gResources.page.designMode = false;
   auto frame = [&] {
     clock.now += loop.framePeriod;
     loop.Idle();
@@ -102,7 +103,7 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   EXPECT_EQ(snippets[1], "if($frameManager) $frameManager.doPauseEnd();");
 
   // A project that disables pausing keeps running.
-  gSwitches.disablePause = true;
+  gResources.switches.disablePause = true;
   ui.overlays.HandleEvent(KeyDown(keys::kF3));
   EXPECT_TRUE(loop.autoRun);
   EXPECT_EQ(marks, (std::vector<bool>{true, false})) << "the Paused mark comes and goes with the pause";
@@ -190,8 +191,8 @@ TEST_F(PlayerUiTest, MenuSettingsSurviveTheNextStart) {
   Cookies().Clear();
   LoadCookies();
   LoadRecentPages([](const std::string& key) { return GetCookie(key); });
-  EXPECT_EQ(gPage.recentPages, (std::vector<std::string>{(home / "a/three.cmml").string(), (home / "b/two.cmml").string()}));
-  gPage.recentPages.clear();
+  EXPECT_EQ(gResources.page.recentPages, (std::vector<std::string>{(home / "a/three.cmml").string(), (home / "b/two.cmml").string()}));
+  gResources.page.recentPages.clear();
   Cookies().Clear();
   gHomeDir = savedHome;
   fs::remove_all(home);
