@@ -140,7 +140,7 @@ bool BootKernel(const std::string& home) {
   }
   ConsolePrint("Setting Native Interfaces..");
   if (!AcceptMissingNativeClasses(BindKernelNatives(), kStrictBindings)) return false;
-  gRootProcess = nullptr;
+  gCollector.rootProcess = nullptr;
   try {
     LoadModules();
   } catch (const std::exception& e) {

@@ -27,7 +27,7 @@ bool TFrameLoop::Idle() {
   bool active = Ask(gHost.appActive, true);
   bool design = Ask(gHost.designMode, false);
   bool done;
-  if (!autoRun || !gRootProcess || insideFrame || (gResources.switches.pauseWhenInactive && !active)) {
+  if (!autoRun || !gCollector.rootProcess || insideFrame || (gResources.switches.pauseWhenInactive && !active)) {
     // Idle: the clock follows real time, so nothing is caught up afterwards.
     nextFrameTime = clock_.NowMs();
     if (!insideFrame && screen_) screen_->FrameEnded();
@@ -75,7 +75,7 @@ void TFrameLoop::RunFrames() {
     } else {
       SetGlobal("$_doDraw", TValue::Int(0));
     }
-    if (gRootProcess) Run(gRootProcess, kStepBudget);
+    if (gCollector.rootProcess) Run(gCollector.rootProcess, kStepBudget);
     if (screen_) screen_->FrameEnded();
     ++framesRun;
     drewLast = drawingFrame;

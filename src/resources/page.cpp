@@ -48,7 +48,7 @@ bool StartBoot(const char* method) {
   ++o->refCount;
   gResources.page.bootObject = o;
   std::string name = method;
-  gRootProcess = CreateProcess(o, {}, &name);
+  gCollector.rootProcess = CreateProcess(o, {}, &name);
   return true;
 }
 
@@ -60,8 +60,8 @@ void StopPage() {
   // there: it takes back the cycles the previous page left (a Char and its
   // process refer to each other), which reference counting never frees.
   Collect();
-  if (gRootProcess) DestroyProcess(gRootProcess);
-  gRootProcess = nullptr;
+  if (gCollector.rootProcess) DestroyProcess(gCollector.rootProcess);
+  gCollector.rootProcess = nullptr;
   DropBootObject();
 }
 

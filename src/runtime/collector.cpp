@@ -9,7 +9,6 @@
 
 namespace mevok {
 
-TProcess* gRootProcess = nullptr;
 TCollectorState gCollector;
 
 void MarkValue(const TValue& v) {
@@ -95,7 +94,7 @@ void ClearValuesAndObjects(TResource* root) {
 void RunPass(bool checking) {
   gCollector.checking = checking;
   if (gRootResource) gRootResource->MarkValues();
-  if (gRootProcess) MarkStack(gRootProcess);
+  if (gCollector.rootProcess) MarkStack(gCollector.rootProcess);
   if (!checking && gRootResource) {
     TUnmarkedDetacher detacher;
     gRootResource->Accept(detacher);
@@ -105,7 +104,7 @@ void RunPass(bool checking) {
 }
 
 void Collect() {
-  if (!gRootProcess) return;
+  if (!gCollector.rootProcess) return;
   gCollector.checkLines.clear();
   RunPass(true);
   RunPass(false);

@@ -51,7 +51,7 @@ class PlayerUiTest : public ::testing::Test {
   }
   void TearDown() override {
     gPlayer.frameLoop = nullptr;
-    gRootProcess = nullptr;
+    gCollector.rootProcess = nullptr;
     gResources.switches = TPlayerSwitches();
     SetReporter(nullptr);
     ResetScriptDialogs();
@@ -66,7 +66,7 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   auto top = body.NewLabel();
   body.Bind(top).Op(Op_PushThis).NativeCall(0, suspend).Op(Op_Pop).Jump(Op_Jump, top);
   k.SetBody(c, body);
-  gRootProcess = k.Spawn(c->NewInstance());
+  gCollector.rootProcess = k.Spawn(c->NewInstance());
 
   std::vector<std::string> snippets;
   auto keptRunSnippet = gHost.runSnippet;
@@ -254,7 +254,7 @@ TEST_F(PlayerUiTest, F5RunsTheChangedClassAndTheChangedPage) {
   WriteFile(home / "game" / "Greeter.mevok", Printer("one"));
   WriteFile(home / "game" / "page.cmml", PageWith("Greeter"));
   auto frames = [] {
-    for (int i = 0; i < 3 && gRootProcess; ++i) mevok::Run(gRootProcess, kStepBudget);
+    for (int i = 0; i < 3 && gCollector.rootProcess; ++i) mevok::Run(gCollector.rootProcess, kStepBudget);
   };
   LoadPage((home / "game" / "page.cmml").string());
   RunCurrentPage();

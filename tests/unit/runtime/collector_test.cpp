@@ -50,8 +50,8 @@ class CollectorTest : public ::testing::Test {
   TProcess* StartRoot(TClassRecord* boot = nullptr, TFunction* method = nullptr, const std::vector<TValue>& args = {}) {
     if (!boot) boot = k.NewClass("Boot", k.object);
     rootObject = boot->NewInstance();
-    gRootProcess = k.Spawn(rootObject, method, args);
-    return gRootProcess;
+    gCollector.rootProcess = k.Spawn(rootObject, method, args);
+    return gCollector.rootProcess;
   }
   TMiniKernel k;
   TScriptObject* rootObject = nullptr;
