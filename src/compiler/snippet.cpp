@@ -27,10 +27,10 @@ int32_t SnippetCounter() { return counter; }
 
 int Eval(const std::string& text, bool report) {
   // Snippet classes stay out of the short-name table and out of the tree.
-  bool aliasing = gAliasRegistration;
-  gAliasRegistration = false;
+  bool aliasing = gCore.aliasRegistration;
+  gCore.aliasRegistration = false;
   auto* cls = new TClassRecord("eval" + std::to_string(counter++), "");
-  gAliasRegistration = aliasing;
+  gCore.aliasRegistration = aliasing;
 
   bool ok = CompileClassText(cls, text, report);
   if (!ok || !cls->compiled) {
