@@ -27,10 +27,10 @@ int32_t SnippetCounter() { return counter; }
 
 int Eval(const std::string& text, bool report) {
   // Snippet classes stay out of the short-name table and out of the tree.
-  bool aliasing = gCore.aliasRegistration;
-  gCore.aliasRegistration = false;
+  bool aliasing = gAliasRegistration;
+  gAliasRegistration = false;
   auto* cls = new TClassRecord("eval" + std::to_string(counter++), "");
-  gCore.aliasRegistration = aliasing;
+  gAliasRegistration = aliasing;
 
   bool ok = CompileClassText(cls, text, report);
   if (!ok || !cls->compiled) {

@@ -95,7 +95,7 @@ int LoadPage(const std::string& given) {
     StopPage();
   pm.FindCurrentPage();
 
-  gCore.aliasRegistration = false;
+  gAliasRegistration = false;
   if (TResourceList* root = RootList()) {
     if (TResource* old = root->FindChild("usr")) root->Remove(old);
     std::unique_ptr<TResource> usr;
@@ -110,7 +110,7 @@ int LoadPage(const std::string& given) {
       root->Add(usr.release());
     }
   }
-  gCore.aliasRegistration = true;
+  gAliasRegistration = true;
 
   if (auto* classes = dynamic_cast<TResourceList*>(gRootResource->Resolve("usr.classes")))
     if (TResourceList* project = pm.ClassList()) MergeMissing(project, classes);

@@ -127,10 +127,10 @@ void ReconstructPage() {
   // The class stays out of the short-name table, and it is compiled before it
   // gets its Src: a class file cached for a file that is rewritten within the
   // file-age resolution would otherwise be taken for the new text.
-  bool aliasing = gCore.aliasRegistration;
-  gCore.aliasRegistration = false;
+  bool aliasing = gAliasRegistration;
+  gAliasRegistration = false;
   auto cls = std::make_unique<TClassRecord>("eval", "");
-  gCore.aliasRegistration = aliasing;
+  gAliasRegistration = aliasing;
   bool ok = CompileClassText(cls.get(), text, false);
   cls->src = file;
   if (!ok || !cls->compiled) {

@@ -18,6 +18,7 @@
 namespace mevok {
 
 TCoreClasses gCore;
+bool gAliasRegistration = true;
 
 namespace {
 std::vector<std::pair<std::string, TClassRecord*>>& Aliases() {
@@ -55,7 +56,7 @@ TClassRecord::TClassRecord(std::string name, std::string src, std::string catego
     : TResource(std::move(name), std::move(src)), category(std::move(category)) {
   classValue = TValue::Native(this);
   AllClassRecords().push_back(this);
-  if (gCore.aliasRegistration && !FindAlias(this->name)) {
+  if (gAliasRegistration && !FindAlias(this->name)) {
     AddAlias(this->name, this);
     aliased = true;
   }

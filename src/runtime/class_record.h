@@ -126,17 +126,17 @@ void RemoveAlias(TClassRecord* cls);
 // Every class record that exists, in or outside the resource tree (the
 // class of a --script run, snippet classes).
 std::vector<TClassRecord*>& AllClassRecords();
-// Classes the runtime itself needs, set at boot, and whether new class records
-// register their short names.
+// Whether new class records enter the alias table (true); snippet and
+// reconstruction classes turn it off around their creation.
+extern bool gAliasRegistration;
+
+// Classes the runtime itself needs, set at boot.
 struct TCoreClasses {
   TClassRecord* object = nullptr;  // classes.lang.Object
   TClassRecord* string = nullptr;  // classes.lang.String (field _body)
   TClassRecord* array = nullptr;   // classes.lang.Array (field _x)
   int32_t arrayListField = -1;
   int32_t stringBodyField = -1;
-  // Whether new class records enter the alias table (true); snippet and
-  // reconstruction classes turn it off around their creation.
-  bool aliasRegistration = true;
 };
 // Set by boot once the kernel's tree is loaded; tests set their own.
 extern TCoreClasses gCore;
