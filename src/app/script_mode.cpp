@@ -72,10 +72,10 @@ int RunScript(const std::string& file, const std::string& home, bool console, TP
   TScriptObject* self = cls->NewInstance();
   // The script's own process gets room for deep recursion; processes it
   // creates keep the default stack size.
-  int32_t defaultStack = gInterpreter.defaultStackSize;
-  gInterpreter.defaultStackSize = kScriptStackSize;
+  int32_t defaultStack = gDefaultStackSize;
+  gDefaultStackSize = kScriptStackSize;
   TProcess* p = CreateProcessFor(self, nullptr);
-  gInterpreter.defaultStackSize = defaultStack;
+  gDefaultStackSize = defaultStack;
   while (!p->halted) Run(p, kStepBudget);
   return p->exitStatus == 2 ? 2 : 0;
 }

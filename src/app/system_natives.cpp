@@ -3,7 +3,6 @@
 #include "frame_loop.h"
 #include "player.h"
 #include "runtime/convert.h"
-#include "runtime/interpreter.h"
 #include "runtime/msg.h"
 #include "runtime/native_args.h"
 #include "runtime/process.h"
@@ -28,7 +27,7 @@ void NativeLocale(TValue* result, int32_t, int32_t) { ValSetString(result, Msg("
 
 void NativeSetStackSize(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  gInterpreter.defaultStackSize = IntArg(result, 1);
+  gDefaultStackSize = IntArg(result, 1);
 }
 
 void NativeSetFrameRate(TValue* result, int32_t argc, int32_t) {

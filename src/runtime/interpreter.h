@@ -14,10 +14,6 @@ namespace mevok {
 
 class TProcess;
 
-// The random generator's state at start-up and the mask _n_randomize's seed is
-// mixed with.
-constexpr uint32_t kRandomSeed = 123459876;
-
 // The interpreter's process-wide state, in one record. Only the interpreter
 // and the natives that end or inspect the running slice write it; tests
 // reset it between cases. (No debugger runs in the player: an allowance used
@@ -48,12 +44,6 @@ struct TInterpreterState {
   // isDead read (_p, _dead), or a class was recompiled. The drop passes skip a
   // list that was clean at the last bump (boot_natives.cpp).
   uint64_t dropEpoch = 1;
-  // Stack size in bytes of processes created from now on: 1024 at start-up,
-  // changed by System.setStackSize and, for its own process, by script mode.
-  int32_t defaultStackSize = 1024;
-  // State of the random generator (rnd, _n_randomize); only those natives and
-  // tests that need a known sequence write it.
-  uint32_t randomState = kRandomSeed;
 };
 extern TInterpreterState gInterpreter;
 

@@ -13,12 +13,13 @@
 
 #include "convert.h"
 #include "errors.h"
-#include "interpreter.h"
 #include "msg.h"
 #include "natives.h"
 #include "class_record.h"
 
 namespace mevok {
+
+uint32_t gRandomState = kRandomSeed;
 
 namespace {
 
@@ -28,8 +29,8 @@ constexpr uint32_t kRandomMultiplier = 48828125;
 constexpr uint32_t kRandomRange = 1u << 30;  // next gives 30 bits
 
 uint32_t NextRandom() {
-  gInterpreter.randomState = (gInterpreter.randomState * kRandomMultiplier) & (kRandomRange - 1);
-  return gInterpreter.randomState;
+  gRandomState = (gRandomState * kRandomMultiplier) & (kRandomRange - 1);
+  return gRandomState;
 }
 
 // An integer in [0, n) for n > 0: the rejection scheme on 30-bit draws; a
@@ -184,7 +185,7 @@ void NativeGetTime(TValue* result, int32_t, int32_t) {
 
 void NativeRandomize(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  gInterpreter.randomState = (static_cast<uint32_t>(IntArg(result, 1)) & 0xFFFFFF) ^ kRandomSeed;
+  gRandomState = (static_cast<uint32_t>(IntArg(result, 1)) & 0xFFFFFF) ^ kRandomSeed;
 }
 
 void NativeRnd(TValue* result, int32_t argc, int32_t) {

@@ -35,5 +35,9 @@ extern const TNativeTable kAbstractHashTableNatives;  // hashtable_natives.cpp
 extern const TNativeTable kHashTableNatives;
 extern const TNativeTable kLightHashTableNatives;
 
+// State of the random generator (rnd, _n_randomize); only those natives and
+// tests that need a known sequence write it.
+constexpr uint32_t kRandomSeed = 123459876;
+extern uint32_t gRandomState;
 
 }  // namespace mevok

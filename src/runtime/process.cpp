@@ -13,6 +13,7 @@
 
 namespace mevok {
 
+int32_t gDefaultStackSize = 1024;
 
 namespace {
 // The stack must hold the bottom frame, its arguments and locals and the call
@@ -51,7 +52,7 @@ TProcess* CreateProcessFor(TScriptObject* o, TFunction* func, const std::vector<
   int32_t n = static_cast<int32_t>(args.size());
   int32_t m = fn ? fn->LocalCount() : 0;
   int32_t needed = 48 + 8 * n + 8 * m + kStackReserve + 64;
-  int32_t size = std::clamp(gInterpreter.defaultStackSize, needed, kMaxStackSize);
+  int32_t size = std::clamp(gDefaultStackSize, needed, kMaxStackSize);
   size = (size + 7) & ~7;
 
   if (gStats.processes >= kMaxProcesses)

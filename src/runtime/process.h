@@ -82,6 +82,10 @@ class TProcess : public THostObject {
   TValue* StackLimit() const { return reinterpret_cast<TValue*>(stackBlock); }
 };
 
+// Stack size in bytes of processes created from now on: 1024 at start-up,
+// changed by System.setStackSize and, for its own process, by script mode.
+extern int32_t gDefaultStackSize;
+
 // Creates a process on object o running `func` (nullptr: the class body) with
 // the given arguments (retained).
 TProcess* CreateProcessFor(TScriptObject* o, TFunction* func, const std::vector<TValue>& args = {});

@@ -47,7 +47,7 @@ class TMiniKernel {
     SetReporter(&reporter);
     gInterpreter.lastWarning.clear();
     gInterpreter.stepAllowance = kStepBudget;
-    gInterpreter.defaultStackSize = 1024;
+    gDefaultStackSize = 1024;
     root = new TResourceList("root", "");
     gRootResource = root;
     auto* usrglobal = new TResourceList("usrglobal", "");

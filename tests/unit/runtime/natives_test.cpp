@@ -135,12 +135,12 @@ TEST_F(NativesTest, RandomSequenceFollowsTheGeneratorFromItsSeed) {
   CallObj("_n_randomize", {TValue::Int(0)});  // 0 xor the initial state: the initial state
   EXPECT_FLOAT_EQ(CallObj("rnd").f, 166620180 / 1073741824.0f);
   EXPECT_EQ(CallObj("rnd", {TValue::Int(65536)}).i, 586179908 / 16384);
-  EXPECT_EQ(gInterpreter.randomState, 586179908u);
+  EXPECT_EQ(gRandomState, 586179908u);
   // Only the low 24 bits of the seed count.
   CallObj("_n_randomize", {TValue::Int(0x1000005)});
-  uint32_t a = gInterpreter.randomState;
+  uint32_t a = gRandomState;
   CallObj("_n_randomize", {TValue::Int(5)});
-  EXPECT_EQ(gInterpreter.randomState, a);
+  EXPECT_EQ(gRandomState, a);
 }
 
 TEST_F(NativesTest, RandomIntegersStayInTheirRange) {
