@@ -39,6 +39,7 @@
 #include "native_tables.h"
 #include "runtime/version.h"
 #include "system_natives.h"
+#include "resources/resources_state.h"
 
 namespace mevok {
 
@@ -61,7 +62,7 @@ void FillHostServices() {
   gHost.runSnippet = RunSnippet;
   gHost.runOnDestroy = RunOnDestroy;
   gHost.scriptObject = GetScriptObject;
-  gHost.designMode = [] { return gPage.designMode; };
+  gHost.designMode = [] { return gResources.page.designMode; };
 }
 
 #ifdef MEVOK_STRICT_BINDINGS
@@ -139,7 +140,7 @@ bool BootKernel(const std::string& home) {
   }
   ConsolePrint("Setting Native Interfaces..");
   if (!AcceptMissingNativeClasses(BindKernelNatives(), kStrictBindings)) return false;
-  gRootProcess = nullptr;
+  gCollector.rootProcess = nullptr;
   try {
     LoadModules();
   } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include "runtime/process.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
+#include "resources/resources_state.h"
 
 namespace mevok {
 
@@ -26,7 +27,7 @@ bool TFrameLoop::Idle() {
   bool active = Ask(gHost.appActive, true);
   bool design = Ask(gHost.designMode, false);
   bool done;
-  if (!autoRun || !gRootProcess || insideFrame || (gSwitches.pauseWhenInactive && !active)) {
+  if (!autoRun || !gCollector.rootProcess || insideFrame || (gResources.switches.pauseWhenInactive && !active)) {
     // Idle: the clock follows real time, so nothing is caught up afterwards.
     nextFrameTime = clock_.NowMs();
     if (!insideFrame && screen_) screen_->FrameEnded();
@@ -74,7 +75,7 @@ void TFrameLoop::RunFrames() {
     } else {
       SetGlobal("$_doDraw", TValue::Int(0));
     }
-    if (gRootProcess) Run(gRootProcess, kStepBudget);
+    if (gCollector.rootProcess) Run(gCollector.rootProcess, kStepBudget);
     if (screen_) screen_->FrameEnded();
     ++framesRun;
     drewLast = drawingFrame;
@@ -84,7 +85,7 @@ void TFrameLoop::RunFrames() {
   drawingFrame = false;
   if (!errorSeen && gHost.soundRefresh) gHost.soundRefresh();
   if (!Ask(gHost.appActive, true)) clock_.SleepMs(100);
-  clock_.SleepMs(gSwitches.sleepTime);
+  clock_.SleepMs(gResources.switches.sleepTime);
   if (drewLast && !(screen_ && screen_->DrawingDisabled())) {
     ++framesDrawn;
     if (screen_) screen_->Draw();

@@ -78,7 +78,7 @@ void RunHeadless(TPlayerContext& player) {
     clock.Advance(step.Loop().framePeriod);
     step.Step();
     // Nothing will ever run: a game without a page or whose root process ended.
-    if (options.frames < 0 && !gRootProcess && step.Released()) break;
+    if (options.frames < 0 && !gCollector.rootProcess && step.Released()) break;
   }
 }
 

@@ -21,6 +21,7 @@
 #include "runtime/sjis.h"
 #include "runtime/text_encoding.h"
 #include "system_natives.h"
+#include "resources/resources_state.h"
 
 namespace mevok {
 
@@ -41,7 +42,7 @@ void TAppCommands::SoundStarted(bool on) {
   if (on && !soundOn_ && enableSound) enableSound(false);
 }
 
-bool TAppCommands::DesignMode() const { return gPage.designMode; }
+bool TAppCommands::DesignMode() const { return gResources.page.designMode; }
 
 void TAppCommands::Exit() {
   if (closeWindow)
@@ -51,7 +52,7 @@ void TAppCommands::Exit() {
 }
 
 void TAppCommands::TogglePause() {
-  if (gSwitches.disablePause || !gPlayer.frameLoop) return;
+  if (gResources.switches.disablePause || !gPlayer.frameLoop) return;
   gPlayer.frameLoop->autoRun = !gPlayer.frameLoop->autoRun;
   if (pausedMark) pausedMark(!gPlayer.frameLoop->autoRun);
 }

@@ -87,10 +87,10 @@ void TScreenWiring::BeforeBoot() {
   gHost.noPageState = [](bool noPage) { Screen().noPage = noPage; };
   Screen().drawingFrame = [this] { return !loop_ || loop_->drawingFrame; };
   Mouse().designStep = [this] {
-    if (!loop_ || !gRootProcess) return;
+    if (!loop_ || !gCollector.rootProcess) return;
     loop_->drawingFrame = true;
     Screen().Sprites().Clear();
-    Run(gRootProcess, kStepBudget);
+    Run(gCollector.rootProcess, kStepBudget);
     loop_->drawingFrame = false;
     Screen().DrawAll();
   };

@@ -1,4 +1,4 @@
-// Reading BMP and PNG files into pictures (SDL2_image) and writing pictures as
+// Reading BMP and PNG files into pictures (platform/image_codec.h) and writing pictures as
 // BMP (panels) and PNG (screenshots).
 #pragma once
 #include <cstdint>

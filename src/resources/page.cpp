@@ -18,10 +18,11 @@
 #include "runtime/resource.h"
 #include "runtime/class_record.h"
 #include "markup/tree_ops.h"
+#include "resources_state.h"
 
 namespace mevok {
 
-TPageState gPage;
+TResourcesState gResources;
 
 namespace {
 
@@ -33,21 +34,21 @@ void Call(const F& hook, A... args) {
 }
 
 void DropBootObject() {
-  if (!gPage.bootObject) return;
-  TValue v = TValue::Object(gPage.bootObject);
-  gPage.bootObject = nullptr;
+  if (!gResources.page.bootObject) return;
+  TValue v = TValue::Object(gResources.page.bootObject);
+  gResources.page.bootObject = nullptr;
   ReleaseQuietly(v);
 }
 
 // Creates the Boot object and the root process running `method` on it.
 bool StartBoot(const char* method) {
   TClassRecord* boot = ClassNamed("Boot");
-  if (!gPage.compiledOk || !boot) return false;
+  if (!gResources.page.compiledOk || !boot) return false;
   TScriptObject* o = boot->NewInstance();
   ++o->refCount;
-  gPage.bootObject = o;
+  gResources.page.bootObject = o;
   std::string name = method;
-  gRootProcess = CreateProcess(o, {}, &name);
+  gCollector.rootProcess = CreateProcess(o, {}, &name);
   return true;
 }
 
@@ -59,8 +60,8 @@ void StopPage() {
   // there: it takes back the cycles the previous page left (a Char and its
   // process refer to each other), which reference counting never frees.
   Collect();
-  if (gRootProcess) DestroyProcess(gRootProcess);
-  gRootProcess = nullptr;
+  if (gCollector.rootProcess) DestroyProcess(gCollector.rootProcess);
+  gCollector.rootProcess = nullptr;
   DropBootObject();
 }
 
@@ -116,10 +117,10 @@ int LoadPage(const std::string& given) {
   if (auto* sounds = dynamic_cast<TResourceList*>(gRootResource->Resolve("usr.sounds")))
     if (TResourceList* project = pm.SoundList(); project && MergeMissing(project, sounds))
       SetGlobal("$_soundAdded", TValue::Int(1));
-  gPage.compiledOk = false;
+  gResources.page.compiledOk = false;
   // A compile failure ends the load here: until the classes compile there is no page to show.
   Call(gHost.noPageState, true);
-  if (TResourceList* project = pm.ClassList()) gPage.compiledOk = project->Initialize();
+  if (TResourceList* project = pm.ClassList()) gResources.page.compiledOk = project->Initialize();
 
   // The pattern list goes back to the kernel's (the screen's part), then the
   // page's patterns folder is initialized: its pattern sheets and the custom
@@ -137,7 +138,7 @@ int LoadPage(const std::string& given) {
     for (const char* name : {"$screenWidth", "$screenHeight"})
       if (!global->FindChild(name)) global->Add(new TGlobalValue(name, ""));
   }
-  if (gPage.compiledOk) Call(gHost.noPageState, false);
+  if (gResources.page.compiledOk) Call(gHost.noPageState, false);
   return result;
 }
 
@@ -146,7 +147,7 @@ void RunPage(const std::string& path) {
     ConsolePrint("---LoadPage--");
     LoadPage(path);
     ConsolePrint("--/LoadPage--");
-    if (StartBoot("execute")) gPage.designMode = false;
+    if (StartBoot("execute")) gResources.page.designMode = false;
   } catch (const std::exception& e) {
     ErrorReport(e.what(), {}, false);
   }
@@ -157,7 +158,7 @@ void StartDesign() {
   Call(gHost.loadingIndicator, false);
   StopPage();
   try {
-    if (StartBoot("design")) gPage.designMode = true;
+    if (StartBoot("design")) gResources.page.designMode = true;
   } catch (const std::exception& e) {
     ErrorReport(e.what(), {}, false);
   }
@@ -172,19 +173,19 @@ void RunCurrentPage() {
 void NoteRecentPage(const std::string& path) {
   std::string folder = ParentDir(path);
   if (SamePath(folder, ResolvePath("Usr", gHomeDir))) return;
-  std::vector<std::string> before = gPage.recentPages;
-  for (auto it = gPage.recentPages.begin(); it != gPage.recentPages.end(); ++it)
+  std::vector<std::string> before = gResources.page.recentPages;
+  for (auto it = gResources.page.recentPages.begin(); it != gResources.page.recentPages.end(); ++it)
     if (SamePath(ParentDir(*it), folder)) {
-      gPage.recentPages.erase(it);
+      gResources.page.recentPages.erase(it);
       break;
     }
-  gPage.recentPages.insert(gPage.recentPages.begin(), path);
-  if (gPage.recentPages.size() > 9) gPage.recentPages.resize(9);
-  if (gPage.recentPages == before) return;
+  gResources.page.recentPages.insert(gResources.page.recentPages.begin(), path);
+  if (gResources.page.recentPages.size() > 9) gResources.page.recentPages.resize(9);
+  if (gResources.page.recentPages == before) return;
   for (std::size_t n = 0; n <= 9; ++n) {
     std::string name = "RecentPage" + std::to_string(n);
-    if (n < gPage.recentPages.size())
-      Cookies().Set(name, gPage.recentPages[n]);
+    if (n < gResources.page.recentPages.size())
+      Cookies().Set(name, gResources.page.recentPages[n]);
     else
       Cookies().Remove(name);
   }
@@ -192,12 +193,12 @@ void NoteRecentPage(const std::string& path) {
 }
 
 void LoadRecentPages(const std::function<std::string(const std::string&)>& cookie) {
-  gPage.recentPages.clear();
+  gResources.page.recentPages.clear();
   for (int n = 0; n <= 9; ++n) {
     std::string value = cookie("RecentPage" + std::to_string(n));
     if (value.empty()) continue;
     std::string path = LookupPath(ResolvePath(value, gHomeDir));
-    if (FileExists(path)) gPage.recentPages.push_back(path);
+    if (FileExists(path)) gResources.page.recentPages.push_back(path);
   }
 }
 

@@ -10,8 +10,7 @@ namespace mevok {
 class TClassRecord;
 struct TScriptObject;
 
-// The state of the page being played, written by page loading and running
-// (page.cpp) and read by the natives and the frame loop.
+// The state of the page being played (gResources.page, resources_state.h).
 struct TPageState {
   // The last compilation of project.classes succeeded: the page can run.
   bool compiledOk = false;
@@ -22,7 +21,6 @@ struct TPageState {
   // Page files played, most recent first, at most 9 (the cookies keep them).
   std::vector<std::string> recentPages;
 };
-extern TPageState gPage;
 
 int LoadPage(const std::string& path);
 void StopPage();

@@ -8,6 +8,7 @@
 #include "runtime/natives.h"
 #include "runtime/resource.h"
 #include "runtime/valhelpers.h"
+#include "resources_state.h"
 
 namespace mevok {
 
@@ -15,7 +16,7 @@ namespace {
 
 void NativeOpen(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  ProjectManager().RequestPage(TextArg(result, 1), gPage.designMode);
+  ProjectManager().RequestPage(TextArg(result, 1), gResources.page.designMode);
 }
 
 void NativeCurrentPageName(TValue* result, int32_t, int32_t) {

@@ -26,10 +26,10 @@
 #include "runtime/text_encoding.h"
 #include "runtime/string_body.h"
 #include "runtime/valhelpers.h"
+#include "resources_state.h"
 
 namespace mevok {
 
-TPlayerSwitches gSwitches;
 
 TProjectManager& ProjectManager() {
   static TProjectManager manager;
@@ -94,11 +94,11 @@ std::string ProjectFileFor(const std::string& pagePath) {
 void TProjectManager::ApplySwitch(const std::string& name, const std::string& value) {
   std::string lower = LowerText(name);
   if (lower == "deactivation_disablekey")
-    gSwitches.disableKeysWhenInactive = value == "1";
+    gResources.switches.disableKeysWhenInactive = value == "1";
   else if (lower == "deactivation_pause")
-    gSwitches.pauseWhenInactive = value == "1";
+    gResources.switches.pauseWhenInactive = value == "1";
   else if (lower == "disable_pause")
-    gSwitches.disablePause = value == "1";
+    gResources.switches.disablePause = value == "1";
 }
 
 void TProjectManager::LoadProject(const std::string& file) {
@@ -149,7 +149,7 @@ bool TProjectManager::IsOtherProject(const std::string& pagePath) const {
 void TProjectManager::OpenProjectFor(const std::string& pagePath) {
   if (!projectFile.empty() && !SamePath(FileNameOf(projectFile), kProjectFileName)) return;
   std::string file = ProjectFileFor(pagePath);
-  gPage.compiledOk = false;
+  gResources.page.compiledOk = false;
   projectFile.clear();
   // A folder without a project file gets an empty project in memory: the
   // player writes nothing into a game's folder (a page may open another's).
@@ -216,7 +216,7 @@ std::string TProjectManager::GetParam(const std::string& name) const {
 void TProjectManager::SetParam(const std::string& name, const std::string& value) {
   std::string lower = LowerText(name);
   if (lower == "sleep_time") {
-    gSwitches.sleepTime = std::atoi(value.c_str());
+    gResources.switches.sleepTime = std::atoi(value.c_str());
     return;
   }
   if (TResourceList* params = Folder("project.params")) {

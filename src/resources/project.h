@@ -13,16 +13,14 @@ class TResource;
 class TResourceList;
 class TClassRecord;
 
-// Runtime switches that project parameters set.
+// Runtime switches that project parameters set (gResources.switches,
+// resources_state.h).
 struct TPlayerSwitches {
   int sleepTime = 0;                  // "sleep_time": ms the frame loop sleeps after a frame
   bool pauseWhenInactive = false;     // "deactivation_pause"
   bool disablePause = false;          // "disable_pause"
   bool disableKeysWhenInactive = true;  // "deactivation_disablekey"
 };
-// Set from the project's params when a project is loaded; read by the frame
-// loop and the natives.
-extern TPlayerSwitches gSwitches;
 
 class TProjectManager {
  public:

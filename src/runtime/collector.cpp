@@ -9,7 +9,6 @@
 
 namespace mevok {
 
-TProcess* gRootProcess = nullptr;
 TCollectorState gCollector;
 
 void MarkValue(const TValue& v) {
@@ -39,7 +38,6 @@ void MarkObject(TScriptObject* o) {
 void SweepObject(TScriptObject* o) {
   if (gCollector.checking) {
     if (o->refCount < o->markCount - 1) {
-      if (gHost.countMismatch) gHost.countMismatch();
       gCollector.checkLines.push_back(o->Class()->HandleText() + ":r=" + std::to_string(o->markCount - 1) +
                             ",f=" + std::to_string(o->refCount) + "," + std::to_string(o->Handle()));
     }
@@ -96,7 +94,7 @@ void ClearValuesAndObjects(TResource* root) {
 void RunPass(bool checking) {
   gCollector.checking = checking;
   if (gRootResource) gRootResource->MarkValues();
-  if (gRootProcess) MarkStack(gRootProcess);
+  if (gCollector.rootProcess) MarkStack(gCollector.rootProcess);
   if (!checking && gRootResource) {
     TUnmarkedDetacher detacher;
     gRootResource->Accept(detacher);
@@ -106,7 +104,7 @@ void RunPass(bool checking) {
 }
 
 void Collect() {
-  if (!gRootProcess) return;
+  if (!gCollector.rootProcess) return;
   gCollector.checkLines.clear();
   RunPass(true);
   RunPass(false);

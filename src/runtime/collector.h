@@ -15,15 +15,15 @@ namespace mevok {
 class TProcess;
 class TResource;
 
-// The process whose run is a frame of the page (the Boot object's), and the
-// root the collector marks from; nullptr without a running page. Set by page
-// loading and the player, cleared when the process is destroyed.
-extern TProcess* gRootProcess;
-
-// The collector's checking pass. Set and read only by the collector; the
-// debugging window shows checkLines.
+// The collector's state: its root and its checking pass.
 struct TCollectorState {
-  // A checking pass runs: sweeps compare counts instead of freeing.
+  // The process whose run is a frame of the page (the Boot object's), and the
+  // root the collector marks from; nullptr without a running page. Set by page
+  // loading and the player, cleared when the process is destroyed.
+  TProcess* rootProcess = nullptr;
+  // The checking pass, set and read only by the collector (the debugging
+  // window shows checkLines). A pass runs: sweeps compare counts instead of
+  // freeing.
   bool checking = false;
   // Lines of the checking pass: class HandleText ":r=" found ",f=" count "," handle.
   std::vector<std::string> checkLines;

@@ -45,14 +45,6 @@ struct THostServices {
   // the wrapper on first use. Empty: the resource's own value cell.
   std::function<TValue*(TResource* resource)> scriptObject;
 
-  // --- Interpreter and collector (set by the debugger, when there is one) -----
-  // Called when the step allowance is used up; returns once it is positive
-  // again. Empty: the full allowance is restored.
-  std::function<void()> debuggerWait;
-  // Called when the collector's checking pass finds a count that is too low.
-  // Empty: the lines are only recorded.
-  std::function<void()> countMismatch;
-
   // --- Input and clock (set by the player's window, or the headless replay) ---
   // Whether the key with the virtual-key code vk (0-255) is down now.
   // Empty: no key is down.
@@ -66,8 +58,6 @@ struct THostServices {
   // again and the frame loop does not pause. Set by boot (the page's mode).
   // Empty: run mode.
   std::function<bool()> designMode;
-  // The millisecond counter of getTime. Empty: the monotonic system clock.
-  std::function<int32_t()> milliseconds;
 
   // --- Sound (set by the sound part) -------------------------------------------
   // Fills the audio ring ahead of the device (_n_refresh, and the frame loop

@@ -438,7 +438,7 @@ void Run(TProcess* p, int32_t budget) {
       if (gInterpreter.stepAllowance < kStepBudget) gInterpreter.stepAllowance -= p->sliceSteps;
       d -= p->sliceSteps;
       if (gInterpreter.stepAllowance <= 0) {
-        if (gHost.debuggerWait) gHost.debuggerWait();
+        // No debugger takes over: the full allowance is restored.
         if (gInterpreter.stepAllowance <= 0) gInterpreter.stepAllowance = kStepBudget;
         if (gInterpreter.stepAllowance < kStepBudget) d = gInterpreter.stepAllowance;
       }

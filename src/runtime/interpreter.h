@@ -16,8 +16,8 @@ class TProcess;
 
 // The interpreter's process-wide state, in one record. Only the interpreter
 // and the natives that end or inspect the running slice write it; tests
-// reset it between cases. (The debugger's wait, called when the step
-// allowance is used up, is a host service: gHost.debuggerWait.)
+// reset it between cases. (No debugger runs in the player: an allowance used
+// up is restored whole.)
 struct TInterpreterState {
   TInterpreterState();
   // The process whose code runs now (nested runs save and restore it);

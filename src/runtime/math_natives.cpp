@@ -178,15 +178,9 @@ void NativeValueOf(TValue* result, int32_t argc, int32_t) {
 }
 
 void NativeGetTime(TValue* result, int32_t, int32_t) {
-  int32_t ms;
-  if (gHost.milliseconds) {
-    ms = gHost.milliseconds();
-  } else {
-    auto since = std::chrono::steady_clock::now().time_since_epoch();
-    auto count = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
-    ms = static_cast<int32_t>(static_cast<uint32_t>(count));
-  }
-  MoveInto(*result, TValue::Int(ms));
+  auto since = std::chrono::steady_clock::now().time_since_epoch();
+  auto count = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+  MoveInto(*result, TValue::Int(static_cast<int32_t>(static_cast<uint32_t>(count))));
 }
 
 void NativeRandomize(TValue* result, int32_t argc, int32_t) {

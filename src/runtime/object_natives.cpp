@@ -46,9 +46,9 @@ void NativeCurrentFunc(TValue* result, int32_t, int32_t) {
   if (TFunction* f = p->framePtr->Func()) SetString(result, f->GetName());
 }
 
-// The debugger takes over: no steps are left in this slice nor in the
-// allowance. Unlike a suspend the process goes on in the same run once the
-// debugger grants steps again.
+// The break point: no steps are left in this slice nor in the allowance. No
+// debugger takes over, so the interpreter restores the allowance and, unlike
+// a suspend, the process goes on in the same run.
 void NativeBreakExec(TValue*, int32_t, int32_t) {
   gInterpreter.stepAllowance = 0;
   if (TProcess* p = gInterpreter.currentProcess) EndSlice(p);

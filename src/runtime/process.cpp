@@ -130,7 +130,7 @@ void DestroyProcess(TProcess* p) {
     return;
   }
   Kill(p);
-  if (gRootProcess == p) gRootProcess = nullptr;
+  if (gCollector.rootProcess == p) gCollector.rootProcess = nullptr;
   LowFree(p->stackBlock, p->stackSize);
   --gStats.stacks;
   --gStats.blocks;

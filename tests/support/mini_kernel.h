@@ -83,7 +83,7 @@ class TMiniKernel {
 
   ~TMiniKernel() {
     for (TProcess* p : processes) DestroyProcess(p);
-    gRootProcess = nullptr;
+    gCollector.rootProcess = nullptr;
     ClearValuesAndObjects(root);
     delete root;
     gCore = {};

@@ -49,17 +49,17 @@ void TAboutBox::Draw(cairo_t* cr) {
   for (const auto& [label, value] : rows) {
     std::string l = ScriptTextToUtf8(*label), v = ScriptTextToUtf8(*value);
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-    UseFont(cr, gDialogFontFamily, kDialogFontPx, l);
+    UseFont(cr, DialogFontFamily(), kDialogFontPx, l);
     DrawTextLine(cr, client.x + 10, y, kRow, l);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    UseFont(cr, gDialogFontFamily, kDialogFontPx, v);
+    UseFont(cr, DialogFontFamily(), kDialogFontPx, v);
     DrawTextLine(cr, client.x + 80, y, kRow, v);
     y += kRow;
   }
   // The licence in its own box.
   std::string heading = ScriptTextToUtf8(licenseHeading);
   cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-  UseFont(cr, gDialogFontFamily, kDialogFontPx, heading);
+  UseFont(cr, DialogFontFamily(), kDialogFontPx, heading);
   DrawTextLine(cr, client.x + 10, y + 2, kRow, heading);
   y += kRow + 2;
   TOverlayRect box{client.x + 10, static_cast<int>(y), client.w - 20, 70};
@@ -70,7 +70,7 @@ void TAboutBox::Draw(cairo_t* cr) {
   cairo_rectangle(cr, box.x, box.y, box.w, box.h);
   cairo_clip(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  UseFont(cr, gDialogFontFamily, kDialogFontPx, license);
+  UseFont(cr, DialogFontFamily(), kDialogFontPx, license);
   double ly = box.y + 2;
   for (const std::string& line : WrapText(cr, license, box.w - 8)) {
     DrawTextLine(cr, box.x + 4, ly, 15, line);
@@ -80,7 +80,7 @@ void TAboutBox::Draw(cairo_t* cr) {
   // The lower panel: the system it was made with.
   std::string made = ScriptTextToUtf8(createdWith) + " " + ScriptTextToUtf8(systemName) + ScriptTextToUtf8(fullStop);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  UseFont(cr, gDialogFontFamily, kDialogFontPx, made);
+  UseFont(cr, DialogFontFamily(), kDialogFontPx, made);
   DrawTextLine(cr, client.x + 10, box.y + box.h + 6, kRow, made);
   DrawButton(cr, OkRect(), "OK", pressed_ ? TButtonLook::Pressed : TButtonLook::Default, true);
 }

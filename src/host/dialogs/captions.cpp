@@ -20,7 +20,7 @@ void RelabelCaptions(TScriptDialogs& dialogs, TAboutBox& about, TPlayerMenu& men
   dialogs.selectBox.captions[1] = Msg(dialogs.selectBox.captions[1]);
   for (std::string* label : about.Labels()) *label = Msg(*label);
   menu.Relabel([](const std::string& caption) { return Msg(caption); });
-  gDialogFontFamily = ScriptTextToUtf8(Msg("Arial"));
+  dialogs.fontFamily = ScriptTextToUtf8(Msg("Arial"));
 }
 
 }  // namespace mevok

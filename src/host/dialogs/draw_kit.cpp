@@ -13,8 +13,6 @@
 
 namespace mevok {
 
-std::string gDialogFontFamily = "Arial";
-
 namespace {
 
 // The face of IPA Gothic, which covers Latin and Japanese.
@@ -85,7 +83,7 @@ bool Covers(const TFace& f, std::string_view utf8) {
 }  // namespace
 
 void UseFont(cairo_t* cr, const std::string& familyUtf8, double pixels, std::string_view textUtf8) {
-  const TFace* f = &FaceOf(familyUtf8.empty() ? gDialogFontFamily : familyUtf8);
+  const TFace* f = &FaceOf(familyUtf8.empty() ? DialogFontFamily() : familyUtf8);
   if (!f->face || !Covers(*f, textUtf8)) {
     const TFace& fallback = FaceOf(kFallbackFamily);
     if (fallback.face) f = &fallback;
@@ -159,7 +157,7 @@ TOverlayRect DrawWindowFrame(cairo_t* cr, const TOverlayRect& outer, std::string
   TOverlayRect bar{outer.x + 1, outer.y + 1, outer.w - 2, kTitleBarHeight - 1};
   FillRect(cr, bar, active ? 0x2B579A : 0x8C8C8C);
   SetRgb(cr, 0xFFFFFF);
-  UseFont(cr, gDialogFontFamily, kDialogFontPx, titleUtf8);
+  UseFont(cr, DialogFontFamily(), kDialogFontPx, titleUtf8);
   cairo_save(cr);
   cairo_rectangle(cr, bar.x, bar.y, bar.w - 24, bar.h);
   cairo_clip(cr);
@@ -182,7 +180,7 @@ void DrawButton(cairo_t* cr, const TOverlayRect& r, std::string_view captionUtf8
   StrokeRect(cr, r, look == TButtonLook::Normal ? 0xADADAD : 0x0078D7, look == TButtonLook::Normal ? 1 : 2);
   TMnemonicText m = SplitMnemonic(captionUtf8);
   SetRgb(cr, 0x000000);
-  UseFont(cr, gDialogFontFamily, kDialogFontPx, m.text);
+  UseFont(cr, DialogFontFamily(), kDialogFontPx, m.text);
   double w = TextWidth(cr, m.text);
   double x = r.x + (r.w - w) / 2;
   DrawTextLine(cr, x, r.y, r.h, m.text);

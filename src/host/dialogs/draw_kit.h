@@ -14,8 +14,8 @@
 namespace mevok {
 
 // The font family of the player's own dialogs and menu (the message table may
-// name another one, as UTF-8).
-extern std::string gDialogFontFamily;
+// name another one, as UTF-8): ScriptDialogs().fontFamily.
+const std::string& DialogFontFamily();
 constexpr double kDialogFontPx = 12;
 
 // Selects a face of `familyUtf8` that can draw all of `textUtf8`, at `pixels`.

@@ -77,7 +77,7 @@ void TErrorScreen::Draw(cairo_t* cr) {
 
   // The message, wrapped.
   SetColor(cr, 0xFFFFFF);
-  UseFont(cr, gDialogFontFamily, kMessagePx, shown_.message);
+  UseFont(cr, DialogFontFamily(), kMessagePx, shown_.message);
   for (const std::string& line : WrapText(cr, shown_.message, width)) {
     if (y + 18 > bottom) break;
     DrawTextLine(cr, left, y, 18, line);
@@ -126,7 +126,7 @@ void TErrorScreen::Draw(cairo_t* cr) {
   SetColor(cr, 0xB4BCC8);
   bool full = false;
   for (std::size_t i = 0; i < shown_.trace.size() && !full; ++i) {
-    UseFont(cr, gDialogFontFamily, kSmallPx, shown_.trace[i]);
+    UseFont(cr, DialogFontFamily(), kSmallPx, shown_.trace[i]);
     std::vector<std::string> lines = WrapText(cr, shown_.trace[i], width - 16);
     for (std::size_t k = 0; k < lines.size(); ++k) {
       if (y + 15 > bottom) {
@@ -141,12 +141,12 @@ void TErrorScreen::Draw(cairo_t* cr) {
   if (more_ > 0 && y + 15 <= bottom) {
     std::string more = moreCaption + std::to_string(more_);
     SetColor(cr, 0xFFC864);
-    UseFont(cr, gDialogFontFamily, kSmallPx, more);
+    UseFont(cr, DialogFontFamily(), kSmallPx, more);
     DrawTextLine(cr, left, y + 4, 15, more);
   }
 
   SetColor(cr, 0x8A94A3);
-  UseFont(cr, gDialogFontFamily, kSmallPx, keysCaption);
+  UseFont(cr, DialogFontFamily(), kSmallPx, keysCaption);
   DrawTextLine(cr, left, b.y + b.h - kPad - 14, 15, keysCaption);
   cairo_restore(cr);
 }

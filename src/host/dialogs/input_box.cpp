@@ -45,19 +45,19 @@ void TInputBox::Draw(cairo_t* cr) {
   TOverlayRect client = DrawWindowFrame(cr, outer, ScriptTextToUtf8(title), Focused());
   std::string labelText = ScriptTextToUtf8(label);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  UseFont(cr, gDialogFontFamily, kDialogFontPx, labelText);
+  UseFont(cr, DialogFontFamily(), kDialogFontPx, labelText);
   DrawTextLine(cr, client.x + 8, client.y + 6, 18, labelText);
 
   TOverlayRect field = FieldRect();
   FillRect(cr, field, 0xFFFFFF);
   StrokeRect(cr, field, focus_ == TControl::Field && Focused() ? 0x0078D7 : 0x7A7A7A);
-  field_.Draw(cr, {field.x + 1, field.y + 1, field.w - 2, field.h - 2}, gDialogFontFamily, kDialogFontPx,
+  field_.Draw(cr, {field.x + 1, field.y + 1, field.w - 2, field.h - 2}, DialogFontFamily(), kDialogFontPx,
               Focused() && focus_ == TControl::Field);
   // The status line: what the field could not take from the last typing.
   if (!field_.Refused().empty()) {
     std::string note = ScriptTextToUtf8(Msg("Not taken (no Shift-JIS form): ")) + field_.Refused();
     cairo_set_source_rgb(cr, 0.7, 0, 0);
-    UseFont(cr, gDialogFontFamily, kDialogFontPx, note);
+    UseFont(cr, DialogFontFamily(), kDialogFontPx, note);
     DrawTextLine(cr, client.x + 8, client.y + 50, 16, note);
   }
 
@@ -109,7 +109,7 @@ bool TInputBox::HandleEvent(const TInputEvent& e) {
         focus_ = TControl::Cancel;
       } else if (FieldRect().Contains(e.x, e.y)) {
         focus_ = TControl::Field;
-        field_.PlaceCaret(gDialogFontFamily, kDialogFontPx, e.x, e.y);
+        field_.PlaceCaret(DialogFontFamily(), kDialogFontPx, e.x, e.y);
       }
       return true;
     case TEventKind::MouseUp: {

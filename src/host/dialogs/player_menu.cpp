@@ -92,7 +92,7 @@ TOverlayRect TPlayerMenu::TitleRect(int menu) const {
   int x = 4;
   for (int i = 0; i <= menu && i < static_cast<int>(menus_.size()); ++i) {
     std::string text = SplitMnemonic(ScriptTextToUtf8(menus_[i].caption)).text;
-    UseFont(cr, gDialogFontFamily, kDialogFontPx, text);
+    UseFont(cr, DialogFontFamily(), kDialogFontPx, text);
     int w = static_cast<int>(TextWidth(cr, text)) + 16;
     if (i == menu) return {x, 0, w, kBarHeight};
     x += w;
@@ -160,7 +160,7 @@ void TPlayerMenu::Draw(cairo_t* cr) {
       if (i == open_) FillRect(cr, r, 0xCCE8FF);
       std::string text = SplitMnemonic(ScriptTextToUtf8(menus_[i].caption)).text;
       cairo_set_source_rgb(cr, 0, 0, 0);
-      UseFont(cr, gDialogFontFamily, kDialogFontPx, text);
+      UseFont(cr, DialogFontFamily(), kDialogFontPx, text);
       DrawTextLine(cr, r.x + 8, r.y, r.h, text);
     }
   }
@@ -180,7 +180,7 @@ void TPlayerMenu::Draw(cairo_t* cr) {
     std::string text = SplitMnemonic(ScriptTextToUtf8(e.caption)).text;
     double grey = e.heading ? 0.45 : 0.0;
     cairo_set_source_rgb(cr, grey, grey, grey);
-    UseFont(cr, gDialogFontFamily, kDialogFontPx, text);
+    UseFont(cr, DialogFontFamily(), kDialogFontPx, text);
     DrawTextLine(cr, r.x + 22, r.y, r.h, text);
     if (!e.shortcut.empty()) {
       double w = TextWidth(cr, e.shortcut);

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "draw_kit.h"
+
 namespace mevok {
 
 namespace {
@@ -12,6 +14,8 @@ std::unique_ptr<TScriptDialogs>& Instance() {
 }  // namespace
 
 TScriptDialogs& ScriptDialogs() { return *Instance(); }
+
+const std::string& DialogFontFamily() { return ScriptDialogs().fontFamily; }
 
 void ResetScriptDialogs() {
   Instance().reset();

@@ -1,6 +1,8 @@
 // The dialogs scripts open, one of each, shown on the player's overlay stack
 // (which the menu and the console share).
 #pragma once
+#include <string>
+
 #include "input_box.h"
 #include "overlay_stack.h"
 #include "select_box.h"
@@ -13,6 +15,9 @@ struct TScriptDialogs {
   TInputBox inputBox{stack};
   TSelectBox selectBox{stack};
   TTextEditor textEditor{stack};
+  // The font family of the player's own windows (RelabelCaptions may name
+  // another one), as UTF-8.
+  std::string fontFamily = "Arial";
 };
 
 // The running player's set.

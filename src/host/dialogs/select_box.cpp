@@ -56,7 +56,7 @@ TSelectBox::TLayout TSelectBox::Layout() const {
   std::vector<std::string> lines = Lines(ScriptTextToUtf8(message));
   double textWidth = 0;
   for (const std::string& l : lines) {
-    UseFont(cr, gDialogFontFamily, kDialogFontPx, l);
+    UseFont(cr, DialogFontFamily(), kDialogFontPx, l);
     textWidth = std::max(textWidth, TextWidth(cr, l));
   }
   int count = static_cast<int>(std::count(shown.begin(), shown.end(), true));
@@ -88,7 +88,7 @@ void TSelectBox::Draw(cairo_t* cr) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   double y = client.y + kMargin;
   for (const std::string& line : Lines(ScriptTextToUtf8(message))) {
-    UseFont(cr, gDialogFontFamily, kDialogFontPx, line);
+    UseFont(cr, DialogFontFamily(), kDialogFontPx, line);
     DrawTextLine(cr, client.x + kMargin, y, kLineHeight, line);
     y += kLineHeight;
   }

@@ -9,6 +9,7 @@
 #include "resources/project.h"
 #include "runtime/convert.h"
 #include "runtime/host_services.h"
+#include "resources/resources_state.h"
 
 namespace mevok::test {
 namespace {
@@ -42,15 +43,15 @@ class FrameLoopTest : public ::testing::Test {
     body.GlobalRef(drawn).PushInt(1).Op(Op_AddSubst).Op(Op_Pop);
     body.Bind(skip).Op(Op_PushThis).NativeCall(0, suspend).Op(Op_Pop).Jump(Op_Jump, top);
     k.SetBody(c, body);
-    gRootProcess = k.Spawn(c->NewInstance());
+    gCollector.rootProcess = k.Spawn(c->NewInstance());
     gHost.runSnippet = [this](const std::string& s) { snippets.push_back(s); };
     gHost.appActive = [this] { return active; };
-    gSwitches = TPlayerSwitches();
+    gResources.switches = TPlayerSwitches();
   }
   void TearDown() override {
-    gRootProcess = nullptr;
+    gCollector.rootProcess = nullptr;
     gHost = THostServices();
-    gSwitches = TPlayerSwitches();
+    gResources.switches = TPlayerSwitches();
   }
   int Global(const char* name) { return ToInt(*GlobalCell(name)); }
 
@@ -148,7 +149,7 @@ TEST_F(FrameLoopTest, NoFramesWhileAutoRunIsOffAndTheClockFollows) {
 }
 
 TEST_F(FrameLoopTest, DeactivationPauseSendsPauseAndResumeOnceEach) {
-  gSwitches.pauseWhenInactive = true;
+  gResources.switches.pauseWhenInactive = true;
   TFrameLoop loop(clock, &screen);
   loop.autoRun = true;
   clock.now += 17;
@@ -175,7 +176,7 @@ TEST_F(FrameLoopTest, ARuntimeErrorInTheRootProcessIsReportedOnceAndTheLoopGoesO
   TAsm body;
   body.PushInt(1).PushInt(0).Op(Op_Div).Op(Op_Halt);
   k.SetBody(c, body);
-  gRootProcess = k.Spawn(c->NewInstance());
+  gCollector.rootProcess = k.Spawn(c->NewInstance());
   TFrameLoop loop(clock, &screen);
   loop.autoRun = true;
   for (int i = 0; i < 5; ++i) {
@@ -184,7 +185,7 @@ TEST_F(FrameLoopTest, ARuntimeErrorInTheRootProcessIsReportedOnceAndTheLoopGoesO
   }
   ASSERT_EQ(k.reporter.errors.size(), 1u);
   EXPECT_EQ(k.reporter.errors[0].text, "Division by zero");
-  EXPECT_TRUE(gRootProcess->halted);
+  EXPECT_TRUE(gCollector.rootProcess->halted);
   EXPECT_EQ(loop.framesRun, 5);
   EXPECT_EQ(draws, 5);
 }
@@ -222,7 +223,7 @@ class StallInsideABurst : public FrameLoopTest, public ::testing::WithParamInter
     auto top = body.NewLabel();
     body.Bind(top).Op(Op_PushThis).NativeCall(0, frame).Op(Op_Pop).Jump(Op_Jump, top);
     k.SetBody(c, body);
-    gRootProcess = k.Spawn(c->NewInstance());
+    gCollector.rootProcess = k.Spawn(c->NewInstance());
   }
 };
 

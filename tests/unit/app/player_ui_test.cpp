@@ -21,6 +21,7 @@
 #include "runtime/interpreter.h"
 #include "runtime/process.h"
 #include "runtime/resource.h"
+#include "resources/resources_state.h"
 
 namespace mevok::test {
 namespace {
@@ -46,12 +47,12 @@ class PlayerUiTest : public ::testing::Test {
   void SetUp() override {
     ResetScriptDialogs();
     Cookies().Clear();
-    gSwitches = TPlayerSwitches();
+    gResources.switches = TPlayerSwitches();
   }
   void TearDown() override {
     gPlayer.frameLoop = nullptr;
-    gRootProcess = nullptr;
-    gSwitches = TPlayerSwitches();
+    gCollector.rootProcess = nullptr;
+    gResources.switches = TPlayerSwitches();
     SetReporter(nullptr);
     ResetScriptDialogs();
   }
@@ -65,7 +66,7 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   auto top = body.NewLabel();
   body.Bind(top).Op(Op_PushThis).NativeCall(0, suspend).Op(Op_Pop).Jump(Op_Jump, top);
   k.SetBody(c, body);
-  gRootProcess = k.Spawn(c->NewInstance());
+  gCollector.rootProcess = k.Spawn(c->NewInstance());
 
   std::vector<std::string> snippets;
   auto keptRunSnippet = gHost.runSnippet;
@@ -81,7 +82,7 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   TPlayerUi ui;
   std::vector<bool> marks;
   ui.commands.pausedMark = [&](bool shown) { marks.push_back(shown); };
-  gPage.designMode = false;
+  gResources.page.designMode = false;
   auto frame = [&] {
     clock.now += loop.framePeriod;
     loop.Idle();
@@ -102,7 +103,7 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   EXPECT_EQ(snippets[1], "if($frameManager) $frameManager.doPauseEnd();");
 
   // A project that disables pausing keeps running.
-  gSwitches.disablePause = true;
+  gResources.switches.disablePause = true;
   ui.overlays.HandleEvent(KeyDown(keys::kF3));
   EXPECT_TRUE(loop.autoRun);
   EXPECT_EQ(marks, (std::vector<bool>{true, false})) << "the Paused mark comes and goes with the pause";
@@ -190,8 +191,8 @@ TEST_F(PlayerUiTest, MenuSettingsSurviveTheNextStart) {
   Cookies().Clear();
   LoadCookies();
   LoadRecentPages([](const std::string& key) { return GetCookie(key); });
-  EXPECT_EQ(gPage.recentPages, (std::vector<std::string>{(home / "a/three.cmml").string(), (home / "b/two.cmml").string()}));
-  gPage.recentPages.clear();
+  EXPECT_EQ(gResources.page.recentPages, (std::vector<std::string>{(home / "a/three.cmml").string(), (home / "b/two.cmml").string()}));
+  gResources.page.recentPages.clear();
   Cookies().Clear();
   gHomeDir = savedHome;
   fs::remove_all(home);
@@ -253,7 +254,7 @@ TEST_F(PlayerUiTest, F5RunsTheChangedClassAndTheChangedPage) {
   WriteFile(home / "game" / "Greeter.mevok", Printer("one"));
   WriteFile(home / "game" / "page.cmml", PageWith("Greeter"));
   auto frames = [] {
-    for (int i = 0; i < 3 && gRootProcess; ++i) mevok::Run(gRootProcess, kStepBudget);
+    for (int i = 0; i < 3 && gCollector.rootProcess; ++i) mevok::Run(gCollector.rootProcess, kStepBudget);
   };
   LoadPage((home / "game" / "page.cmml").string());
   RunCurrentPage();

@@ -50,8 +50,8 @@ class CollectorTest : public ::testing::Test {
   TProcess* StartRoot(TClassRecord* boot = nullptr, TFunction* method = nullptr, const std::vector<TValue>& args = {}) {
     if (!boot) boot = k.NewClass("Boot", k.object);
     rootObject = boot->NewInstance();
-    gRootProcess = k.Spawn(rootObject, method, args);
-    return gRootProcess;
+    gCollector.rootProcess = k.Spawn(rootObject, method, args);
+    return gCollector.rootProcess;
   }
   TMiniKernel k;
   TScriptObject* rootObject = nullptr;
@@ -174,13 +174,9 @@ TEST_F(CollectorTest, CheckingPassListsCountsThatAreTooLow) {
   Assign(h->Field(1), TValue::Object(right));
   Assign(*GlobalCell("$high"), TValue::Object(high));
   ++high->refCount;
-  int mismatches = 0;
-  gHost.countMismatch = [&] { ++mismatches; };
   StartRoot();
   Collect();
-  gHost.countMismatch = nullptr;
   EXPECT_EQ(gCollector.checkLines, std::vector<std::string>{thing->HandleText() + ":r=2,f=1," + std::to_string(low->Handle())});
-  EXPECT_EQ(mismatches, 1);
   // Nothing reachable was destroyed, and the pass left every mark at 0.
   EXPECT_TRUE(gDied.empty());
   for (TScriptObject* o : {h, low, right, high}) EXPECT_EQ(o->markCount, 0);

@@ -12,10 +12,6 @@ TEST(HostServices, TheFirstUnsetMemberIsNamedUntilNoneIs) {
   THostServices s;
   ASSERT_STREQ(FirstUnsetPlayerService(s), "messageLookup");
   s.messageLookup = [](std::string_view key) { return std::string(key); };
-  ASSERT_STREQ(FirstUnsetPlayerService(s), "showMarkupMessage");
-  // The debugger's hooks and getTime's clock are not among them.
-  s.debuggerWait = [] {};
-  s.milliseconds = [] { return 0; };
   EXPECT_STREQ(FirstUnsetPlayerService(s), "showMarkupMessage");
 }
 

@@ -61,8 +61,6 @@ class NativesTest : public ::testing::Test, public TNativeHarness {
     gHost.designMode = nullptr;
     gHost.soundRefresh = nullptr;
     gHost.scriptObject = nullptr;
-    gHost.milliseconds = nullptr;
-    gHost.debuggerWait = nullptr;
     gInterpreter.stepAllowance = kStepBudget;
   }
 
@@ -805,8 +803,6 @@ TEST_F(NativesTest, HooksOfRefreshAndTime) {
   TValue t2 = CallObj("getTime");
   ASSERT_EQ(t1.tag, vtInt);
   EXPECT_LT(static_cast<uint32_t>(t2.i) - static_cast<uint32_t>(t1.i), 1000u);
-  gHost.milliseconds = [] { return 4242; };
-  EXPECT_EQ(CallObj("getTime").i, 4242);
 }
 
 // --- Natives inside a running process -----------------------------------------
@@ -862,20 +858,13 @@ TEST_F(NativesProcessTest, SuspendContinuesAtTheNextInstruction) {
   EXPECT_EQ(o->Field(0).i, 1);
 }
 
-TEST_F(NativesProcessTest, BreakExecHandsOverToTheDebuggerInTheSameRun) {
-  TScriptObject* o = nullptr;
-  std::vector<std::string> seen;
-  gHost.debuggerWait = [&] {
-    seen.push_back(TextOf(o->Field(0)));
-    gInterpreter.stepAllowance = kStepBudget;
-  };
+TEST_F(NativesProcessTest, BreakExecRestoresTheAllowanceAndTheRunGoesOn) {
   TAsm body;
   body.Op(Op_PushThis).NativeCall(0, Native(k.object, "breakExec")).Op(Op_Pop);
   body.OwnField(0).PushInt(1).Op(Op_Subst).Op(Op_Pop).Op(Op_Halt);
-  o = Runner(body);
+  TScriptObject* o = Runner(body);
   TProcess* p = k.Spawn(o);
   mevok::Run(p, kStepBudget);
-  EXPECT_EQ(seen, (std::vector<std::string>{"Variabler"}));  // the slice ended right after the call
   EXPECT_TRUE(p->halted);
   EXPECT_EQ(o->Field(0).i, 1);
   EXPECT_EQ(gInterpreter.stepAllowance, kStepBudget);
