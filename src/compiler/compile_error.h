@@ -7,7 +7,7 @@
 
 namespace mevok {
 
-struct TContext;
+class TContext;
 
 class ECompileError : public std::runtime_error {
  public:
