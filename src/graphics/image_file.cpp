@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "plain_bmp.h"
 #include "runtime/errors.h"
 
 namespace mevok {
@@ -98,13 +100,20 @@ std::unique_ptr<TSurface> LoadImage(SDL_RWops* file, const std::string& path) {
 
 std::unique_ptr<TSurface> LoadImageFile(const std::string& path) {
   // Pictures are BMP or PNG; SDL2_image's other readers (SVG, XCF, TGA, ...)
-  // are never offered a game's file.
+  // are never offered a game's file. A plain BMP is read without SDL; every
+  // other file, and a missing one, goes to SDL (which says what is wrong).
+  if (std::FILE* plain = std::fopen(path.c_str(), "rb")) {
+    std::unique_ptr<TSurface> picture = ReadPlainBmp(plain);
+    std::fclose(plain);
+    if (picture) return picture;
+  }
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
   if (!file) throw ERuntimeError(path + ": " + SDL_GetError());
   return LoadImage(file, path);
 }
 
 std::unique_ptr<TSurface> LoadImageBytes(const std::string& bytes, const std::string& path) {
+  if (auto picture = ReadPlainBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) return picture;
   SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
   if (!file) throw ERuntimeError(path + ": " + SDL_GetError());
   return LoadImage(file, path);
