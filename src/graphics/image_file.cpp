@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "plain_bmp.h"
+#include "plain_png.h"
 #include "runtime/errors.h"
 
 namespace mevok {
@@ -96,14 +98,33 @@ std::unique_ptr<TSurface> LoadImage(SDL_RWops* file, const std::string& path) {
   return picture;
 }
 
+// A plain BMP or PNG from the start of an open file; nullptr for any other
+// file. A PNG is read whole (compressed, it is small beside its picture).
+std::unique_ptr<TSurface> ReadPlainPicture(std::FILE* file) {
+  uint8_t head[8];
+  if (std::fread(head, 1, sizeof head, file) != sizeof head) return nullptr;
+  if (!LooksLikePng(head, sizeof head)) {
+    std::rewind(file);
+    return ReadPlainBmp(file);
+  }
+  constexpr long kMaxPlainPngBytes = 64L << 20;
+  if (std::fseek(file, 0, SEEK_END) != 0) return nullptr;
+  long size = std::ftell(file);
+  if (size <= 0 || size > kMaxPlainPngBytes) return nullptr;
+  std::rewind(file);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return nullptr;
+  return ReadPlainPng(bytes.data(), bytes.size());
+}
+
 }  // namespace
 
 std::unique_ptr<TSurface> LoadImageFile(const std::string& path) {
   // Pictures are BMP or PNG; SDL2_image's other readers (SVG, XCF, TGA, ...)
-  // are never offered a game's file. A plain BMP is read without SDL; every
+  // are never offered a game's file. A plain BMP or PNG is read without SDL; every
   // other file, and a missing one, goes to SDL (which says what is wrong).
   if (std::FILE* plain = std::fopen(path.c_str(), "rb")) {
-    std::unique_ptr<TSurface> picture = ReadPlainBmp(plain);
+    std::unique_ptr<TSurface> picture = ReadPlainPicture(plain);
     std::fclose(plain);
     if (picture) return picture;
   }
@@ -113,7 +134,9 @@ std::unique_ptr<TSurface> LoadImageFile(const std::string& path) {
 }
 
 std::unique_ptr<TSurface> LoadImageBytes(const std::string& bytes, const std::string& path) {
-  if (auto picture = ReadPlainBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) return picture;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (auto picture = LooksLikePng(data, bytes.size()) ? ReadPlainPng(data, bytes.size()) : ReadPlainBmp(data, bytes.size()))
+    return picture;
   SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
   if (!file) throw ERuntimeError(path + ": " + SDL_GetError());
   return LoadImage(file, path);

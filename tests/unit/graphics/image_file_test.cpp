@@ -1,15 +1,18 @@
 #include "graphics/image_file.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 
 #include "graphics/plain_bmp.h"
+#include "graphics/plain_png.h"
 #include "graphics/surface.h"
 #include "runtime/errors.h"
 
@@ -72,6 +75,26 @@ TEST(ImageFile, DeclaredSizeBeyondTheLimitIsRefusedBeforeReading) {
   }
 }
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The picture as SDL reads it, opaque, for comparison.
+void ExpectSameAsSdl(const TSurface& mine, const std::string& bytes, const char* type, const std::string& what) {
+  SDL_Surface* loaded = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, type);
+  ASSERT_TRUE(loaded) << what << ": " << SDL_GetError();
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_EQ(mine.Width(), argb->w) << what;
+  ASSERT_EQ(mine.Height(), argb->h) << what;
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(argb->pixels) + y * argb->pitch);
+    for (int x = 0; x < argb->w; ++x) ASSERT_EQ(mine.Row(y)[x], row[x] | 0xFF000000u) << what << " at " << x << "," << y;
+  }
+  SDL_FreeSurface(argb);
+}
+
 // A 24-bit uncompressed BMP of w x |h| pixels of varied colours, its rows
 // `gap` bytes after the header.
 std::string PlainBmp(int32_t w, int32_t h, uint32_t gap = 0, uint16_t bits = 24, uint32_t compression = 0) {
@@ -107,18 +130,7 @@ TEST(ImageFile, PlainBmpReadsAsSdlDoes) {
     std::string bytes = PlainBmp(w, h, gap);
     auto mine = ReadPlainBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     ASSERT_TRUE(mine) << w << " x " << h;
-    SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    ASSERT_TRUE(loaded) << SDL_GetError();
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_EQ(mine->Width(), argb->w);
-    ASSERT_EQ(mine->Height(), argb->h);
-    for (int y = 0; y < argb->h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(argb->pixels) + y * argb->pitch);
-      for (int x = 0; x < argb->w; ++x)
-        ASSERT_EQ(mine->Row(y)[x], row[x] | 0xFF000000u) << w << " x " << h << " at " << x << "," << y;
-    }
-    SDL_FreeSurface(argb);
+    ExpectSameAsSdl(*mine, bytes, "BMP", std::to_string(w) + " x " + std::to_string(h));
   }
 }
 
@@ -135,6 +147,26 @@ TEST(ImageFile, OnlyWholePlainBmpsAreReadWithoutSdl) {
   std::filesystem::remove(path);
   EXPECT_EQ(fromFile->Width(), 4);
   EXPECT_EQ(fromFile->Row(3)[3], LoadImageBytes(whole, "plain.bmp")->Row(3)[3]);
+}
+
+// Plain PNGs (RGB and RGBA, 8 bits) are read through libpng as SDL2_image
+// reads them; one with a gamma chunk or a transparent colour is left to SDL2_image.
+TEST(ImageFile, PlainPngReadsAsSdlDoes) {
+  std::string dir = std::string(MEVOK_TEST_DATA) + "/../";
+  for (const char* name : {"fuzz/image/sheet.png", "fuzz/image/alpha.png", "../bench/swarm/ball.png"}) {
+    std::string bytes = ReadFile(dir + name);
+    ASSERT_FALSE(bytes.empty()) << name;
+    auto mine = ReadPlainPng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_TRUE(mine) << name;
+    ExpectSameAsSdl(*mine, bytes, "PNG", name);
+    EXPECT_EQ(LoadImageFile(dir + name)->Row(0)[0], mine->Row(0)[0]) << name;
+  }
+  std::string plain = ReadFile(dir + "fuzz/image/alpha.png");
+  for (const char* chunk : {"gAMA", "tRNS", "iCCP"}) {
+    std::string marked = plain.substr(0, 33) + std::string("\0\0\0\x04", 4) + chunk + std::string(8, '\0') + plain.substr(33);
+    EXPECT_FALSE(ReadPlainPng(reinterpret_cast<const uint8_t*>(marked.data()), marked.size())) << chunk;
+  }
+  EXPECT_FALSE(ReadPlainPng(reinterpret_cast<const uint8_t*>(plain.data()), 40)) << "cut short";
 }
 
 }  // namespace
