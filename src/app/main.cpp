@@ -13,6 +13,9 @@
 #include "runtime/version.h"
 #include "script_mode.h"
 #include "web_export.h"
+#ifdef MEVOK_PAGE_LOOP
+#include "web_run.h"
+#endif
 
 int main(int argc, char** argv) {
   using namespace mevok;
@@ -43,5 +46,9 @@ int main(int argc, char** argv) {
   if (!options->exportGame.empty()) return ExportWeb(options->exportGame, options->exportOut, home);
   if (!options->script.empty()) return RunScript(options->script, home, options->console, reporter);
 
+#ifdef MEVOK_PAGE_LOOP
+  // In the browser page the window's run is stepped by the page's display frames.
+  if (!options->headless) return StartPagePlayer(*options, home);
+#endif
   return RunPlayer(*options, home, reporter);
 }

@@ -8,7 +8,7 @@
 
 namespace mevok {
 
-class TPlayerUi;
+struct TPlayerUi;
 class TScreenWiring;
 
 class TPlayerStep {

@@ -1,7 +1,9 @@
 // Drives an exported game page in headless Chromium (puppeteer-core).
 //   node web_page_test.js persist DIR
 //     loads the page twice; the counter game must print "count 1", then
-//     "count 2": its files/ folder survived the reload.
+//     "count 2": its files/ folder survived the reload. The first page is
+//     then hidden (the player writes its settings), and the second must find
+//     the settings file before its player starts.
 //   node web_page_test.js replay DIR REPLAY FRAMES OUT.png [FILES]
 //     runs the page's player headless on REPLAY for FRAMES frames and writes
 //     the screenshot it took to OUT.png; the files in the folder FILES are put
@@ -39,21 +41,36 @@ function consoleLine(page, pattern, ms) {
   });
 }
 
-async function start(page, url) {
+async function load(page, url) {
   await page.goto(url);
   await page.waitForFunction(() => window.Module && Module.mevokReady, { timeout: 60000 });
+}
+
+async function start(page, url) {
+  await load(page, url);
   await page.click('#play');
 }
 
 async function persist(page, base) {
   for (const want of ['count 1', 'count 2']) {
     const line = consoleLine(page, /^count /, 60000);
-    await start(page, base + '/index.html?console');
+    await load(page, base + '/index.html?console');
+    const settings = await page.evaluate(() =>
+      FS.analyzePath(mevokGame.settings).exists ? FS.readFile(mevokGame.settings, { encoding: 'utf8' }) : '');
+    if (want === 'count 2' && !/AutoLoadPage=/.test(settings)) fail('the settings were not kept: "' + settings + '"');
+    await page.click('#play');
     const got = await line;
     if (got !== want) fail('expected "' + want + '", got "' + got + '"');
     // the write reached IndexedDB before the page goes
     await page.waitForFunction(() => Module.mevokSaves > 0, { timeout: 30000 });
     page.removeAllListeners('console');
+    if (want !== 'count 1') break;
+    const saves = await page.evaluate(() => Module.mevokSaves);
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForFunction(n => Module.mevokSaves > n, { timeout: 30000 }, saves);
   }
 }
 

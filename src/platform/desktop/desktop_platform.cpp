@@ -70,7 +70,14 @@ double TDesktopPlatform::NowMs() {
   return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(frequency_);
 }
 
-void TDesktopPlatform::SleepMs(int ms) { SDL_Delay(ms > 0 ? static_cast<Uint32>(ms) : 0); }
+void TDesktopPlatform::SleepMs(int ms) {
+#ifdef __EMSCRIPTEN__
+  // The browser paces the frames; a wait here would only hold its page up.
+  (void)ms;
+#else
+  SDL_Delay(ms > 0 ? static_cast<Uint32>(ms) : 0);
+#endif
+}
 
 bool TDesktopPlatform::PollEvent(TInputEvent* event) {
   SDL_Event e;

@@ -99,6 +99,9 @@ void TSdlWindow::GameAreaResized(int width, int height) {
 }
 
 void TSdlWindow::FitWindowToGame() {
+#ifdef __EMSCRIPTEN__
+  return;  // in the browser the window is the page's canvas; the page sizes it
+#endif
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) return;
   SDL_SetWindowSize(window_, gameW_ * factor_, gameH_ * factor_ + (statusBarVisible_ ? kStatusBarPoints : 0));
 }

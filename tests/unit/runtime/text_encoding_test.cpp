@@ -23,6 +23,8 @@ struct TEncodingScope {
   ~TEncodingScope() { gScriptEncoding = TScriptEncoding::ShiftJis; }
 };
 
+struct TStringCase;
+
 class TextEncodingTest : public ::testing::Test, public TNativeHarness {
  protected:
   TextEncodingTest() {
@@ -35,6 +37,7 @@ class TextEncodingTest : public ::testing::Test, public TNativeHarness {
   TValue On(const std::string& text, const char* name, std::vector<TValue> args = {}) {
     return Call(k.string, name, std::move(args), Str(text));
   }
+  void ExpectCounts(const TStringCase& c);
   int32_t Int(const std::string& text, const char* name, std::vector<TValue> args = {}) {
     TValue v = On(text, name, std::move(args));
     EXPECT_EQ(v.tag, vtInt) << name;
@@ -68,6 +71,17 @@ struct TStringCase {
   std::string substring13, wsubstring13;       // (1, 3)
 };
 
+// What each counting native gives for a case; charAt past the end gives nothing.
+void TextEncodingTest::ExpectCounts(const TStringCase& c) {
+  EXPECT_EQ(Int(c.text, "native_length"), c.length);
+  EXPECT_EQ(Int(c.text, "_n_wlength"), c.wlength);
+  EXPECT_EQ(CharAt(c.text, 1), c.charAt1);
+  EXPECT_EQ(CharAt(c.text, c.length - 1), c.charAtLast);
+  EXPECT_EQ(CharAt(c.text, c.length), std::nullopt);
+  EXPECT_EQ(Cut(c.text, "native_substring", 1, 3), c.substring13);
+  EXPECT_EQ(Cut(c.text, "_n_wsubstring", 1, 3), c.wsubstring13);
+}
+
 // In a Shift-JIS project length, charAt and substring count bytes; wlength
 // takes every byte from 0x80 up as the first of two, wsubstring steps two bytes
 // from 0x80-0x9F and 0xE0 up. The UTF-8 texts here are what such a project
@@ -84,13 +98,7 @@ TEST_F(TextEncodingTest, ShiftJisProjectsCountBytesAndDoubleByteCharacters) {
   };
   for (const TStringCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Int(c.text, "native_length"), c.length);
-    EXPECT_EQ(Int(c.text, "_n_wlength"), c.wlength);
-    EXPECT_EQ(CharAt(c.text, 1), c.charAt1);
-    EXPECT_EQ(CharAt(c.text, c.length - 1), c.charAtLast);
-    EXPECT_EQ(CharAt(c.text, c.length), std::nullopt);
-    EXPECT_EQ(Cut(c.text, "native_substring", 1, 3), c.substring13);
-    EXPECT_EQ(Cut(c.text, "_n_wsubstring", 1, 3), c.wsubstring13);
+    ExpectCounts(c);
   }
   EXPECT_EQ(TextOf(On("", "native_init", {TValue::Int(0xE9)})), "\xE9");
 }
@@ -109,15 +117,9 @@ TEST_F(TextEncodingTest, Utf8ProjectsCountCharacters) {
   };
   for (const TStringCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Int(c.text, "native_length"), c.length);
-    EXPECT_EQ(Int(c.text, "_n_wlength"), c.wlength);
-    EXPECT_EQ(CharAt(c.text, 1), c.charAt1);
-    EXPECT_EQ(CharAt(c.text, c.length - 1), c.charAtLast);
-    // Past the last character, though not past the last byte: nothing.
-    EXPECT_EQ(CharAt(c.text, c.length), std::nullopt);
+    // charAt past the last character, though not past the last byte: nothing.
+    ExpectCounts(c);
     EXPECT_EQ(CharAt(c.text, -1), std::nullopt);
-    EXPECT_EQ(Cut(c.text, "native_substring", 1, 3), c.substring13);
-    EXPECT_EQ(Cut(c.text, "_n_wsubstring", 1, 3), c.wsubstring13);
     // The same rules as for bytes: a start below 0 keeps the count, an end past
     // the text cuts it, from the last character on nothing is left.
     EXPECT_EQ(Cut(c.text, "native_substring", -1, 1), Cut(c.text, "native_substring", 0, 2));
