@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   zlib1g-dev
   libsdl2-dev libsdl2-image-dev
-  libcairo2-dev libfontconfig-dev libfreetype-dev fonts-ipafont-gothic
+  libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev fonts-ipafont-gothic
   libonig-dev
   libfluidsynth-dev fluid-soundfont-gm
 )

@@ -43,7 +43,8 @@ TPlatform& TScreenWiring::Platform() {
 
 bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
   reporter.onOutput = [] { Screen().BusyIndicator(false); };
-  TDesktopPlatform::StartJoysticks();
+  // Headless, nothing comes from devices: the replay file is the only input.
+  if (!options_.headless) TDesktopPlatform::StartJoysticks();
   if (!options_.input.empty()) {
     replay_ = std::make_unique<TInputReplay>();
     std::vector<std::string> problems;
@@ -130,7 +131,7 @@ void TScreenWiring::DeliverEvents(long nextFrame) {
   if (Window()) {
     TInputEvent event;
     while (desktop_.PollEvent(&event)) InputEvents().Handle(event);
-  } else {
+  } else if (!options_.headless) {
     TDesktopPlatform::PumpWithoutWindow();
   }
   if (replay_)

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "plain_bmp.h"
+#include "plain_png.h"
 #include "platform/image_codec.h"
 #include "runtime/errors.h"
 
@@ -23,9 +27,35 @@ std::unique_ptr<TSurface> ToPicture(const TDecodedImage& image) {
 
 constexpr TImageLimits kLimits{kMaxPictureSide, kMaxPicturePixels};
 
+// A plain BMP or PNG from the start of an open file; nullptr for any other
+// file. A PNG is read whole (compressed, it is small beside its picture).
+std::unique_ptr<TSurface> ReadPlainPicture(std::FILE* file) {
+  uint8_t head[8];
+  if (std::fread(head, 1, sizeof head, file) != sizeof head) return nullptr;
+  if (!LooksLikePng(head, sizeof head)) {
+    std::rewind(file);
+    return ReadPlainBmp(file);
+  }
+  constexpr long kMaxPlainPngBytes = 64L << 20;
+  if (std::fseek(file, 0, SEEK_END) != 0) return nullptr;
+  long size = std::ftell(file);
+  if (size <= 0 || size > kMaxPlainPngBytes) return nullptr;
+  std::rewind(file);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return nullptr;
+  return ReadPlainPng(bytes.data(), bytes.size());
+}
+
 }  // namespace
 
 std::unique_ptr<TSurface> LoadImageFile(const std::string& path) {
+  // A plain BMP or PNG is read here; every other file, and a missing one,
+  // goes to the platform's codec (which says what is wrong).
+  if (std::FILE* plain = std::fopen(path.c_str(), "rb")) {
+    std::unique_ptr<TSurface> picture = ReadPlainPicture(plain);
+    std::fclose(plain);
+    if (picture) return picture;
+  }
   TDecodedImage image;
   std::string error;
   if (!DecodeImageFile(path, kLimits, &image, &error)) throw ERuntimeError(path + ": " + error);
@@ -33,6 +63,9 @@ std::unique_ptr<TSurface> LoadImageFile(const std::string& path) {
 }
 
 std::unique_ptr<TSurface> LoadImageBytes(const std::string& bytes, const std::string& path) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (auto picture = LooksLikePng(data, bytes.size()) ? ReadPlainPng(data, bytes.size()) : ReadPlainBmp(data, bytes.size()))
+    return picture;
   TDecodedImage image;
   std::string error;
   if (!DecodeImageBytes(bytes, kLimits, &image, &error)) throw ERuntimeError(path + ": " + error);

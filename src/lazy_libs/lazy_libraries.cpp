@@ -24,6 +24,10 @@ TLazyLibrary& FreeType() {
   static TLazyLibrary& library = Keep("libfreetype.so.6", TLazyLibrary::TNeed::Required);
   return library;
 }
+TLazyLibrary& Png() {
+  static TLazyLibrary& library = Keep("libpng16.so.16", TLazyLibrary::TNeed::Optional);
+  return library;
+}
 TLazyLibrary& Fontconfig() {
   static TLazyLibrary& library = Keep("libfontconfig.so.1", TLazyLibrary::TNeed::Required);
   return library;

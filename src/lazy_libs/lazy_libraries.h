@@ -9,5 +9,6 @@ TLazyLibrary& Sdl2Image();   // PNG pictures (SDL2 reads BMP itself); optional
 TLazyLibrary& Cairo();       // every picture and all drawing
 TLazyLibrary& FreeType();    // the default font face, opened from its file
 TLazyLibrary& Fontconfig();  // font faces a game names
+TLazyLibrary& Png();         // plain PNG pictures (the others go to SDL2_image); optional
 
 }  // namespace mevok

@@ -2,7 +2,8 @@
 # Which shared libraries a run opens: a script run needs no window, no
 # drawing and no sound, so SDL2, cairo, fontconfig and SDL2_image (and the
 # fifty libraries they bring) must stay closed; a headless game whose sheets
-# are all BMP opens cairo but not SDL2_image, and the MIDI player it starts
+# are all plain 24-bit BMP opens cairo but neither SDL2 nor SDL2_image (no
+# joysticks, no video, the sheets read without SDL), and the MIDI player it starts
 # (LD_DEBUG lists what that program opens too) leaves FluidSynth closed until
 # a MIDI file plays.
 # usage: loaded_libraries.sh MEVOK HOME WORK_DIR
@@ -28,6 +29,6 @@ done
 
 opened "$mevok" --home "$work/home" --headless --frames 30 > "$work/game.txt"
 grep -q '^libcairo\.so' "$work/game.txt" || fail "the game drew without opening cairo: $(cat "$work/game.txt")"
-! grep -q '^libSDL2_image' "$work/game.txt" || fail "a game of BMP sheets opened SDL2_image"
+! grep -q '^libSDL2' "$work/game.txt" || fail "a headless game of plain BMP sheets opened SDL2"
 ! grep -q '^libfluidsynth' "$work/game.txt" || fail "the MIDI player opened FluidSynth for a game without MIDI music"
 echo "ok"

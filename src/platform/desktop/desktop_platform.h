@@ -1,6 +1,6 @@
 // The desktop backend: SDL2 for the window, its events, the clock, typed text,
-// the clipboard and joysticks. The headless player uses it for
-// joysticks only (SDL without video).
+// the clipboard and joysticks. A headless run never starts SDL: nothing here
+// touches the library before the first call that needs it.
 #pragma once
 #include <memory>
 #include <string>
@@ -15,8 +15,8 @@ class TDesktopPlatform : public TPlatform {
   TDesktopPlatform();
   ~TDesktopPlatform() override;
 
-  // SDL's joysticks and events, for every run (the headless one reads the
-  // joysticks too); a failure is said on standard error and the run goes on.
+  // SDL's joysticks and events, for a run with a window (a headless run reads
+  // no joystick); a failure is said on standard error and the run goes on.
   static void StartJoysticks();
   // Video and the window for a game area of width x height; false with
   // *error set when there is no display or the window cannot open.
@@ -40,7 +40,7 @@ class TDesktopPlatform : public TPlatform {
 
  private:
   std::unique_ptr<TSdlWindow> window_;
-  uint64_t frequency_;
+  uint64_t frequency_ = 0;  // read at the first NowMs
 };
 
 }  // namespace mevok
