@@ -17,7 +17,8 @@ done
 command -v npm >/dev/null || missing+=(npm)
 if ((${#missing[@]})); then
   echo "setup_web: installing ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get install -y "${missing[@]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # Source packages come from the archive and suites the machine already uses.
