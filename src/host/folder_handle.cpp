@@ -28,19 +28,19 @@ void TFileHandle::Reset() {
   fd_ = -1;
 }
 
-namespace {
-
-std::vector<std::string_view> SplitSegments(std::string_view path) {
-  std::vector<std::string_view> out;
+std::vector<std::string> SlashSegments(std::string_view path) {
+  std::vector<std::string> out;
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find('/', start);
     if (end == std::string_view::npos) end = path.size();
-    if (end > start) out.push_back(path.substr(start, end - start));
+    if (end > start) out.emplace_back(path.substr(start, end - start));
     start = end + 1;
   }
   return out;
 }
+
+namespace {
 
 TPlaceBeneath Failed(int error) {
   TPlaceBeneath place;
@@ -55,15 +55,15 @@ TPlaceBeneath PlaceBeneath(std::string_view root, std::string_view path, bool cr
   if (root.empty() || path.size() <= root.size() || path.compare(0, root.size(), root) != 0 ||
       (root != "/" && path[root.size()] != '/'))
     return Failed(EACCES);
-  std::vector<std::string_view> segments = SplitSegments(path.substr(root.size()));
+  std::vector<std::string> segments = SlashSegments(path.substr(root.size()));
   if (segments.empty()) return Failed(EACCES);
-  for (std::string_view s : segments)
+  for (const std::string& s : segments)
     if (s == "." || s == "..") return Failed(EACCES);
 
   TFileHandle folder(open(std::string(root).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder) return Failed(errno);
   for (size_t i = 0; i + 1 < segments.size(); ++i) {
-    std::string name(segments[i]);
+    const std::string& name = segments[i];
     int fd = openat(folder.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT && createFolders) {
       if (mkdirat(folder.Get(), name.c_str(), 0777) != 0 && errno != EEXIST) return Failed(errno);
@@ -75,7 +75,7 @@ TPlaceBeneath PlaceBeneath(std::string_view root, std::string_view path, bool cr
   }
   TPlaceBeneath place;
   place.folder = std::move(folder);
-  place.name = std::string(segments.back());
+  place.name = segments.back();
   return place;
 }
 

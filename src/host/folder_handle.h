@@ -7,6 +7,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mevok {
 
@@ -29,6 +30,10 @@ class TFileHandle {
  private:
   int fd_ = -1;
 };
+
+// The segments between '/' bytes, empty ones left out: what the kernel will
+// walk, whatever a double-byte reading of the name says.
+std::vector<std::string> SlashSegments(std::string_view path);
 
 // The folder that holds a file, opened by the walk, and the file's own name in it.
 struct TPlaceBeneath {

@@ -50,20 +50,6 @@ std::string RealPath(const std::string& path) {
   return out;
 }
 
-// Segments between '/' bytes: what the kernel will walk, whatever a double-byte
-// reading of the name says.
-std::vector<std::string> Segments(std::string_view path) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    if (end > start) out.emplace_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
-
 // The name with every '\' (but not the second byte of a double-byte
 // character), every ':' and every ".." taken out.
 std::string CleanName(std::string_view name) {
@@ -114,7 +100,7 @@ std::string ConfinedPath(std::string_view path, std::string_view folder) {
   // Follow the path below the folder one segment at a time; every link met
   // must lead to a place inside the folder.
   std::string current = realFolder;
-  std::vector<std::string> rest = Segments(std::string_view(textPath).substr(textFolder.size()));
+  std::vector<std::string> rest = SlashSegments(std::string_view(textPath).substr(textFolder.size()));
   for (size_t i = 0; i < rest.size(); ++i) {
     if (rest[i] == "." || rest[i] == "..") return {};
     std::string next = current == "/" ? "/" + rest[i] : current + "/" + rest[i];
@@ -154,7 +140,7 @@ std::string ScriptFilePath(std::string_view name, bool diskName) {
   if (diskName && !DiskName(cleaned, &cleaned)) return {};
   std::string rel = FilesFolder();
   int pieces = 0;
-  for (const std::string& piece : Segments(cleaned)) {
+  for (const std::string& piece : SlashSegments(cleaned)) {
     if (piece == "." || piece == "..") continue;
     if (piece.size() > kMaxFileNameSegment) return {};
     rel += "/" + piece;

@@ -12,22 +12,8 @@
 // anything but its own files fails either test.
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-
-function serve(dir) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.join(dir, name);
-    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
+const { serve, launch } = require(path.join(__dirname, '../../tools/web/page_browser.js'));
 
 function fail(text) { console.error('web test: ' + text); process.exit(1); }
 
@@ -95,9 +81,7 @@ async function replay(page, base, replayFile, frames, out, filesDir) {
   if (!mode || !dir) fail('usage: web_page_test.js persist DIR | replay DIR REPLAY FRAMES OUT.png');
   const server = await serve(dir);
   const base = 'http://127.0.0.1:' + server.address().port;
-  const browser = await puppeteer.launch({
-    executablePath: process.env.MEVOK_CHROMIUM || '/usr/bin/chromium', headless: 'new',
-    args: ['--no-sandbox', '--disable-gpu', '--autoplay-policy=no-user-gesture-required', '--mute-audio'] });
+  const browser = await launch();
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 800, height: 600 });

@@ -6,21 +6,11 @@
 // seconds after that (median and 95th percentile), and how long the page's
 // thread was held by one call (the longest task).
 'use strict';
-const fs = require('fs');
-const http = require('http');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { serve, launch } = require(path.join(__dirname, 'page_browser.js'));
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 const [dir, seconds = '5'] = process.argv.slice(2);
 if (!dir) { console.error('usage: page_timing.js DIR [SECONDS]'); process.exit(1); }
-
-const server = http.createServer((req, res) => {
-  const file = path.join(dir, new URL(req.url, 'http://x').pathname.replace(/^\/+/, '') || 'index.html');
-  if (!fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
 
 // Every way SDL may put a frame on the canvas, stamped.
 function watchFrames() {
@@ -38,10 +28,8 @@ function watchFrames() {
 }
 
 (async () => {
-  await new Promise(r => server.listen(0, '127.0.0.1', r));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.MEVOK_CHROMIUM || '/usr/bin/chromium', headless: 'new',
-    args: ['--no-sandbox', '--disable-gpu', '--autoplay-policy=no-user-gesture-required', '--mute-audio'] });
+  const server = await serve(dir);
+  const browser = await launch();
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 800, height: 600 });
