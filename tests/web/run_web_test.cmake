@@ -34,10 +34,10 @@ execute_process(COMMAND ${NODE} ${HERE}/web_page_test.js replay ${WORK}/page ${R
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the replay in the browser failed (${rc})")
 endif()
-# Every pixel of the game the same; antialiased text edges may round one step
-# apart (a handful of pixels, listed in the output).
-execute_process(COMMAND ${PYTHON} ${HERE}/png_compare.py --within 1 ${WORK}/desktop.png ${WORK}/web.png
-                RESULT_VARIABLE rc)
+# The two screenshots are the same file, byte for byte; when they are not,
+# the pixels that differ are named first.
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/desktop.png ${WORK}/web.png RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
+  execute_process(COMMAND ${PYTHON} ${HERE}/png_compare.py ${WORK}/desktop.png ${WORK}/web.png)
   message(FATAL_ERROR "the browser's screenshot differs from the desktop's")
 endif()
