@@ -174,4 +174,6 @@ std::string MakeRelative(std::string_view path, std::string_view base) {
 
 bool SamePath(std::string_view a, std::string_view b) { return ComparableForm(a) == ComparableForm(b); }
 
+std::string ComparablePath(std::string_view path) { return ComparableForm(path); }
+
 }  // namespace mevok

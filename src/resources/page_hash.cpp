@@ -29,10 +29,10 @@ uint32_t PageHash(const std::string& path) {
 }
 
 void TPageFileList::Visit(TResource* resource) {
-  if (resource->src.empty()) return;
-  for (const std::string& f : files_)
-    if (SamePath(f, resource->src)) return;
-  files_.push_back(resource->src);
+  // The resources of one file come one after another: most are that file again.
+  if (resource->src.empty() || (!files_.empty() && resource->src == lastSeen_)) return;
+  lastSeen_ = resource->src;
+  if (seen_.insert(ComparablePath(resource->src)).second) files_.push_back(resource->src);
 }
 
 uint32_t TPageFileList::HashSum() const {
