@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "call_site_cache.h"
 #include "host_services.h"
 #include "report.h"
 #include "value.h"
@@ -44,6 +45,8 @@ struct TInterpreterState {
   // isDead read (_p, _dead), or a class was recompiled. The drop passes skip a
   // list that was clean at the last bump (boot_natives.cpp).
   uint64_t dropEpoch = 1;
+  // The callee each call site entered last (Op_SCall, Op_DCall).
+  TCallSiteCache callSites;
 };
 extern TInterpreterState gInterpreter;
 
