@@ -6,8 +6,6 @@
 #pragma once
 #include <cstdint>
 
-#include "lowheap.h"
-
 namespace mevok {
 
 class TNormalFunction;
@@ -23,16 +21,20 @@ class TCallSiteCache {
   // the receiver: the code at `site` may have been replaced since.
   TNormalFunction* At(const uint8_t* site) const {
     uint64_t entry = entries_[Index(site)];
-    return static_cast<uint32_t>(entry) == ToRef(site) ? FromRef<TNormalFunction>(static_cast<uint32_t>(entry >> 32))
-                                                       : nullptr;
+    if (static_cast<uint32_t>(entry) != Ref(site)) return nullptr;
+    return reinterpret_cast<TNormalFunction*>(static_cast<uintptr_t>(entry >> 32));
   }
   void Remember(const uint8_t* site, const TNormalFunction* f) {
-    entries_[Index(site)] = static_cast<uint64_t>(ToRef(f)) << 32 | ToRef(site);
+    entries_[Index(site)] = static_cast<uint64_t>(Ref(f)) << 32 | Ref(site);
   }
 
  private:
+  // Code and functions live in the low heap, where an address is its 32-bit
+  // reference (lowheap.h, which cannot be included here: it needs the
+  // runtime's state record, which holds this cache).
+  static uint32_t Ref(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
   // Instructions start on 4-byte boundaries.
-  static uint32_t Index(const uint8_t* site) { return (ToRef(site) >> 2) % kEntries; }
+  static uint32_t Index(const uint8_t* site) { return (Ref(site) >> 2) % kEntries; }
   // Site reference in the low half, function reference in the high half: one load reads both.
   uint64_t entries_[kEntries] = {};
 };
