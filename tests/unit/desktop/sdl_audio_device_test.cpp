@@ -43,5 +43,26 @@ TEST(SdlAudioDevice, PlaysTheRingAndCountsUnderruns) {
   EXPECT_EQ(device->Position(), stopped);
 }
 
+// The first sound is found where the ring holds it, whatever came before;
+// an empty ring's 128 is no sound, and later sound does not move it.
+TEST(SdlAudioDevice, NotesWhereTheFirstSoundWentOut) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  std::unique_ptr<TSdlAudioDevice> device = TSdlAudioDevice::Create(&error);
+  if (!device) GTEST_SKIP() << "no SDL audio: " << error;
+  std::vector<int16_t> ring(8192, 128);
+  ring[3000] = -129;
+  ring[5000] = 20000;
+  ASSERT_TRUE(Eventually([&] { return device->Buffers() >= 2; }));  // silence while not started
+  const uint64_t before = device->SamplesOut();
+  ASSERT_EQ(device->Start(ring.data(), static_cast<uint32_t>(ring.size())), kDeviceOk);
+  const uint64_t after = device->SamplesOut();
+  device->SetComputedUpTo(10 * 44100);
+  ASSERT_TRUE(Eventually([&] { return device->Position() >= 6000; }));
+  const int64_t at = device->FirstSoundAt() - 3000;  // where the ring started in the output
+  EXPECT_GE(at, static_cast<int64_t>(before));
+  EXPECT_LE(at, static_cast<int64_t>(after));
+}
+
 }  // namespace
 }  // namespace mevok
