@@ -98,7 +98,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mevokAudioCounts() {
     return;
   }
   mevok::TAudioDevice& device = *player->sound->device;
-  EM_ASM({ Module.mevokAudio = ({ samplesOut: $0, buffers: $1, underruns: $2, firstSoundAt: $3 }); },
+  EM_ASM({ Module.mevokAudio = ({ samplesOut: $0, buffers: $1, underruns: $2, firstSoundAt: $3, ringStartedAt: $4 }); },
          static_cast<double>(device.SamplesOut()), static_cast<double>(device.Buffers()),
-         static_cast<double>(device.Underruns()), static_cast<double>(device.FirstSoundAt()));
+         static_cast<double>(device.Underruns()), static_cast<double>(device.FirstSoundAt()),
+         static_cast<double>(device.FirstRingStartedAt()));
 }

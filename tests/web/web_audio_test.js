@@ -4,9 +4,13 @@
 // (tests/web/tone). The page is clicked, and over the next 10 s of sound:
 //   - the player's device pulls 44100 samples a second (within 1%) by the
 //     page's clock, and the Web Audio clock keeps that clock (within 1%);
-//   - the first sound reaches Web Audio within the device's first 0.1 s;
+//   - the first sound reaches Web Audio within 0.1 s of its ring's start
+//     (the game's first frame starts it), and within the device's first
+//     second (the loader's hold of two seconds would come first);
 //   - the player counts no underrun, and no buffer reaches Web Audio after
 //     the time it was to be played at.
+// Then the page is hidden behind another tab for 2 s (no display frames, the
+// game stands still) and shown again: still no underrun, and the sound goes on.
 // It prints the figures: the rates, the buffer size and latencies, and how
 // long after the click the first sound was handed over and heard.
 'use strict';
@@ -63,7 +67,9 @@ function reading(page) {
   });
 }
 
-async function run(page, base) {
+const pause = seconds => new Promise(resolve => setTimeout(resolve, seconds * 1000));
+
+async function run(browser, page, base) {
   await page.evaluateOnNewDocument(watchWebAudio);
   await page.goto(base + '/index.html');
   await page.waitForFunction(() => window.Module && Module.mevokReady, { timeout: 60000 });
@@ -74,7 +80,7 @@ async function run(page, base) {
     return Module.mevokAudio && Module.mevokAudio.firstSoundAt >= 0 && mevokAudioWatch.first;
   }, { timeout: 30000, polling: 50 });
   const from = await reading(page);
-  await new Promise(resolve => setTimeout(resolve, kSeconds * 1000));
+  await pause(kSeconds);
   const to = await reading(page);
 
   const seconds = (to.now - from.now) / 1000;
@@ -87,15 +93,29 @@ async function run(page, base) {
   console.log(`over ${seconds.toFixed(2)} s: ${pulled.toFixed(0)} samples pulled a second, ` +
               `the audio clock ran ${audioClock.toFixed(4)} s a second; ` +
               `underruns ${to.player.underruns}, buffers late ${to.late}`);
+  const afterRing = to.player.firstSoundAt - to.player.ringStartedAt;
   console.log(`first sound: sample ${to.player.firstSoundAt} of the device (buffer ${Math.floor(to.player.firstSoundAt / perBuffer) + 1}), ` +
-              `handed over ${ms(to.first.handed)} and heard ${ms(to.first.heard)} after the click`);
+              `${afterRing} after its ring started; handed over ${ms(to.first.handed)} and heard ${ms(to.first.heard)} after the click`);
 
   if (to.state !== 'running') fail('the audio context is ' + to.state);
   if (Math.abs(pulled / kRate - 1) > 0.01) fail(`the device pulled ${pulled.toFixed(0)} samples a second, not ${kRate}`);
   if (Math.abs(audioClock - 1) > 0.01) fail('the Web Audio clock does not run at the page\'s');
-  if (to.player.firstSoundAt >= kRate / 10) fail(`the first sound came after ${to.player.firstSoundAt} samples of the device`);
+  if (afterRing >= kRate / 10) fail(`the first sound came ${afterRing} samples after its ring started`);
+  if (to.player.firstSoundAt >= kRate) fail(`the first sound came after ${to.player.firstSoundAt} samples of the device`);
   if (to.player.underruns !== 0) fail(to.player.underruns + ' underruns');
   if (to.late !== 0) fail(to.late + ' buffers reached Web Audio after their time');
+
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await pause(2);
+  const hidden = await reading(page);
+  await page.bringToFront();
+  await pause(1);
+  const back = await reading(page);
+  console.log(`hidden 2 s: ${hidden.player.samplesOut - to.player.samplesOut} samples out, ` +
+              `shown 1 s: ${back.player.samplesOut - hidden.player.samplesOut}; underruns ${back.player.underruns}, buffers late ${back.late}`);
+  if (back.player.underruns !== 0) fail(back.player.underruns + ' underruns while the page was hidden');
+  if (back.player.samplesOut - hidden.player.samplesOut < kRate / 2) fail('the sound did not go on when the page was shown again');
 }
 
 (async () => {
@@ -106,7 +126,7 @@ async function run(page, base) {
   try {
     const page = await browser.newPage();
     page.on('pageerror', e => console.error('page error: ' + e.message));
-    await run(page, 'http://127.0.0.1:' + server.address().port);
+    await run(browser, page, 'http://127.0.0.1:' + server.address().port);
   } catch (e) {
     fail(e.message);
   } finally {

@@ -50,6 +50,8 @@ int32_t TSdlAudioDevice::Start(const int16_t* ring, uint32_t length) {
   position_.store(0, std::memory_order_release);
   computedUpTo_.store(0, std::memory_order_release);
   playing_.store(true, std::memory_order_release);
+  if (firstSoundAt_.load(std::memory_order_relaxed) < 0)
+    firstRingStartedAt_.store(static_cast<int64_t>(samplesOut_.load(std::memory_order_acquire)), std::memory_order_relaxed);
   SDL_UnlockAudioDevice(id_);
   return kDeviceOk;
 }

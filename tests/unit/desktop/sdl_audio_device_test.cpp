@@ -59,9 +59,14 @@ TEST(SdlAudioDevice, NotesWhereTheFirstSoundWentOut) {
   const uint64_t after = device->SamplesOut();
   device->SetComputedUpTo(10 * 44100);
   ASSERT_TRUE(Eventually([&] { return device->Position() >= 6000; }));
-  const int64_t at = device->FirstSoundAt() - 3000;  // where the ring started in the output
-  EXPECT_GE(at, static_cast<int64_t>(before));
-  EXPECT_LE(at, static_cast<int64_t>(after));
+  const int64_t started = device->FirstRingStartedAt();
+  EXPECT_GE(started, static_cast<int64_t>(before));
+  EXPECT_LE(started, static_cast<int64_t>(after));
+  EXPECT_EQ(device->FirstSoundAt(), started + 3000);
+  // A ring started after the first sound is not the one that played it.
+  device->Stop();
+  ASSERT_EQ(device->Start(ring.data(), static_cast<uint32_t>(ring.size())), kDeviceOk);
+  EXPECT_EQ(device->FirstRingStartedAt(), started);
 }
 
 }  // namespace
