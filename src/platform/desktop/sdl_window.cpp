@@ -46,7 +46,7 @@ int TSdlWindow::FitFactor(int availW, int availH) const {
 
 bool TSdlWindow::Open(const TWindowOptions& options, int width, int height, std::string* error) {
   options_ = options;
-  statusBarVisible_ = options.statusBar && !options.fullScreen;
+  statusBarVisible_ = kHasStatusBar && options.statusBar && !options.fullScreen;
   gameW_ = width;
   gameH_ = height;
   SDL_Rect display{0, 0, width, height};
@@ -107,7 +107,7 @@ void TSdlWindow::FitWindowToGame() {
 }
 
 void TSdlWindow::SetStatusBarVisible(bool visible) {
-  if (visible == statusBarVisible_) return;
+  if (!kHasStatusBar || visible == statusBarVisible_) return;
   statusBarVisible_ = visible;
   FitWindowToGame();
 }
