@@ -36,8 +36,15 @@ int CompareNames(std::string_view a, std::string_view b) {
 
 namespace {
 
+// Looks folded names up by a view, so that a name folded in a buffer on the
+// stack needs no string of its own to be found.
+struct TViewHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct NameTable {
-  std::unordered_map<std::string, int32_t> byFolded;
+  std::unordered_map<std::string, int32_t, TViewHash, std::equal_to<>> byFolded;
   std::vector<std::string> byId;
 
   NameTable() {
@@ -61,6 +68,22 @@ NameTable& Table() {
 
 int32_t Intern(std::string_view text) {
   NameTable& t = Table();
+  // Most names are short and ASCII: they fold in place, in a buffer here.
+  char buffer[64];
+  if (text.size() <= sizeof buffer) {
+    bool ascii = true;
+    for (std::size_t i = 0; i < text.size() && ascii; ++i) {
+      unsigned char c = static_cast<unsigned char>(text[i]);
+      ascii = c < 0x80;
+      buffer[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    if (ascii) {
+      std::string_view folded(buffer, text.size());
+      auto it = t.byFolded.find(folded);
+      if (it != t.byFolded.end()) return it->second;
+      return t.Add(std::string(folded), text);
+    }
+  }
   std::string folded = LowerText(text);
   auto it = t.byFolded.find(folded);
   if (it != t.byFolded.end()) return it->second;
