@@ -1,5 +1,6 @@
 #include "page_hash.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <fstream>
@@ -12,11 +13,15 @@
 namespace mevok {
 
 uint32_t PageHash(const std::string& path) {
-  if (path.empty() || !FileExists(path)) return 0;
+  if (path.empty()) return 0;
   std::string ext = ExtensionOf(path);
   if (ext == ".dll" || ext == ".mid") return 0;
+  // Found once: the boot hash reads every file of the tree at start-up.
+  std::string found = LookupPath(path);
+  struct stat st;
+  if (stat(found.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   ConsolePrint("hashCode .." + path);
-  std::ifstream in(LookupPath(path), std::ios::binary);
+  std::ifstream in(found, std::ios::binary);
   uLong crc = crc32(0L, Z_NULL, 0);
   char buffer[64 * 1024];
   while (in) {
