@@ -3,9 +3,9 @@
 // interpreter, the collector, the resource tree ...) and says who writes it;
 // the functions that work on a part stay in that part's header.
 //
-// This header includes nothing of the runtime but the host services, so that
-// every header (the low heap's and the encoding's inline functions too) can
-// include it.
+// This header includes nothing of the runtime but the host services and the
+// call sites' cache, so that every header (the low heap's and the encoding's
+// inline functions too) can include it.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "call_site_cache.h"
 #include "host_services.h"
 
 namespace mevok {
@@ -62,6 +63,8 @@ struct TInterpreterState {
   // isDead read (_p, _dead), or a class was recompiled. The drop passes skip a
   // list that was clean at the last bump (boot_natives.cpp).
   uint64_t dropEpoch = 1;
+  // The callee each call site entered last (Op_SCall, Op_DCall).
+  TCallSiteCache callSites;
 };
 
 // Classes the runtime itself needs. Set by boot once the kernel's tree is
