@@ -791,6 +791,9 @@ void Execute(TProcess* process) {
 
     // Calls. The frame record F lies 40 bytes below sp; the receiver slot is
     // above the arguments.
+// Hides a value's course from the optimizer, so that it keeps a loop of
+// stores as written instead of calling a library function for it.
+#define OPAQUE(v) asm("" : "+r"(v))
 #define PUSH_FRAME(fn, len)                                                             \
   do {                                                                                  \
     TNormalFunction* f_ = (fn);                                                         \
@@ -804,7 +807,10 @@ void Execute(TProcess* process) {
     F->argCount = argc_;                                                                \
     F->thisSlot = ToRef(sp + argc_);                                                    \
     F->savedFrame = ToRef(fp);                                                          \
-    for (int32_t i_ = 0; i_ < m_; ++i_) *F->Local(i_) = TValue::Null();                 \
+    for (int32_t i_ = 0; i_ < m_; ++i_) {                                               \
+      *F->Local(i_) = TValue::Null();                                                   \
+      OPAQUE(i_); /* a few stores, not a call of memset */                              \
+    }                                                                                   \
     sp = newSp;                                                                         \
     fp = F;                                                                             \
     pc = f_->CodeStart();                                                               \
