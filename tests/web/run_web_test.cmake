@@ -1,12 +1,25 @@
 # One test of the web player (see CMakeLists.txt beside this file): an
 # exported page in the browser, or a script under node.
 # Inputs: MEVOK, NODE, NODE_PATH, PYTHON, HOME, WORK, HERE, KIND (script,
-# persist, fit or replay), GAME (a game folder, or the script file), for a
-# script EXPECTED, and for a replay REPLAY, FRAMES and
+# headless, persist, fit or replay), GAME (a game folder, or the script file),
+# for a script EXPECTED, for a headless run EXPECTED and FRAMES, and for a replay REPLAY, FRAMES and
 # optionally FILES (a folder put into the game's files folder on both sides).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(ENV{NODE_PATH} ${NODE_PATH})
+# The game (GAME) played headless by the web player under node for FRAMES
+# frames: what it says on standard error is what EXPECTED holds.
+if(KIND STREQUAL "headless")
+  execute_process(COMMAND ${NODE} --no-experimental-fetch $ENV{MEVOK_WEB_PLAYER}/mevok-node.js --home ${HOME}
+                          --headless --frames ${FRAMES} ${GAME}/default.mevokprj
+                  ERROR_FILE ${WORK}/web.err RESULT_VARIABLE rc)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${EXPECTED} ${WORK}/web.err RESULT_VARIABLE differs)
+  if(differs OR NOT rc EQUAL 0)
+    file(READ ${WORK}/web.err got)
+    message(FATAL_ERROR "the web player (status ${rc}) said:\n${got}")
+  endif()
+  return()
+endif()
 # A script (GAME) run by the desktop player and by the web player under node:
 # both print what EXPECTED holds.
 if(KIND STREQUAL "script")

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef MEVOK_NO_FONTCONFIG
+#include "platform/web/bundled_face.h"
+#endif
 #include "runtime/msg.h"
 #include "runtime/resource.h"
 #include "runtime/sjis.h"
@@ -167,7 +170,11 @@ void TSdlWindow::DrawPausedMark(const TLayout& l) {
     cairo_t* cr = cairo_create(mark.Cairo());
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
     cairo_paint(cr);
+#ifdef MEVOK_NO_FONTCONFIG
+    cairo_set_font_face(cr, BundledFace(true, false));  // cairo's own face by that name is a stroke font
+#else
     cairo_select_font_face(cr, "IPAGothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+#endif
     cairo_set_font_size(cr, 12 * ppp);
     std::string text = ScriptTextToUtf8(Msg("Paused"));
     cairo_text_extents_t e;

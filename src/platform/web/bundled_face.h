@@ -7,6 +7,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+
 namespace mevok {
 
 inline constexpr const char* kBundledFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
@@ -29,6 +34,23 @@ inline cairo_font_face_t* BundledFace(bool bold, bool italic) {
                                                 (italic ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0));
   }
   return face;
+}
+
+// Whether a face a game names (UTF-8) is the bundled one: "IPAGothic",
+// "IPA Gothic", "IPAゴシック", in any case.
+inline bool IsBundledFamily(std::string name) {
+  name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  return name == "ipagothic" || name == "ipa\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
+}
+
+// Says on the console that a face the game names is drawn with the bundled
+// one (the browser has no other); true when it did, so that it is said once.
+inline bool TellBundledFallback(const std::string& family) {
+  if (family.empty() || IsBundledFamily(family)) return false;
+  std::fprintf(stderr, "mevok: the browser has one face, IPA Gothic: \"%s\" and every other face a game names are "
+               "drawn with it\n", family.c_str());
+  return true;
 }
 
 // The font options fontconfig gives this face on the desktop (slight
