@@ -31,6 +31,42 @@ const std::vector<char16_t>& CodesOfCharacters() {
   return codes;
 }
 
+// The UTF-8 bytes of a character of the table (the first plane).
+void AppendUtf8(char32_t c, std::string* out) {
+  if (c < 0x80) {
+    *out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    const char bytes[2] = {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+    out->append(bytes, 2);
+  } else {
+    const char bytes[3] = {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+                           static_cast<char>(0x80 | (c & 0x3F))};
+    out->append(bytes, 3);
+  }
+}
+
+// Shift-JIS -> UTF-8, each byte that starts no character written as U+FFFD
+// (`lenient`) or ending the conversion with false.
+bool Convert(std::string_view sjis, bool lenient, std::string* out) {
+  out->clear();
+  out->reserve(sjis.size() * 3 / 2);
+  for (std::size_t i = 0, n = 0; i < sjis.size(); i += n) {
+    if (static_cast<unsigned char>(sjis[i]) < 0x80) {  // most text
+      *out += sjis[i];
+      n = 1;
+      continue;
+    }
+    const char32_t c = Cp932CharAt(sjis, i, &n);
+    if (c != kNoCp932Char)
+      AppendUtf8(c, out);
+    else if (lenient)
+      out->append("\xEF\xBF\xBD", 3);
+    else
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 char32_t Cp932CharAt(std::string_view s, std::size_t i, std::size_t* length) {
@@ -50,19 +86,18 @@ bool AppendCp932(char32_t c, std::string* out) {
   if (c > 0xFFFF) return false;
   const char16_t code = CodesOfCharacters()[c];
   if (code == kNoCp932Char) return false;
-  if (code > 0xFF) *out += static_cast<char>(code >> 8);
-  *out += static_cast<char>(code & 0xFF);
+  if (code > 0xFF) {
+    const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    out->append(bytes, 2);
+  } else {
+    *out += static_cast<char>(code);
+  }
   return true;
 }
 
 bool Cp932ToUtf8(std::string_view sjis, std::string* utf8) {
   std::string out;
-  out.reserve(sjis.size() * 3 / 2);
-  for (std::size_t i = 0, n = 0; i < sjis.size(); i += n) {
-    const char32_t c = Cp932CharAt(sjis, i, &n);
-    if (c == kNoCp932Char) return false;
-    out += Utf8Of(c);
-  }
+  if (!Convert(sjis, false, &out)) return false;
   *utf8 = std::move(out);
   return true;
 }
@@ -71,6 +106,10 @@ std::string Sjis(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {  // most text
+      out += utf8[i++];
+      continue;
+    }
     uint32_t c = 0;
     const std::size_t n = Utf8SequenceAt(utf8, i, &c);
     if (n == 0 || !AppendCp932(c, &out)) out += '?';
@@ -81,11 +120,7 @@ std::string Sjis(std::string_view utf8) {
 
 std::string ToUtf8(std::string_view sjis) {
   std::string out;
-  out.reserve(sjis.size() * 3 / 2);
-  for (std::size_t i = 0, n = 0; i < sjis.size(); i += n) {
-    const char32_t c = Cp932CharAt(sjis, i, &n);
-    out += c == kNoCp932Char ? std::string("\xEF\xBF\xBD") : Utf8Of(c);
-  }
+  Convert(sjis, true, &out);
   return out;
 }
 
