@@ -1,8 +1,9 @@
 # One test of the web player (see CMakeLists.txt beside this file): an
-# exported page in the browser, or a script under node.
+# exported page in the browser, or a script or a game under node.
 # Inputs: MEVOK, NODE, NODE_PATH, PYTHON, HOME, WORK, HERE, KIND (script,
-# headless, persist, fit or replay), GAME (a game folder, or the script file),
-# for a script EXPECTED, for a headless run EXPECTED and FRAMES, and for a replay REPLAY, FRAMES and
+# headless, persist, fit, audio or replay), GAME (a game folder, or the script
+# file), for a script EXPECTED, for a headless run EXPECTED and FRAMES, and
+# for a replay REPLAY, FRAMES and
 # optionally FILES (a folder put into the game's files folder on both sides).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -44,6 +45,13 @@ if(KIND STREQUAL "persist")
   execute_process(COMMAND ${NODE} ${HERE}/web_page_test.js persist ${WORK}/page RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the saved count did not survive the reload")
+  endif()
+  return()
+endif()
+if(KIND STREQUAL "audio")
+  execute_process(COMMAND ${NODE} ${HERE}/web_audio_test.js ${WORK}/page RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the page's sound failed its figures")
   endif()
   return()
 endif()
