@@ -93,11 +93,15 @@ std::unique_ptr<TSoundSystem> StartSound(const TOptions& options, const std::str
       ErrorReport(e.what(), {}, true);
     }
   }
-  std::string signalFile = MidiSignalFile();
-  if (signalFile.empty())
-    std::fprintf(stderr, "mevok: cannot make the folder %s; MIDI music stays silent\n", UserRuntimeFolder().c_str());
-  else
-    sound->midi.Start(MidiPlayerProgram(home), signalFile, options.headless);
+  sound->midi.Configure(
+      [home] {
+        std::string signalFile = MidiSignalFile();
+        if (signalFile.empty())
+          std::fprintf(stderr, "mevok: cannot make the folder %s; MIDI music stays silent\n",
+                       UserRuntimeFolder().c_str());
+        return TMidiControl::TPlaces{MidiPlayerProgram(home), signalFile};
+      },
+      options.headless);
 
   // The device stays closed until a script starts sound.
   stream.StartStreaming();
