@@ -814,9 +814,9 @@ void Execute(TProcess* process) {
     F->argCount = argc_;                                                                \
     F->thisSlot = ToRef(sp + argc_);                                                    \
     F->savedFrame = ToRef(fp);                                                          \
-    for (int32_t i_ = 0; i_ < m_; ++i_) {                                               \
-      *F->Local(i_) = TValue::Null();                                                   \
-      OPAQUE(i_); /* a few stores, not a call of memset */                              \
+    for (TValue* local_ = newSp; local_ <= &F->local0; ++local_) {                      \
+      *local_ = TValue::Null();                                                         \
+      OPAQUE(local_); /* a few stores, not a call of memset */                          \
     }                                                                                   \
     sp = newSp;                                                                         \
     fp = F;                                                                             \
