@@ -6,11 +6,11 @@
 #include <exception>
 #include <mutex>
 
+#include "compiler_state.h"
+
 namespace mevok {
 
 namespace {
-
-bool gOnCompileStack = false;
 
 // One thread owns the compile stack and runs the jobs handed to it, one at a
 // time, while their caller waits; made at the first compile and kept for the
@@ -45,13 +45,13 @@ class TCompileThread {
     std::unique_lock<std::mutex> lock(t->mutex_);
     for (;;) {
       t->wake_.wait(lock, [t] { return t->work_ != nullptr; });
-      gOnCompileStack = true;
+      gCompiler.onCompileStack = true;
       try {
         (*t->work_)();
       } catch (...) {
         t->error_ = std::current_exception();
       }
-      gOnCompileStack = false;
+      gCompiler.onCompileStack = false;
       t->work_ = nullptr;
       t->wake_.notify_one();
     }
@@ -78,7 +78,7 @@ TCompileThread* CompileThread() {
 }  // namespace
 
 void RunOnCompileStack(const std::function<void()>& work) {
-  if (gOnCompileStack) return work();
+  if (gCompiler.onCompileStack) return work();
   // The caller waits: the work runs alone, as if on the caller's own thread.
   if (TCompileThread* thread = CompileThread()) return thread->Run(work);
   // No thread to be had: the caller's stack has to do.

@@ -9,7 +9,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "call_site_cache.h"
@@ -128,6 +132,29 @@ struct TStats {
   int64_t liveObjects = 0;    // live script objects
 };
 
+// Interned names (names.h): the id of each folded spelling, and the spelling
+// each id was interned with first.
+struct TNameTable {
+  TNameTable();  // holds the fixed ids of names.h from the start
+  int32_t Add(std::string folded, std::string_view text);
+  // Looked up by a view, so that a name folded in a buffer on the stack needs
+  // no string of its own to be found.
+  struct TViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, int32_t, TViewHash, std::equal_to<>> byFolded;
+  std::vector<std::string> byId;
+};
+
+// The class records (class_record.h): the alias table, short class names to
+// records in the order they were added, and every record that exists, in or
+// outside the resource tree (the class of a --script run, snippet classes).
+struct TClassRegistry {
+  std::vector<std::pair<std::string, TClassRecord*>> aliases;
+  std::vector<TClassRecord*> all;
+};
+
 // The random generator's first state (rnd, _n_randomize).
 constexpr uint32_t kRandomSeed = 123459876;
 
@@ -157,6 +184,8 @@ struct TRuntimeState {
   int32_t defaultStackSize = 1024;
   TKeyPolls keys;
   TStats stats;
+  TNameTable names;
+  TClassRegistry classes;
 };
 
 // The one record of the runtime (runtime_state.cpp), constructed before every
