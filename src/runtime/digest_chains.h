@@ -3,7 +3,8 @@
 // (removed ones are reused); each carries its digest's low half and the link
 // to the next item of its chain (the item type's `digest` and `chainNext`
 // members), so the index itself is one 32-bit chain head per slot. The number of slots
-// is a prime at least the number of items: digests that differ by a little
+// is a prime at least twice the number of items, so that chains stay short
+// (a lookup reads every item of its chain): digests that differ by a little
 // land in neighbouring slots (consecutive integer keys walk the heads and
 // their entries in order), and an arithmetic run of digests never piles up
 // in a few chains, as it can under a power-of-two mask. Items that share a
@@ -60,7 +61,7 @@ class TDigestChains {
   // Indexes item `id` under its `digest`.
   void Insert(uint32_t id) {
     Item& item = At(id);
-    if (count_ + 1 > heads_.size()) Grow();
+    if (2 * (count_ + 1) > heads_.size()) Grow();
     uint32_t& head = heads_[Slot(item.digest)];
     item.chainNext = head;
     head = id + 1;
@@ -74,6 +75,19 @@ class TDigestChains {
     if (!*link) return;
     *link = item.chainNext;
     --count_;
+  }
+
+  // The first item of the chain whose digest has the given low half and for
+  // which match(item) holds, or nullptr: for keys that at most one item can match.
+  template <class Match>
+  Item* FindFirst(uint32_t half, Match&& match) const {
+    if (heads_.empty()) return nullptr;
+    for (uint32_t link = heads_[Slot(half)]; link;) {
+      Item& item = At(link - 1);
+      if (item.digest == half && match(item)) return &item;
+      link = item.chainNext;
+    }
+    return nullptr;
   }
 
   // fn(item) for every item whose digest has the given low half.
@@ -101,7 +115,7 @@ class TDigestChains {
                                            134217757, 268435459, 536870923, 1073741827, 2147483659u};
     std::size_t size = 0;
     for (uint32_t p : kPrimes)
-      if (p > heads_.size()) {
+      if (p > 2 * count_ + 1) {
         size = p;
         break;
       }
