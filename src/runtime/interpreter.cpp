@@ -827,8 +827,13 @@ void Execute(TProcess* process) {
         uint32_t slot = static_cast<uint32_t>(*CACHE(3));
         if (LIKELY(slot < c->methods.size())) {
           TFunction* cached = c->methods[slot];
-          if (LIKELY(cached->nameId == WI(2) && cached->framedCall))
-            PUSH_FRAME(static_cast<TNormalFunction*>(cached), 16);
+          if (LIKELY(cached->nameId == WI(2))) {
+            if (LIKELY(cached->framedCall)) PUSH_FRAME(static_cast<TNormalFunction*>(cached), 16);
+            // A forwarder found in the cache runs here, not after a second lookup.
+            if (cached->IsScript() && static_cast<TNormalFunction*>(cached)->forwarder.state == TForwarder::Ready &&
+                TryForward(static_cast<TNormalFunction*>(cached), sp, W(1), steps, pushLimit))
+              ADVANCE(16);
+          }
         }
       }
       goto dcall_slow;
