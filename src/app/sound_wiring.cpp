@@ -12,12 +12,12 @@
 #include "host/file_lookup.h"
 #include "host/user_folders.h"
 #include "options.h"
-#include "runtime/host_services.h"
+#include "platform/desktop/sdl_audio_device.h"
+#include "platform/headless/virtual_audio_device.h"
 #include "runtime/natives.h"
 #include "runtime/report.h"
-#include "platform/desktop/sdl_audio_device.h"
+#include "runtime/runtime_state.h"
 #include "sound/sound_system.h"
-#include "platform/headless/virtual_audio_device.h"
 
 namespace mevok {
 
@@ -105,7 +105,7 @@ std::unique_ptr<TSoundSystem> StartSound(const TOptions& options, const std::str
   int32_t delay = std::atoi(GetCookie("WbDelay").c_str());
   if (delay > 0) stream.SetDelay(delay);
 
-  gHost.soundRefresh = Refresh;
+  gRuntime.host.soundRefresh = Refresh;
   return sound;
 }
 
@@ -118,7 +118,7 @@ void StopSound(std::unique_ptr<TSoundSystem> sound, bool verbose) {
     std::fprintf(stderr, "mevok: audio underruns: %llu (%llu after the first second)\n",
                  static_cast<unsigned long long>(sound->device->Underruns()),
                  static_cast<unsigned long long>(sound->device->UnderrunsAfterFirstSecond()));
-  gHost.soundRefresh = nullptr;
+  gRuntime.host.soundRefresh = nullptr;
   gSound = nullptr;
 }
 

@@ -37,11 +37,10 @@ namespace mevok {
 
 TInterpreterState::TInterpreterState()
     : stepAllowance(kStepBudget), dummyCell(*static_cast<TValue*>(LowAlloc(sizeof(TValue)))) {}
-TInterpreterState gInterpreter;
 
 TValue* ResetDummy(const TValue& v) {
-  MoveInto(gInterpreter.dummyCell, v);
-  return &gInterpreter.dummyCell;
+  MoveInto(gRuntime.interpreter.dummyCell, v);
+  return &gRuntime.interpreter.dummyCell;
 }
 
 void EndSlice(TProcess* p) {
@@ -61,7 +60,7 @@ void Halt(TProcess* p) {
 
 void MarkHalted(TProcess* p) {
   p->halted = 1;
-  ++gInterpreter.dropEpoch;
+  ++gRuntime.interpreter.dropEpoch;
 }
 
 TTrace Trace(TProcess* p) {
@@ -87,8 +86,8 @@ TTrace Trace(TProcess* p) {
 }
 
 void Warn(TProcess* p, const std::string& text) {
-  if (text == gInterpreter.lastWarning) return;
-  gInterpreter.lastWarning = text;
+  if (text == gRuntime.interpreter.lastWarning) return;
+  gRuntime.interpreter.lastWarning = text;
   ErrorReport(text, Trace(p), true);
 }
 
@@ -158,7 +157,7 @@ inline TValue* IndexedField(const TValue& v, uint32_t index) {
 }
 
 // A script is about to write _dead or _p (or a field sharing its bit).
-[[gnu::noinline, gnu::cold]] void NoteWatchedWrite() { ++gInterpreter.dropEpoch; }
+[[gnu::noinline, gnu::cold]] void NoteWatchedWrite() { ++gRuntime.interpreter.dropEpoch; }
 
 // The same, for a field about to be written through the reference.
 inline TValue* WritableIndexedField(const TValue& v, uint32_t index) {
@@ -210,7 +209,7 @@ TNormalFunction* ResolveDCall(TProcess* p, const TValue& receiver, int32_t nameI
   } else {
     std::string text = NonObjectText(receiver, " Method", NameOf(nameId), " cannot be called.");
     if (receiver.tag != vtError) Warn(p, text);
-    if (gCore.object) f = gCore.object->LookupMethod(kNameErrorHook, cache);
+    if (gRuntime.core.object) f = gRuntime.core.object->LookupMethod(kNameErrorHook, cache);
     if (!f) throw ERuntimeError(text);
   }
   if (!f->IsScript()) CannotInvoke(f);
@@ -417,14 +416,14 @@ void Execute(TProcess* p);
 
 void Run(TProcess* p, int32_t budget) {
   if (!p->framePtr || p->halted || p->running) return;
-  TProcess* previous = gInterpreter.currentProcess;
+  TProcess* previous = gRuntime.interpreter.currentProcess;
   // The dispatch loop finds its process as the current one, so the one of an
   // enclosing run must be back even when something unexpected unwinds this one.
   struct TRestoreCurrent {
     TProcess* previous;
-    ~TRestoreCurrent() { gInterpreter.currentProcess = previous; }
+    ~TRestoreCurrent() { gRuntime.interpreter.currentProcess = previous; }
   } restore{previous};
-  gInterpreter.currentProcess = p;
+  gRuntime.interpreter.currentProcess = p;
   p->yieldRequested = 0;
   p->running = 1;
   int32_t d = budget <= 0 ? kStepBudget : budget;
@@ -432,32 +431,32 @@ void Run(TProcess* p, int32_t budget) {
     // The first slice needs no test: the flags were just checked and cleared
     // (reading them back at once would stall on the stores).
     do {
-      p->stepsLeft = std::min(d, gInterpreter.stepAllowance);
+      p->stepsLeft = std::min(d, gRuntime.interpreter.stepAllowance);
       p->sliceSteps = p->stepsLeft;
       Execute(p);
-      if (gInterpreter.stepAllowance < kStepBudget) gInterpreter.stepAllowance -= p->sliceSteps;
+      if (gRuntime.interpreter.stepAllowance < kStepBudget) gRuntime.interpreter.stepAllowance -= p->sliceSteps;
       d -= p->sliceSteps;
-      if (gInterpreter.stepAllowance <= 0) {
+      if (gRuntime.interpreter.stepAllowance <= 0) {
         // No debugger takes over: the full allowance is restored.
-        if (gInterpreter.stepAllowance <= 0) gInterpreter.stepAllowance = kStepBudget;
-        if (gInterpreter.stepAllowance < kStepBudget) d = gInterpreter.stepAllowance;
+        if (gRuntime.interpreter.stepAllowance <= 0) gRuntime.interpreter.stepAllowance = kStepBudget;
+        if (gRuntime.interpreter.stepAllowance < kStepBudget) d = gRuntime.interpreter.stepAllowance;
       }
     } while (d > 0 && !p->yieldRequested && !p->halted);
-    if (d <= 0 && gInterpreter.preemptReporting) {
-      gInterpreter.preempted = true;
+    if (d <= 0 && gRuntime.interpreter.preemptReporting) {
+      gRuntime.interpreter.preempted = true;
       TValue* self = p->thisSlot;
-      if (self && self->tag == vtObject) gInterpreter.preemptedClass = self->obj()->Class()->name;
+      if (self && self->tag == vtObject) gRuntime.interpreter.preemptedClass = self->obj()->Class()->name;
     }
   } catch (const std::exception& e) {
     // The error ends this process only; the caller never sees it.
     std::string message = e.what();
-    gInterpreter.currentProcess = previous;
+    gRuntime.interpreter.currentProcess = previous;
     p->running = 0;
     ErrorReport(message, Trace(p), true);
     p->exitStatus = 2;
     Kill(p);
   }
-  gInterpreter.currentProcess = previous;
+  gRuntime.interpreter.currentProcess = previous;
   p->running = 0;
   // A process that was told to end while it was running ends now.
   if (p->freeRequested)
@@ -481,7 +480,7 @@ void Execute(TProcess* process) {
 // the current one for the whole run (a nested run puts it back before it
 // returns), and the receiver slot is in the frame record: both are read from
 // there, as their own registers would be saved and reloaded around every call.
-#define p (gInterpreter.currentProcess)
+#define p (gRuntime.interpreter.currentProcess)
 #define self (fp->ThisSlot())
 
 #define W(n) (reinterpret_cast<const uint32_t*>(pc)[n])
@@ -999,7 +998,7 @@ void Execute(TProcess* process) {
         sp[0] = *sp[0].target();
         Retain(sp[0]);  // the reference on the stack was not counted
       }
-      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gInterpreter.dummyCell;
+      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gRuntime.interpreter.dummyCell;
       uint64_t old = target->raw;
       target->raw = sp[0].raw;
       TValue released;
@@ -1021,7 +1020,7 @@ void Execute(TProcess* process) {
       ADVANCE(4);
     }
     CASE(Op_AddSubst) {
-      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gInterpreter.dummyCell;
+      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gRuntime.interpreter.dummyCell;
       if (UNLIKELY(sp[0].tag == vtRef)) {
         sp[0] = *sp[0].target();
         Retain(sp[0]);
@@ -1041,7 +1040,7 @@ void Execute(TProcess* process) {
       ADVANCE(4);
     }
     CASE(Op_SubSubst) {
-      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gInterpreter.dummyCell;
+      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gRuntime.interpreter.dummyCell;
       if (UNLIKELY(sp[0].tag == vtRef)) {
         sp[0] = *sp[0].target();
         Retain(sp[0]);
@@ -1153,11 +1152,11 @@ void Execute(TProcess* process) {
     // the Array, its element list, the index.
     CASE(Op_InitForIn) {
       TValue collection = *sp;
-      if (!(collection.tag == vtObject && gCore.array && collection.obj()->Class()->IsSubclassOf(gCore.array)))
+      if (!(collection.tag == vtObject && gRuntime.core.array && collection.obj()->Class()->IsSubclassOf(gRuntime.core.array)))
         throw ERuntimeError(Msg(ForInMessage()));
       CHECK_PUSH(2);
       TValue list = TValue::Null();
-      int field = gCore.arrayListField;
+      int field = gRuntime.core.arrayListField;
       if (field >= 0 && field < collection.obj()->Class()->InstanceFieldCount()) list = collection.obj()->Field(field);
       PUSH(list);
       PUSH(TValue::Int(0));

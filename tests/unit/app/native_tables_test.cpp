@@ -41,12 +41,12 @@ class NativeTablesTest : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     // The tree goes, so that a later test of this program boots afresh.
-    if (gRootResource)
-      for (int pass = 0; pass < 4; ++pass) gRootResource->ClearValues();
-    delete gRootResource;
-    gRootResource = nullptr;
-    gUserGlobals = nullptr;
-    gCore = {};
+    if (gRuntime.tree.root)
+      for (int pass = 0; pass < 4; ++pass) gRuntime.tree.root->ClearValues();
+    delete gRuntime.tree.root;
+    gRuntime.tree.root = nullptr;
+    gRuntime.tree.userGlobals = nullptr;
+    gRuntime.core = {};
     SetReporter(nullptr);
     fs::remove_all(home);
   }
@@ -77,7 +77,7 @@ TEST_F(NativeTablesTest, EveryTableBindsDeclaredNativesOfAKernelClass) {
 }
 
 TEST_F(NativeTablesTest, EveryKernelNativeHasAHostFunction) {
-  EachClass(gRootResource, [](TClassRecord* cls) {
+  EachClass(gRuntime.tree.root, [](TClassRecord* cls) {
     for (TFunction* f : cls->methods) {
       if (!f || f->owner != cls || f->kind != TFunctionKind::Native) continue;
       EXPECT_NE(static_cast<TNativeFunction*>(f)->entry, &NativeNotImplemented) << cls->name << "." << NameOf(f->nameId);
