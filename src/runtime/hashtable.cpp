@@ -179,7 +179,7 @@ int TAbstractHashtable::BucketOf(const TValue& key) const { return BucketOfHash(
 // An integer key equals an integer entry of the same value and a float
 // entry by the comparison rules; it can equal no text entry when its bucket
 // holds none, so its one probe is its number digest.
-TAbstractHashtable::Node* TAbstractHashtable::FindInteger(const TValue& key, int bucket) {
+[[gnu::always_inline]] inline TAbstractHashtable::Node* TAbstractHashtable::FindInteger(const TValue& key, int bucket) {
   lastDigest_ = DigestHalf(IntDigest(key.i));
   // Below 2^24 in size only entries of the same value equal the key, and a
   // bucket holds one entry of a value at most (a put finds it): the first
@@ -189,6 +189,12 @@ TAbstractHashtable::Node* TAbstractHashtable::FindInteger(const TValue& key, int
       const TValue& k = n.entry.key;
       return n.bucket == bucket && (k.tag == vtInt ? k.i == key.i : Compare(k, key) == 0);
     });
+  return FindLargeInteger(key, bucket);
+}
+
+// Larger integers round as floats: several entries of a bucket may equal one
+// (16777217 and 16777216.0), and the first of them wins.
+TAbstractHashtable::Node* TAbstractHashtable::FindLargeInteger(const TValue& key, int bucket) {
   Node* first = nullptr;
   nodes_.ForEach(lastDigest_, [&](Node& node) {
     Node* n = &node;
@@ -199,7 +205,7 @@ TAbstractHashtable::Node* TAbstractHashtable::FindInteger(const TValue& key, int
 }
 
 // Identical keys share their bucket, and a put finds the one entry of a key.
-TAbstractHashtable::Node* TAbstractHashtable::FindIdentical(const TValue& key, int bucket) {
+[[gnu::always_inline]] inline TAbstractHashtable::Node* TAbstractHashtable::FindIdentical(const TValue& key, int bucket) {
   lastDigest_ = DigestHalf(IdentityDigest(key, bucket));
   return nodes_.FindFirst(lastDigest_, [&](const Node& n) { return n.entry.key.SameBits(key); });
 }
@@ -222,12 +228,13 @@ TAbstractHashtable::Node* TAbstractHashtable::FindText(TScriptObject* key, int* 
   });
 }
 
-TAbstractHashtable::Node* TAbstractHashtable::FindNode(const TValue& key) {
+// Inlined into Get, Put and Remove: the commonest keys take their direct
+// path without a call; anything else goes by the rules (FindByRules).
+[[gnu::always_inline]] inline TAbstractHashtable::Node* TAbstractHashtable::FindNode(const TValue& key) {
   lastDigestKnown_ = false;
   if (key.tag == vtInt || !byValue_) {
     int b = BucketOfHash(IdentityHash(key));
-    Bucket& bucket = buckets_[b];
-    if (!byValue_ || bucket.textEntries == 0) {
+    if (!byValue_ || buckets_[b].textEntries == 0) {
       lastBucket_ = b;
       lastDigestKnown_ = true;
       return byValue_ ? FindInteger(key, b) : FindIdentical(key, b);
@@ -236,6 +243,10 @@ TAbstractHashtable::Node* TAbstractHashtable::FindNode(const TValue& key) {
     lastDigestKnown_ = true;
     return FindText(key.obj(), &lastBucket_);
   }
+  return FindByRules(key);
+}
+
+TAbstractHashtable::Node* TAbstractHashtable::FindByRules(const TValue& key) {
   lastBucket_ = BucketOf(key);
   Bucket& bucket = buckets_[lastBucket_];
   uint64_t digests[kMaxProbes];
@@ -247,8 +258,6 @@ TAbstractHashtable::Node* TAbstractHashtable::FindNode(const TValue& key) {
     });
   return first;
 }
-
-
 
 TAbstractHashtable::Entry* TAbstractHashtable::FindEntry(const TValue& key) {
   Node* n = FindNode(key);
