@@ -51,6 +51,7 @@ class TDigestChains {
     if (id == 0) firstItems_.reset(new Item[kFirstItems]);
     if (id >= kFirstItems && ((id - kFirstItems) >> kBlockBits) == blocks_.size())
       blocks_.emplace_back(new Item[1u << kBlockBits]);
+    At(id).chainNext = kNotIndexed;
     return id;
   }
   // Takes an erased item back for reuse.
@@ -68,12 +69,13 @@ class TDigestChains {
     ++count_;
   }
 
-  void Erase(const Item& item) {
+  void Erase(Item& item) {
     if (heads_.empty()) return;
     uint32_t* link = &heads_[Slot(item.digest)];
     while (*link && &At(*link - 1) != &item) link = &At(*link - 1).chainNext;
     if (!*link) return;
     *link = item.chainNext;
+    item.chainNext = kNotIndexed;
     --count_;
   }
 
@@ -119,20 +121,22 @@ class TDigestChains {
         size = p;
         break;
       }
-    std::vector<uint32_t> old(size, 0);
-    old.swap(heads_);
+    heads_.assign(size, 0);
     modMultiplier_ = UINT64_C(0xFFFFFFFFFFFFFFFF) / heads_.size() + 1;
-    // Relink every chain; an item's relative order in its chain does not matter.
-    for (uint32_t head : old)
-      for (uint32_t link = head; link;) {
-        Item& item = At(link - 1);
-        uint32_t next = item.chainNext;
-        uint32_t& newHead = heads_[Slot(item.digest)];
-        item.chainNext = newHead;
-        newHead = link;
-        link = next;
-      }
+    // Relink every indexed item, in storage order rather than chain by chain,
+    // so that the items are read one after another; an item's relative order
+    // in its chain does not matter.
+    for (uint32_t id = 0; id < made_; ++id) {
+      Item& item = At(id);
+      if (item.chainNext == kNotIndexed) continue;
+      uint32_t& newHead = heads_[Slot(item.digest)];
+      item.chainNext = newHead;
+      newHead = id + 1;
+    }
   }
+
+  // The chain link of an item that is in no chain (new, erased or freed).
+  static constexpr uint32_t kNotIndexed = UINT32_MAX;
 
   // A small first block keeps small stores small.
   static constexpr uint32_t kFirstItems = 32;
