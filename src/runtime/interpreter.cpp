@@ -476,6 +476,8 @@ void Execute(TProcess* process) {
   TValue* const pushLimit = process->StackLimit() + 1;
   // A call's new stack top must stay at or above this byte.
   const uint8_t* const callLimit = process->stackBlock + kStackReserve;
+  // The script method Op_DCall found in its cache, for its path after the handlers.
+  TNormalFunction* dcallCached = nullptr;
 // The loop's registers go to pc, sp, fp and the step count. The process is
 // the current one for the whole run (a nested run puts it back before it
 // returns), and the receiver slot is in the frame record: both are read from
@@ -828,10 +830,11 @@ void Execute(TProcess* process) {
           TFunction* cached = c->methods[slot];
           if (LIKELY(cached->nameId == WI(2))) {
             if (LIKELY(cached->framedCall)) PUSH_FRAME(static_cast<TNormalFunction*>(cached), 16);
-            // A forwarder found in the cache runs here, not after a second lookup.
-            if (cached->IsScript() && static_cast<TNormalFunction*>(cached)->forwarder.state == TForwarder::Ready &&
-                TryForward(static_cast<TNormalFunction*>(cached), sp, W(1), steps, pushLimit))
-              ADVANCE(16);
+            // A forwarder found in the cache runs without a second lookup.
+            if (cached->IsScript()) {
+              dcallCached = static_cast<TNormalFunction*>(cached);
+              goto dcall_cached;
+            }
           }
         }
       }
@@ -1191,6 +1194,8 @@ void Execute(TProcess* process) {
       SYNCED(Halt(p));
       goto slice_end;
     }
+  dcall_cached:
+    ENTER_FUNCTION(dcallCached, 16);
   dcall_slow: {
     FORGET_OPERANDS();
     TValue* receiver = sp + W(1);
