@@ -21,6 +21,7 @@
 #include "resources/page.h"
 #include "resources/page_hash.h"
 #include "resources/project.h"
+#include "resources/resources_state.h"
 #include "runtime/class_record.h"
 #include "runtime/collector.h"
 #include "runtime/report.h"
@@ -57,7 +58,7 @@ uint32_t HashSumOf(TResource* tree) {
 void FillPlayerServices() {
   static uint32_t bootHashSum = HashSumOf(gRuntime.tree.root);
   gRuntime.host.bootHashSum = [] { return bootHashSum; };
-  gRuntime.host.projectFileHash = [] { return static_cast<uint32_t>(ProjectManager().fileHash); };
+  gRuntime.host.projectFileHash = [] { return static_cast<uint32_t>(gResources.project.fileHash); };
   gRuntime.host.enumerateFiles = [] {
     return static_cast<int32_t>(HashSumOf(gRuntime.tree.root ? gRuntime.tree.root->Resolve("project") : nullptr));
   };
@@ -180,7 +181,7 @@ std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::
   ui.commands.SoundStarted(context->sound->soundOn);
 
   // The start-up project and the first page.
-  TProjectManager& pm = ProjectManager();
+  TProjectManager& pm = gResources.project;
   pm.CloseProject();
   pm.LoadProject(ResolvePath("Usr/default.mevokprj", home));
   std::string page;

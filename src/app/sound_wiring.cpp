@@ -93,11 +93,15 @@ std::unique_ptr<TSoundSystem> StartSound(const TOptions& options, const std::str
       ErrorReport(e.what(), {}, true);
     }
   }
-  std::string signalFile = MidiSignalFile();
-  if (signalFile.empty())
-    std::fprintf(stderr, "mevok: cannot make the folder %s; MIDI music stays silent\n", UserRuntimeFolder().c_str());
-  else
-    sound->midi.Start(MidiPlayerProgram(home), signalFile, options.headless);
+  sound->midi.Configure(
+      [home] {
+        std::string signalFile = MidiSignalFile();
+        if (signalFile.empty())
+          std::fprintf(stderr, "mevok: cannot make the folder %s; MIDI music stays silent\n",
+                       UserRuntimeFolder().c_str());
+        return TMidiControl::TPlaces{MidiPlayerProgram(home), signalFile};
+      },
+      options.headless);
 
   // The device stays closed until a script starts sound.
   stream.StartStreaming();
@@ -114,10 +118,15 @@ void StopSound(std::unique_ptr<TSoundSystem> sound, bool verbose) {
   sound->stream.FinishRecording();
   if (sound->recorder) sound->recorder->Close();
   sound->midi.Stop();
-  if (verbose)
+  if (verbose) {
+    TAudioDevice& device = *sound->device;
     std::fprintf(stderr, "mevok: audio underruns: %llu (%llu after the first second)\n",
-                 static_cast<unsigned long long>(sound->device->Underruns()),
-                 static_cast<unsigned long long>(sound->device->UnderrunsAfterFirstSecond()));
+                 static_cast<unsigned long long>(device.Underruns()),
+                 static_cast<unsigned long long>(device.UnderrunsAfterFirstSecond()));
+    std::fprintf(stderr, "mevok: audio out: %llu samples in %llu buffers, the first sound after %lld (its ring after %lld)\n",
+                 static_cast<unsigned long long>(device.SamplesOut()), static_cast<unsigned long long>(device.Buffers()),
+                 static_cast<long long>(device.FirstSoundAt()), static_cast<long long>(device.FirstRingStartedAt()));
+  }
   gRuntime.host.soundRefresh = nullptr;
   gSound = nullptr;
 }

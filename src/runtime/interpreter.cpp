@@ -345,6 +345,14 @@ returned:
   return true;
 }
 
+// Whether the receiver is an object whose class holds f in method slot
+// `slot`: what a call site that remembers f checks before it enters f.
+inline bool HoldsMethod(const TValue& receiver, uint32_t slot, const TNormalFunction* f) {
+  if (receiver.tag != vtObject) return false;
+  const std::vector<TFunction*>& methods = receiver.obj()->Class()->methods;
+  return slot < methods.size() && methods[slot] == f;
+}
+
 // Two code words read as one (the first in the low half).
 inline uint64_t Words64(const uint8_t* at) {
   uint64_t w;
@@ -476,8 +484,6 @@ void Execute(TProcess* process) {
   TValue* const pushLimit = process->StackLimit() + 1;
   // A call's new stack top must stay at or above this byte.
   const uint8_t* const callLimit = process->stackBlock + kStackReserve;
-  // The script method Op_DCall found in its cache, for its path after the handlers.
-  TNormalFunction* dcallCached = nullptr;
 // The loop's registers go to pc, sp, fp and the step count. The process is
 // the current one for the whole run (a nested run puts it back before it
 // returns), and the receiver slot is in the frame record: both are read from
@@ -785,6 +791,9 @@ void Execute(TProcess* process) {
 
     // Calls. The frame record F lies 40 bytes below sp; the receiver slot is
     // above the arguments.
+// Hides a value's course from the optimizer, so that it keeps a loop of
+// stores as written instead of calling a library function for it.
+#define OPAQUE(v) asm("" : "+r"(v))
 #define PUSH_FRAME(fn, len)                                                             \
   do {                                                                                  \
     TNormalFunction* f_ = (fn);                                                         \
@@ -798,7 +807,10 @@ void Execute(TProcess* process) {
     F->argCount = argc_;                                                                \
     F->thisSlot = ToRef(sp + argc_);                                                    \
     F->savedFrame = ToRef(fp);                                                          \
-    for (int32_t i_ = 0; i_ < m_; ++i_) *F->Local(i_) = TValue::Null();                 \
+    for (int32_t i_ = 0; i_ < m_; ++i_) {                                               \
+      *F->Local(i_) = TValue::Null();                                                   \
+      OPAQUE(i_); /* a few stores, not a call of memset */                              \
+    }                                                                                   \
     sp = newSp;                                                                         \
     fp = F;                                                                             \
     pc = f_->CodeStart();                                                               \
@@ -821,33 +833,25 @@ void Execute(TProcess* process) {
     // A call whose callee is found at once and takes a frame is set up here;
     // everything else goes to the slow paths after the handlers, which start
     // over (nothing read here has to be kept across their calls).
+    // A call whose site remembers its callee (TCallSiteCache) enters it here
+    // when the receiver's class still holds that function in that slot and it
+    // takes a frame; a remembered forwarder is run from its own path after
+    // the handlers. Everything else goes to the slow paths, which start over
+    // (nothing read here has to be kept across their calls) and remember the
+    // callee for the next time.
     CASE(Op_DCall) {
-      TValue* receiver = sp + W(1);
-      if (LIKELY(receiver->tag == vtObject)) {
-        TClassRecord* c = receiver->obj()->Class();
-        uint32_t slot = static_cast<uint32_t>(*CACHE(3));
-        if (LIKELY(slot < c->methods.size())) {
-          TFunction* cached = c->methods[slot];
-          if (LIKELY(cached->nameId == WI(2))) {
-            if (LIKELY(cached->framedCall)) PUSH_FRAME(static_cast<TNormalFunction*>(cached), 16);
-            // A forwarder found in the cache runs without a second lookup.
-            if (cached->IsScript()) {
-              dcallCached = static_cast<TNormalFunction*>(cached);
-              goto dcall_cached;
-            }
-          }
-        }
+      TNormalFunction* known = gRuntime.interpreter.callSites.At(pc);
+      if (LIKELY(known && HoldsMethod(sp[W(1)], *CACHE(3), known) && known->nameId == WI(2))) {
+        if (LIKELY(known->framedCall)) PUSH_FRAME(known, 16);
+        goto dcall_known;
       }
       goto dcall_slow;
     }
     CASE(Op_SCall) {
-      TValue* receiver = sp + W(1);
-      if (LIKELY(receiver->tag == vtObject)) {
-        TClassRecord* c = receiver->obj()->Class();
-        if (LIKELY(W(2) < c->methods.size())) {
-          TFunction* fn = c->MethodAt(W(2));
-          if (LIKELY(fn && fn->framedCall)) PUSH_FRAME(static_cast<TNormalFunction*>(fn), 12);
-        }
+      TNormalFunction* known = gRuntime.interpreter.callSites.At(pc);
+      if (LIKELY(known && HoldsMethod(sp[W(1)], W(2), known))) {
+        if (LIKELY(known->framedCall)) PUSH_FRAME(known, 12);
+        goto scall_known;
       }
       goto scall_slow;
     }
@@ -1194,8 +1198,6 @@ void Execute(TProcess* process) {
       SYNCED(Halt(p));
       goto slice_end;
     }
-  dcall_cached:
-    ENTER_FUNCTION(dcallCached, 16);
   dcall_slow: {
     FORGET_OPERANDS();
     TValue* receiver = sp + W(1);
@@ -1212,7 +1214,12 @@ void Execute(TProcess* process) {
     } else {
       SYNCED(f = ResolveDCall(p, *receiver, WI(2), CACHE(3)));
     }
+    gRuntime.interpreter.callSites.Remember(pc, f);
     ENTER_FUNCTION(f, 16);
+  }
+  dcall_known: {
+    FORGET_OPERANDS();
+    ENTER_FUNCTION(gRuntime.interpreter.callSites.At(pc), 16);
   }
   scall_slow: {
     FORGET_OPERANDS();
@@ -1228,7 +1235,12 @@ void Execute(TProcess* process) {
       throw ERuntimeError(Msg("Method") + "#" + std::to_string(W(2)) + Msg(" is not defined."));
     }
     if (UNLIKELY(!fn->IsScript())) CannotInvoke(fn);
+    gRuntime.interpreter.callSites.Remember(pc, static_cast<TNormalFunction*>(fn));
     ENTER_FUNCTION(static_cast<TNormalFunction*>(fn), 12);
+  }
+  scall_known: {
+    FORGET_OPERANDS();
+    ENTER_FUNCTION(gRuntime.interpreter.callSites.At(pc), 12);
   }
 #if MEVOK_COMPUTED_GOTO
   L_Invalid:

@@ -829,6 +829,56 @@ TEST(CallByName, AnOverrideTakesTheInheritedSlotSoSCallReachesIt) {
   EXPECT_TRUE(k.reporter.errors.empty());
 }
 
+TEST(CallByName, ACallSiteEntersWhatTheReceiversClassHoldsNow) {
+  // A call site remembers the function it entered last; each row changes
+  // what the receiver's class holds in that slot, or the function itself,
+  // after the site has remembered it, and runs the same site again.
+  TMiniKernel k;
+  TClassRecord* c = k.NewClass("Site", k.object);
+  TAsm nothing;
+  nothing.PushNull().Op(Op_Ret);
+  k.AddMethod(c, "first", nothing);
+  auto defineF = [&](TClassRecord* cls, int value) {
+    TAsm code;
+    code.PushInt(value).Op(Op_Ret);
+    return k.AddMethod(cls, "f", code);
+  };
+  defineF(c, 1);
+  const int slot = c->NamedSlot("f");
+  TAsm bySlot, byName;
+  bySlot.Op(Op_PushThis).SCall(0, slot).Op(Op_Ret);
+  byName.Op(Op_PushThis).DCall(0, Intern("f")).Op(Op_Ret);
+  TFunction* runs[] = {k.AddMethod(c, "bySlot", bySlot), k.AddMethod(c, "byName", byName)};
+  TClassRecord* sub = k.NewClass("SiteSub", c);
+  defineF(sub, 3);
+  ASSERT_EQ(sub->NamedSlot("f"), slot);
+
+  for (TFunction* run : runs) {
+    SCOPED_TRACE(run->GetName());
+    TNormalFunction* f = defineF(c, 1);
+    auto result = [&](TClassRecord* cls) {
+      TProcess* p = k.Spawn(cls->NewInstance(), run);
+      mevok::Run(p, kStepBudget);
+      return p->halted && p->resultSlot ? TextOf(*p->resultSlot) : std::string("not ended");
+    };
+    EXPECT_EQ(result(c), "1");
+    EXPECT_EQ(result(c), "1");    // from the remembered callee
+    EXPECT_EQ(result(sub), "3");  // another class's function in that slot
+    EXPECT_EQ(result(c), "1");
+    // The same function given new code, with a local its frame must have room for.
+    TAsm withLocal;
+    withLocal.Local(0).PushInt(4).Op(Op_Subst).Op(Op_Pop).LocalValue(0).Op(Op_Ret);
+    f->localNames = {"x"};
+    f->SetCode(withLocal.Build(c));
+    EXPECT_EQ(result(c), "4");
+    // Another function put in the slot (the remembered one is freed).
+    defineF(c, 2);
+    EXPECT_EQ(result(c), "2");
+    EXPECT_EQ(result(sub), "3");
+  }
+  EXPECT_TRUE(k.reporter.errors.empty());
+}
+
 TEST(CallByName, LookupFindsTheLaterOfTwoSameNamedFunctions) {
   TMiniKernel k;
   // An inherited native and a new native of the same name. Slot 0 holds

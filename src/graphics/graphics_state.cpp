@@ -1,0 +1,19 @@
+#include "graphics_state.h"
+
+namespace mevok {
+
+TGraphicsState& GraphicsState() {
+  static TGraphicsState state;
+  return state;
+}
+
+TScreen& Screen() { return GraphicsState().screen; }
+TInputEvents& InputEvents() { return GraphicsState().inputEvents; }
+TKeyboard& Keyboard() { return GraphicsState().keyboard; }
+TMouse& Mouse() { return GraphicsState().mouse; }
+TJoysticks& Joysticks() { return GraphicsState().joysticks; }
+TDrawingState& DrawingState() { return GraphicsState().drawing; }
+TPatternCache& PatternCache() { return GraphicsState().patternCache; }
+TPatternList& Patterns() { return GraphicsState().patterns; }
+
+}  // namespace mevok
