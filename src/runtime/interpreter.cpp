@@ -1124,7 +1124,7 @@ void Execute(TProcess* process) {
       next = fp->ThisSlot() - fp->argCount;
     ret_arguments:
       receiver = fp->ThisSlot();
-      for (; next <= receiver; ++next) {
+      for (; next < receiver; ++next) {
         uint64_t v = next->raw;
         next->raw = 0;
         if ((v & 0xFF) == vtObject) {
@@ -1132,9 +1132,18 @@ void Execute(TProcess* process) {
           if (UNLIKELY(--dropped->refCount <= 0)) goto ret_argument_dropped;
         }
       }
-      // Kept as the raw word: a value split into tag and payload in memory
-      // makes the final store stall.
-      receiver->raw = sp->raw;
+      // The receiver slot takes the result (kept as the raw word: a value
+      // split into tag and payload in memory makes the final store stall),
+      // then the receiver it held is released.
+      {
+        uint64_t v = receiver->raw;
+        receiver->raw = sp->raw;
+        if ((v & 0xFF) == vtObject) {
+          dropped = FromRef<TScriptObject>(static_cast<uint32_t>(v >> 32));
+          if (UNLIKELY(--dropped->refCount <= 0)) goto ret_receiver_dropped;
+        }
+      }
+    ret_returned:
       sp = receiver;
       pc = FromRef<const uint8_t>(fp->returnPc);
       fp = fp->Saved();
@@ -1160,6 +1169,11 @@ void Execute(TProcess* process) {
       ++next;
       ReleasedToZeroOrBelow(dropped);
       goto ret_arguments;
+    ret_receiver_dropped:
+      FORGET_OPERANDS();
+      ReleasedToZeroOrBelow(dropped);
+      receiver = fp->ThisSlot();
+      goto ret_returned;
     }
 
     // for ... in: four slots, bottom to top: reference to the loop variable,

@@ -129,6 +129,30 @@ TEST(Frames, AReturnReleasesEachSlotOnceWhereCountsReachZero) {
   EXPECT_EQ(o->refCount, 0);
 }
 
+TEST(Frames, AReceiverHeldOnlyByTheCallIsReleasedAtItsReturn) {
+  // run(t) { return t.f(t = null) + 1; }: the argument expression clears t,
+  // so the receiver slot of f holds the object's last count, which f's return
+  // gives up as the slot takes the result; run goes on from there.
+  TMiniKernel k;
+  TClassRecord* temp = k.NewClass("Temp", k.object);
+  TAsm five;
+  five.PushInt(5).Op(Op_Ret);
+  k.AddMethod(temp, "f", five, {"x"});
+  TClassRecord* c = k.NewClass("Driver", k.object);
+  TAsm run;
+  run.ArgValue(0).Arg(0).PushNull().Op(Op_Subst).DCall(1, Intern("f")).PushInt(1).Op(Op_Add).Op(Op_Ret);
+  TNormalFunction* f = k.AddMethod(c, "run", run, {"t"});
+  TScriptObject* t = temp->NewInstance();
+  TProcess* p = k.Spawn(c->NewInstance(), f, {TValue::Object(t)});
+  ASSERT_EQ(t->refCount, 1);
+  mevok::Run(p, kStepBudget);
+  ASSERT_TRUE(p->halted);
+  EXPECT_TRUE(k.reporter.errors.empty()) << k.reporter.errors[0].text;
+  ASSERT_NE(p->resultSlot, nullptr);
+  EXPECT_EQ(TextOf(*p->resultSlot), "6");
+  EXPECT_EQ(t->refCount, 0);
+}
+
 TEST(Frames, DeepRecursionStopsWithStackOverflow) {
   TMiniKernel k;
   TClassRecord* c = k.NewClass("Rec", k.object, {"n"});
