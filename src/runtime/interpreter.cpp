@@ -233,16 +233,13 @@ __attribute__((always_inline)) inline bool TableAccessInPlace(TStorageAccess acc
   TAbstractHashtable* table = HostAs<TAbstractHashtable>(field);
   if (!table) return false;
   if (access == TStorageAccess::TableRemove) {
-    if (fw.argCount != 1 || fw.returnsArg) return false;
     value = table->Remove(Stored(argument(*fw.argWords[0])));  // the table's reference moves here
     return true;
   }
   if (access == TStorageAccess::TableGet) {
-    if (fw.argCount != 1 || fw.returnsArg) return false;
     const TValue* v = table->Get(Stored(argument(*fw.argWords[0])));
     value = v ? *v : TValue::Null();
   } else {
-    if (fw.argCount != 2 || !fw.returnsArg) return false;
     table->Put(Stored(argument(*fw.argWords[0])), argument(*fw.argWords[1]));
     value = argument(*fw.returnArgWord);
   }
@@ -252,13 +249,12 @@ __attribute__((always_inline)) inline bool TableAccessInPlace(TStorageAccess acc
 
 // A forwarder's call of an Array native done on the element list itself, as
 // the native and the method's return would do it: true with the method's
-// result (counted) in value. Anything the native would refuse or that needs
-// its result slot (an index that is no integer in range, a native's result
-// that the method returns from add or set) is left to the native (false).
+// result (counted) in value. Anything the native would refuse (an index that
+// is no integer in range, a field that holds no list) is left to the native
+// (false). The forwarder's shape fits its access (TForwarder::access).
 template <class Argument>
 __attribute__((always_inline)) inline bool ListAccessInPlace(TStorageAccess access, const TForwarder& fw,
                                                              const TValue& field, Argument argument, TValue& value) {
-  if (access == TStorageAccess::None) return false;
   if (access >= TStorageAccess::TableGet) return TableAccessInPlace(access, fw, field, argument, value);
   TElementList* list = HostAs<TElementList>(field);
   if (!list) return false;
@@ -268,23 +264,21 @@ __attribute__((always_inline)) inline bool ListAccessInPlace(TStorageAccess acce
   };
   switch (access) {
     case TStorageAccess::ListGet: {
-      int i;
-      if (fw.argCount != 1 || fw.returnsArg || (i = index(0)) < 0) return false;
+      int i = index(0);
+      if (i < 0) return false;
       value = list->At(i);
       break;
     }
     case TStorageAccess::ListSize:
-      if (fw.argCount != 0 || fw.returnsArg) return false;
       value = TValue::Float(static_cast<float>(list->Size()));
       break;
     case TStorageAccess::ListAdd:
-      if (fw.argCount != 1 || !fw.returnsArg) return false;
       list->Add(argument(*fw.argWords[0]));
       value = argument(*fw.returnArgWord);
       break;
     case TStorageAccess::ListSet: {
-      int i;
-      if (fw.argCount != 2 || !fw.returnsArg || (i = index(0)) < 0) return false;
+      int i = index(0);
+      if (i < 0) return false;
       Assign(list->Cell(i), argument(*fw.argWords[1]));
       value = argument(*fw.returnArgWord);
       break;
@@ -306,43 +300,50 @@ __attribute__((always_inline)) inline bool ListAccessInPlace(TStorageAccess acce
 __attribute__((always_inline)) inline bool TryForward(TNormalFunction* f, TValue*& sp, uint32_t argc, int32_t& steps, TValue* pushLimit) {
   const TForwarder& fw = f->Forwarder();
   if (fw.state != TForwarder::Ready || steps < fw.steps) return false;
-  TFunction* native = FromRef<TFunction>(*fw.nativeWord);
-  if (!native || native->IsScript() || !static_cast<TNativeFunction*>(native)->leaf) return false;
   TValue* receiver = sp + argc;
   TValue* field = IndexedField(*receiver, *fw.fieldWord);
   if (!field) return false;
-  int32_t nativeArgc = fw.argCount + 1;
-  TValue* result = sp - 1;
-  if (result - nativeArgc < pushLimit) return false;
   auto argument = [&](uint32_t k) __attribute__((always_inline)) { return k < argc ? receiver[-static_cast<int32_t>(k + 1)] : TValue::Null(); };
   TValue value;
   // Whether the native's result slot took the receiver slot's count.
   bool borrowed = false;
-  if (ListAccessInPlace(static_cast<TNativeFunction*>(native)->access, fw, *field, argument, value)) goto returned;
-
-  // Op_PushThis: the result slot starts with the receiver. Where the receiver
-  // slot's count is not the object's last, the copy takes that count rather
-  // than one of its own (the slot is then not released below): the native
-  // releasing its result slot cannot end the object.
-  result[0] = *receiver;
-  borrowed = receiver->obj()->refCount > 1;
-  if (!borrowed) Retain(result[0]);
-  result[-1] = *field;
-  for (int j = 0; j < fw.argCount; ++j) result[-2 - j] = argument(*fw.argWords[j]);
-  try {
-    static_cast<TNativeFunction*>(native)->entry(result, nativeArgc, 0);
-  } catch (const ERuntimeError&) {
-    if (!borrowed) Release(result[0]);
-    return false;
-  } catch (...) {
-    if (!borrowed) Release(result[0]);  // out of memory: the process ends, its counts stay right
-    throw;
+  // The native found at detection, still bound and still that access: its
+  // shape was checked then.
+  if (fw.access != TStorageAccess::None && *fw.nativeWord == fw.accessNative) {
+    const TNativeFunction* native = FromRef<TNativeFunction>(fw.accessNative);
+    if (native->leaf && native->access == fw.access && ListAccessInPlace(fw.access, fw, *field, argument, value))
+      goto returned;
   }
-  value = result[0];
-  if (fw.returnsArg) {
-    Release(value);  // Op_Pop of the native's result
-    value = argument(*fw.returnArgWord);
-    Retain(value);
+  {
+    TFunction* native = FromRef<TFunction>(*fw.nativeWord);
+    if (!native || native->IsScript() || !static_cast<TNativeFunction*>(native)->leaf) return false;
+    int32_t nativeArgc = fw.argCount + 1;
+    TValue* result = sp - 1;
+    if (result - nativeArgc < pushLimit) return false;
+    // Op_PushThis: the result slot starts with the receiver. Where the receiver
+    // slot's count is not the object's last, the copy takes that count rather
+    // than one of its own (the slot is then not released below): the native
+    // releasing its result slot cannot end the object.
+    result[0] = *receiver;
+    borrowed = receiver->obj()->refCount > 1;
+    if (!borrowed) Retain(result[0]);
+    result[-1] = *field;
+    for (int j = 0; j < fw.argCount; ++j) result[-2 - j] = argument(*fw.argWords[j]);
+    try {
+      static_cast<TNativeFunction*>(native)->entry(result, nativeArgc, 0);
+    } catch (const ERuntimeError&) {
+      if (!borrowed) Release(result[0]);
+      return false;
+    } catch (...) {
+      if (!borrowed) Release(result[0]);  // out of memory: the process ends, its counts stay right
+      throw;
+    }
+    value = result[0];
+    if (fw.returnsArg) {
+      Release(value);  // Op_Pop of the native's result
+      value = argument(*fw.returnArgWord);
+      Retain(value);
+    }
   }
 returned:
   // Op_Ret: a returned reference is returned as its value.
@@ -847,8 +848,16 @@ void Execute(TProcess* process) {
   do {                                                                                  \
     TNormalFunction* callee_ = (fn);                                                    \
     if (callee_->forwarder.state != TForwarder::None &&                                 \
-        TryForward(callee_, sp, W(1), steps, pushLimit))                                \
+        TryForward(callee_, sp, W(1), steps, pushLimit)) {                              \
+      /* A call made as a statement: its Op_Pop joins it and still counts. */          \
+      if (W((len) / 4) == Op_Pop && steps >= 2) {                                       \
+        steps -= 2;                                                                     \
+        TValue result_ = *sp++;                                                         \
+        Release(result_);                                                               \
+        DISPATCH_AT((len) + 4);                                                         \
+      }                                                                                 \
       ADVANCE(len);                                                                     \
+    }                                                                                   \
     PUSH_FRAME(callee_, len);                                                           \
   } while (0)
 
