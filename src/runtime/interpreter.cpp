@@ -158,7 +158,7 @@ inline const TValue* VariableRead(const uint8_t* at, TFrame* fp, TValue* self) {
 
 // The slot of field `index` of the object in v, or nullptr when v is not an
 // object that has that field.
-inline TValue* IndexedField(const TValue& v, uint32_t index) {
+__attribute__((always_inline)) inline TValue* IndexedField(const TValue& v, uint32_t index) {
   if (v.tag != vtObject) return nullptr;
   TScriptObject* o = v.obj();
   if (index >= static_cast<uint32_t>(o->Class()->InstanceFieldCount())) return nullptr;
@@ -364,10 +364,46 @@ returned:
 
 // Whether the receiver is an object whose class holds f in method slot
 // `slot`: what a call site that remembers f checks before it enters f.
-inline bool HoldsMethod(const TValue& receiver, uint32_t slot, const TNormalFunction* f) {
+__attribute__((always_inline)) inline bool HoldsMethod(const TValue& receiver, uint32_t slot, const TNormalFunction* f) {
   if (receiver.tag != vtObject) return false;
   const std::vector<TFunction*>& methods = receiver.obj()->Class()->methods;
   return slot < methods.size() && methods[slot] == f;
+}
+
+// `a.get(i)`, `a.size()` or `t.get(k * 7)` with the receiver in a local and the
+// argument, if any, in a local or a passed argument, or an integer local with
+// `+`, `-` or `*` and an integer constant: the pushes, the call at
+// `call` and its forwarder's body at once, reading the element list or table
+// in place; where the slice goes on. The variables keep their values all
+// along (a read changes no variable), so the counts that the pushes would
+// take and the return would give back are not taken. nullptr when the call
+// is anything else, or a slice or the stack has no room for all of it: then
+// the instructions run one by one.
+// `joined` is the number of instructions between the receiver's push and the
+// call, `depth` the most slots they would push.
+__attribute__((always_inline)) inline const uint8_t* FusedStorageRead(const uint8_t* call, const TValue& receiver,
+                                                                      const TValue* arg, uint32_t argc, int32_t joined,
+                                                                      int32_t depth, int32_t& steps, TValue*& sp,
+                                                                      TValue* pushLimit) {
+  const uint32_t* w = reinterpret_cast<const uint32_t*>(call);
+  if (w[0] != Op_DCall || w[1] != argc) return nullptr;
+  TNormalFunction* f = gRuntime.interpreter.callSites.At(call);
+  if (!f || !HoldsMethod(receiver, w[3], f) || f->nameId != static_cast<int32_t>(w[2])) return nullptr;
+  const TForwarder& fw = f->forwarder;
+  TStorageAccess access = fw.access;  // None unless the forwarder is Ready
+  if (access != TStorageAccess::ListGet && access != TStorageAccess::ListSize && access != TStorageAccess::TableGet)
+    return nullptr;
+  if (steps - (joined + 1) < fw.steps || sp - depth < pushLimit || *fw.nativeWord != fw.accessNative) return nullptr;
+  const TNativeFunction* native = FromRef<TNativeFunction>(fw.accessNative);
+  if (!native->leaf || native->access != access) return nullptr;
+  const TValue* field = IndexedField(receiver, *fw.fieldWord);
+  if (!field) return nullptr;
+  auto argument = [&](uint32_t k) __attribute__((always_inline)) { return k < argc ? *arg : TValue::Null(); };
+  TValue value;
+  if (!ListAccessInPlace(access, fw, *field, argument, value)) return nullptr;
+  *--sp = value;  // counted by the access; no element or table value is a reference
+  steps -= joined + 1 + fw.steps;
+  return call + 16;
 }
 
 // Two code words read as one (the first in the low half).
@@ -783,6 +819,31 @@ void Execute(TProcess* process) {
       } else if (const TValue* u = VariableRead(pc + 12, fp, self)) {
         const TValue& v = *fp->Local(WI(1));
         if (v.tag == vtInt && u->tag == vtInt) INT_OPERAND_FUSION(v.i, u->i);
+        if (v.tag == vtObject) {
+          if (const uint8_t* next = FusedStorageRead(pc + 24, v, u, 1, 1, 2, steps, sp, pushLimit)) {
+            pc = next;
+            NEXT();
+          }
+          // The argument an integer expression: `i * 7`, `i + 1`.
+          if (u->tag == vtInt && PUSH_INT_AT(6)) {
+            uint32_t a = static_cast<uint32_t>(u->i), b = W(8), op = W(9);
+            // Made whole in a register: a key stored in halves would stall the table's 8-byte read of it.
+            uint64_t raw = TValue::Int(static_cast<int32_t>(op == Op_Mul ? a * b : op == Op_Add ? a + b : a - b)).raw;
+            asm("" : "+r"(raw));
+            TValue key;
+            key.raw = raw;
+            if (op == Op_Mul || op == Op_Add || op == Op_Sub)
+              if (const uint8_t* next = FusedStorageRead(pc + 40, v, &key, 1, 3, 3, steps, sp, pushLimit)) {
+                pc = next;
+                NEXT();
+              }
+          }
+        }
+      } else if (W(3) == Op_DCall) {
+        if (const uint8_t* next = FusedStorageRead(pc + 12, *fp->Local(WI(1)), nullptr, 0, 0, 1, steps, sp, pushLimit)) {
+          pc = next;
+          NEXT();
+        }
       }
       CHECK_PUSH(1);
       PUSH(*fp->Local(WI(1)));
