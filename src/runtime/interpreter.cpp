@@ -1068,6 +1068,11 @@ void Execute(TProcess* process) {
       float d = NumberAsFloat(l) - NumberAsFloat(r);                                             \
       COMPARE_OUTCOME(test);                                                                     \
     }                                                                                            \
+    /* `x != null` on a number or nothing: neither side has a count or a text form to see. */    \
+    if (r.tag == vtNull && (l.tag == vtInt || l.tag == vtFloat || l.tag == vtNull || l.tag == vtUnset)) { \
+      int32_t d = l.tag == vtInt || l.tag == vtFloat;                                            \
+      COMPARE_OUTCOME(test);                                                                     \
+    }                                                                                            \
     CompareOp(op, l, r);                                                                         \
     ++sp;                                                                                        \
     ADVANCE(4);                                                                                  \
