@@ -13,7 +13,6 @@
 #include "host/file_lookup.h"
 #include "host/ranking.h"
 #include "host/paths.h"
-#include "host/dialogs/script_dialogs.h"
 #include "player_step.h"
 #include "player_reporter.h"
 #include "player_ui.h"
@@ -102,54 +101,7 @@ bool IsProjectFile(const std::string& path) {
   return ext == ".mevokprj";
 }
 
-// The player's menu, dialogs and console joined to the screen and the sound.
-void ConnectUi(TPlayerUi& ui, TScreenWiring& screen) {
-  TPlayerOverlays& overlays = ui.overlays;
-  screen.SetOverlays([&overlays](cairo_t* cr, int w, int h) { overlays.Draw(cr, w, h); },
-                     [] { return !ScriptDialogs().stack.IsEmpty(); },
-                     [&overlays](const TInputEvent& e) { return overlays.HandleEvent(e); });
-  TOverlayStack& stack = ScriptDialogs().stack;
-  stack.windowToGame = [&screen](int* x, int* y) { screen.WindowToGame(x, y); };
-  stack.clipboardText = [&screen] { return screen.Platform().ClipboardText(); };
-  ui.overlays.errors.copyText = [&screen](const std::string& utf8) { screen.Platform().SetClipboardText(utf8); };
-  stack.textInputArea = [&screen](const TOverlayRect* r) {
-    if (r)
-      screen.StartTextInput(r->x, r->y, r->w, r->h);
-    else
-      screen.StopTextInput();
-  };
-  TAppCommands& c = ui.commands;
-  c.statusText = [&screen](const std::string& utf8) { screen.SetStatusText(utf8); };
-  c.pausedMark = [&screen](bool shown) { screen.SetPausedMark(shown); };
-  c.writeScreenshot = [&screen](const std::string& path) { return screen.WriteFrame(path); };
-  c.showStatusBar = [&screen](bool shown) { screen.SetStatusBar(shown); };
-  c.applyDrawingMethod = [&screen](int method) { screen.SetDrawingMethod(method); };
-  c.currentDrawingMethod = [&screen] { return screen.DrawingMethod(); };
-  // File > Exit closes the window as its close box does; headless the player ends after the frame.
-  if (screen.Window()) c.closeWindow = [&screen] { screen.Platform().RequestQuit(); };
-  c.enableSound = [](bool on) {
-    if (gSound) gSound->SetSoundOn(on);
-  };
-}
-
-// Disconnects what ConnectUi joined, before the overlays go.
-void DisconnectUi(TScreenWiring& screen) {
-  screen.SetOverlays(nullptr, nullptr, nullptr);
-  TOverlayStack& stack = ScriptDialogs().stack;
-  stack.windowToGame = nullptr;
-  stack.clipboardText = nullptr;
-  stack.textInputArea = nullptr;
-}
-
 }  // namespace
-
-TPlayerContext::TPlayerContext(const TOptions& runOptions) : options(runOptions), screen(runOptions) {}
-
-TPlayerContext::~TPlayerContext() {
-  step.reset();
-  if (sound) StopSound(std::move(sound), false);
-  DisconnectUi(screen);
-}
 
 std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::string& home, TPlayerReporter& reporter) {
   reporter.echoConsole = options.console;
@@ -168,7 +120,7 @@ std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::
   }
   LoadRecentPages([](const std::string& key) { return GetCookie(key); });
   ui.commands.startingUp = true;
-  ConnectUi(ui, screen);
+  context->Connect();
   screen.BeforeBoot();
   if (!BootKernel(home)) return nullptr;
   ui.Start(reporter);

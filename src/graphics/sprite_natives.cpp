@@ -22,7 +22,7 @@ TDrawingState& DrawingState() {
   return state;
 }
 
-bool DrawingFrame() { return Screen().drawingFrame && Screen().drawingFrame(); }
+bool DrawingFrame() { return Screen().DrawingFrame(); }
 
 namespace {
 

@@ -32,6 +32,13 @@ TEST(Keyboard, APressLastsUntilTheFrameEndsEvenWhenTheKeyIsUpAgain) {
   EXPECT_FALSE(k.WentDown(300));
 }
 
+// A clock that stands still, so a move's time never depends on the machine.
+class TStillClock : public TClock {
+ public:
+  double NowMs() override { return 5000; }
+  void SleepMs(int) override {}
+};
+
 class MouseHandlers : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -41,14 +48,14 @@ class MouseHandlers : public ::testing::Test {
     Screen().loading = false;
     Screen().Sprites().Clear();
     mouse = TMouse();
-    mouse.clock = [this] { return now; };
+    mouse.clock = &clock;
   }
   void TearDown() override {
     gHost = saved_;
     Screen().Sprites().Clear();
   }
   std::vector<std::string> snippets;
-  int64_t now = 5000;
+  TStillClock clock;
   TMouse mouse;
   THostServices saved_;
 };
@@ -77,10 +84,19 @@ TEST_F(MouseHandlers, RightClickAllowsEightPixelsOfTravel) {
   }
 }
 
+// Hands out the reading it is given; none once it is unplugged.
+class TFakeStick : public TJoystickSource {
+ public:
+  TJoyReading next{32768, 32768, 0};
+  bool plugged = true;
+  std::optional<TJoyReading> Read(int) override { return plugged ? std::optional(next) : std::nullopt; }
+};
+
 TEST(Joystick, CalibrationWidensAndDirectionsCountHolds) {
   TJoysticks j;
-  TJoyReading next{32768, 32768, 0};
-  j.source = [&next](int) { return std::optional<TJoyReading>(next); };
+  TFakeStick stick;
+  TJoyReading& next = stick.next;
+  j.source = &stick;
   EXPECT_EQ(j.Direction(0, kJoyLeft), 0);
   next = {10000, 32768, 0b10};
   // Range 10000..45000: mid 27500, left below (10000 + 27500) / 2 = 18750.
@@ -93,7 +109,7 @@ TEST(Joystick, CalibrationWidensAndDirectionsCountHolds) {
   EXPECT_EQ(j.Button(0, 33), 1);  // button 33 reads button 1
   EXPECT_EQ(j.Button(0, 1), 2);
   EXPECT_EQ(j.Button(0, 0), 0);
-  j.source = [](int) { return std::optional<TJoyReading>(); };
+  stick.plugged = false;
   EXPECT_EQ(j.Poll(0).x, 18750u);  // a failed read keeps the last one
 }
 
