@@ -118,9 +118,7 @@ TAboutInfo TAppCommands::About() const {
 TPlayerUi::TPlayerUi() : overlays(ScriptDialogs().stack, commands) {}
 
 TPlayerUi::~TPlayerUi() {
-  if (!reporter_) return;
-  reporter_->tap = nullptr;
-  reporter_->showError = nullptr;
+  if (reporter_ && reporter_->listener == this) reporter_->listener = nullptr;
 }
 
 void TPlayerUi::Start(TPlayerReporter& reporter) {
@@ -128,15 +126,17 @@ void TPlayerUi::Start(TPlayerReporter& reporter) {
   for (std::string* caption : {&overlays.errors.keysCaption, &overlays.errors.moreCaption})
     *caption = ScriptTextToUtf8(Msg(*caption));
   commands.LoadSettings();
-  TConsoleOverlay& console = overlays.console;
   reporter_ = &reporter;
-  reporter.tap = [&console](std::string_view text, const std::vector<std::string>& trace, bool error) {
-    if (error)
-      console.Error(text, trace);
-    else
-      console.Print(text);
-  };
-  reporter.showError = [this](const TErrorReport& report) { overlays.errors.Report(report); };
+  reporter.listener = this;
 }
+
+void TPlayerUi::Seen(std::string_view text, const std::vector<std::string>& trace, bool error) {
+  if (error)
+    overlays.console.Error(text, trace);
+  else
+    overlays.console.Print(text);
+}
+
+void TPlayerUi::ShowError(const TErrorReport& report) { overlays.errors.Report(report); }
 
 }  // namespace mevok

@@ -8,10 +8,9 @@
 
 #include "host/dialogs/player_commands.h"
 #include "host/dialogs/player_overlays.h"
+#include "player_reporter.h"
 
 namespace mevok {
-
-class TPlayerReporter;
 
 // What the commands do to the window and the sound.
 class TCommandTarget {
@@ -67,16 +66,21 @@ class TAppCommands : public TPlayerCommands {
   bool statusBarShown_ = true;
 };
 
-// The overlays on the script dialogs' stack, commanded by TAppCommands.
-struct TPlayerUi {
+// The overlays on the script dialogs' stack, commanded by TAppCommands; from
+// Start on they see the reporter's prints and reports.
+struct TPlayerUi : TReportListener {
   TAppCommands commands;
   TPlayerOverlays overlays;
 
   TPlayerUi();
-  ~TPlayerUi();  // the reporter stops feeding the console
+  ~TPlayerUi() override;  // the reporter stops feeding the console
   // Once at start-up, after the message table is installed: captions through
   // the table, settings from the cookies, and the console fed by the reporter.
   void Start(TPlayerReporter& reporter);
+
+  // The console sees every print and report, the error screen the shown reports.
+  void Seen(std::string_view text, const std::vector<std::string>& trace, bool error) override;
+  void ShowError(const TErrorReport& report) override;
 
  private:
   TPlayerReporter* reporter_ = nullptr;

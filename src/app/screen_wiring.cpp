@@ -39,7 +39,7 @@ TPlatform& TScreenWiring::Platform() {
 }
 
 bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
-  reporter.onOutput = [] { Screen().BusyIndicator(false); };
+  reporter.busyIndicator = true;
   // Headless, nothing comes from devices: the replay file is the only input.
   if (!options_.headless) TDesktopPlatform::StartJoysticks();
   if (!options_.input.empty()) {
