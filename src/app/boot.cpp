@@ -65,6 +65,22 @@ void FillHostServices() {
   gHost.designMode = [] { return gResources.page.designMode; };
 }
 
+// The kernel of an earlier boot in this process goes, with every object of
+// its run: a class of the new kernel must never meet one of the old (the
+// short names would still lead to the old records), nor a page its page.
+void EndEarlierKernel() {
+  if (gRootResource) {
+    ForgetValues();
+    delete gRootResource;
+    gRootResource = nullptr;
+  }
+  gUserGlobals = nullptr;
+  gCore = {};
+  // Records that outlived their tree (a script's class, a tree that was let
+  // go without being freed) keep no short name either.
+  ForgetAliases();
+}
+
 #ifdef MEVOK_STRICT_BINDINGS
 constexpr bool kStrictBindings = true;
 #else
@@ -100,6 +116,8 @@ std::string FindHome(const std::string& option, const char* argv0) {
 }
 
 bool BootKernel(const std::string& home) {
+  EndEarlierKernel();
+  gRandomState = kRandomSeed;  // rnd's numbers start over, as in a new process
   gHomeDir = home;
   InstallMessageTable(home);
   FillHostServices();

@@ -12,6 +12,8 @@
 #include "host/cookies.h"
 #include "host/file_lookup.h"
 #include "host/ranking.h"
+#include "graphics/graphics_state.h"
+#include "host/dialogs/script_dialogs.h"
 #include "host/paths.h"
 #include "player_step.h"
 #include "player_reporter.h"
@@ -22,6 +24,7 @@
 #include "resources/page.h"
 #include "resources/page_hash.h"
 #include "resources/project.h"
+#include "resources/resources_state.h"
 #include "runtime/sjis.h"
 #include "runtime/text_encoding.h"
 #include "screen_wiring.h"
@@ -67,6 +70,17 @@ void FillPlayerServices() {
   };
 }
 
+// What an earlier player in this process left goes: its exit request, the
+// screen and the devices' state, the dialogs, the project and the page. (The
+// kernel goes at the next boot.)
+void StartAfresh() {
+  gPlayer = TPlayerState();
+  ResetGraphicsState();
+  ResetScriptDialogs();
+  ProjectManager() = TProjectManager();
+  gResources = TResourcesState();
+}
+
 // The headless run: virtual time, one frame period per turn, so a run is the
 // same on every machine.
 void RunHeadless(TPlayerContext& player) {
@@ -104,6 +118,7 @@ bool IsProjectFile(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::string& home, TPlayerReporter& reporter) {
+  StartAfresh();
   reporter.echoConsole = options.console;
   reporter.echoPlayerLines = options.verbose;
   reporter.echoErrors = options.console;
