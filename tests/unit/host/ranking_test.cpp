@@ -15,6 +15,7 @@
 #include "host/host_natives.h"
 #include "host/url_opener.h"
 #include "native_harness.h"
+#include "platform/shell.h"
 #include "runtime/sjis.h"
 
 namespace mevok::test {
@@ -143,7 +144,7 @@ class RankingOpener : public ::testing::Test, public TNativeHarness {
     fs::remove_all(dir);
   }
   std::vector<std::string> RecordedArgv() {
-    ReapUrlOpeners(true);
+    ReapOpeners(true);
     std::ifstream in(dir / "argv.txt");
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -156,7 +157,7 @@ class RankingOpener : public ::testing::Test, public TNativeHarness {
 };
 
 TEST_F(RankingOpener, StartsTheOpenerWithTheAddressAsItsOnlyArgument) {
-  EXPECT_EQ(UrlOpenerCommand(), recorder.string());
+  EXPECT_EQ(OpenerCommand(), recorder.string());
   Call(cls, "_n_setParam", {TValue::Null(), Str("score"), Str("120")});
   Call(cls, "_n_setParam", {TValue::Null(), Str("name"), Str("$(touch pwned); 'x'")});
   Call(cls, "_n_setParam", {TValue::Null(), Str("dropped")});  // too few arguments
@@ -180,7 +181,7 @@ TEST(UrlOpener, AMissingOpenerIsNotAnError) {
   setenv("MEVOK_URL_OPENER", "/nonexistent/opener", 1);
   EXPECT_EQ(OpenUrl("http://r.example/"), -1);
   unsetenv("MEVOK_URL_OPENER");
-  EXPECT_EQ(UrlOpenerCommand(), "xdg-open");
+  EXPECT_EQ(OpenerCommand(), "xdg-open");
 }
 
 // The opener is given web addresses and local documents only: never another
