@@ -7,39 +7,39 @@
 #include <filesystem>
 
 #include "compiler/compile_class.h"
+#include "compiler/compiler_message.h"
 #include "compiler/snippet.h"
+#include "graphics/pattern_resource.h"
 #include "host/cookies.h"
 #include "host/dialogs/dialog_natives.h"
 #include "host/file_lookup.h"
-#include "host/ranking.h"
-#include "host/script_files.h"
 #include "host/message_table.h"
 #include "host/paths.h"
+#include "host/ranking.h"
+#include "host/script_files.h"
+#include "native_tables.h"
 #include "resources/builtin_resource.h"
 #include "resources/custom_resource.h"
 #include "resources/generator.h"
-#include "resources/modules.h"
 #include "resources/markup/markup_file.h"
 #include "resources/markup/markup_message.h"
-#include "compiler/compiler_message.h"
+#include "resources/modules.h"
 #include "resources/page.h"
 #include "resources/page_hash.h"
 #include "resources/project.h"
 #include "resources/resource_kinds.h"
+#include "resources/resources_state.h"
+#include "runtime/class_record.h"
 #include "runtime/collector.h"
 #include "runtime/hashtable.h"
-#include "runtime/host_services.h"
 #include "runtime/msg.h"
 #include "runtime/natives.h"
 #include "runtime/process.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
-#include "runtime/class_record.h"
-#include "graphics/pattern_resource.h"
-#include "native_tables.h"
+#include "runtime/runtime_state.h"
 #include "runtime/version.h"
 #include "system_natives.h"
-#include "resources/resources_state.h"
 
 namespace mevok {
 
@@ -55,30 +55,34 @@ void CompileFromSource(TClassRecord* cls) {
 // what is theirs.
 void FillHostServices() {
   // Messages of the markup and grammar layers are message boxes like any report.
-  gHost.showMarkupMessage = [](std::string_view text) { ErrorReport(text, {}, true); };
-  gHost.showCompilerMessage = [](const std::string& text) { ErrorReport(text, {}, true); };
-  gHost.compileFromSource = CompileFromSource;
-  gHost.relativeSource = [](const std::string& src) { return MakeRelative(src, gBaseDir); };
-  gHost.runSnippet = RunSnippet;
-  gHost.runOnDestroy = RunOnDestroy;
-  gHost.scriptObject = GetScriptObject;
-  gHost.designMode = [] { return gResources.page.designMode; };
+  gRuntime.host.showMarkupMessage = [](std::string_view text) { ErrorReport(text, {}, true); };
+  gRuntime.host.showCompilerMessage = [](const std::string& text) { ErrorReport(text, {}, true); };
+  gRuntime.host.compileFromSource = CompileFromSource;
+  gRuntime.host.relativeSource = [](const std::string& src) { return MakeRelative(src, gRuntime.tree.baseDir); };
+  gRuntime.host.runSnippet = RunSnippet;
+  gRuntime.host.runOnDestroy = RunOnDestroy;
+  gRuntime.host.scriptObject = GetScriptObject;
+  gRuntime.host.designMode = [] { return gResources.page.designMode; };
 }
 
 // The kernel of an earlier boot in this process goes, with every object of
 // its run: a class of the new kernel must never meet one of the old (the
 // short names would still lead to the old records), nor a page its page.
 void EndEarlierKernel() {
-  if (gRootResource) {
+  TResourceTree& tree = gRuntime.tree;
+  if (tree.root) {
     ForgetValues();
-    delete gRootResource;
-    gRootResource = nullptr;
+    delete tree.root;
+    tree.root = nullptr;
   }
-  gUserGlobals = nullptr;
-  gCore = {};
+  tree.userGlobals = nullptr;
+  gRuntime.core = {};
   // Records that outlived their tree (a script's class, a tree that was let
   // go without being freed) keep no short name either.
   ForgetAliases();
+  // rnd's numbers and getkey's hold counts start over, as in a new process.
+  gRuntime.randomState = kRandomSeed;
+  gRuntime.keys = TKeyPolls();
 }
 
 #ifdef MEVOK_STRICT_BINDINGS
@@ -117,8 +121,7 @@ std::string FindHome(const std::string& option, const char* argv0) {
 
 bool BootKernel(const std::string& home) {
   EndEarlierKernel();
-  gRandomState = kRandomSeed;  // rnd's numbers start over, as in a new process
-  gHomeDir = home;
+  gRuntime.tree.homeDir = home;
   InstallMessageTable(home);
   FillHostServices();
   RegisterResourceKinds();
@@ -135,30 +138,30 @@ bool BootKernel(const std::string& home) {
   ConsolePrint("TfObject=20");
   ConsolePrint("Extended=10");
   ConsolePrint(Msg("Loading Enviroment Values"));
-  gBaseDir = home;
+  gRuntime.tree.baseDir = home;
   ConsolePrint("Loading Modules..");
   ConsolePrint("Loading Kernel Resources..");
   try {
     std::string file = LookupPath(home + "/kernel/resource.mevokres");
     std::unique_ptr<TResource> root = LoadResourceFile(file, home);
     if (!root || !root->AsList()) throw std::runtime_error(file + Msg(" is not found."));
-    gRootResource = root.release();
-    gUserGlobals = dynamic_cast<TResourceList*>(gRootResource->Resolve("usrglobal"));
-    gCore.object = ClassNamed("classes.lang.Object");
-    gCore.string = ClassNamed("classes.lang.String");
-    gCore.array = ClassNamed("classes.lang.Array");
-    if (!gCore.object || !gCore.string || !gCore.array || !gUserGlobals)
+    gRuntime.tree.root = root.release();
+    gRuntime.tree.userGlobals = dynamic_cast<TResourceList*>(gRuntime.tree.root->Resolve("usrglobal"));
+    gRuntime.core.object = ClassNamed("classes.lang.Object");
+    gRuntime.core.string = ClassNamed("classes.lang.String");
+    gRuntime.core.array = ClassNamed("classes.lang.Array");
+    if (!gRuntime.core.object || !gRuntime.core.string || !gRuntime.core.array || !gRuntime.tree.userGlobals)
       throw std::runtime_error(Msg("Initialization Failed"));
 
     ConsolePrint("Compiling Kernel Resources..");
-    gRootResource->Initialize();
+    gRuntime.tree.root->Initialize();
   } catch (const std::exception& e) {
     ErrorReport(e.what(), {}, true);
     return false;
   }
   ConsolePrint("Setting Native Interfaces..");
   if (!AcceptMissingNativeClasses(BindKernelNatives(), kStrictBindings)) return false;
-  gCollector.rootProcess = nullptr;
+  gRuntime.collector.rootProcess = nullptr;
   try {
     LoadModules();
   } catch (const std::exception& e) {

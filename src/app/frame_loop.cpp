@@ -1,14 +1,14 @@
 #include "frame_loop.h"
 
 #include "resources/project.h"
+#include "resources/resources_state.h"
 #include "runtime/collector.h"
-#include "runtime/host_services.h"
 #include "runtime/interpreter.h"
 #include "runtime/msg.h"
 #include "runtime/process.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
-#include "resources/resources_state.h"
+#include "runtime/runtime_state.h"
 
 namespace mevok {
 
@@ -24,16 +24,16 @@ TFrameLoop::TFrameLoop(TClock& clock, TFrameScreen* screen) : clock_(clock), scr
 }
 
 bool TFrameLoop::Idle() {
-  bool active = Ask(gHost.appActive, true);
-  bool design = Ask(gHost.designMode, false);
+  bool active = Ask(gRuntime.host.appActive, true);
+  bool design = Ask(gRuntime.host.designMode, false);
   bool done;
-  if (!autoRun || !gCollector.rootProcess || insideFrame || (gResources.switches.pauseWhenInactive && !active)) {
+  if (!autoRun || !gRuntime.collector.rootProcess || insideFrame || (gResources.switches.pauseWhenInactive && !active)) {
     // Idle: the clock follows real time, so nothing is caught up afterwards.
     nextFrameTime = clock_.NowMs();
     if (!insideFrame && screen_) screen_->FrameEnded();
     if (!design && !paused) {
       paused = true;
-      if (gHost.runSnippet) gHost.runSnippet("if($frameManager) $frameManager.doPause();");
+      if (gRuntime.host.runSnippet) gRuntime.host.runSnippet("if($frameManager) $frameManager.doPause();");
       if (screen_) screen_->Draw();
     }
     done = true;
@@ -53,13 +53,13 @@ bool TFrameLoop::Idle() {
 }
 
 void TFrameLoop::RunFrames() {
-  bool design = Ask(gHost.designMode, false);
+  bool design = Ask(gRuntime.host.designMode, false);
   if (paused && !design) {
     paused = false;
-    if (gHost.runSnippet) gHost.runSnippet("if($frameManager) $frameManager.doPauseEnd();");
+    if (gRuntime.host.runSnippet) gRuntime.host.runSnippet("if($frameManager) $frameManager.doPauseEnd();");
     if (screen_) screen_->Draw();
   }
-  gInterpreter.preempted = false;
+  gRuntime.interpreter.preempted = false;
   double now = clock_.NowMs();
   long n = static_cast<long>((now - nextFrameTime) / framePeriod);
   if (n < 0) n = 0;
@@ -71,11 +71,11 @@ void TFrameLoop::RunFrames() {
     drawingFrame = k == 1;
     if (drawingFrame) {
       SetGlobal("$_doDraw", TValue::Int(1));
-      if (gHost.clearSprites) gHost.clearSprites();
+      if (gRuntime.host.clearSprites) gRuntime.host.clearSprites();
     } else {
       SetGlobal("$_doDraw", TValue::Int(0));
     }
-    if (gCollector.rootProcess) Run(gCollector.rootProcess, kStepBudget);
+    if (gRuntime.collector.rootProcess) Run(gRuntime.collector.rootProcess, kStepBudget);
     if (screen_) screen_->FrameEnded();
     ++framesRun;
     drewLast = drawingFrame;
@@ -83,8 +83,8 @@ void TFrameLoop::RunFrames() {
     if (k > 1 && FullBurstDue()) break;
   }
   drawingFrame = false;
-  if (!errorSeen && gHost.soundRefresh) gHost.soundRefresh();
-  if (!Ask(gHost.appActive, true)) clock_.SleepMs(100);
+  if (!errorSeen && gRuntime.host.soundRefresh) gRuntime.host.soundRefresh();
+  if (!Ask(gRuntime.host.appActive, true)) clock_.SleepMs(100);
   clock_.SleepMs(gResources.switches.sleepTime);
   if (drewLast && !(screen_ && screen_->DrawingDisabled())) {
     ++framesDrawn;

@@ -70,7 +70,7 @@ std::vector<std::string> BindNativeTables(std::span<const TNativeTable* const> t
 
 std::vector<std::string> BindKernelNatives() {
   std::vector<std::string> missing = BindNativeTables(kTables);
-  if (gCore.array) gCore.arrayListField = gCore.array->fieldNames.Find(Intern("_x"));
+  if (gRuntime.core.array) gRuntime.core.arrayListField = gRuntime.core.array->fieldNames.Find(Intern("_x"));
   return missing;
 }
 

@@ -28,8 +28,8 @@ bool PlayersOwn(std::string_view name) {
 // Every global of the old run is unset again, as at a fresh start; a page's
 // declared globals get their values again when the page loads.
 void ForgetGlobals() {
-  if (!gUserGlobals) return;
-  for (TResource* r : gUserGlobals->Children())
+  if (!gRuntime.tree.userGlobals) return;
+  for (TResource* r : gRuntime.tree.userGlobals->Children())
     if (auto* global = dynamic_cast<TGlobalValue*>(r); global && !PlayersOwn(global->name))
       MoveInto(global->value, TValue::Unset(Intern(global->name)));
 }
@@ -37,7 +37,7 @@ void ForgetGlobals() {
 }  // namespace
 
 bool RestartCurrentPage() {
-  std::string page = gCurrentPagePath;
+  std::string page = gRuntime.tree.currentPagePath;
   if (page.empty()) return false;
   // No object of the old page may outlive its class being compiled again.
   ForgetValues();

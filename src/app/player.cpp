@@ -10,29 +10,29 @@
 #include "compiler/snippet.h"
 #include "frame_loop.h"
 #include "host/cookies.h"
-#include "host/file_lookup.h"
-#include "host/ranking.h"
 #include "graphics/graphics_state.h"
 #include "host/dialogs/script_dialogs.h"
+#include "host/file_lookup.h"
 #include "host/paths.h"
-#include "player_step.h"
+#include "host/ranking.h"
 #include "player_reporter.h"
+#include "player_step.h"
 #include "player_ui.h"
-#include "sound_wiring.h"
-#include "stop_signals.h"
 #include "resources/markup/markup_file.h"
 #include "resources/page.h"
 #include "resources/page_hash.h"
 #include "resources/project.h"
 #include "resources/resources_state.h"
+#include "runtime/class_record.h"
+#include "runtime/collector.h"
+#include "runtime/report.h"
+#include "runtime/resource.h"
+#include "runtime/runtime_state.h"
 #include "runtime/sjis.h"
 #include "runtime/text_encoding.h"
 #include "screen_wiring.h"
-#include "runtime/collector.h"
-#include "runtime/host_services.h"
-#include "runtime/report.h"
-#include "runtime/resource.h"
-#include "runtime/class_record.h"
+#include "sound_wiring.h"
+#include "stop_signals.h"
 #include "system_natives.h"
 
 namespace mevok {
@@ -57,15 +57,15 @@ uint32_t HashSumOf(TResource* tree) {
 // The host services that only a running player has: the hash sums of the
 // boot tree and the project, and the cookies. (boot.cpp fills the rest.)
 void FillPlayerServices() {
-  static uint32_t bootHashSum = HashSumOf(gRootResource);
-  gHost.bootHashSum = [] { return bootHashSum; };
-  gHost.projectFileHash = [] { return static_cast<uint32_t>(ProjectManager().fileHash); };
-  gHost.enumerateFiles = [] {
-    return static_cast<int32_t>(HashSumOf(gRootResource ? gRootResource->Resolve("project") : nullptr));
+  uint32_t bootHashSum = HashSumOf(gRuntime.tree.root);  // this boot's
+  gRuntime.host.bootHashSum = [bootHashSum] { return bootHashSum; };
+  gRuntime.host.projectFileHash = [] { return static_cast<uint32_t>(ProjectManager().fileHash); };
+  gRuntime.host.enumerateFiles = [] {
+    return static_cast<int32_t>(HashSumOf(gRuntime.tree.root ? gRuntime.tree.root->Resolve("project") : nullptr));
   };
   // Kept in memory: it changes at every page load and is written with the
   // next change of a setting, or at the end.
-  gHost.storeAutoLoadPage = [](const std::string& path) {
+  gRuntime.host.storeAutoLoadPage = [](const std::string& path) {
     if (GetCookie("AutoLoadPage") != path) Cookies().Set("AutoLoadPage", path);
   };
 }
@@ -91,7 +91,7 @@ void RunHeadless(TPlayerContext& player) {
     clock.Advance(step.Loop().framePeriod);
     step.Step();
     // Nothing will ever run: a game without a page or whose root process ended.
-    if (options.frames < 0 && !gCollector.rootProcess && step.Released()) break;
+    if (options.frames < 0 && !gRuntime.collector.rootProcess && step.Released()) break;
   }
 }
 
@@ -122,7 +122,7 @@ std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::
   reporter.echoConsole = options.console;
   reporter.echoPlayerLines = options.verbose;
   reporter.echoErrors = options.console;
-  gHomeDir = home;  // the settings file lives in the program folder
+  gRuntime.tree.homeDir = home;  // the settings file lives in the program folder
   LoadCookies();
   InstallStopSignals();
   auto context = std::make_unique<TPlayerContext>(options);
@@ -186,7 +186,7 @@ std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::
   screen.SetCaption(ScriptTextToUtf8(gPlayer.windowCaption));
 
   screen.Install();
-  if (const char* unset = FirstUnsetPlayerService(gHost)) {
+  if (const char* unset = FirstUnsetPlayerService(gRuntime.host)) {
     std::fprintf(stderr, "mevok: start-up left the host service %s unset\n", unset);
     return nullptr;
   }

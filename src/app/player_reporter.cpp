@@ -10,8 +10,8 @@
 #include "graphics/screen.h"
 #include "host/paths.h"
 #include "host/source_encoding.h"
-#include "runtime/host_services.h"
 #include "runtime/resource.h"
+#include "runtime/runtime_state.h"
 #include "runtime/sjis.h"
 #include "runtime/text_encoding.h"
 
@@ -83,16 +83,16 @@ TErrorReport MakeErrorReport(const std::string& utf8, const TTrace& trace, const
   for (const std::string& line : traceLines) report.trace.push_back(ScriptTextToUtf8(line));
   // The author's own code first: a fault found inside a kernel wrapper
   // (BGM.play, Sprite.draw...) is the call's fault.
-  const std::string kernel = ResolvePath("kernel", gHomeDir);
+  const std::string kernel = ResolvePath("kernel", gRuntime.tree.homeDir);
   TTrace ordered;
   for (bool own : {true, false})
     for (const TTraceEntry& e : trace)
-      if (own != (!gHomeDir.empty() && IsInside(e.source, kernel))) ordered.push_back(e);
+      if (own != (!gRuntime.tree.homeDir.empty() && IsInside(e.source, kernel))) ordered.push_back(e);
   for (const TTraceEntry& e : ordered) {
     TSourcePlace place;
     if (!Locate(e, &place)) continue;
     std::string file = e.source;
-    if (!gBaseDir.empty() && IsInside(file, gBaseDir)) file = MakeRelative(file, gBaseDir);
+    if (!gRuntime.tree.baseDir.empty() && IsInside(file, gRuntime.tree.baseDir)) file = MakeRelative(file, gRuntime.tree.baseDir);
     report.location = ScriptTextToUtf8(file) + ":" + std::to_string(place.line) + ":" + std::to_string(place.column);
     // A tab is one character: as one space the caret stays under its column.
     std::string line = ScriptTextToUtf8(place.lineText);
@@ -108,7 +108,7 @@ void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace& trace) {
   if (busyIndicator) Screen().BusyIndicator(false);
   if (listener) listener->Seen(text, {}, false);
   // A game that prints in a long loop keeps its sound going.
-  if (gHost.soundRefresh) gHost.soundRefresh();
+  if (gRuntime.host.soundRefresh) gRuntime.host.soundRefresh();
   if (!echoConsole) return;
   // A script's print carries the trace of the process that made it.
   if (trace.empty() && !echoPlayerLines) return;
@@ -118,7 +118,7 @@ void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace& trace) {
 }
 
 void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bool show) {
-  if (gHost.soundRefresh) gHost.soundRefresh();
+  if (gRuntime.host.soundRefresh) gRuntime.host.soundRefresh();
   ++errorCount;
   if (busyIndicator) Screen().BusyIndicator(false);
   std::string utf8 = ScriptTextToUtf8(text);

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "compiler/snippet.h"
-#include "host/cookies.h"
 #include "graphics/graphics_natives.h"
 #include "graphics/image_file.h"
 #include "graphics/input_events.h"
@@ -12,18 +11,19 @@
 #include "graphics/mouse.h"
 #include "graphics/pattern_resource.h"
 #include "graphics/screen.h"
+#include "host/cookies.h"
 #include "platform/headless/input_replay.h"
 #include "player_reporter.h"
 #include "resources/page.h"
 #include "runtime/collector.h"
 #include "runtime/convert.h"
-#include "runtime/host_services.h"
-#include "runtime/report.h"
 #include "runtime/interpreter.h"
 #include "runtime/msg.h"
 #include "runtime/natives.h"
 #include "runtime/process.h"
+#include "runtime/report.h"
 #include "runtime/resource.h"
+#include "runtime/runtime_state.h"
 
 namespace mevok {
 
@@ -63,12 +63,12 @@ bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
 }
 
 void TScreenWiring::BeforeBoot() {
-  gHost.keyDown = [](int vk) { return Keyboard().IsDown(vk); };
-  gHost.keyPressed = [](int vk) { return Keyboard().WentDown(vk); };
-  gHost.appActive = [] { return InputEvents().active; };
-  gHost.clearSprites = [] { Screen().Sprites().Clear(); };
-  gHost.loadPatterns = [] { return CutBackToKernelPatterns(); };
-  gHost.loadingIndicator = [](bool busy) {
+  gRuntime.host.keyDown = [](int vk) { return Keyboard().IsDown(vk); };
+  gRuntime.host.keyPressed = [](int vk) { return Keyboard().WentDown(vk); };
+  gRuntime.host.appActive = [] { return InputEvents().active; };
+  gRuntime.host.clearSprites = [] { Screen().Sprites().Clear(); };
+  gRuntime.host.loadPatterns = [] { return CutBackToKernelPatterns(); };
+  gRuntime.host.loadingIndicator = [](bool busy) {
     if (busy) {
       Screen().loading = true;
       Screen().BusyIndicator(true);
@@ -81,16 +81,16 @@ void TScreenWiring::BeforeBoot() {
         if (TValue* cell = GlobalCell(name); cell && ToInt(*cell) == 0) SetGlobal(name, TValue::Int(size));
     }
   };
-  gHost.noPageState = [](bool noPage) { Screen().noPage = noPage; };
+  gRuntime.host.noPageState = [](bool noPage) { Screen().noPage = noPage; };
 }
 
 bool TScreenWiring::DrawingFrame() const { return !loop_ || loop_->drawingFrame; }
 
 void TScreenWiring::DesignStep() {
-  if (!loop_ || !gCollector.rootProcess) return;
+  if (!loop_ || !gRuntime.collector.rootProcess) return;
   loop_->drawingFrame = true;
   Screen().Sprites().Clear();
-  Run(gCollector.rootProcess, kStepBudget);
+  Run(gRuntime.collector.rootProcess, kStepBudget);
   loop_->drawingFrame = false;
   Screen().DrawAll();
 }

@@ -53,7 +53,7 @@ int RunScript(const std::string& file, const std::string& home, bool console, TP
   if (!BootKernel(home)) return 1;
   // The script's own files (FileWriter, ...) go next to it, not into the
   // program folder.
-  gBaseDir = ParentDir(path);
+  gRuntime.tree.baseDir = ParentDir(path);
 
   std::string text;
   try {
@@ -72,10 +72,10 @@ int RunScript(const std::string& file, const std::string& home, bool console, TP
   TScriptObject* self = cls->NewInstance();
   // The script's own process gets room for deep recursion; processes it
   // creates keep the default stack size.
-  int32_t defaultStack = gDefaultStackSize;
-  gDefaultStackSize = kScriptStackSize;
+  int32_t defaultStack = gRuntime.defaultStackSize;
+  gRuntime.defaultStackSize = kScriptStackSize;
   TProcess* p = CreateProcessFor(self, nullptr);
-  gDefaultStackSize = defaultStack;
+  gRuntime.defaultStackSize = defaultStack;
   while (!p->halted) Run(p, kStepBudget);
   return p->exitStatus == 2 ? 2 : 0;
 }

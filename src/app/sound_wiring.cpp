@@ -12,12 +12,12 @@
 #include "host/file_lookup.h"
 #include "host/user_folders.h"
 #include "options.h"
-#include "runtime/host_services.h"
+#include "platform/desktop/sdl_audio_device.h"
+#include "platform/headless/virtual_audio_device.h"
 #include "runtime/natives.h"
 #include "runtime/report.h"
-#include "platform/desktop/sdl_audio_device.h"
+#include "runtime/runtime_state.h"
 #include "sound/sound_system.h"
-#include "platform/headless/virtual_audio_device.h"
 
 namespace mevok {
 
@@ -93,11 +93,15 @@ std::unique_ptr<TSoundSystem> StartSound(const TOptions& options, const std::str
       ErrorReport(e.what(), {}, true);
     }
   }
-  std::string signalFile = MidiSignalFile();
-  if (signalFile.empty())
-    std::fprintf(stderr, "mevok: cannot make the folder %s; MIDI music stays silent\n", UserRuntimeFolder().c_str());
-  else
-    sound->midi.Start(MidiPlayerProgram(home), signalFile, options.headless);
+  sound->midi.Configure(
+      [home] {
+        std::string signalFile = MidiSignalFile();
+        if (signalFile.empty())
+          std::fprintf(stderr, "mevok: cannot make the folder %s; MIDI music stays silent\n",
+                       UserRuntimeFolder().c_str());
+        return TMidiControl::TPlaces{MidiPlayerProgram(home), signalFile};
+      },
+      options.headless);
 
   // The device stays closed until a script starts sound.
   stream.StartStreaming();
@@ -105,7 +109,7 @@ std::unique_ptr<TSoundSystem> StartSound(const TOptions& options, const std::str
   int32_t delay = std::atoi(GetCookie("WbDelay").c_str());
   if (delay > 0) stream.SetDelay(delay);
 
-  gHost.soundRefresh = Refresh;
+  gRuntime.host.soundRefresh = Refresh;
   return sound;
 }
 
@@ -118,7 +122,7 @@ void StopSound(std::unique_ptr<TSoundSystem> sound, bool verbose) {
     std::fprintf(stderr, "mevok: audio underruns: %llu (%llu after the first second)\n",
                  static_cast<unsigned long long>(sound->device->Underruns()),
                  static_cast<unsigned long long>(sound->device->UnderrunsAfterFirstSecond()));
-  gHost.soundRefresh = nullptr;
+  gRuntime.host.soundRefresh = nullptr;
   gSound = nullptr;
 }
 

@@ -27,7 +27,7 @@ void NativeLocale(TValue* result, int32_t, int32_t) { ValSetString(result, Msg("
 
 void NativeSetStackSize(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  gDefaultStackSize = IntArg(result, 1);
+  gRuntime.defaultStackSize = IntArg(result, 1);
 }
 
 void NativeSetFrameRate(TValue* result, int32_t argc, int32_t) {

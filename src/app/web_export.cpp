@@ -153,22 +153,34 @@ class TZip {
   uint32_t count_ = 0;
 };
 
-// The folder holding the web player (mevok.js, mevok.wasm, index.html.in):
-// $MEVOK_WEB_PLAYER when set (and then only that one), else an installed
-// player's web/ in its program folder, else the web build of this source tree.
-fs::path WebPlayerFolder(const std::string& home) {
-  std::vector<fs::path> candidates;
-  if (const char* env = std::getenv("MEVOK_WEB_PLAYER"); env && *env) {
-    candidates.emplace_back(env);
-  } else {
-    candidates.push_back(fs::path(home) / "web");
+// Where the web player (mevok.js, mevok.wasm, index.html.in) may be:
+// $MEVOK_WEB_PLAYER when set (and then only there), else an installed player's
+// web/ in its program folder, else the web build of this source tree.
+std::vector<fs::path> WebPlayerCandidates(const std::string& home) {
+  if (const char* env = std::getenv("MEVOK_WEB_PLAYER"); env && *env) return {env};
+  std::vector<fs::path> candidates{fs::path(home) / "web"};
 #ifdef MEVOK_WEB_PLAYER_DIR
-    candidates.emplace_back(MEVOK_WEB_PLAYER_DIR);
+  candidates.emplace_back(MEVOK_WEB_PLAYER_DIR);
 #endif
-  }
-  for (const fs::path& c : candidates)
-    if (fs::exists(c / "mevok.wasm") && fs::exists(c / "mevok.js") && fs::exists(c / "index.html.in")) return c;
-  return {};
+  return candidates;
+}
+
+bool HoldsWebPlayer(const fs::path& folder) {
+  return fs::exists(folder / "mevok.wasm") && fs::exists(folder / "mevok.js") && fs::exists(folder / "index.html.in");
+}
+
+// What to do when no candidate holds the web player: an installed player was
+// installed before the web player was built.
+std::string NoWebPlayerMessage(const std::vector<fs::path>& candidates) {
+  if (std::getenv("MEVOK_WEB_PLAYER") && *std::getenv("MEVOK_WEB_PLAYER"))
+    return "MEVOK_WEB_PLAYER=" + candidates.front().string() +
+           " holds no web player (mevok.js, mevok.wasm and index.html.in)";
+  std::string places;
+  for (const fs::path& c : candidates) places += (places.empty() ? "" : " or ") + c.string();
+  return "no web player in " + places +
+         ": build it in the source tree with tools/web/build_web.sh (an install made after that puts it into the "
+         "program folder's web/), or set MEVOK_WEB_PLAYER to the folder holding mevok.js, mevok.wasm and "
+         "index.html.in";
 }
 
 void ReplaceAll(std::string* s, const std::string& what, const std::string& with) {
@@ -263,9 +275,10 @@ int ExportWeb(const std::string& game, const std::string& out, const std::string
   folder = folder.lexically_normal();
   std::string name = folder.filename().string();
   if (name.empty()) name = "game";
-  fs::path player = WebPlayerFolder(home);
-  if (player.empty())
-    return Fail("no web player found (build it with tools/web/build_web.sh, or set MEVOK_WEB_PLAYER to its folder)");
+  const std::vector<fs::path> candidates = WebPlayerCandidates(home);
+  auto found = std::find_if(candidates.begin(), candidates.end(), HoldsWebPlayer);
+  if (found == candidates.end()) return Fail(NoWebPlayerMessage(candidates));
+  const fs::path player = *found;
 
   TPack pack;
   std::string error;

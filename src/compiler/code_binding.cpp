@@ -19,7 +19,7 @@ namespace {
 }
 
 TResource* ResolveFromRoot(const std::string& name) {
-  return gRootResource ? gRootResource->Resolve(name) : nullptr;
+  return gRuntime.tree.root ? gRuntime.tree.root->Resolve(name) : nullptr;
 }
 
 // Only a class record can be instantiated or tested against; any other

@@ -175,7 +175,7 @@ const timespec& ProgramChanged() {
 // start-up this runs for every kernel class, and file-system calls are most
 // of its cost: one stat of the source and one open of the class file.
 bool TryClassFile(TClassRecord* cls) {
-  std::string file = KnownTempDir() + "/" + ClassFileName(cls->src, gHomeDir);
+  std::string file = KnownTempDir() + "/" + ClassFileName(cls->src, gRuntime.tree.homeDir);
   int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat cache;
@@ -221,7 +221,7 @@ bool SameFileVersion(const struct stat& a, const struct stat& b) {
 // the new text; a change after this check makes the source newer than the
 // class file, which TryClassFile refuses.
 void StoreClassFile(TClassRecord* cls, const struct stat& read) {
-  std::string file = TempDir() + "/" + ClassFileName(cls->src, gHomeDir);
+  std::string file = TempDir() + "/" + ClassFileName(cls->src, gRuntime.tree.homeDir);
   try {
     SaveClassFile(cls, file, PackFileTime(static_cast<int64_t>(read.st_mtime)));
   } catch (const std::exception& e) {
@@ -288,7 +288,7 @@ TCompileOutcome CompileText(TClassRecord* cls, const std::string& text) {
     return outcome;
   }
   TContext context;
-  context.rootResource = gRootResource;
+  context.rootResource = gRuntime.tree.root;
   context.curClass = cls;
   context.sourceStart = tokens->SourceStart();
   cls->compileFailed = false;
@@ -311,7 +311,7 @@ bool CompileClassText(TClassRecord* cls, const std::string& text, bool report) {
 
 bool CompileClassSource(TClassRecord* cls, const std::function<std::string()>& readText, bool report) {
   if (!cls->src.empty()) {
-    ConsolePrint("Compiling " + MakeRelative(cls->src, gBaseDir));
+    ConsolePrint("Compiling " + MakeRelative(cls->src, gRuntime.tree.baseDir));
     if (TryClassFile(cls)) return true;
   }
   struct stat read{};

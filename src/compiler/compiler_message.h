@@ -12,7 +12,7 @@ using TCompilerMessageHandler = std::function<void(const std::string& text)>;
 
 void ShowCompilerMessage(const std::string& text);
 
-// Installs a handler as gHost.showCompilerMessage (an empty one restores
+// Installs a handler as gRuntime.host.showCompilerMessage (an empty one restores
 // standard error) and gives back the previous one, so tests can capture messages and put things back.
 TCompilerMessageHandler SetCompilerMessageHandler(TCompilerMessageHandler handler);
 

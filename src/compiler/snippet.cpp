@@ -7,15 +7,15 @@
 #include "host/buffered_stream.h"
 
 #include "compile_class.h"
+#include "runtime/class_record.h"
 #include "runtime/collector.h"
-#include "runtime/host_services.h"
 #include "runtime/interpreter.h"
 #include "runtime/msg.h"
 #include "runtime/object.h"
 #include "runtime/process.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
-#include "runtime/class_record.h"
+#include "runtime/runtime_state.h"
 
 namespace mevok {
 
@@ -27,10 +27,10 @@ int32_t SnippetCounter() { return counter; }
 
 int Eval(const std::string& text, bool report) {
   // Snippet classes stay out of the short-name table and out of the tree.
-  bool aliasing = gAliasRegistration;
-  gAliasRegistration = false;
+  bool aliasing = gRuntime.aliasRegistration;
+  gRuntime.aliasRegistration = false;
   auto* cls = new TClassRecord("eval" + std::to_string(counter++), "");
-  gAliasRegistration = aliasing;
+  gRuntime.aliasRegistration = aliasing;
 
   bool ok = CompileClassText(cls, text, report);
   if (!ok || !cls->compiled) {
@@ -45,7 +45,7 @@ int Eval(const std::string& text, bool report) {
 int RunBodyToEnd(TClassRecord* cls, const std::string& what) {
   TScriptObject* self = cls->NewInstance();
   TProcess* p = CreateProcessFor(self, nullptr);
-  bool preempted = gInterpreter.preempted;
+  bool preempted = gRuntime.interpreter.preempted;
   int runs = 0;
   const auto started = std::chrono::steady_clock::now();
   while (!p->halted && runs < kSnippetRunLimit && std::chrono::steady_clock::now() - started < kSnippetTimeLimit) {
@@ -56,7 +56,7 @@ int RunBodyToEnd(TClassRecord* cls, const std::string& what) {
     ErrorReport(Msg("Snippet did not finish: ") + what, Trace(p), true);
     p->exitStatus = 2;
   }
-  gInterpreter.preempted = preempted;
+  gRuntime.interpreter.preempted = preempted;
   int status = p->exitStatus;
   DestroyProcess(p);
   if (self->refCount <= 0) DestroyObject(self);

@@ -58,8 +58,8 @@ class TMultiEvaluator {
   std::vector<std::string> entries_;
 };
 
-// The snippet services the runtime asks of the host (gHost.runSnippet and
-// gHost.runOnDestroy): run a snippet with error reporting, and run
+// The snippet services the runtime asks of the host (gRuntime.host.runSnippet and
+// gRuntime.host.runOnDestroy): run a snippet with error reporting, and run
 // "$_1.onDestroy();" for a resource's script object.
 void RunSnippet(const std::string& code);
 void RunOnDestroy(TValue& scriptObject);

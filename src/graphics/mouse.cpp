@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/host_services.h"
 #include "runtime/resource.h"
+#include "runtime/runtime_state.h"
 #include "screen.h"
 
 namespace mevok {
@@ -17,10 +17,10 @@ TMouse& Mouse() {
 
 namespace {
 
-bool DesignMode() { return gHost.designMode && gHost.designMode(); }
+bool DesignMode() { return gRuntime.host.designMode && gRuntime.host.designMode(); }
 
 void Snippet(const std::string& code) {
-  if (gHost.runSnippet) gHost.runSnippet(code);
+  if (gRuntime.host.runSnippet) gRuntime.host.runSnippet(code);
 }
 
 std::string Arguments(int x, int y, bool left, bool right) {

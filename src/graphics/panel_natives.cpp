@@ -30,7 +30,7 @@ std::string PanelFilePath(const std::string& given, bool create) {
   std::string name;
   if (!DiskName(given.empty() ? "untitled" : given, &name)) return {};
   std::erase_if(name, [](char c) { return c == '\\' || c == ':' || c == '/'; });
-  if (gBaseDir.empty()) return {};
+  if (gRuntime.tree.baseDir.empty()) return {};
   if (create) {
     std::error_code ec;
     std::filesystem::create_directories(FilesFolder(), ec);

@@ -20,7 +20,7 @@ void TPatternResource::InitStep(TInitContext& context) {
   std::string file = src;
   if (!FileExists(file)) {
     ErrorReport(src + Msg(": No such bmp/png file."), {}, true);
-    file = LookupPath(ResolvePath("Kernel/images/404.bmp", gHomeDir));
+    file = LookupPath(ResolvePath("Kernel/images/404.bmp", gRuntime.tree.homeDir));
   }
   try {
     Patterns().Append(PatternCache().MakeSet(LookupPath(file)));
@@ -28,13 +28,13 @@ void TPatternResource::InitStep(TInitContext& context) {
     // A damaged sheet is reported and stands in as the 404 picture, so the
     // page still runs and its later pattern numbers stay where they belong.
     ErrorReport(e.what(), {}, true);
-    Patterns().Append(PatternCache().MakeSet(LookupPath(ResolvePath("Kernel/images/404.bmp", gHomeDir))));
+    Patterns().Append(PatternCache().MakeSet(LookupPath(ResolvePath("Kernel/images/404.bmp", gRuntime.tree.homeDir))));
   }
   ++context.done;
 }
 
 void TPatternResource::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
-  std::string page = gCurrentPagePath.empty() ? gBaseDir : ParentDir(gCurrentPagePath);
+  std::string page = gRuntime.tree.currentPagePath.empty() ? gRuntime.tree.baseDir : ParentDir(gRuntime.tree.currentPagePath);
   lines.push_back(indent + "<cpattern name=\"" + EscapeAttr(name) + "\" src=\"" + EscapeAttr(MakeRelative(src, page)) +
                   "\"/>");
 }
@@ -47,7 +47,7 @@ void RegisterPatternKind() {
 
 void NoteKernelPatterns() {
   Patterns().Truncate(0);
-  if (TResource* kernel = gRootResource ? gRootResource->Resolve("patterns") : nullptr) kernel->Initialize();
+  if (TResource* kernel = gRuntime.tree.root ? gRuntime.tree.root->Resolve("patterns") : nullptr) kernel->Initialize();
   gKernelPatternCount = Patterns().Total();
 }
 

@@ -4,8 +4,8 @@
 
 #include "host/file_lookup.h"
 #include "image_file.h"
-#include "runtime/host_services.h"
 #include "runtime/report.h"
+#include "runtime/runtime_state.h"
 
 namespace mevok {
 
@@ -54,7 +54,7 @@ TPatternSet* TPatternCache::MakeSet(const std::string& path) {
   std::vector<TPatElem> cut = CutPatterns(
       *sheet, [](const std::string& line) { ConsolePrint(line); },
       [] {
-        if (gHost.soundRefresh) gHost.soundRefresh();
+        if (gRuntime.host.soundRefresh) gRuntime.host.soundRefresh();
       });
   auto set = std::make_unique<TPatternSet>(std::move(sheet), std::move(cut), age);
   TPatternSet* made = set.get();

@@ -39,25 +39,44 @@ void SetFontFace(cairo_t* cr, const TFontStyle& style) {
   cairo_set_font_face(cr, FaceFor(style));
 }
 #else
-// Where the packaged IPA Gothic lies: the plain default face is read from
-// there with FreeType, so that the commonest text needs no fontconfig (whose
-// configuration takes longer to read than the rest of a game's start).
+// Where the packaged IPA Gothic lies: the default face, plain or bold, is
+// read from there with FreeType, so that the commonest text needs no
+// fontconfig (whose configuration takes longer to read than the rest of a
+// game's start). Bold is synthesized from it, as fontconfig does for a family
+// with one file.
 constexpr const char* kFallbackFiles[] = {"/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
                                           "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"};
 
-// The default face from its file, opened once (drawn with the slight hinting
-// fontconfig gives it, SetFont); nullptr when no file opens.
-cairo_font_face_t* FallbackFaceFromFile() {
-  static cairo_font_face_t* const face = [] () -> cairo_font_face_t* {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return nullptr;
-    for (const char* file : kFallbackFiles) {
-      FT_Face ft = nullptr;
-      if (FT_New_Face(library, file, 0, &ft) == 0) return cairo_ft_font_face_create_for_ft_face(ft, 0);
-    }
-    return nullptr;
+// The default face, plain or bold, from its file, opened once (drawn with the
+// slight hinting fontconfig gives it, SetFontFace); nullptr when no file opens.
+// Each has a FreeType face of its own: cairo hands out one font face per
+// FreeType face, and a bold set on it would make the plain one bold too.
+// The two faces once opened, plain and bold (a cache of the run).
+cairo_font_face_t*& FileFace(bool bold) {
+  static cairo_font_face_t* faces[2] = {};
+  return faces[bold ? 1 : 0];
+}
+
+cairo_font_face_t* FallbackFaceFromFile(bool bold) {
+  static FT_Library const library = []() -> FT_Library {
+    FT_Library l = nullptr;
+    return FT_Init_FreeType(&l) == 0 ? l : nullptr;
   }();
+  static bool missing = false;
+  cairo_font_face_t*& face = FileFace(bold);
+  if (face || missing || !library) return face;
+  FT_Face ft = nullptr;
+  for (const char* name : kFallbackFiles)
+    if (FT_New_Face(library, name, 0, &ft) == 0) break;
+  missing = !ft;
+  if (missing) return nullptr;
+  face = cairo_ft_font_face_create_for_ft_face(ft, 0);
+  if (bold) cairo_ft_font_face_set_synthesize(face, CAIRO_FT_SYNTHESIZE_BOLD);
   return face;
+}
+
+bool FromFile(const cairo_font_face_t* face) {
+  return face && (face == FileFace(false) || face == FileFace(true));
 }
 
 // One cairo face per style, matched once and kept for the run.
@@ -65,8 +84,10 @@ cairo_font_face_t* FaceFor(const TFontStyle& style) {
   static std::map<std::tuple<std::string, bool, bool>, cairo_font_face_t*> faces;
   auto key = std::make_tuple(style.face, style.bold, style.italic);
   if (auto it = faces.find(key); it != faces.end()) return it->second;
-  if (style.face.empty() && !style.bold && !style.italic) {
-    if (cairo_font_face_t* fromFile = FallbackFaceFromFile()) return faces[key] = fromFile;
+  // Italic is left to fontconfig: its slant comes out a little apart from
+  // cairo's.
+  if (style.face.empty() && !style.italic) {
+    if (cairo_font_face_t* fromFile = FallbackFaceFromFile(style.bold)) return faces[key] = fromFile;
   }
   FcPattern* pattern = FcPatternCreate();
   std::string family = ScriptTextToUtf8(style.face);
@@ -93,7 +114,7 @@ cairo_font_face_t* FaceFor(const TFontStyle& style) {
 
 void SetFontFace(cairo_t* cr, const TFontStyle& style) {
   cairo_font_face_t* face = FaceFor(style);
-  if (face == FallbackFaceFromFile()) {
+  if (FromFile(face)) {
     static cairo_font_options_t* const slight = [] {
       cairo_font_options_t* o = cairo_font_options_create();
       cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
@@ -107,10 +128,7 @@ void SetFontFace(cairo_t* cr, const TFontStyle& style) {
 
 double PixelsOf(int points) { return points * 96.0 / 72.0; }
 
-void SetFont(cairo_t* cr, const TFontStyle& style, int points) {
-  SetFontFace(cr, style);
-  cairo_set_font_size(cr, PixelsOf(points));
-}
+void SetFont(cairo_t* cr, const TFontStyle& style, int points) { UseFace(cr, style, PixelsOf(points)); }
 
 cairo_t* ScratchContext() {
   static cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -118,6 +136,11 @@ cairo_t* ScratchContext() {
 }
 
 }  // namespace
+
+void UseFace(cairo_t* cr, const TFontStyle& style, double pixels) {
+  SetFontFace(cr, style);
+  cairo_set_font_size(cr, pixels);
+}
 
 TTextSize MeasureText(const std::string& sjis, const TFontStyle& style, int points) {
   cairo_t* cr = ScratchContext();

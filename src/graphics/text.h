@@ -1,7 +1,7 @@
-// Text drawing and measuring with cairo. The plain default face (IPA Gothic)
-// is opened from its file with FreeType; other faces are matched through
-// fontconfig and fall back to IPA Gothic. Texts are Shift-JIS and converted
-// once per draw.
+// Text drawing and measuring with cairo. The default face (IPA Gothic), plain
+// or bold, is opened from its file with FreeType; other faces and styles are
+// matched through fontconfig and fall back to IPA Gothic. Texts are Shift-JIS
+// and converted once per draw.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,6 +22,9 @@ struct TTextSize {
 
 // Sizes are in points at 96 pixels per inch, as the original screen had.
 TTextSize MeasureText(const std::string& sjis, const TFontStyle& style, int points);
+// Makes `cr` draw in the face of `style` at `pixels` pixels, as the player's
+// own texts (the window's status bar) do.
+void UseFace(cairo_t* cr, const TFontStyle& style, double pixels);
 // Writes the text with its top-left corner at (x, y), background untouched.
 void DrawText(TSurface& dst, int x, int y, const std::string& sjis, const TFontStyle& style, uint32_t pixel,
               int points);

@@ -139,9 +139,9 @@ void LoadCookies() {
   TCookieStore& store = Cookies();
   store.Clear();
   store.path.clear();
-  if (gHomeDir.empty()) return;
+  if (gRuntime.tree.homeDir.empty()) return;
   // An installed player's settings are the user's own.
-  store.path = WritableFolder(gHomeDir) ? LookupPath(ResolvePath("Kernel/Cookies.ini", gHomeDir))
+  store.path = WritableFolder(gRuntime.tree.homeDir) ? LookupPath(ResolvePath("Kernel/Cookies.ini", gRuntime.tree.homeDir))
                                         : UserConfigFolder() + "/Cookies.ini";
   store.LoadFile(store.path);
 }

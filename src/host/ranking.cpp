@@ -1,6 +1,6 @@
 #include "host/ranking.h"
-#include "runtime/host_services.h"
 #include "runtime/natives.h"
+#include "runtime/runtime_state.h"
 
 #include <chrono>
 #include <cstdio>
@@ -38,8 +38,8 @@ void PercentByte(std::string& out, unsigned char c) {
 }  // namespace
 
 uint32_t RankingKey() {
-  uint32_t fileHash = gHost.projectFileHash ? gHost.projectFileHash() : 0;
-  uint32_t bootHash = gHost.bootHashSum ? gHost.bootHashSum() : 0;
+  uint32_t fileHash = gRuntime.host.projectFileHash ? gRuntime.host.projectFileHash() : 0;
+  uint32_t bootHash = gRuntime.host.bootHashSum ? gRuntime.host.bootHashSum() : 0;
   return fileHash ^ bootHash ^ kRankingKeyConstant;
 }
 

@@ -38,7 +38,7 @@ namespace {
 
 void SetHandle(TValue* result, TBufferedStream* stream) { MoveInto(*result, TValue::Native(stream)); }
 
-void Print(const std::string& text) { ConsolePrint(text, gInterpreter.currentProcess ? Trace(gInterpreter.currentProcess) : TTrace{}); }
+void Print(const std::string& text) { ConsolePrint(text, gRuntime.interpreter.currentProcess ? Trace(gRuntime.interpreter.currentProcess) : TTrace{}); }
 
 // The stream's handle, or the integer 0 when it could not be opened.
 void SetHandleOrZero(TValue* result, TBufferedStream* stream) {
@@ -90,7 +90,7 @@ void ReportWriteFailure(TBufferedOutputStream& out) {
   std::string name = writer->ShownName();
   bool first = shown.insert(name).second;
   ErrorReport(name + Msg(" could not be written: ") + std::strerror(writer->Error()),
-              gInterpreter.currentProcess ? Trace(gInterpreter.currentProcess) : TTrace{}, first);
+              gRuntime.interpreter.currentProcess ? Trace(gRuntime.interpreter.currentProcess) : TTrace{}, first);
 }
 
 // After a write: the allowance stops the script, a failed write is reported.
@@ -251,11 +251,11 @@ void NativeWriteLn(TValue* result, int32_t argc, int32_t) {
 // failed evaluation cannot hand over the previous file.
 std::string ResourceFileOf(const char* holder) {
   if (TValue* out = GlobalCell("$_tmp_valueOf")) Assign(*out, TValue::Null());
-  if (gHost.runSnippet) gHost.runSnippet(std::string("extends Object; $_tmp_valueOf=") + holder + ".getURL();");
+  if (gRuntime.host.runSnippet) gRuntime.host.runSnippet(std::string("extends Object; $_tmp_valueOf=") + holder + ".getURL();");
   TValue* out = GlobalCell("$_tmp_valueOf");
   std::string url = out && StringOf(*out) ? TextOf(*out) : std::string();
   if (url.empty()) throw ERuntimeError(std::string(holder) + ".getURL()" + Msg(" does not exist."));
-  return ResolvePath(url, gBaseDir);
+  return ResolvePath(url, gRuntime.tree.baseDir);
 }
 
 // The real path of a resource file, confined to the page's folder, and the
@@ -267,10 +267,10 @@ struct TResourceFile {
 };
 
 TResourceFile OpenResourceFile(const std::string& path) {
-  TResourceFile file{ConfinedPath(path, gBaseDir), nullptr};
+  TResourceFile file{ConfinedPath(path, gRuntime.tree.baseDir), nullptr};
   if (file.real.empty() && FileExists(path)) throw ERuntimeError(path + Msg(" is outside the page folder."));
   if (file.real.empty() || !FileExists(file.real)) throw ERuntimeError(path + Msg(" does not exist."));
-  TPlaceBeneath place = ConfinedPlace(file.real, gBaseDir, false);
+  TPlaceBeneath place = ConfinedPlace(file.real, gRuntime.tree.baseDir, false);
   if (place.folder) file.reader = TFileReader::Open(place.folder, place.name);
   if (!file.reader) throw ERuntimeError(path + Msg(" cannot be read."));
   return file;
@@ -320,7 +320,7 @@ void NativeResourceWriterInit(TValue* result, int32_t, int32_t) {
     return;
   }
   file.reader.reset();
-  TPlaceBeneath place = ConfinedPlace(file.real, gBaseDir, false);
+  TPlaceBeneath place = ConfinedPlace(file.real, gRuntime.tree.baseDir, false);
   std::unique_ptr<TFileWriter> writer = place.folder ? TFileWriter::Create(std::move(place.folder), place.name) : nullptr;
   if (!writer) throw ERuntimeError(path + Msg(" cannot be written."));
   writer->SetShownName(path);

@@ -78,11 +78,11 @@ std::string CleanName(std::string_view name) {
 }  // namespace
 
 std::string FilesFolder() {
-  if (gBaseDir.empty()) return {};
-  if (WritableFolder(gBaseDir)) return LookupPath(ResolvePath("files", gBaseDir));
+  if (gRuntime.tree.baseDir.empty()) return {};
+  if (WritableFolder(gRuntime.tree.baseDir)) return LookupPath(ResolvePath("files", gRuntime.tree.baseDir));
   // A project the user cannot write to (an installed sample): its files go
   // to the user's data folder, one folder per project.
-  std::string base = gBaseDir;
+  std::string base = gRuntime.tree.baseDir;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   return UserDataFolder() + "/" + base.substr(base.find_last_of('/') + 1);
 }
@@ -90,7 +90,7 @@ std::string FilesFolder() {
 std::string ConfinedPath(std::string_view path, std::string_view folder) {
   if (folder.empty() || path.empty()) return {};
   std::string textFolder = Normal(LookupPath(folder));
-  std::string textPath = Normal(LookupPath(IsAbsolutePath(path) ? std::string(path) : ResolvePath(path, gBaseDir)));
+  std::string textPath = Normal(LookupPath(IsAbsolutePath(path) ? std::string(path) : ResolvePath(path, gRuntime.tree.baseDir)));
   if (textPath == textFolder || !Within(textPath, textFolder)) return {};
 
   std::error_code ec;
@@ -146,7 +146,7 @@ std::string ScriptFilePath(std::string_view name, bool diskName) {
     rel += "/" + piece;
     ++pieces;
   }
-  if (pieces == 0 || gBaseDir.empty()) return {};
+  if (pieces == 0 || gRuntime.tree.baseDir.empty()) return {};
   return ConfinedPath(rel, FilesFolder());
 }
 
@@ -161,7 +161,7 @@ std::string FindTempDir(const std::string& home);
 namespace {
 // The Temp folder last found, and the program folder it was found for.
 std::string gTempMadeFor, gTempMade;
-std::string HomeOrCurrent() { return gHomeDir.empty() ? std::string(".") : gHomeDir; }
+std::string HomeOrCurrent() { return gRuntime.tree.homeDir.empty() ? std::string(".") : gRuntime.tree.homeDir; }
 }  // namespace
 
 std::string TempDir() {
@@ -224,7 +224,7 @@ std::string UniqueTempBaseName(std::string_view path, std::string_view prefix, s
 }
 
 std::string TempFileName(std::string_view path, std::string_view prefix) {
-  return ResolvePath(TempBaseName(path, prefix, gHomeDir), TempDir());
+  return ResolvePath(TempBaseName(path, prefix, gRuntime.tree.homeDir), TempDir());
 }
 
 }  // namespace mevok

@@ -1,10 +1,12 @@
 // The MIDI player: a program of its own, started by the Mevok player and
 // steered through a signal file of two lines, a command letter and its
 // argument: "P" plays a MIDI file once, "R" repeatedly, "S" stops, "X" quits.
-// It also quits when the player that started it is gone. With "trace" it says
-// on standard output when it is ready and what each command did, for tests.
+// It also quits when the player that started it is gone. With "pending" it
+// carries out the command already in the signal file (the player starts it
+// with the first file to play). With "trace" it says on standard output when
+// it is ready and what each command did, for tests.
 //
-// usage: midiPlayer2 SIGNAL-FILE PLAYER-PID [silent] [trace]
+// usage: midiPlayer2 SIGNAL-FILE PLAYER-PID [pending] [silent] [trace]
 //        midiPlayer2 --render FILE.mid OUT.wav   (as it would play, as fast as it can, to a file)
 #include <fluidsynth.h>
 #include <signal.h>
@@ -72,9 +74,8 @@ bool Alive(pid_t pid) {
   return !Zombie(pid);
 }
 
-// FluidSynth, opened when the first file is to play: this program starts with
-// every game, and most games never play MIDI (FluidSynth brings some sixty
-// libraries and an audio connection).
+// FluidSynth, opened when the first file is to play (FluidSynth brings some
+// sixty libraries and an audio connection; a --render needs no device).
 #define MEVOK_FLUID_FUNCTIONS(X)                                                                           \
   X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setint) X(new_fluid_synth)              \
   X(delete_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_system_reset) X(new_fluid_audio_driver)       \
@@ -230,14 +231,15 @@ class TMidiSynth {
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--render") return Render(argv[2], argv[3]);
   if (argc < 3) {
-    std::fputs("usage: midiPlayer2 SIGNAL-FILE PLAYER-PID [silent] [trace]\n       midiPlayer2 --render FILE.mid OUT.wav\n",
+    std::fputs("usage: midiPlayer2 SIGNAL-FILE PLAYER-PID [pending] [silent] [trace]\n       midiPlayer2 --render FILE.mid OUT.wav\n",
                stderr);
     return 1;
   }
   std::string signalFile = argv[1];
   pid_t player = static_cast<pid_t>(std::atol(argv[2]));
-  bool silent = false, trace = false;
+  bool pending = false, silent = false, trace = false;
   for (int i = 3; i < argc; ++i) {
+    pending = pending || std::string(argv[i]) == "pending";
     silent = silent || std::string(argv[i]) == "silent";
     trace = trace || std::string(argv[i]) == "trace";
   }
@@ -252,11 +254,12 @@ int main(int argc, char** argv) {
   wake.sa_handler = [](int) {};
   sigaction(SIGUSR1, &wake, nullptr);
   std::unique_ptr<TMidiSynth> synth;  // made for the first file to play
-  // A command left from an earlier run is not carried out.
-  long long seen = Stamp(signalFile);
+  // A command left from an earlier run is not carried out; one the player
+  // wrote before starting this program is, at once.
+  long long seen = pending ? 0 : Stamp(signalFile);
   report("ready");
-  while (Alive(player)) {
-    usleep(100 * 1000);
+  for (bool first = true; Alive(player); first = false) {
+    if (!first) usleep(100 * 1000);
     long long stamp = Stamp(signalFile);
     if (stamp == seen) continue;
     seen = stamp;

@@ -107,7 +107,7 @@ void TCustomResource::WriteTo(std::vector<std::string>& lines, const std::string
   TClassRecord* cls = o->Class();
   TMarkupElement element(cls->name);
   element.SetAttr("name", name);
-  element.SetAttr("src", src.empty() ? src : MakeRelative(src, gBaseDir));
+  element.SetAttr("src", src.empty() ? src : MakeRelative(src, gRuntime.tree.baseDir));
   int fields = std::min(cls->fieldNames.Count(), cls->InstanceFieldCount());
   for (int i = 0; i < fields; ++i) {
     TScriptObject* s = StringOf(o->Field(i));

@@ -54,9 +54,9 @@ std::vector<std::string>::const_iterator FindEntry(const std::vector<std::string
 // The storage of a $ global that exists already. Unlike GlobalCell it never
 // creates one: a generator going away must not add globals to the tree.
 TValue* ExistingGlobalCell(const std::string& name) {
-  if (name.empty() || name[0] != '$' || !gRootResource) return nullptr;
-  TResource* r = gRootResource->FindChild(name);
-  if (!r && gUserGlobals) r = gUserGlobals->FindChild(name);
+  if (name.empty() || name[0] != '$' || !gRuntime.tree.root) return nullptr;
+  TResource* r = gRuntime.tree.root->FindChild(name);
+  if (!r && gRuntime.tree.userGlobals) r = gRuntime.tree.userGlobals->FindChild(name);
   return r ? r->GetValueCell() : nullptr;
 }
 
@@ -163,7 +163,7 @@ void TGenerator::WriteTo(std::vector<std::string>& lines, const std::string&, in
   // The object may first store its current state into the generator.
   if (!name.empty()) EvalReport("if (" + name + ") " + name + ".onSaveToGen();");
   std::string line = "<generator className=\"" + EscapeAttr(className) + "\" name=\"" + EscapeAttr(name) + "\"";
-  if (!src.empty()) line += " src=\"" + EscapeAttr(MakeRelative(src, gBaseDir)) + "\"";
+  if (!src.empty()) line += " src=\"" + EscapeAttr(MakeRelative(src, gRuntime.tree.baseDir)) + "\"";
   for (const std::string& e : insts)
     line += " " + std::string(kInstPrefix) + EntryName(e) + "=\"" + EscapeAttr(EntryValue(e)) + "\"";
   for (const std::string& e : consts)

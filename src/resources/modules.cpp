@@ -50,7 +50,7 @@ void* OpenLibrary(const std::string& src) {
 // Entry point 1. Called from module code, which may be C: nothing unwinds out.
 void ModuleBindNative(const char* className, const char* nativeName, TModuleNative entry) {
   // A "$" name would create a global on the way.
-  if (!className || !nativeName || !entry || !gRootResource || className[0] == '$') return;
+  if (!className || !nativeName || !entry || !gRuntime.tree.root || className[0] == '$') return;
   try {
     const TNativeBinding binding{nativeName, entry};
     BindNativeTable({className, {&binding, 1}});
@@ -77,8 +77,8 @@ void TModuleInitializer::Visit(TResource* resource) {
 }
 
 std::string ModulesFolder() {
-  if (gHomeDir.empty()) return {};
-  return LookupPath(ResolvePath("kernel/modules", gHomeDir));
+  if (gRuntime.tree.homeDir.empty()) return {};
+  return LookupPath(ResolvePath("kernel/modules", gRuntime.tree.homeDir));
 }
 
 const TModuleInterface& ModuleInterface() {
@@ -97,7 +97,7 @@ void RegisterModuleKind() {
 
 void LoadModules() {
   std::string folder = ModulesFolder();
-  if (!gRootResource || folder.empty() || !DirExists(folder)) return;
+  if (!gRuntime.tree.root || folder.empty() || !DirExists(folder)) return;
   std::vector<std::string> names = TDirectory(folder + "/*").dirs;
   std::sort(names.begin(), names.end());
   for (const std::string& x : names) {
@@ -109,14 +109,14 @@ void LoadModules() {
       continue;
     }
     try {
-      NewResourceAt(Tags(), *gRootResource, folder, file, "modules." + x, TNewResourceKind::Link);
+      NewResourceAt(Tags(), *gRuntime.tree.root, folder, file, "modules." + x, TNewResourceKind::Link);
     } catch (const EInOutError&) {
       // Reading the file has shown its message.
     } catch (const std::exception& e) {
       ShowMarkupMessage(e.what());
     }
   }
-  TResource* modules = gRootResource->Resolve("modules");
+  TResource* modules = gRuntime.tree.root->Resolve("modules");
   if (!modules) return;
   modules->Initialize();
   TModuleInitializer starter;

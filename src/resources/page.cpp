@@ -6,19 +6,19 @@
 #include "host/file_lookup.h"
 #include "host/paths.h"
 #include "markup/markup_message.h"
+#include "markup/tree_ops.h"
 #include "project.h"
 #include "resource_kinds.h"
+#include "resources_state.h"
+#include "runtime/class_record.h"
 #include "runtime/collector.h"
-#include "runtime/host_services.h"
 #include "runtime/interpreter.h"
 #include "runtime/msg.h"
 #include "runtime/object.h"
 #include "runtime/process.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
-#include "runtime/class_record.h"
-#include "markup/tree_ops.h"
-#include "resources_state.h"
+#include "runtime/runtime_state.h"
 
 namespace mevok {
 
@@ -26,7 +26,7 @@ TResourcesState gResources;
 
 namespace {
 
-TResourceList* RootList() { return gRootResource ? gRootResource->AsList() : nullptr; }
+TResourceList* RootList() { return gRuntime.tree.root ? gRuntime.tree.root->AsList() : nullptr; }
 
 template <class F, class... A>
 void Call(const F& hook, A... args) {
@@ -48,42 +48,42 @@ bool StartBoot(const char* method) {
   ++o->refCount;
   gResources.page.bootObject = o;
   std::string name = method;
-  gCollector.rootProcess = CreateProcess(o, {}, &name);
+  gRuntime.collector.rootProcess = CreateProcess(o, {}, &name);
   return true;
 }
 
 }  // namespace
 
 void StopPage() {
-  Call(gHost.clearSprites);
+  Call(gRuntime.host.clearSprites);
   // The collector marks from the root process, so it runs while that is still
   // there: it takes back the cycles the previous page left (a Char and its
   // process refer to each other), which reference counting never frees.
   Collect();
-  if (gCollector.rootProcess) DestroyProcess(gCollector.rootProcess);
-  gCollector.rootProcess = nullptr;
+  if (gRuntime.collector.rootProcess) DestroyProcess(gRuntime.collector.rootProcess);
+  gRuntime.collector.rootProcess = nullptr;
   DropBootObject();
 }
 
 void ForgetValues() {
   StopPage();
-  ClearValuesAndObjects(gRootResource);
+  ClearValuesAndObjects(gRuntime.tree.root);
 }
 
 int LoadPage(const std::string& given) {
-  Call(gHost.loadingIndicator, true);
-  std::string path = LookupPath(ResolvePath(given, gBaseDir.empty() ? std::string(".") : gBaseDir));
+  Call(gRuntime.host.loadingIndicator, true);
+  std::string path = LookupPath(ResolvePath(given, gRuntime.tree.baseDir.empty() ? std::string(".") : gRuntime.tree.baseDir));
   if (!FileExists(path)) {
     ShowMarkupMessage(path + Msg(" does not exist."));
-    Call(gHost.noPageState, true);
+    Call(gRuntime.host.noPageState, true);
     return 0;
   }
-  Call(gHost.storeAutoLoadPage, path);
+  Call(gRuntime.host.storeAutoLoadPage, path);
   // A warning the previous page showed is shown again on this one.
-  gInterpreter.lastWarning.clear();
-  gCurrentPagePath = path;
-  gBaseDir = ParentDir(path);
-  if (chdir(gBaseDir.c_str()) != 0) {
+  gRuntime.interpreter.lastWarning.clear();
+  gRuntime.tree.currentPagePath = path;
+  gRuntime.tree.baseDir = ParentDir(path);
+  if (chdir(gRuntime.tree.baseDir.c_str()) != 0) {
     // The working folder only matters for relative paths the host resolves itself.
   }
   NoteRecentPage(path);
@@ -95,12 +95,12 @@ int LoadPage(const std::string& given) {
     StopPage();
   pm.FindCurrentPage();
 
-  gAliasRegistration = false;
+  gRuntime.aliasRegistration = false;
   if (TResourceList* root = RootList()) {
     if (TResource* old = root->FindChild("usr")) root->Remove(old);
     std::unique_ptr<TResource> usr;
     try {
-      usr = LoadResourceFile(path, gBaseDir);
+      usr = LoadResourceFile(path, gRuntime.tree.baseDir);
     } catch (const std::exception& e) {
       ShowMarkupMessage(e.what());
     }
@@ -110,26 +110,26 @@ int LoadPage(const std::string& given) {
       root->Add(usr.release());
     }
   }
-  gAliasRegistration = true;
+  gRuntime.aliasRegistration = true;
 
-  if (auto* classes = dynamic_cast<TResourceList*>(gRootResource->Resolve("usr.classes")))
+  if (auto* classes = dynamic_cast<TResourceList*>(gRuntime.tree.root->Resolve("usr.classes")))
     if (TResourceList* project = pm.ClassList()) MergeMissing(project, classes);
-  if (auto* sounds = dynamic_cast<TResourceList*>(gRootResource->Resolve("usr.sounds")))
+  if (auto* sounds = dynamic_cast<TResourceList*>(gRuntime.tree.root->Resolve("usr.sounds")))
     if (TResourceList* project = pm.SoundList(); project && MergeMissing(project, sounds))
       SetGlobal("$_soundAdded", TValue::Int(1));
   gResources.page.compiledOk = false;
   // A compile failure ends the load here: until the classes compile there is no page to show.
-  Call(gHost.noPageState, true);
+  Call(gRuntime.host.noPageState, true);
   if (TResourceList* project = pm.ClassList()) gResources.page.compiledOk = project->Initialize();
 
   // The pattern list goes back to the kernel's (the screen's part), then the
   // page's patterns folder is initialized: its pattern sheets and the custom
   // resources placed there.
-  if (gHost.loadPatterns) gHost.loadPatterns();
+  if (gRuntime.host.loadPatterns) gRuntime.host.loadPatterns();
   int result = 0;
-  if (TResource* patterns = gRootResource->Resolve("usr.patterns")) result = patterns->Initialize() ? 1 : 0;
+  if (TResource* patterns = gRuntime.tree.root->Resolve("usr.patterns")) result = patterns->Initialize() ? 1 : 0;
 
-  if (auto* usr = dynamic_cast<TResourceList*>(gRootResource->Resolve("usr"))) {
+  if (auto* usr = dynamic_cast<TResourceList*>(gRuntime.tree.root->Resolve("usr"))) {
     auto* global = dynamic_cast<TResourceList*>(usr->FindChild("global"));
     if (!global) {
       global = new TResourceList("global", "");
@@ -138,7 +138,7 @@ int LoadPage(const std::string& given) {
     for (const char* name : {"$screenWidth", "$screenHeight"})
       if (!global->FindChild(name)) global->Add(new TGlobalValue(name, ""));
   }
-  if (gResources.page.compiledOk) Call(gHost.noPageState, false);
+  if (gResources.page.compiledOk) Call(gRuntime.host.noPageState, false);
   return result;
 }
 
@@ -151,11 +151,11 @@ void RunPage(const std::string& path) {
   } catch (const std::exception& e) {
     ErrorReport(e.what(), {}, false);
   }
-  Call(gHost.loadingIndicator, false);
+  Call(gRuntime.host.loadingIndicator, false);
 }
 
 void StartDesign() {
-  Call(gHost.loadingIndicator, false);
+  Call(gRuntime.host.loadingIndicator, false);
   StopPage();
   try {
     if (StartBoot("design")) gResources.page.designMode = true;
@@ -165,14 +165,14 @@ void StartDesign() {
 }
 
 void RunCurrentPage() {
-  if (!gRootResource) return;
-  if (TResource* usr = gRootResource->AsList() ? gRootResource->AsList()->FindChild("usr") : nullptr)
+  if (!gRuntime.tree.root) return;
+  if (TResource* usr = gRuntime.tree.root->AsList() ? gRuntime.tree.root->AsList()->FindChild("usr") : nullptr)
     RunPage(usr->src);
 }
 
 void NoteRecentPage(const std::string& path) {
   std::string folder = ParentDir(path);
-  if (SamePath(folder, ResolvePath("Usr", gHomeDir))) return;
+  if (SamePath(folder, ResolvePath("Usr", gRuntime.tree.homeDir))) return;
   std::vector<std::string> before = gResources.page.recentPages;
   for (auto it = gResources.page.recentPages.begin(); it != gResources.page.recentPages.end(); ++it)
     if (SamePath(ParentDir(*it), folder)) {
@@ -197,7 +197,7 @@ void LoadRecentPages(const std::function<std::string(const std::string&)>& cooki
   for (int n = 0; n <= 9; ++n) {
     std::string value = cookie("RecentPage" + std::to_string(n));
     if (value.empty()) continue;
-    std::string path = LookupPath(ResolvePath(value, gHomeDir));
+    std::string path = LookupPath(ResolvePath(value, gRuntime.tree.homeDir));
     if (FileExists(path)) gResources.page.recentPages.push_back(path);
   }
 }

@@ -34,7 +34,7 @@ void NativeOnGet(TValue* result, int32_t argc, int32_t) {
 }
 
 void NativeGetPageHashCode(TValue* result, int32_t, int32_t) {
-  uint32_t hash = PageHash(gCurrentPagePath);  // 0 for a missing page
+  uint32_t hash = PageHash(gRuntime.tree.currentPagePath);  // 0 for a missing page
   MoveInto(*result, TValue::Int(static_cast<int32_t>(hash)));
 }
 

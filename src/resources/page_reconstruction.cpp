@@ -61,7 +61,7 @@ void TReconstructionPass::SetUpObject(TGenerator* g) {
 }
 
 std::string ReconstructionFileName(const std::string& pagePath) {
-  return ResolvePath(UniqueTempBaseName(pagePath, "i127_", gHomeDir), TempDir()) + ".mevok";
+  return ResolvePath(UniqueTempBaseName(pagePath, "i127_", gRuntime.tree.homeDir), TempDir()) + ".mevok";
 }
 
 namespace {
@@ -71,7 +71,7 @@ const std::string kHashLine = "$_hashCode=getPageHashCode()-(";
 // The page hash as the signed value getPageHashCode gives; the literal
 // 2147483648 does not exist, so the lowest value is spelled as a sum.
 std::string CurrentPageHashLiteral() {
-  int32_t hash = static_cast<int32_t>(PageHash(gCurrentPagePath));
+  int32_t hash = static_cast<int32_t>(PageHash(gRuntime.tree.currentPagePath));
   return hash == INT32_MIN ? std::string("-2147483647-1") : std::to_string(hash);
 }
 
@@ -106,7 +106,7 @@ std::string WriteReconstructionFile(const std::string& file) {
   // $_hashCode is 0 at run time exactly while the page is unchanged since now.
   statements.Add(kHashLine + CurrentPageHashLiteral() + ");");
   statements.Add("if (!$_design_mode) { for (p in $procs) p.kill();} $chars.clear();");
-  if (TResource* usr = gRootResource ? gRootResource->Resolve("usr") : nullptr) {
+  if (TResource* usr = gRuntime.tree.root ? gRuntime.tree.root->Resolve("usr") : nullptr) {
     TReconstructionPass create(0, statements);
     usr->Accept(create);
     TReconstructionPass setUp(1, statements);
@@ -120,17 +120,17 @@ std::string WriteReconstructionFile(const std::string& file) {
 }  // namespace
 
 void ReconstructPage() {
-  std::string file = ReconstructionFileName(gCurrentPagePath);
+  std::string file = ReconstructionFileName(gRuntime.tree.currentPagePath);
   // Read once: the text checked is the text run. It is Shift-JIS, as written.
   std::string text = ReadScriptFile(file);
   if (!BuiltFromCurrentPage(text)) text = WriteReconstructionFile(file);
   // The class stays out of the short-name table, and it is compiled before it
   // gets its Src: a class file cached for a file that is rewritten within the
   // file-age resolution would otherwise be taken for the new text.
-  bool aliasing = gAliasRegistration;
-  gAliasRegistration = false;
+  bool aliasing = gRuntime.aliasRegistration;
+  gRuntime.aliasRegistration = false;
   auto cls = std::make_unique<TClassRecord>("eval", "");
-  gAliasRegistration = aliasing;
+  gRuntime.aliasRegistration = aliasing;
   bool ok = CompileClassText(cls.get(), text, false);
   cls->src = file;
   if (!ok || !cls->compiled) {

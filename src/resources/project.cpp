@@ -11,22 +11,22 @@
 #include "host/paths.h"
 #include "markup/markup_file.h"
 #include "markup/markup_message.h"
-#include "page.h"
-#include "runtime/host_services.h"
-#include "runtime/version.h"
 #include "markup/tree_ops.h"
+#include "page.h"
 #include "resource_kinds.h"
+#include "resources_state.h"
+#include "runtime/class_record.h"
 #include "runtime/convert.h"
 #include "runtime/markup_escape.h"
 #include "runtime/msg.h"
 #include "runtime/report.h"
 #include "runtime/resource.h"
-#include "runtime/class_record.h"
+#include "runtime/runtime_state.h"
 #include "runtime/sjis.h"
-#include "runtime/text_encoding.h"
 #include "runtime/string_body.h"
+#include "runtime/text_encoding.h"
 #include "runtime/valhelpers.h"
-#include "resources_state.h"
+#include "runtime/version.h"
 
 namespace mevok {
 
@@ -41,10 +41,10 @@ namespace {
 constexpr const char* kProjectFileName = "default.mevokprj";
 
 TResourceList* Folder(const char* dotted) {
-  return gRootResource ? dynamic_cast<TResourceList*>(gRootResource->Resolve(dotted)) : nullptr;
+  return gRuntime.tree.root ? dynamic_cast<TResourceList*>(gRuntime.tree.root->Resolve(dotted)) : nullptr;
 }
 
-TResourceList* RootList() { return gRootResource ? gRootResource->AsList() : nullptr; }
+TResourceList* RootList() { return gRuntime.tree.root ? gRuntime.tree.root->AsList() : nullptr; }
 
 long long TickCount() {
   using namespace std::chrono;
@@ -115,16 +115,16 @@ void TProjectManager::InstallProject(const std::string& path, const char* text) 
   }
   projectFile = path;
   // The project file's own texts are already in the encoding it names.
-  gScriptEncoding = ProjectTextEncoding(DeclaredTextEncoding(ReadWholeFile(path)));
-  std::string savedBase = gBaseDir;
-  gBaseDir = ParentDir(path);
+  gRuntime.scriptEncoding = ProjectTextEncoding(DeclaredTextEncoding(ReadWholeFile(path)));
+  std::string savedBase = gRuntime.tree.baseDir;
+  gRuntime.tree.baseDir = ParentDir(path);
   std::unique_ptr<TResource> project;
   try {
-    project = text ? ParseResourceText(text, gBaseDir) : LoadResourceFile(path, gBaseDir);
+    project = text ? ParseResourceText(text, gRuntime.tree.baseDir) : LoadResourceFile(path, gRuntime.tree.baseDir);
   } catch (const std::exception& e) {
     ShowMarkupMessage(e.what());
   }
-  gBaseDir = savedBase;
+  gRuntime.tree.baseDir = savedBase;
   if (project && RootList()) {
     project->name = "project";
     project->src = path;
@@ -204,7 +204,7 @@ void TProjectManager::FindCurrentPage() {
   TResourceList* pages = PagesFolder();
   if (!pages) return;
   for (TResource* entry : pages->Children())
-    if (SamePath(entry->src, gCurrentPagePath)) currentPageName = entry->name;
+    if (SamePath(entry->src, gRuntime.tree.currentPagePath)) currentPageName = entry->name;
 }
 
 std::string TProjectManager::GetParam(const std::string& name) const {
@@ -246,7 +246,7 @@ TResourceList* TProjectManager::PagesFolder() const {
 }
 
 int32_t TProjectManager::EnumerateFiles() {
-  fileHash = gHost.enumerateFiles ? gHost.enumerateFiles() : 0;
+  fileHash = gRuntime.host.enumerateFiles ? gRuntime.host.enumerateFiles() : 0;
   return fileHash;
 }
 

@@ -36,9 +36,9 @@ void NativeGetSubRes(TValue* result, int32_t argc, int32_t) {
   EvalReport("$_2=new Array();$_2._setBody($_1);");
   SetGlobal("$_1", TValue::Null());
   TValue* made = GlobalCell("$_2");
-  bool taken = made && made->tag == vtObject && gCore.arrayListField >= 0 &&
-               made->obj()->Class()->InstanceFieldCount() > gCore.arrayListField &&
-               made->obj()->Field(gCore.arrayListField).SameBits(TValue::Native(list));
+  bool taken = made && made->tag == vtObject && gRuntime.core.arrayListField >= 0 &&
+               made->obj()->Class()->InstanceFieldCount() > gRuntime.core.arrayListField &&
+               made->obj()->Field(gRuntime.core.arrayListField).SameBits(TValue::Native(list));
   if (!taken) {
     // The snippet failed before the Array took the list over.
     delete list;

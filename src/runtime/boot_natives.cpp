@@ -51,11 +51,11 @@ TFunction* MethodOf(TClassRecord* c, int32_t nameId) {
 // The element list of an Array argument, or nullptr.
 TElementList* ArrayList(const TValue& v) {
   const TValue& a = Stored(v);
-  if (a.tag != vtObject || !gCore.array || gCore.arrayListField < 0) return nullptr;
+  if (a.tag != vtObject || !gRuntime.core.array || gRuntime.core.arrayListField < 0) return nullptr;
   TScriptObject* o = a.obj();
-  if (!o->Class()->IsSubclassOf(gCore.array) || gCore.arrayListField >= o->Class()->InstanceFieldCount())
+  if (!o->Class()->IsSubclassOf(gRuntime.core.array) || gRuntime.core.arrayListField >= o->Class()->InstanceFieldCount())
     return nullptr;
-  return HostAs<TElementList>(o->Field(gCore.arrayListField));
+  return HostAs<TElementList>(o->Field(gRuntime.core.arrayListField));
 }
 
 // Holds a counted reference for as long as a nested run might drop the last
@@ -80,14 +80,14 @@ TValue CallMethod(const TValue& v, int32_t nameId) {
   if (v.tag != vtObject) {
     if (v.tag != vtError) {
       const char* why = v.tag == vtUnset ? " is not initialized." : " is not Object.";
-      Warn(gInterpreter.currentProcess, TextOf(v) + Msg(why) + Msg(" Method") + name + Msg(" cannot be called."));
+      Warn(gRuntime.interpreter.currentProcess, TextOf(v) + Msg(why) + Msg(" Method") + name + Msg(" cannot be called."));
     }
     return TValue::Error(0);
   }
   TScriptObject* o = v.obj();
   TFunction* f = MethodOf(o->Class(), nameId);
   if (!f) {
-    Warn(gInterpreter.currentProcess, Msg("Method") + name + Msg(" is not defined."));
+    Warn(gRuntime.interpreter.currentProcess, Msg("Method") + name + Msg(" is not defined."));
     f = MethodOf(o->Class(), kNameErrorHook);
     if (!f) throw ERuntimeError(Msg("Method") + name + Msg(" is not defined."));
   }
@@ -177,7 +177,7 @@ int IsOne(const TValue& v) {
 class TDeadKind {
  public:
   TDeadKind()
-      : objectIsDead_(MethodOf(gCore.object, Names().isDead)),
+      : objectIsDead_(MethodOf(gRuntime.core.object, Names().isDead)),
         charIsDead_(MethodOf(ClassNamed("classes.game.Char"), Names().isDead)) {}
   // 0 alive, 1 dead, -1 the class has an isDead of its own.
   int Direct(const TValue& v) {
@@ -249,7 +249,7 @@ struct TDeadTest {
 // bump of the drop epoch, is not looked at again.
 template <class Drop>
 void DropFrom(TElementList* list, Drop& drop) {
-  const uint64_t epoch = gInterpreter.dropEpoch;
+  const uint64_t epoch = gRuntime.interpreter.dropEpoch;
   if (list->IsClean(Drop::kId, epoch)) return;
   int leaving = 0;
   bool direct = true;

@@ -1,6 +1,6 @@
 #include "class_record.h"
-#include "host_services.h"
 #include "native_table.h"
+#include "runtime_state.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,8 +17,6 @@
 
 namespace mevok {
 
-TCoreClasses gCore;
-bool gAliasRegistration = true;
 
 namespace {
 std::vector<std::pair<std::string, TClassRecord*>>& Aliases() {
@@ -58,7 +56,7 @@ TClassRecord::TClassRecord(std::string name, std::string src, std::string catego
     : TResource(std::move(name), std::move(src)), category(std::move(category)) {
   classValue = TValue::Native(this);
   AllClassRecords().push_back(this);
-  if (gAliasRegistration && !FindAlias(this->name)) {
+  if (gRuntime.aliasRegistration && !FindAlias(this->name)) {
     AddAlias(this->name, this);
     aliased = true;
   }
@@ -76,9 +74,9 @@ TClassRecord::~TClassRecord() {
     }
   Uncompile();
   if (aliased) RemoveAlias(this);
-  if (gCore.object == this) gCore.object = nullptr;
-  if (gCore.string == this) gCore.string = nullptr;
-  if (gCore.array == this) gCore.array = nullptr;
+  if (gRuntime.core.object == this) gRuntime.core.object = nullptr;
+  if (gRuntime.core.string == this) gRuntime.core.string = nullptr;
+  if (gRuntime.core.array == this) gRuntime.core.array = nullptr;
 }
 
 std::string TClassRecord::HandleText() const { return name + "@" + std::to_string(Handle()); }
@@ -137,7 +135,7 @@ TFunction* TClassRecord::DestructorOf() { return LastOfKind(TFunctionKind::Destr
 void TClassRecord::ForgetConstructors() {
   ctorKnown_ = dtorKnown_ = false;
   destructorShape = {};
-  ++gInterpreter.dropEpoch;  // the drop passes' tests may be other methods now
+  ++gRuntime.interpreter.dropEpoch;  // the drop passes' tests may be other methods now
 }
 
 int TClassRecord::FieldIndex(std::string_view name) {
@@ -252,7 +250,7 @@ TScriptObject* TClassRecord::TakeBlock() {
   }
   std::size_t bytes = sizeof(TScriptObject) + sizeof(TValue) * instanceFields_;
   auto* o = static_cast<TScriptObject*>(LowAlloc(bytes));
-  ++gStats.blocks;
+  ++gRuntime.stats.blocks;
   o->refCount = -1;
   o->poolIndex = static_cast<uint32_t>(pool.size());
   pool.push_back(o);
@@ -270,7 +268,7 @@ TScriptObject* TClassRecord::NewInstance() {
   o->markCount = 0;
   o->cls = ToRef(this);
   for (int i = 0; i < instanceFields_; ++i) o->Field(i) = TValue::Unset(fieldNames.IdAt(i));
-  ++gStats.liveObjects;
+  ++gRuntime.stats.liveObjects;
   ++instancesMade;
   return o;
 }
@@ -296,9 +294,9 @@ void TClassRecord::Uncompile() {
   DropMethods();
   std::size_t bytes = sizeof(TScriptObject) + sizeof(TValue) * instanceFields_;
   for (TScriptObject* o : pool) {
-    if (o->refCount >= 0) --gStats.liveObjects;
+    if (o->refCount >= 0) --gRuntime.stats.liveObjects;
     LowFree(o, bytes);
-    --gStats.blocks;
+    --gRuntime.stats.blocks;
   }
   pool.clear();
   reusable_.clear();
@@ -313,7 +311,7 @@ void TClassRecord::Uncompile() {
 void TClassRecord::InitStep(TInitContext& context) {
   if (!compiled) {
     Uncompile();
-    if (gHost.compileFromSource) gHost.compileFromSource(this);
+    if (gRuntime.host.compileFromSource) gRuntime.host.compileFromSource(this);
   }
   if (compileFailed)
     ++context.failed;
@@ -324,13 +322,13 @@ void TClassRecord::InitStep(TInitContext& context) {
 }
 
 void TClassRecord::WriteTo(std::vector<std::string>& lines, const std::string& indent, int) {
-  std::string src = gHost.relativeSource ? gHost.relativeSource(this->src) : this->src;
+  std::string src = gRuntime.host.relativeSource ? gRuntime.host.relativeSource(this->src) : this->src;
   lines.push_back(indent + "<class name=\"" + EscapeAttr(name) + "\" src=\"" + EscapeAttr(src) + "\" category=\"" + EscapeAttr(category) + "\"/>");
 }
 
 void TClassRecord::MarkValues() {
   TResource::MarkValues();
-  if (gCollector.checking)
+  if (gRuntime.collector.checking)
     for (std::size_t i = 0; i < pool.size(); ++i)
       if (pool[i]->refCount >= 0) MarkObject(pool[i]);
 }
@@ -342,7 +340,7 @@ void TClassRecord::SweepValues() {
 }
 
 TClassRecord* ClassNamed(std::string_view dottedName) {
-  return gRootResource ? dynamic_cast<TClassRecord*>(gRootResource->Resolve(dottedName)) : nullptr;
+  return gRuntime.tree.root ? dynamic_cast<TClassRecord*>(gRuntime.tree.root->Resolve(dottedName)) : nullptr;
 }
 
 void RegisterNative(TClassRecord* cls, std::string_view nativeName, TNativeEntry entry, TNativeUse use) {

@@ -13,6 +13,7 @@
 #include "function.h"
 #include "names.h"
 #include "resource.h"
+#include "runtime_state.h"
 
 namespace mevok {
 
@@ -38,7 +39,7 @@ class TClassRecord : public TResource {
   // Fields each instance of the current pool holds (fixed at the first instance).
   int32_t InstanceFieldCount() const { return instanceFields_; }
   // Bit (slot % 64) is set for the slots of _dead and _p: a script writing
-  // such a slot bumps gInterpreter.dropEpoch (other slots may share a bit).
+  // such a slot bumps gRuntime.interpreter.dropEpoch (other slots may share a bit).
   bool WatchedField(uint32_t slot) const { return watchedFieldBits_ >> (slot & 63) & 1; }
   // Pool positions below this hold no reusable block.
   uint32_t poolLowWater = 0;
@@ -128,20 +129,9 @@ void ForgetAliases();
 // Every class record that exists, in or outside the resource tree (the
 // class of a --script run, snippet classes).
 std::vector<TClassRecord*>& AllClassRecords();
-// Whether new class records enter the alias table (true); snippet and
-// reconstruction classes turn it off around their creation.
-extern bool gAliasRegistration;
+// Whether new class records enter it is gRuntime.aliasRegistration.
 
-// Classes the runtime itself needs, set at boot.
-struct TCoreClasses {
-  TClassRecord* object = nullptr;  // classes.lang.Object
-  TClassRecord* string = nullptr;  // classes.lang.String (field _body)
-  TClassRecord* array = nullptr;   // classes.lang.Array (field _x)
-  int32_t arrayListField = -1;
-  int32_t stringBodyField = -1;
-};
-// Set by boot once the kernel's tree is loaded; tests set their own.
-extern TCoreClasses gCore;
+// The classes the runtime itself needs are gRuntime.core (runtime_state.h).
 
 // The class record a dotted name resolves to from the root (aliases and short
 // names included); nullptr for anything else or before there is a root.

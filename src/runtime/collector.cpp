@@ -1,15 +1,14 @@
 #include "collector.h"
 
-#include "host_services.h"
+#include "class_record.h"
 #include "interpreter.h"
 #include "object.h"
 #include "process.h"
 #include "resource.h"
-#include "class_record.h"
+#include "runtime_state.h"
 
 namespace mevok {
 
-TCollectorState gCollector;
 
 void MarkValue(const TValue& v) {
   if (v.tag == vtObject) MarkObject(v.obj());
@@ -36,9 +35,9 @@ void MarkObject(TScriptObject* o) {
 }
 
 void SweepObject(TScriptObject* o) {
-  if (gCollector.checking) {
+  if (gRuntime.collector.checking) {
     if (o->refCount < o->markCount - 1) {
-      gCollector.checkLines.push_back(o->Class()->HandleText() + ":r=" + std::to_string(o->markCount - 1) +
+      gRuntime.collector.checkLines.push_back(o->Class()->HandleText() + ":r=" + std::to_string(o->markCount - 1) +
                             ",f=" + std::to_string(o->refCount) + "," + std::to_string(o->Handle()));
     }
   } else if (o->markCount == 0) {
@@ -92,20 +91,20 @@ void ClearValuesAndObjects(TResource* root) {
 }
 
 void RunPass(bool checking) {
-  gCollector.checking = checking;
-  if (gRootResource) gRootResource->MarkValues();
-  if (gCollector.rootProcess) MarkStack(gCollector.rootProcess);
-  if (!checking && gRootResource) {
+  gRuntime.collector.checking = checking;
+  if (gRuntime.tree.root) gRuntime.tree.root->MarkValues();
+  if (gRuntime.collector.rootProcess) MarkStack(gRuntime.collector.rootProcess);
+  if (!checking && gRuntime.tree.root) {
     TUnmarkedDetacher detacher;
-    gRootResource->Accept(detacher);
+    gRuntime.tree.root->Accept(detacher);
   }
-  if (gRootResource) gRootResource->SweepValues();
-  gCollector.checking = false;
+  if (gRuntime.tree.root) gRuntime.tree.root->SweepValues();
+  gRuntime.collector.checking = false;
 }
 
 void Collect() {
-  if (!gCollector.rootProcess) return;
-  gCollector.checkLines.clear();
+  if (!gRuntime.collector.rootProcess) return;
+  gRuntime.collector.checkLines.clear();
   RunPass(true);
   RunPass(false);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime_state.h"
 #include "value.h"
 
 namespace mevok {
@@ -15,20 +16,6 @@ namespace mevok {
 class TProcess;
 class TResource;
 
-// The collector's state: its root and its checking pass.
-struct TCollectorState {
-  // The process whose run is a frame of the page (the Boot object's), and the
-  // root the collector marks from; nullptr without a running page. Set by page
-  // loading and the player, cleared when the process is destroyed.
-  TProcess* rootProcess = nullptr;
-  // The checking pass, set and read only by the collector (the debugging
-  // window shows checkLines). A pass runs: sweeps compare counts instead of
-  // freeing.
-  bool checking = false;
-  // Lines of the checking pass: class HandleText ":r=" found ",f=" count "," handle.
-  std::vector<std::string> checkLines;
-};
-extern TCollectorState gCollector;
 
 void MarkValue(const TValue& v);
 void MarkObject(TScriptObject* o);

@@ -50,8 +50,8 @@ TValue TElementList::Take(int i) {
     std::memmove(items_ + i, items_ + i + 1, static_cast<std::size_t>(size_ - i - 1) * sizeof(TValue));
   }
   --size_;
-  --gStats.listElements;
-  --gStats.valueCells;
+  --gRuntime.stats.listElements;
+  --gRuntime.stats.valueCells;
   return v;
 }
 
@@ -62,8 +62,8 @@ void TElementList::Clear() {
   int count = size_;
   base_ = items_ = nullptr;
   size_ = capacity_ = 0;
-  gStats.listElements -= count;
-  gStats.valueCells -= count;
+  gRuntime.stats.listElements -= count;
+  gRuntime.stats.valueCells -= count;
   for (int i = 0; i < count; ++i) ReleaseQuietly(old[i]);
   std::free(oldBase);
 }

@@ -48,8 +48,8 @@ class TElementList : public THostObject {
     int kept = 0;
     for (int i = 0; i < size_; ++i)
       if (take(items_[i])) {
-        --gStats.listElements;
-        --gStats.valueCells;
+        --gRuntime.stats.listElements;
+        --gRuntime.stats.valueCells;
       } else {
         items_[kept++] = items_[i];
       }
@@ -58,7 +58,7 @@ class TElementList : public THostObject {
   void Clear();
 
   // A drop pass's note that no element needed dropping at a drop epoch
-  // (gInterpreter.dropEpoch); an element added or replaced forgets it.
+  // (gRuntime.interpreter.dropEpoch); an element added or replaced forgets it.
   enum class TDropTest : uint8_t { None, Halted, Dead };
   bool IsClean(TDropTest test, uint64_t epoch) const { return clean_.test == test && clean_.epoch == epoch; }
   void MarkClean(TDropTest test, uint64_t epoch) { clean_ = {epoch, test}; }
@@ -70,8 +70,8 @@ class TElementList : public THostObject {
   };
   TCleanMark clean_;
   static void CountNewCell() {
-    ++gStats.listElements;
-    ++gStats.valueCells;
+    ++gRuntime.stats.listElements;
+    ++gRuntime.stats.valueCells;
   }
   // Values are plain words, so the cells grow with realloc: a large list is
   // remapped rather than copied into fresh pages.

@@ -16,14 +16,14 @@ TCodeBlock::TCodeBlock(const void* code, int32_t length) : length_(length) {
   // One spare word past the end keeps a walker that reads an opcode at the end inside the block.
   code_ = static_cast<uint32_t*>(LowAlloc(static_cast<std::size_t>(length) + 4));
   if (length > 0) std::memcpy(code_, code, length);
-  ++gStats.codeBlocks;
-  ++gStats.blocks;
+  ++gRuntime.stats.codeBlocks;
+  ++gRuntime.stats.blocks;
 }
 
 TCodeBlock::~TCodeBlock() {
   LowFree(code_, static_cast<std::size_t>(length_) + 4);
-  --gStats.codeBlocks;
-  --gStats.blocks;
+  --gRuntime.stats.codeBlocks;
+  --gRuntime.stats.blocks;
 }
 
 void TCodeBlock::AddSymbol(int32_t op, int32_t offset, const std::string& text) {
@@ -55,10 +55,10 @@ std::string TCodeBlock::PositionOf(const uint8_t* address) const {
 }
 
 TFunction::TFunction(TClassRecord* owner, int32_t nameId, TFunctionKind kind) : owner(owner), nameId(nameId), kind(kind) {
-  ++gStats.functions;
+  ++gRuntime.stats.functions;
 }
 
-TFunction::~TFunction() { --gStats.functions; }
+TFunction::~TFunction() { --gRuntime.stats.functions; }
 
 const std::string& TFunction::GetName() const { return NameOf(nameId); }
 

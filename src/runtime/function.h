@@ -101,6 +101,13 @@ class TNormalFunction : public TFunction {
   TNormalFunction(TClassRecord* owner, int32_t nameId, TFunctionKind kind = TFunctionKind::Normal)
       : TFunction(owner, nameId, kind) {}
 
+ private:
+  // What a call reads to enter the function, beside the flags it tests.
+  const uint8_t* codeStart_ = nullptr;
+  int32_t localCount_ = 0;
+
+ public:
+
   std::vector<std::string> argNames;
   std::vector<std::string> localNames;
   // Set once a call has assigned to an argument its caller did not pass.
@@ -132,8 +139,6 @@ class TNormalFunction : public TFunction {
  private:
   void DetectForwarder();
   std::unique_ptr<TCodeBlock> code_;
-  int32_t localCount_ = 0;
-  const uint8_t* codeStart_ = nullptr;
 };
 
 class TConstructor : public TNormalFunction {

@@ -4,8 +4,6 @@
 
 namespace mevok {
 
-THostServices gHost;
-
 const char* FirstUnsetPlayerService(const THostServices& s) {
   const std::pair<const char*, bool> members[] = {
       {"messageLookup", bool(s.messageLookup)},         {"showMarkupMessage", bool(s.showMarkupMessage)},

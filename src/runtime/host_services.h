@@ -10,12 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "value.h"
-
 namespace mevok {
 
 class TClassRecord;
 class TResource;
+struct TValue;
 
 struct THostServices {
   // --- Messages (set by boot; tests capture them) --------------------------------
@@ -87,9 +86,8 @@ struct THostServices {
   std::function<uint32_t()> bootHashSum;
 };
 
-// The one record of the running program: filled by app/boot.cpp and
-// app/player.cpp (and by tests); read everywhere below.
-extern THostServices gHost;
+// The record itself is gRuntime.host (runtime_state.h): filled by app/boot.cpp
+// and app/player.cpp (and by tests); read everywhere below.
 
 // The members a running player sets (all but the debugger's two and the
 // clock of getTime, which have their plain behaviour there): the name of the

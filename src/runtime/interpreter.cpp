@@ -37,11 +37,10 @@ namespace mevok {
 
 TInterpreterState::TInterpreterState()
     : stepAllowance(kStepBudget), dummyCell(*static_cast<TValue*>(LowAlloc(sizeof(TValue)))) {}
-TInterpreterState gInterpreter;
 
 TValue* ResetDummy(const TValue& v) {
-  MoveInto(gInterpreter.dummyCell, v);
-  return &gInterpreter.dummyCell;
+  MoveInto(gRuntime.interpreter.dummyCell, v);
+  return &gRuntime.interpreter.dummyCell;
 }
 
 void EndSlice(TProcess* p) {
@@ -61,7 +60,7 @@ void Halt(TProcess* p) {
 
 void MarkHalted(TProcess* p) {
   p->halted = 1;
-  ++gInterpreter.dropEpoch;
+  ++gRuntime.interpreter.dropEpoch;
 }
 
 TTrace Trace(TProcess* p) {
@@ -87,8 +86,8 @@ TTrace Trace(TProcess* p) {
 }
 
 void Warn(TProcess* p, const std::string& text) {
-  if (text == gInterpreter.lastWarning) return;
-  gInterpreter.lastWarning = text;
+  if (text == gRuntime.interpreter.lastWarning) return;
+  gRuntime.interpreter.lastWarning = text;
   ErrorReport(text, Trace(p), true);
 }
 
@@ -158,7 +157,7 @@ inline TValue* IndexedField(const TValue& v, uint32_t index) {
 }
 
 // A script is about to write _dead or _p (or a field sharing its bit).
-[[gnu::noinline, gnu::cold]] void NoteWatchedWrite() { ++gInterpreter.dropEpoch; }
+[[gnu::noinline, gnu::cold]] void NoteWatchedWrite() { ++gRuntime.interpreter.dropEpoch; }
 
 // The same, for a field about to be written through the reference.
 inline TValue* WritableIndexedField(const TValue& v, uint32_t index) {
@@ -210,7 +209,7 @@ TNormalFunction* ResolveDCall(TProcess* p, const TValue& receiver, int32_t nameI
   } else {
     std::string text = NonObjectText(receiver, " Method", NameOf(nameId), " cannot be called.");
     if (receiver.tag != vtError) Warn(p, text);
-    if (gCore.object) f = gCore.object->LookupMethod(kNameErrorHook, cache);
+    if (gRuntime.core.object) f = gRuntime.core.object->LookupMethod(kNameErrorHook, cache);
     if (!f) throw ERuntimeError(text);
   }
   if (!f->IsScript()) CannotInvoke(f);
@@ -346,6 +345,14 @@ returned:
   return true;
 }
 
+// Whether the receiver is an object whose class holds f in method slot
+// `slot`: what a call site that remembers f checks before it enters f.
+inline bool HoldsMethod(const TValue& receiver, uint32_t slot, const TNormalFunction* f) {
+  if (receiver.tag != vtObject) return false;
+  const std::vector<TFunction*>& methods = receiver.obj()->Class()->methods;
+  return slot < methods.size() && methods[slot] == f;
+}
+
 // Two code words read as one (the first in the low half).
 inline uint64_t Words64(const uint8_t* at) {
   uint64_t w;
@@ -417,14 +424,14 @@ void Execute(TProcess* p);
 
 void Run(TProcess* p, int32_t budget) {
   if (!p->framePtr || p->halted || p->running) return;
-  TProcess* previous = gInterpreter.currentProcess;
+  TProcess* previous = gRuntime.interpreter.currentProcess;
   // The dispatch loop finds its process as the current one, so the one of an
   // enclosing run must be back even when something unexpected unwinds this one.
   struct TRestoreCurrent {
     TProcess* previous;
-    ~TRestoreCurrent() { gInterpreter.currentProcess = previous; }
+    ~TRestoreCurrent() { gRuntime.interpreter.currentProcess = previous; }
   } restore{previous};
-  gInterpreter.currentProcess = p;
+  gRuntime.interpreter.currentProcess = p;
   p->yieldRequested = 0;
   p->running = 1;
   int32_t d = budget <= 0 ? kStepBudget : budget;
@@ -432,32 +439,32 @@ void Run(TProcess* p, int32_t budget) {
     // The first slice needs no test: the flags were just checked and cleared
     // (reading them back at once would stall on the stores).
     do {
-      p->stepsLeft = std::min(d, gInterpreter.stepAllowance);
+      p->stepsLeft = std::min(d, gRuntime.interpreter.stepAllowance);
       p->sliceSteps = p->stepsLeft;
       Execute(p);
-      if (gInterpreter.stepAllowance < kStepBudget) gInterpreter.stepAllowance -= p->sliceSteps;
+      if (gRuntime.interpreter.stepAllowance < kStepBudget) gRuntime.interpreter.stepAllowance -= p->sliceSteps;
       d -= p->sliceSteps;
-      if (gInterpreter.stepAllowance <= 0) {
+      if (gRuntime.interpreter.stepAllowance <= 0) {
         // No debugger takes over: the full allowance is restored.
-        if (gInterpreter.stepAllowance <= 0) gInterpreter.stepAllowance = kStepBudget;
-        if (gInterpreter.stepAllowance < kStepBudget) d = gInterpreter.stepAllowance;
+        if (gRuntime.interpreter.stepAllowance <= 0) gRuntime.interpreter.stepAllowance = kStepBudget;
+        if (gRuntime.interpreter.stepAllowance < kStepBudget) d = gRuntime.interpreter.stepAllowance;
       }
     } while (d > 0 && !p->yieldRequested && !p->halted);
-    if (d <= 0 && gInterpreter.preemptReporting) {
-      gInterpreter.preempted = true;
+    if (d <= 0 && gRuntime.interpreter.preemptReporting) {
+      gRuntime.interpreter.preempted = true;
       TValue* self = p->thisSlot;
-      if (self && self->tag == vtObject) gInterpreter.preemptedClass = self->obj()->Class()->name;
+      if (self && self->tag == vtObject) gRuntime.interpreter.preemptedClass = self->obj()->Class()->name;
     }
   } catch (const std::exception& e) {
     // The error ends this process only; the caller never sees it.
     std::string message = e.what();
-    gInterpreter.currentProcess = previous;
+    gRuntime.interpreter.currentProcess = previous;
     p->running = 0;
     ErrorReport(message, Trace(p), true);
     p->exitStatus = 2;
     Kill(p);
   }
-  gInterpreter.currentProcess = previous;
+  gRuntime.interpreter.currentProcess = previous;
   p->running = 0;
   // A process that was told to end while it was running ends now.
   if (p->freeRequested)
@@ -481,7 +488,7 @@ void Execute(TProcess* process) {
 // the current one for the whole run (a nested run puts it back before it
 // returns), and the receiver slot is in the frame record: both are read from
 // there, as their own registers would be saved and reloaded around every call.
-#define p (gInterpreter.currentProcess)
+#define p (gRuntime.interpreter.currentProcess)
 #define self (fp->ThisSlot())
 
 #define W(n) (reinterpret_cast<const uint32_t*>(pc)[n])
@@ -820,27 +827,25 @@ void Execute(TProcess* process) {
     // A call whose callee is found at once and takes a frame is set up here;
     // everything else goes to the slow paths after the handlers, which start
     // over (nothing read here has to be kept across their calls).
+    // A call whose site remembers its callee (TCallSiteCache) enters it here
+    // when the receiver's class still holds that function in that slot and it
+    // takes a frame; a remembered forwarder is run from its own path after
+    // the handlers. Everything else goes to the slow paths, which start over
+    // (nothing read here has to be kept across their calls) and remember the
+    // callee for the next time.
     CASE(Op_DCall) {
-      TValue* receiver = sp + W(1);
-      if (LIKELY(receiver->tag == vtObject)) {
-        TClassRecord* c = receiver->obj()->Class();
-        uint32_t slot = static_cast<uint32_t>(*CACHE(3));
-        if (LIKELY(slot < c->methods.size())) {
-          TFunction* cached = c->methods[slot];
-          if (LIKELY(cached->nameId == WI(2) && cached->framedCall))
-            PUSH_FRAME(static_cast<TNormalFunction*>(cached), 16);
-        }
+      TNormalFunction* known = gRuntime.interpreter.callSites.At(pc);
+      if (LIKELY(known && HoldsMethod(sp[W(1)], *CACHE(3), known) && known->nameId == WI(2))) {
+        if (LIKELY(known->framedCall)) PUSH_FRAME(known, 16);
+        goto dcall_known;
       }
       goto dcall_slow;
     }
     CASE(Op_SCall) {
-      TValue* receiver = sp + W(1);
-      if (LIKELY(receiver->tag == vtObject)) {
-        TClassRecord* c = receiver->obj()->Class();
-        if (LIKELY(W(2) < c->methods.size())) {
-          TFunction* fn = c->MethodAt(W(2));
-          if (LIKELY(fn && fn->framedCall)) PUSH_FRAME(static_cast<TNormalFunction*>(fn), 12);
-        }
+      TNormalFunction* known = gRuntime.interpreter.callSites.At(pc);
+      if (LIKELY(known && HoldsMethod(sp[W(1)], W(2), known))) {
+        if (LIKELY(known->framedCall)) PUSH_FRAME(known, 12);
+        goto scall_known;
       }
       goto scall_slow;
     }
@@ -994,7 +999,7 @@ void Execute(TProcess* process) {
         sp[0] = *sp[0].target();
         Retain(sp[0]);  // the reference on the stack was not counted
       }
-      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gInterpreter.dummyCell;
+      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gRuntime.interpreter.dummyCell;
       uint64_t old = target->raw;
       target->raw = sp[0].raw;
       TValue released;
@@ -1016,7 +1021,7 @@ void Execute(TProcess* process) {
       ADVANCE(4);
     }
     CASE(Op_AddSubst) {
-      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gInterpreter.dummyCell;
+      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gRuntime.interpreter.dummyCell;
       if (UNLIKELY(sp[0].tag == vtRef)) {
         sp[0] = *sp[0].target();
         Retain(sp[0]);
@@ -1036,7 +1041,7 @@ void Execute(TProcess* process) {
       ADVANCE(4);
     }
     CASE(Op_SubSubst) {
-      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gInterpreter.dummyCell;
+      TValue* target = sp[1].tag == vtRef ? sp[1].target() : &gRuntime.interpreter.dummyCell;
       if (UNLIKELY(sp[0].tag == vtRef)) {
         sp[0] = *sp[0].target();
         Retain(sp[0]);
@@ -1148,11 +1153,11 @@ void Execute(TProcess* process) {
     // the Array, its element list, the index.
     CASE(Op_InitForIn) {
       TValue collection = *sp;
-      if (!(collection.tag == vtObject && gCore.array && collection.obj()->Class()->IsSubclassOf(gCore.array)))
+      if (!(collection.tag == vtObject && gRuntime.core.array && collection.obj()->Class()->IsSubclassOf(gRuntime.core.array)))
         throw ERuntimeError(Msg(ForInMessage()));
       CHECK_PUSH(2);
       TValue list = TValue::Null();
-      int field = gCore.arrayListField;
+      int field = gRuntime.core.arrayListField;
       if (field >= 0 && field < collection.obj()->Class()->InstanceFieldCount()) list = collection.obj()->Field(field);
       PUSH(list);
       PUSH(TValue::Int(0));
@@ -1203,7 +1208,12 @@ void Execute(TProcess* process) {
     } else {
       SYNCED(f = ResolveDCall(p, *receiver, WI(2), CACHE(3)));
     }
+    gRuntime.interpreter.callSites.Remember(pc, f);
     ENTER_FUNCTION(f, 16);
+  }
+  dcall_known: {
+    FORGET_OPERANDS();
+    ENTER_FUNCTION(gRuntime.interpreter.callSites.At(pc), 16);
   }
   scall_slow: {
     FORGET_OPERANDS();
@@ -1219,7 +1229,12 @@ void Execute(TProcess* process) {
       throw ERuntimeError(Msg("Method") + "#" + std::to_string(W(2)) + Msg(" is not defined."));
     }
     if (UNLIKELY(!fn->IsScript())) CannotInvoke(fn);
+    gRuntime.interpreter.callSites.Remember(pc, static_cast<TNormalFunction*>(fn));
     ENTER_FUNCTION(static_cast<TNormalFunction*>(fn), 12);
+  }
+  scall_known: {
+    FORGET_OPERANDS();
+    ENTER_FUNCTION(gRuntime.interpreter.callSites.At(pc), 12);
   }
 #if MEVOK_COMPUTED_GOTO
   L_Invalid:

@@ -22,8 +22,6 @@
 
 namespace mevok {
 
-TLowHeapView gLowHeap;
-
 namespace {
 
 // The region sits inside the first 2 GiB so that it also fits the part of the
@@ -75,9 +73,9 @@ struct Region {
       std::abort();
     }
     liveBits = static_cast<uint64_t*>(bits);
-    gLowHeap.base = base;
-    gLowHeap.top = top;
-    gLowHeap.liveBits = liveBits;
+    gRuntime.lowHeap.base = base;
+    gRuntime.lowHeap.top = top;
+    gRuntime.lowHeap.liveBits = liveBits;
   }
 
   // The leak checker does not know this region; host memory referenced only
@@ -140,7 +138,7 @@ void* LowAlloc(std::size_t size) {
     if (static_cast<std::size_t>(r.end - r.top) < rounded) throw EScriptHeapFull();
     block = r.top;  // fresh pages of an anonymous mapping are already zero
     r.top += rounded;
-    gLowHeap.top = r.top;
+    gRuntime.lowHeap.top = r.top;
 #if MEVOK_LEAK_CHECKED
     if (r.top > r.scanned) r.ScanUpTo(r.top);
 #endif

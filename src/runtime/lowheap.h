@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <new>
 
+#include "runtime_state.h"
+
 namespace mevok {
 
 // Raised by LowAlloc when the region is used up: a script that allocates
@@ -31,33 +33,27 @@ inline T* FromRef(uint32_t ref) {
   return reinterpret_cast<T*>(static_cast<uintptr_t>(ref));
 }
 
-// The region's bounds and mark bits, for the inline marks below.
-struct TLowHeapView {
-  const char* base = nullptr;
-  const char* top = nullptr;
-  uint64_t* liveBits = nullptr;
-};
-// Kept up to date by the low heap itself; read by the collector's checks.
-extern TLowHeapView gLowHeap;
+// The region's bounds and mark bits, for the inline marks below, are
+// gRuntime.lowHeap (runtime_state.h).
 
 // Live-host-object marks (set by THostObject's constructor, cleared by its
 // destructor). Host objects are always low-heap blocks, so the region exists.
 inline void MarkHostObject(const void* p, bool live) {
   const char* c = static_cast<const char*>(p);
-  if (c < gLowHeap.base || c >= gLowHeap.top) return;
-  std::size_t g = static_cast<std::size_t>(c - gLowHeap.base) / 8;
+  if (c < gRuntime.lowHeap.base || c >= gRuntime.lowHeap.top) return;
+  std::size_t g = static_cast<std::size_t>(c - gRuntime.lowHeap.base) / 8;
   uint64_t bit = uint64_t(1) << (g & 63);
   if (live)
-    gLowHeap.liveBits[g >> 6] |= bit;
+    gRuntime.lowHeap.liveBits[g >> 6] |= bit;
   else
-    gLowHeap.liveBits[g >> 6] &= ~bit;
+    gRuntime.lowHeap.liveBits[g >> 6] &= ~bit;
 }
 
 __attribute__((always_inline)) inline bool IsMarkedHostObject(uint32_t ref) {
   const char* p = FromRef<const char>(ref);
-  if (p < gLowHeap.base || p >= gLowHeap.top || (ref & 7)) return false;
-  std::size_t g = static_cast<std::size_t>(p - gLowHeap.base) / 8;
-  return (gLowHeap.liveBits[g >> 6] >> (g & 63)) & 1;
+  if (p < gRuntime.lowHeap.base || p >= gRuntime.lowHeap.top || (ref & 7)) return false;
+  std::size_t g = static_cast<std::size_t>(p - gRuntime.lowHeap.base) / 8;
+  return (gRuntime.lowHeap.liveBits[g >> 6] >> (g & 63)) & 1;
 }
 
 // Base for host classes whose instances must be addressable by a 32-bit reference.

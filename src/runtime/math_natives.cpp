@@ -19,7 +19,6 @@
 
 namespace mevok {
 
-uint32_t gRandomState = kRandomSeed;
 
 namespace {
 
@@ -29,8 +28,8 @@ constexpr uint32_t kRandomMultiplier = 48828125;
 constexpr uint32_t kRandomRange = 1u << 30;  // next gives 30 bits
 
 uint32_t NextRandom() {
-  gRandomState = (gRandomState * kRandomMultiplier) & (kRandomRange - 1);
-  return gRandomState;
+  gRuntime.randomState = (gRuntime.randomState * kRandomMultiplier) & (kRandomRange - 1);
+  return gRuntime.randomState;
 }
 
 // An integer in [0, n) for n > 0: the rejection scheme on 30-bit draws; a
@@ -185,7 +184,7 @@ void NativeGetTime(TValue* result, int32_t, int32_t) {
 
 void NativeRandomize(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  gRandomState = (static_cast<uint32_t>(IntArg(result, 1)) & 0xFFFFFF) ^ kRandomSeed;
+  gRuntime.randomState = (static_cast<uint32_t>(IntArg(result, 1)) & 0xFFFFFF) ^ kRandomSeed;
 }
 
 void NativeRnd(TValue* result, int32_t argc, int32_t) {

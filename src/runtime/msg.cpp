@@ -1,12 +1,12 @@
 #include "msg.h"
 
-#include "host_services.h"
+#include "runtime_state.h"
 #include "text_encoding.h"
 
 namespace mevok {
 
 std::string Msg(std::string_view key) {
-  auto& lookup = gHost.messageLookup;
+  auto& lookup = gRuntime.host.messageLookup;
   std::string text = lookup ? lookup(key) : std::string(key);
   // The table and the keys stay Shift-JIS; a UTF-8 project gets the text in UTF-8.
   if (Utf8Texts())
@@ -15,6 +15,6 @@ std::string Msg(std::string_view key) {
   return text;
 }
 
-void SetMessageLookup(TMessageLookup lookup) { gHost.messageLookup = std::move(lookup); }
+void SetMessageLookup(TMessageLookup lookup) { gRuntime.host.messageLookup = std::move(lookup); }
 
 }  // namespace mevok

@@ -13,7 +13,7 @@ using TMessageLookup = std::function<std::string(std::string_view key)>;
 
 std::string Msg(std::string_view key);
 
-// Installs the table's lookup as gHost.messageLookup; an empty function
+// Installs the table's lookup as gRuntime.host.messageLookup; an empty function
 // restores the identity.
 void SetMessageLookup(TMessageLookup lookup);
 

@@ -17,6 +17,7 @@
 #include "host_services.h"
 #include "native_args.h"
 #include "native_table.h"
+#include "runtime_state.h"
 #include "value.h"
 
 namespace mevok {
@@ -35,9 +36,6 @@ extern const TNativeTable kAbstractHashTableNatives;  // hashtable_natives.cpp
 extern const TNativeTable kHashTableNatives;
 extern const TNativeTable kLightHashTableNatives;
 
-// State of the random generator (rnd, _n_randomize); only those natives and
-// tests that need a known sequence write it.
-constexpr uint32_t kRandomSeed = 123459876;
-extern uint32_t gRandomState;
+// The random generator's state is gRuntime.randomState (runtime_state.h).
 
 }  // namespace mevok

@@ -131,7 +131,7 @@ void RunDestructorAndRelease(TScriptObject* o) {
 }
 
 void FreeBlock(TScriptObject* o, bool notePool) {
-  if (o->refCount != -1) --gStats.liveObjects;
+  if (o->refCount != -1) --gRuntime.stats.liveObjects;
   o->refCount = -1;
   o->markCount = 0;
   if (notePool) o->Class()->NoteReusable(o->poolIndex);

@@ -29,19 +29,19 @@ TScriptObject* Self(TValue* result) { return result->tag == vtObject ? result->o
 
 void NativePrint(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  ConsolePrint(TextArg(result, 1), gInterpreter.currentProcess ? Trace(gInterpreter.currentProcess) : TTrace{});
+  ConsolePrint(TextArg(result, 1), gRuntime.interpreter.currentProcess ? Trace(gRuntime.interpreter.currentProcess) : TTrace{});
 }
 
 void NativeSuspend(TValue*, int32_t, int32_t) {
-  if (gInterpreter.currentProcess) Suspend(gInterpreter.currentProcess);
+  if (gRuntime.interpreter.currentProcess) Suspend(gRuntime.interpreter.currentProcess);
 }
 
 void NativeCurrentProcess(TValue* result, int32_t, int32_t) {
-  if (gInterpreter.currentProcess) MoveInto(*result, TValue::Native(gInterpreter.currentProcess));
+  if (gRuntime.interpreter.currentProcess) MoveInto(*result, TValue::Native(gRuntime.interpreter.currentProcess));
 }
 
 void NativeCurrentFunc(TValue* result, int32_t, int32_t) {
-  TProcess* p = gInterpreter.currentProcess;
+  TProcess* p = gRuntime.interpreter.currentProcess;
   if (!p || !p->framePtr) return;
   if (TFunction* f = p->framePtr->Func()) SetString(result, f->GetName());
 }
@@ -50,8 +50,8 @@ void NativeCurrentFunc(TValue* result, int32_t, int32_t) {
 // debugger takes over, so the interpreter restores the allowance and, unlike
 // a suspend, the process goes on in the same run.
 void NativeBreakExec(TValue*, int32_t, int32_t) {
-  gInterpreter.stepAllowance = 0;
-  if (TProcess* p = gInterpreter.currentProcess) EndSlice(p);
+  gRuntime.interpreter.stepAllowance = 0;
+  if (TProcess* p = gRuntime.interpreter.currentProcess) EndSlice(p);
 }
 
 // --- Globals -----------------------------------------------------------------
@@ -189,7 +189,7 @@ void NativeSetValueByIndex(TValue* result, int32_t argc, int32_t) {
 
 // --- Resources ---------------------------------------------------------------
 
-TResource* ResourceNamed(const TValue& v) { return gRootResource ? gRootResource->Resolve(TextOf(v)) : nullptr; }
+TResource* ResourceNamed(const TValue& v) { return gRuntime.tree.root ? gRuntime.tree.root->Resolve(TextOf(v)) : nullptr; }
 
 void NativeInitResource(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
@@ -212,44 +212,38 @@ void NativeGetResource(TValue* result, int32_t argc, int32_t) {
     MoveInto(*result, TValue::Int(0));
     return;
   }
-  TValue* cell = gHost.scriptObject ? gHost.scriptObject(r) : &r->scriptObj;
+  TValue* cell = gRuntime.host.scriptObject ? gRuntime.host.scriptObject(r) : &r->scriptObj;
   Assign(*result, cell ? *cell : TValue::Null());
 }
 
 // --- Keys ----------------------------------------------------------------------
 
-// Hold counters of the 256 virtual keys and whether each was polled since the
-// per-frame reset, so that several reads in one frame agree.
-struct TKeyPolls {
-  std::array<int32_t, 256> held{};
-  std::array<bool, 256> polled{};
-};
-TKeyPolls gKeys;
+// Hold counters and polls are gRuntime.keys (runtime_state.h).
 
 void NativeGetKey(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) {
-    gKeys.polled.fill(false);
+    gRuntime.keys.polled.fill(false);
     return;
   }
-  if (gHost.appActive && !gHost.appActive()) {
+  if (gRuntime.host.appActive && !gRuntime.host.appActive()) {
     MoveInto(*result, TValue::Int(0));
     return;
   }
   int32_t code = TruncToInt(FloatArg(result, 1));
   int key = code < 0 || code > 255 ? 0 : code;
-  if (!gKeys.polled[key] || (gHost.designMode && gHost.designMode())) {
+  if (!gRuntime.keys.polled[key] || (gRuntime.host.designMode && gRuntime.host.designMode())) {
     // A press since the last frame starts the count again, even when the key
     // is already up (tapped within one frame).
-    bool pressed = gHost.keyPressed && gHost.keyPressed(key);
-    bool down = gHost.keyDown && gHost.keyDown(key);
-    gKeys.held[key] = pressed ? 1 : down ? gKeys.held[key] + 1 : 0;
-    gKeys.polled[key] = true;
+    bool pressed = gRuntime.host.keyPressed && gRuntime.host.keyPressed(key);
+    bool down = gRuntime.host.keyDown && gRuntime.host.keyDown(key);
+    gRuntime.keys.held[key] = pressed ? 1 : down ? gRuntime.keys.held[key] + 1 : 0;
+    gRuntime.keys.polled[key] = true;
   }
-  MoveInto(*result, TValue::Int(gKeys.held[key]));
+  MoveInto(*result, TValue::Int(gRuntime.keys.held[key]));
 }
 
 void NativeRefresh(TValue*, int32_t, int32_t) {
-  if (gHost.soundRefresh) gHost.soundRefresh();
+  if (gRuntime.host.soundRefresh) gRuntime.host.soundRefresh();
 }
 
 }  // namespace

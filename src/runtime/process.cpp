@@ -13,7 +13,6 @@
 
 namespace mevok {
 
-int32_t gDefaultStackSize = 1024;
 
 namespace {
 // The stack must hold the bottom frame, its arguments and locals and the call
@@ -43,8 +42,8 @@ void WalkStack(TProcess* p, Fn&& visit) {
 }
 }  // namespace
 
-TProcess::TProcess() : THostObject(kKind) { ++gStats.processes; }
-TProcess::~TProcess() { --gStats.processes; }
+TProcess::TProcess() : THostObject(kKind) { ++gRuntime.stats.processes; }
+TProcess::~TProcess() { --gRuntime.stats.processes; }
 
 TProcess* CreateProcessFor(TScriptObject* o, TFunction* func, const std::vector<TValue>& args) {
   if (func && !func->IsScript()) CannotInvoke(func);
@@ -52,16 +51,16 @@ TProcess* CreateProcessFor(TScriptObject* o, TFunction* func, const std::vector<
   int32_t n = static_cast<int32_t>(args.size());
   int32_t m = fn ? fn->LocalCount() : 0;
   int32_t needed = 48 + 8 * n + 8 * m + kStackReserve + 64;
-  int32_t size = std::clamp(gDefaultStackSize, needed, kMaxStackSize);
+  int32_t size = std::clamp(gRuntime.defaultStackSize, needed, kMaxStackSize);
   size = (size + 7) & ~7;
 
-  if (gStats.processes >= kMaxProcesses)
+  if (gRuntime.stats.processes >= kMaxProcesses)
     throw ERuntimeError(Msg("Too many processes: the limit is ") + std::to_string(kMaxProcesses));
   auto* p = new TProcess();
   p->stackSize = size;
   p->stackBlock = static_cast<uint8_t*>(LowAlloc(size));
-  ++gStats.stacks;
-  ++gStats.blocks;
+  ++gRuntime.stats.stacks;
+  ++gRuntime.stats.blocks;
 
   auto* F = reinterpret_cast<TFrame*>(p->stackBlock + size - 48 - 8 * n);
   TValue* receiver = reinterpret_cast<TValue*>(p->stackBlock + size - 8);
@@ -130,10 +129,10 @@ void DestroyProcess(TProcess* p) {
     return;
   }
   Kill(p);
-  if (gCollector.rootProcess == p) gCollector.rootProcess = nullptr;
+  if (gRuntime.collector.rootProcess == p) gRuntime.collector.rootProcess = nullptr;
   LowFree(p->stackBlock, p->stackSize);
-  --gStats.stacks;
-  --gStats.blocks;
+  --gRuntime.stats.stacks;
+  --gRuntime.stats.blocks;
   delete p;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hostobject.h"
+#include "runtime_state.h"
 #include "value.h"
 
 namespace mevok {
@@ -82,9 +83,8 @@ class TProcess : public THostObject {
   TValue* StackLimit() const { return reinterpret_cast<TValue*>(stackBlock); }
 };
 
-// Stack size in bytes of processes created from now on: 1024 at start-up,
-// changed by System.setStackSize and, for its own process, by script mode.
-extern int32_t gDefaultStackSize;
+// The stack size of processes created from now on is
+// gRuntime.defaultStackSize (runtime_state.h).
 
 // Creates a process on object o running `func` (nullptr: the class body) with
 // the given arguments (retained).

@@ -2,41 +2,36 @@
 
 #include <algorithm>
 
+#include "class_record.h"
 #include "collector.h"
 #include "convert.h"
 #include "errors.h"
-#include "host_services.h"
 #include "markup_escape.h"
 #include "msg.h"
 #include "names.h"
 #include "report.h"
-#include "class_record.h"
+#include "runtime_state.h"
 #include "string_body.h"
 
 namespace mevok {
 
-TResource* gRootResource = nullptr;
-TResourceList* gUserGlobals = nullptr;
-std::string gBaseDir;
-std::string gHomeDir;
-std::string gCurrentPagePath;
 
 TResource::TResource(std::string name, std::string src)
     : THostObject(kKind), src(std::move(src)), name(std::move(name)) {}
 
 TResource::~TResource() {
   if (scriptObj.tag == vtObject) {
-    if (gHost.runOnDestroy) gHost.runOnDestroy(scriptObj);
+    if (gRuntime.host.runOnDestroy) gRuntime.host.runOnDestroy(scriptObj);
     TValue old = scriptObj;
     scriptObj = TValue::Int(0);
     ReleaseQuietly(old);
   }
-  if (gRootResource == this) gRootResource = nullptr;
-  if (gUserGlobals == this) gUserGlobals = nullptr;
+  if (gRuntime.tree.root == this) gRuntime.tree.root = nullptr;
+  if (gRuntime.tree.userGlobals == this) gRuntime.tree.userGlobals = nullptr;
 }
 
 std::string TResource::FullName() const {
-  if (!parent || parent == gRootResource) return name;
+  if (!parent || parent == gRuntime.tree.root) return name;
   return parent->FullName() + "." + name;
 }
 
@@ -46,12 +41,12 @@ TResource* TResource::Resolve(std::string_view dotted) {
   std::string_view segment = dotted.substr(0, dot);
   TResource* child = FindChild(segment);
   if (dot != std::string_view::npos) return child ? child->Resolve(dotted.substr(dot + 1)) : nullptr;
-  if (this != gRootResource || child) return child;
+  if (this != gRuntime.tree.root || child) return child;
   if (TClassRecord* alias = FindAlias(segment)) return alias;
-  if (!segment.empty() && segment[0] == '$' && gUserGlobals) {
-    if (TResource* g = gUserGlobals->FindChild(segment)) return g;
+  if (!segment.empty() && segment[0] == '$' && gRuntime.tree.userGlobals) {
+    if (TResource* g = gRuntime.tree.userGlobals->FindChild(segment)) return g;
     auto* g = new TGlobalValue(std::string(segment), "");
-    gUserGlobals->Add(g);
+    gRuntime.tree.userGlobals->Add(g);
     return g;
   }
   return nullptr;
@@ -162,7 +157,7 @@ TGlobalValue::~TGlobalValue() {
 
 void TGlobalValue::InitStep(TInitContext& context) {
   ++context.done;
-  if (!valueText.empty() && gHost.runSnippet) gHost.runSnippet(name + "=" + valueText + ";");
+  if (!valueText.empty() && gRuntime.host.runSnippet) gRuntime.host.runSnippet(name + "=" + valueText + ";");
 }
 
 std::string GlobalValueText(const TValue& v) {
@@ -188,8 +183,8 @@ void TGlobalValue::MarkValues() {
 }
 
 TValue* GlobalCell(std::string_view name) {
-  if (name.empty() || name[0] != '$' || !gRootResource) return nullptr;
-  TResource* r = gRootResource->Resolve(name);
+  if (name.empty() || name[0] != '$' || !gRuntime.tree.root) return nullptr;
+  TResource* r = gRuntime.tree.root->Resolve(name);
   return r ? r->GetValueCell() : nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hostobject.h"
+#include "runtime_state.h"
 #include "value.h"
 
 namespace mevok {
@@ -104,15 +105,7 @@ class TGlobalValue : public TResource {
   void MarkValues() override;
 };
 
-// Process-wide state of the tree, set by boot and page loading: the root of
-// the resource tree (the kernel's resource file, usr below it).
-extern TResource* gRootResource;
-extern TResourceList* gUserGlobals;  // where $ globals used before being declared are created
-// The folder relative src paths are resolved against, and the program's own folder.
-extern std::string gBaseDir;
-extern std::string gHomeDir;
-// Absolute path of the page file being played; empty before the first page.
-extern std::string gCurrentPagePath;
+// The root of the tree and its folders are gRuntime.tree (runtime_state.h).
 
 // Text of a markup attribute value for a global: see TGlobalValue::WriteTo.
 std::string GlobalValueText(const TValue& v);

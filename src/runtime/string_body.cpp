@@ -61,7 +61,7 @@ TStringBody::TStringBody(std::string_view head, std::string_view tail) : THostOb
   if (!head.empty()) std::memcpy(bytes, head.data(), head.size());
   if (!tail.empty()) std::memcpy(bytes + head.size(), tail.data(), tail.size());
   length_ = static_cast<uint32_t>(length);
-  ++gStats.strings;
+  ++gRuntime.stats.strings;
 }
 
 TStringBody::TStringBody(TBuffer* buffer, std::size_t length) : THostObject(kKind) {
@@ -69,12 +69,12 @@ TStringBody::TStringBody(TBuffer* buffer, std::size_t length) : THostObject(kKin
   shared_ = true;
   length_ = static_cast<uint32_t>(length);
   ++buffer_->users;
-  ++gStats.strings;
+  ++gRuntime.stats.strings;
 }
 
 TStringBody::~TStringBody() {
   if (shared_ && --buffer_->users == 0) std::free(buffer_);
-  --gStats.strings;
+  --gRuntime.stats.strings;
 }
 
 TStringBody* TStringBody::Appended(std::string_view tail) const {
@@ -102,23 +102,23 @@ namespace {
 TScriptObject* WrapBody(TStringBody* body) {
   TScriptObject* o;
   try {
-    o = gCore.string->NewInstance();
+    o = gRuntime.core.string->NewInstance();
     // The body's index is known once String is compiled, which NewInstance checked.
-    if (gCore.stringBodyField < 0) gCore.stringBodyField = gCore.string->fieldNames.Find(kNameBody);
-    if (gCore.stringBodyField < 0 || gCore.stringBodyField >= gCore.string->InstanceFieldCount())
-      throw ERuntimeError(gCore.string->name + ": no field _body");
+    if (gRuntime.core.stringBodyField < 0) gRuntime.core.stringBodyField = gRuntime.core.string->fieldNames.Find(kNameBody);
+    if (gRuntime.core.stringBodyField < 0 || gRuntime.core.stringBodyField >= gRuntime.core.string->InstanceFieldCount())
+      throw ERuntimeError(gRuntime.core.string->name + ": no field _body");
   } catch (...) {
     delete body;
     throw;
   }
   // The new object's _body is vtUnset, nothing to release.
-  o->Field(gCore.stringBodyField) = TValue::Native(body);
+  o->Field(gRuntime.core.stringBodyField) = TValue::Native(body);
   return o;
 }
 }  // namespace
 
 TScriptObject* MakeStringAppended(TScriptObject* left, std::string_view tail) {
-  TStringBody* body = HostAs<TStringBody>(left->Field(gCore.stringBodyField));
+  TStringBody* body = HostAs<TStringBody>(left->Field(gRuntime.core.stringBodyField));
   return WrapBody(body ? body->Appended(tail) : new TStringBody(tail));
 }
 

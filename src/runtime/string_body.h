@@ -72,11 +72,11 @@ void SetString(TValue* slot, std::string_view text);
 TScriptObject* MakeStringAppended(TScriptObject* left, std::string_view tail);
 
 // True when the object's class is classes.lang.String itself.
-inline bool IsString(const TScriptObject* o) { return gCore.string && o->Class() == gCore.string; }
+inline bool IsString(const TScriptObject* o) { return gRuntime.core.string && o->Class() == gRuntime.core.string; }
 // The text of a String object (empty when its body is missing). Inline: hash
 // lookups and string building read texts more than anything else does.
 inline std::string_view StringText(TScriptObject* o) {
-  int f = gCore.stringBodyField;
+  int f = gRuntime.core.stringBodyField;
   if (f < 0 || f >= o->Class()->InstanceFieldCount()) return {};
   TStringBody* body = HostAs<TStringBody>(o->Field(f));
   return body ? body->Text() : std::string_view();

@@ -29,9 +29,9 @@ namespace {
 
 // The receiver when it is a String (or of a subclass), else nullptr.
 TScriptObject* SelfString(TValue* result) {
-  if (result->tag != vtObject || !gCore.string) return nullptr;
+  if (result->tag != vtObject || !gRuntime.core.string) return nullptr;
   TScriptObject* o = result->obj();
-  return o->Class()->IsSubclassOf(gCore.string) ? o : nullptr;
+  return o->Class()->IsSubclassOf(gRuntime.core.string) ? o : nullptr;
 }
 
 // The (to - from) bytes from `from`, a start below 0 read as 0 without
@@ -88,26 +88,26 @@ std::vector<std::string> SplitLiteral(std::string_view s, std::string_view sep, 
 // A new Array holding the list: through the kernel's own code when snippets can
 // be run, else made here with the list in its field _x.
 void ArrayOfList(TValue* result, TElementList* list) {
-  if (gHost.runSnippet && gRootResource) {
+  if (gRuntime.host.runSnippet && gRuntime.tree.root) {
     // $_2 is cleared first so that a snippet that failed is not mistaken for
     // one that made an Array; the list is then still ours.
     SetGlobal("$_2", TValue::Null());
     SetGlobal("$_1", TValue::Native(list));
-    gHost.runSnippet("$_2=new Array();$_2._setBody($_1);");
+    gRuntime.host.runSnippet("$_2=new Array();$_2._setBody($_1);");
     TValue* made = GlobalCell("$_2");
     if (made && made->tag == vtObject) {
       Assign(*result, *made);
       return;
     }
   }
-  if (!gCore.array) {
+  if (!gRuntime.core.array) {
     delete list;
     return;
   }
-  TScriptObject* a = gCore.array->NewInstance();
+  TScriptObject* a = gRuntime.core.array->NewInstance();
   // The field's index is known once Array is compiled, which NewInstance checked.
-  if (gCore.arrayListField < 0) gCore.arrayListField = gCore.array->fieldNames.Find(Intern("_x"));
-  int f = gCore.arrayListField;
+  if (gRuntime.core.arrayListField < 0) gRuntime.core.arrayListField = gRuntime.core.array->fieldNames.Find(Intern("_x"));
+  int f = gRuntime.core.arrayListField;
   if (f < 0 || f >= a->Class()->InstanceFieldCount()) {
     delete list;
     return;
@@ -122,7 +122,7 @@ void ArrayOfList(TValue* result, TElementList* list) {
 void NativeInit(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
   TScriptObject* self = SelfString(result);
-  int f = gCore.stringBodyField;
+  int f = gRuntime.core.stringBodyField;
   if (!self || f < 0 || f >= self->Class()->InstanceFieldCount()) return;
   char code = static_cast<char>(IntArg(result, 1) & 0xFF);
   FreeStringBody(self->Field(f));

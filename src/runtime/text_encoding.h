@@ -16,17 +16,13 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/runtime_state.h"
 #include "runtime/sjis.h"
 
 namespace mevok {
 
-enum class TScriptEncoding : uint8_t { ShiftJis, Utf8 };
-
-// Set when a project is loaded (Shift-JIS until then, and for a project that
-// does not say otherwise).
-inline TScriptEncoding gScriptEncoding = TScriptEncoding::ShiftJis;
-
-inline bool Utf8Texts() { return gScriptEncoding == TScriptEncoding::Utf8; }
+// The project's encoding is gRuntime.scriptEncoding (runtime_state.h).
+inline bool Utf8Texts() { return gRuntime.scriptEncoding == TScriptEncoding::Utf8; }
 
 // The length of the valid UTF-8 sequence at s[i] (1 for ASCII), 0 when the
 // bytes there are not one: overlong forms, surrogates and code points above

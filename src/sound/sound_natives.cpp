@@ -33,8 +33,8 @@ std::string LowerExtension(const std::string& file) {
 // warning: once while it repeats), instead of playing silence.
 void SoundFileProblem(const std::string& file, const std::string& what) {
   std::string text = file + what;
-  if (gInterpreter.currentProcess)
-    Warn(gInterpreter.currentProcess, text);
+  if (gRuntime.interpreter.currentProcess)
+    Warn(gRuntime.interpreter.currentProcess, text);
   else
     ErrorReport(text, {}, true);
 }

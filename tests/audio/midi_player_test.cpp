@@ -115,6 +115,29 @@ TEST(MidiPlayer, FollowsCommandsAndQuitsOnX) {
   close(out[0]);
 }
 
+// Started with the first file to play, it carries out the command the player
+// wrote just before, at once.
+TEST(MidiPlayer, CarriesOutThePendingCommand) {
+  fs::path dir = Work("midi_pending");
+  fs::path sig = dir / "sig";
+  const unsigned char song[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 12,
+                                0, 0x90, 60, 100, 10, 0x80, 60, 0, 0, 0xff, 0x2f, 0};
+  std::ofstream(dir / "song.mid", std::ios::binary).write(reinterpret_cast<const char*>(song), sizeof song);
+  Signal(sig, "R\n" + (dir / "song.mid").string() + "\n");
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = Spawn({MEVOK_MIDI_PLAYER, sig.string(), std::to_string(getpid()), "pending", "silent", "trace"}, out[1]);
+  close(out[1]);
+  std::string pending;
+  ASSERT_EQ(NextLine(out[0], pending, std::chrono::seconds(10)), "ready");
+  EXPECT_EQ(NextLine(out[0], pending, std::chrono::seconds(10)), "R playing");
+  Signal(sig, "X\n\n");
+  kill(pid, SIGUSR1);
+  EXPECT_EQ(NextLine(out[0], pending, std::chrono::seconds(3)), "X");
+  EXPECT_TRUE(EndsWithin(pid, std::chrono::seconds(3)));
+  close(out[0]);
+}
+
 TEST(MidiPlayer, EndsWhenThePlayerIsGone) {
   fs::path dir = Work("midi_orphan");
   pid_t player = Spawn({"/bin/sleep", "0.3"});
@@ -165,7 +188,8 @@ pid_t MidiPlayerOf(pid_t player, std::vector<std::string>* args) {
 // Two players at once: each steers its own MIDI player through its own
 // signal file in the runtime folder; the second one's exit leaves the
 // first's music alone, and each player reaps its MIDI player and removes
-// its signal file when it ends.
+// its signal file when it ends. A player starts its MIDI player only when
+// the game first plays MIDI music.
 TEST(MidiPlayer, TwoPlayersKeepTheirOwnSignalFiles) {
   fs::path dir = Work("midi_two_players");
   fs::create_directories(dir / "home");
@@ -175,21 +199,28 @@ TEST(MidiPlayer, TwoPlayersKeepTheirOwnSignalFiles) {
       << "<resourcelist name=\"usr\">\n <resourcelist name=\"classes\">\n  <class name=\"Test\" src=\"Test.mevok\"/>\n"
          " </resourcelist>\n <resourcelist name=\"gen\">\n  <generator className=\"Test\" name=\"$test\"/>\n"
          " </resourcelist>\n</resourcelist>\n";
-  // Plays its music, then runs until the test makes the file files/stop.
-  std::ofstream(dir / "game" / "Test.mevok") << "extends Char;\nb = new BGM();\nb.play(\"song.mid\", 1);\n"
-                                                "while (!fileExists(\"stop\")) update();\ns = new System();\ns.exit();\n";
+  // Says it waits, waits for the file files/go, plays its music, then runs
+  // until the test makes the file files/stop.
+  std::ofstream(dir / "game" / "Test.mevok")
+      << "extends Char;\nprint(\"waiting\");\nwhile (!fileExists(\"go\")) update();\n"
+         "b = new BGM();\nb.play(\"song.mid\", 1);\n"
+         "while (!fileExists(\"stop\")) update();\ns = new System();\ns.exit();\n";
+  fs::create_directories(dir / "game" / "files");
   std::ofstream(dir / "game" / "song.mid") << "MThd";
   fs::path run = dir / "run";
   fs::create_directories(run);
   setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
-  auto player = [&](std::vector<std::string> extra) {
+  auto player = [&](std::vector<std::string> extra, int output = -1) {
     std::vector<std::string> args = {MEVOK_BINARY, "--home", (dir / "home").string(), "--headless"};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back((dir / "game" / "a.cmml").string());
-    return Spawn(args);
+    return Spawn(args, output);
   };
 
-  pid_t first = player({});
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t first = player({"--console"}, out[1]);
+  close(out[1]);
   // A failed check must not leave the first player running.
   struct TEndUnlessReaped {
     pid_t pid;
@@ -197,7 +228,12 @@ TEST(MidiPlayer, TwoPlayersKeepTheirOwnSignalFiles) {
       if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
     }
   } guard{first};
+  std::string pending;
+  ASSERT_EQ(NextLine(out[0], pending, std::chrono::seconds(20)), "waiting");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // some frames without music
   std::vector<std::string> args;
+  EXPECT_EQ(MidiPlayerOf(first, &args), 0) << "a MIDI player was started before any MIDI music";
+  std::ofstream(dir / "game" / "files" / "go") << "";
   pid_t midi = 0;
   for (int i = 0; i < 1000 && !(midi = MidiPlayerOf(first, &args)); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -215,7 +251,6 @@ TEST(MidiPlayer, TwoPlayersKeepTheirOwnSignalFiles) {
   EXPECT_TRUE(state != 0 && state != 'Z' && state != 'X') << "the second player's exit ended the first's MIDI player";
   EXPECT_TRUE(fs::exists(signal)) << "the first player's music was never signalled";
 
-  fs::create_directories(dir / "game" / "files");
   std::ofstream(dir / "game" / "files" / "stop") << "";
 
   ASSERT_EQ(waitpid(first, &status, 0), first);
@@ -223,6 +258,7 @@ TEST(MidiPlayer, TwoPlayersKeepTheirOwnSignalFiles) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(kill(midi, 0), 0) << "the player ended before its MIDI player";
   EXPECT_TRUE(fs::is_empty(run / "mevok")) << "a signal file was left";
+  close(out[0]);
   unsetenv("XDG_RUNTIME_DIR");
 }
 

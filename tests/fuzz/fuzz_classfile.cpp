@@ -16,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mevok::fuzz::BootedHome();
   int32_t age = 0;
   if (size >= 8) std::memcpy(&age, data + 4, 4);
-  bool aliasing = mevok::gAliasRegistration;
-  mevok::gAliasRegistration = false;
+  bool aliasing = mevok::gRuntime.aliasRegistration;
+  mevok::gRuntime.aliasRegistration = false;
   auto* cls = new mevok::TClassRecord("fuzzClass", "");
-  mevok::gAliasRegistration = aliasing;
+  mevok::gRuntime.aliasRegistration = aliasing;
   try {
     if (mevok::LoadClassFileBytes(cls, std::string_view(reinterpret_cast<const char*>(data), size), age) &&
         cls->compiled)

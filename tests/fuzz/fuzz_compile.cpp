@@ -11,10 +11,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mevok::fuzz::BootedHome();
-  bool aliasing = mevok::gAliasRegistration;
-  mevok::gAliasRegistration = false;
+  bool aliasing = mevok::gRuntime.aliasRegistration;
+  mevok::gRuntime.aliasRegistration = false;
   auto* cls = new mevok::TClassRecord("fuzzClass", "");
-  mevok::gAliasRegistration = aliasing;
+  mevok::gRuntime.aliasRegistration = aliasing;
   mevok::CompileClassText(cls, std::string(reinterpret_cast<const char*>(data), size), false);
   delete cls;
   return 0;

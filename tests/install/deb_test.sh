@@ -2,7 +2,8 @@
 # The Debian package as a user gets it: made by `cpack -G DEB`, installed with
 # `apt-get install ./mevok_*.deb`, both samples played headless from the
 # installed paths by nobody (to whom the program folder is read-only), MIDI
-# music included, then removed again. Its Depends must name the package of
+# music included, a web page exported when the web player was built (it is
+# then in the package), then removed again. Its Depends must name the package of
 # every library the player and the MIDI player open at their first use.
 # Needs root (CI runs as root); exit 77 (skipped) otherwise, or when a mevok
 # package is installed already (it is not ours to remove).
@@ -87,6 +88,16 @@ as_nobody /usr/bin/midiPlayer2 --render "$user/midi/song.mid" "$user/midi/song.w
 peak=$(od -An -v -td2 -j44 -w2 "$user/midi/song.wav" | tr -d ' -' | sort -n | tail -n 1)
 ((peak > 1000)) || fail "the MIDI note is silent (peak $peak)"
 [[ -z $(ls -A "$user/run/mevok") ]] || fail "a MIDI signal file was left: $(ls "$user/run/mevok")"
+
+# The web player goes into the package when it was built: the installed
+# player exports a page with nothing else set.
+web_build=$(sed -n 's/^MEVOK_WEB_PLAYER_DIR:PATH=//p' "$build/CMakeCache.txt")
+if [[ -n $web_build && -f $web_build/mevok.wasm ]]; then
+  [[ -f /usr/share/mevok/web/mevok.wasm ]] || fail "the package lacks the web player that was built"
+  as_nobody /usr/bin/mevok --export-web /usr/share/mevok/Samples/Explorer "$user/page" > "$work/export.out" 2>&1 ||
+    fail "--export-web: $(cat "$work/export.out")"
+  cmp -s "$web_build/mevok.wasm" "$user/page/mevok.wasm" || fail "--export-web did not take the packaged web player"
+fi
 
 changed=$(find /usr/share/mevok -newer "$work/before")
 [[ -z $changed ]] || fail "the program folder changed: $changed"

@@ -45,7 +45,7 @@ done
 # The program folder holds the repository's files and nothing a run left.
 if git -C "$source" rev-parse --git-dir > /dev/null 2>&1; then
   git -c core.quotepath=off -C "$source" ls-files home | sed 's|^home/||' | sort > "$work/repository.txt"
-  (cd "$tree/share/mevok" && find . -type f | sed 's|^\./||' | sort) > "$work/installed.txt"
+  (cd "$tree/share/mevok" && find . -path ./web -prune -o -type f -print | sed 's|^\./||' | sort) > "$work/installed.txt"
   diff "$work/repository.txt" "$work/installed.txt" || fail "the program folder differs from the repository's"
 fi
 
@@ -88,6 +88,27 @@ rm "$user/config/mevok/Cookies.ini"
 (cd "$user" && play --frames 200 --input "$work/explorer.txt" "$tree/share/mevok/Samples/Explorer/explorer.cmml") > "$work/explorer.out" 2> "$work/explorer.err" ||
   fail "Explorer: exit status $?: $(cat "$work/explorer.err")"
 diff "$source/tests/e2e/sample_explorer/expected.out" "$work/explorer.out" || fail "Explorer's output differs"
+
+# The web player is installed when it was built before the install: the
+# installed player exports a page with it. Without it, --export-web says how
+# to get one.
+web_build=$(sed -n 's/^MEVOK_WEB_PLAYER_DIR:PATH=//p' "$build/CMakeCache.txt")
+export_web() {
+  env -i PATH=/usr/bin:/bin HOME="$user" $as_user "$tree/bin/mevok" --export-web "$tree/share/mevok/Samples/Explorer" "$user/page"
+}
+if [ -n "$web_build" ] && [ -f "$web_build/mevok.wasm" ]; then
+  for file in mevok.js mevok.wasm index.html.in; do
+    cmp -s "$web_build/$file" "$tree/share/mevok/web/$file" || fail "the web player's $file was not installed"
+  done
+  export_web > "$work/export.out" 2>&1 || fail "--export-web: $(cat "$work/export.out")"
+  cmp -s "$web_build/mevok.wasm" "$user/page/mevok.wasm" || fail "--export-web did not take the installed web player"
+  [ -f "$user/page/index.html" ] && [ -f "$user/page/game.data" ] && [ -f "$user/page.zip" ] ||
+    fail "--export-web wrote no page: $(ls "$user/page")"
+else
+  [ ! -e "$tree/share/mevok/web" ] || fail "a web/ folder was installed without a web player"
+  ! export_web > "$work/export.out" 2>&1 || fail "--export-web succeeded without a web player"
+  grep -q "tools/web/build_web.sh" "$work/export.out" || fail "--export-web did not say how to get a web player: $(cat "$work/export.out")"
+fi
 
 # A script file's own files go next to it, never into the program folder.
 mkdir -p "$user/try"

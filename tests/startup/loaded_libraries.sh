@@ -3,9 +3,9 @@
 # drawing and no sound, so SDL2, cairo, fontconfig and SDL2_image (and the
 # fifty libraries they bring) must stay closed; a headless game whose sheets
 # are all plain 24-bit BMP opens cairo but neither SDL2 nor SDL2_image (no
-# joysticks, no video, the sheets read without SDL), and the MIDI player it starts
-# (LD_DEBUG lists what that program opens too) leaves FluidSynth closed until
-# a MIDI file plays.
+# joysticks, no video, the sheets read without SDL), and without MIDI music
+# no MIDI player is started (LD_DEBUG would list what that program opens too),
+# so FluidSynth stays closed.
 # usage: loaded_libraries.sh MEVOK HOME WORK_DIR
 set -eu
 mevok=$1 home=$2 work=$3

@@ -45,29 +45,29 @@ class TMiniKernel {
  public:
   TMiniKernel() {
     SetReporter(&reporter);
-    gInterpreter.lastWarning.clear();
-    gInterpreter.stepAllowance = kStepBudget;
-    gDefaultStackSize = 1024;
+    gRuntime.interpreter.lastWarning.clear();
+    gRuntime.interpreter.stepAllowance = kStepBudget;
+    gRuntime.defaultStackSize = 1024;
     root = new TResourceList("root", "");
-    gRootResource = root;
+    gRuntime.tree.root = root;
     auto* usrglobal = new TResourceList("usrglobal", "");
     root->Add(usrglobal);
-    gUserGlobals = usrglobal;
+    gRuntime.tree.userGlobals = usrglobal;
     classes = new TResourceList("classes", "");
     root->Add(classes);
 
     object = NewClass("Object", nullptr);
     string = NewClass("String", object, {"_body"});
     array = NewClass("Array", object, {"_x"});
-    gCore.object = object;
-    gCore.string = string;
-    gCore.array = array;
-    gCore.stringBodyField = string->FieldIndex("_body");
-    gCore.arrayListField = array->FieldIndex("_x");
+    gRuntime.core.object = object;
+    gRuntime.core.string = string;
+    gRuntime.core.array = array;
+    gRuntime.core.stringBodyField = string->FieldIndex("_body");
+    gRuntime.core.arrayListField = array->FieldIndex("_x");
 
     TNativeFunction* freeBody = AddNative(string, "_free_body", NativeFreeBody);
     TAsm dtor;
-    dtor.Op(Op_PushThis).OwnFieldValue(gCore.stringBodyField).NativeCall(1, freeBody).Op(Op_Pop).PushNull().Op(
+    dtor.Op(Op_PushThis).OwnFieldValue(gRuntime.core.stringBodyField).NativeCall(1, freeBody).Op(Op_Pop).PushNull().Op(
         Op_Ret);
     AddMethod(string, "destructor", dtor, {}, {}, TFunctionKind::Destructor);
 
@@ -76,19 +76,19 @@ class TMiniKernel {
       if (argc >= 1) delete HostAs<TElementList>(r[-1]);
     });
     TAsm arrayDtor;
-    arrayDtor.Op(Op_PushThis).OwnFieldValue(gCore.arrayListField).NativeCall(1, freeList).Op(Op_Pop).PushNull().Op(
+    arrayDtor.Op(Op_PushThis).OwnFieldValue(gRuntime.core.arrayListField).NativeCall(1, freeList).Op(Op_Pop).PushNull().Op(
         Op_Ret);
     AddMethod(array, "destructor", arrayDtor, {}, {}, TFunctionKind::Destructor);
   }
 
   ~TMiniKernel() {
     for (TProcess* p : processes) DestroyProcess(p);
-    gCollector.rootProcess = nullptr;
+    gRuntime.collector.rootProcess = nullptr;
     ClearValuesAndObjects(root);
     delete root;
-    gCore = {};
-    gRootResource = nullptr;
-    gUserGlobals = nullptr;
+    gRuntime.core = {};
+    gRuntime.tree.root = nullptr;
+    gRuntime.tree.userGlobals = nullptr;
     SetReporter(nullptr);
   }
 
@@ -153,7 +153,7 @@ class TMiniKernel {
     TScriptObject* a = array->NewInstance();
     auto* list = new TElementList();
     for (const auto& v : values) list->Add(v);
-    a->Field(gCore.arrayListField) = TValue::Native(list);
+    a->Field(gRuntime.core.arrayListField) = TValue::Native(list);
     return a;
   }
 

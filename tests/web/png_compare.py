@@ -1,8 +1,6 @@
 #!/usr/bin/env python3
 """png_compare.py A.png B.png: 0 when the two 8-bit RGB(A) screenshots hold the
-same pixels; otherwise 1 after naming the first differing pixels. With
---within N a channel may differ by up to N (then the differences are listed
-but pass)."""
+same pixels; otherwise 1 after naming the first differing pixels."""
 import struct
 import sys
 import zlib
@@ -49,9 +47,6 @@ def pixels(path):
 
 def main():
     args = sys.argv[1:]
-    within = 0
-    if args[:1] == ['--within']:
-        within, args = int(args[1]), args[2:]
     (shape_a, a), (shape_b, b) = pixels(args[0]), pixels(args[1])
     if shape_a != shape_b:
         print(f'sizes differ: {shape_a} and {shape_b}')
@@ -68,7 +63,7 @@ def main():
                 differing.append(f'{x},{y}: {pa.hex()} and {pb.hex()}')
     if differing:
         print(f'{len(differing)} pixels differ (by at most {worst}): ' + '; '.join(differing[:8]))
-    return 1 if worst > within else 0
+    return 1 if differing else 0
 
 
 sys.exit(main())

@@ -1,6 +1,6 @@
 # One browser test of an exported page (see CMakeLists.txt beside this file).
-# Inputs: MEVOK, NODE, NODE_PATH, PYTHON, HOME, WORK, HERE, KIND (persist or
-# replay), GAME (a game folder), and for a replay REPLAY, FRAMES and
+# Inputs: MEVOK, NODE, NODE_PATH, PYTHON, HOME, WORK, HERE, KIND (persist, fit
+# or replay), GAME (a game folder), and for a replay REPLAY, FRAMES and
 # optionally FILES (a folder put into the game's files folder on both sides).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -13,6 +13,13 @@ if(KIND STREQUAL "persist")
   execute_process(COMMAND ${NODE} ${HERE}/web_page_test.js persist ${WORK}/page RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the saved count did not survive the reload")
+  endif()
+  return()
+endif()
+if(KIND STREQUAL "fit")
+  execute_process(COMMAND ${NODE} ${HERE}/web_page_test.js fit ${WORK}/page RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the page does not show the whole game")
   endif()
   return()
 endif()
@@ -34,10 +41,10 @@ execute_process(COMMAND ${NODE} ${HERE}/web_page_test.js replay ${WORK}/page ${R
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the replay in the browser failed (${rc})")
 endif()
-# Every pixel of the game the same; antialiased text edges may round one step
-# apart (a handful of pixels, listed in the output).
-execute_process(COMMAND ${PYTHON} ${HERE}/png_compare.py --within 1 ${WORK}/desktop.png ${WORK}/web.png
-                RESULT_VARIABLE rc)
+# The two screenshots are the same file, byte for byte; when they are not,
+# the pixels that differ are named first.
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/desktop.png ${WORK}/web.png RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
+  execute_process(COMMAND ${PYTHON} ${HERE}/png_compare.py ${WORK}/desktop.png ${WORK}/web.png)
   message(FATAL_ERROR "the browser's screenshot differs from the desktop's")
 endif()

@@ -8,6 +8,10 @@
 //     runs the page's player headless on REPLAY for FRAMES frames and writes
 //     the screenshot it took to OUT.png; the files in the folder FILES are put
 //     into the game's files folder first (a seed for its random numbers).
+//   node web_page_test.js fit DIR
+//     plays the "filled" game (its whole area one colour) in a page a few
+//     pixels taller than the game: every row of the game must show, none
+//     covered by the player's own furniture (a status bar).
 // The page is served from DIR by a static server on 127.0.0.1; a request for
 // anything but its own files fails either test.
 'use strict';
@@ -76,9 +80,45 @@ async function replay(page, base, replayFile, frames, out, filesDir) {
   fs.writeFileSync(out, Buffer.from(bytes));
 }
 
+// The colours of one column of the page's screenshot, top to bottom, as
+// "r,g,b" (decoded by the page itself: a PNG needs no package then).
+async function screenColumn(page, x) {
+  const png = Array.from(await page.screenshot());
+  return page.evaluate(async (png, x) => {
+    const image = await createImageBitmap(new Blob([new Uint8Array(png)], { type: 'image/png' }));
+    const c = document.createElement('canvas');
+    c.width = image.width;
+    c.height = image.height;
+    const g = c.getContext('2d');
+    g.drawImage(image, 0, 0);
+    const d = g.getImageData(x, 0, 1, image.height).data;
+    const column = [];
+    for (let y = 0; y < image.height; ++y) column.push(d[y * 4] + ',' + d[y * 4 + 1] + ',' + d[y * 4 + 2]);
+    return column;
+  }, png, x);
+}
+
+async function fit(page, base) {
+  const said = consoleLine(page, /^filled \d+x\d+$/, 60000);
+  await start(page, base + '/index.html?console');
+  const [width, height] = (await said).slice('filled '.length).split('x').map(Number);
+  // Taller than the game by less than a status bar: the game at factor 1.
+  await page.setViewport({ width: width + 40, height: height + 10 });
+  let rows = 0, column = [];
+  for (let tries = 0; tries < 50 && rows !== height; ++tries) {
+    await new Promise(resolve => setTimeout(resolve, 100));
+    column = await screenColumn(page, Math.floor((width + 40) / 3));
+    const game = column[Math.floor(column.length / 2)];
+    rows = column.filter(c => c === game).length;
+  }
+  if (rows !== height)
+    fail('the page shows ' + rows + ' of the game\'s ' + height + ' rows; the column: ' +
+         [...new Set(column)].join(' '));
+}
+
 (async () => {
   const [mode, dir, ...rest] = process.argv.slice(2);
-  if (!mode || !dir) fail('usage: web_page_test.js persist DIR | replay DIR REPLAY FRAMES OUT.png');
+  if (!mode || !dir) fail('usage: web_page_test.js persist DIR | fit DIR | replay DIR REPLAY FRAMES OUT.png');
   const server = await serve(dir);
   const base = 'http://127.0.0.1:' + server.address().port;
   const browser = await launch();
@@ -92,6 +132,7 @@ async function replay(page, base, replayFile, frames, out, filesDir) {
       if (!r.url().startsWith(base + '/') || r.status() >= 400) strays.push(r.url() + ' ' + r.status());
     });
     if (mode === 'persist') await persist(page, base);
+    else if (mode === 'fit') await fit(page, base);
     else if (mode === 'replay') await replay(page, base, rest[0], rest[1], rest[2], rest[3]);
     else fail('unknown mode ' + mode);
     if (strays.length) fail('requests outside the page\'s files: ' + strays.join(', '));

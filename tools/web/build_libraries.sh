@@ -60,6 +60,23 @@ configure_library() {  # name, source folder, library folder, configure argument
   mark_done "$name"
 }
 
+# FreeType's rasterizer flattens curves by forward differences (DDA) on x86-64
+# and 64-bit ARM and by bisection elsewhere, wasm32 included; the two put a
+# few antialiased pixels of a curved glyph one step apart. The web build takes
+# the desktop's way: a copy of the source with wasm32 added to the DDA hosts
+# (64-bit arithmetic there as well, so the same coverage to the bit).
+freetype_source() {
+  local dir=$build/freetype-source
+  if [[ ! -f $dir/.patched ]]; then
+    rm -rf "$dir" && cp -a "$(source_of freetype 'freetype-*')" "$dir"
+    sed -i 's/^    defined( _M_ARM64 )$/    defined( _M_ARM64 ) || defined( __EMSCRIPTEN__ )/' "$dir/src/smooth/ftgrays.c"
+    grep -q 'defined( __EMSCRIPTEN__ )' "$dir/src/smooth/ftgrays.c" ||
+      { echo "web libraries: FreeType's curve flattening choice not found in ftgrays.c" >&2; return 1; }
+    touch "$dir/.patched"
+  fi
+  echo "$dir"
+}
+
 # Two independent chains side by side (SDL2's configure alone takes minutes):
 # the drawing libraries, each on the one before, and SDL2 with its image
 # library (which waits for the first chain's libpng).
@@ -73,7 +90,9 @@ drawing_libraries() {
   fi
   cmake_library libpng "$(source_of libpng1.6 'libpng1.6-*')" -DPNG_SHARED=OFF -DPNG_TESTS=OFF \
     -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
-  cmake_library freetype "$(source_of freetype 'freetype-*')" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON \
+  local freetype
+  freetype=$(freetype_source)
+  cmake_library freetype-dda "$freetype" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DFT_REQUIRE_PNG=ON \
     -DCMAKE_C_FLAGS="-include unistd.h -include fcntl.h"
   configure_library pixman "$(source_of pixman 'pixman-*')" pixman --disable-gtk --disable-libpng --disable-openmp \

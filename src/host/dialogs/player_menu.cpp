@@ -53,6 +53,11 @@ TPlayerMenu::TPlayerMenu(TOverlayStack& stack) : stack_(stack) {
       {"&Help", {Item("&Help top page", TMenuCommand::Help, "F1"), about,
                  Item("&Web Page", TMenuCommand::WebPage)}},
   };
+#ifdef __EMSCRIPTEN__
+  // The browser's window has no status bar to show.
+  for (TMenu& m : menus_)
+    std::erase_if(m.entries, [](const TMenuEntry& e) { return e.command == TMenuCommand::StatusBar; });
+#endif
 }
 
 void TPlayerMenu::Relabel(const std::function<std::string(const std::string&)>& lookup) {

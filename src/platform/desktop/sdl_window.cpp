@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/text.h"
 #include "runtime/msg.h"
 #include "runtime/resource.h"
 #include "runtime/sjis.h"
@@ -46,7 +47,7 @@ int TSdlWindow::FitFactor(int availW, int availH) const {
 
 bool TSdlWindow::Open(const TWindowOptions& options, int width, int height, std::string* error) {
   options_ = options;
-  statusBarVisible_ = options.statusBar && !options.fullScreen;
+  statusBarVisible_ = kHasStatusBar && options.statusBar && !options.fullScreen;
   gameW_ = width;
   gameH_ = height;
   SDL_Rect display{0, 0, width, height};
@@ -107,7 +108,7 @@ void TSdlWindow::FitWindowToGame() {
 }
 
 void TSdlWindow::SetStatusBarVisible(bool visible) {
-  if (visible == statusBarVisible_) return;
+  if (!kHasStatusBar || visible == statusBarVisible_) return;
   statusBarVisible_ = visible;
   FitWindowToGame();
 }
@@ -131,8 +132,7 @@ void TSdlWindow::DrawStatusBar(const TLayout& l) {
   cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
   cairo_paint(cr);
   cairo_set_line_width(cr, 1);
-  cairo_select_font_face(cr, "IPAGothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, 12 * ppp);
+  UseFace(cr, TFontStyle{}, 12 * ppp);
   // Three panels of 50 points; the last one takes the rest of the width.
   for (int i = 0; i < 3; ++i) {
     double left = i * 50 * ppp + 2, right = i < 2 ? (i + 1) * 50 * ppp - 2 : l.drawW - 2;
@@ -167,8 +167,7 @@ void TSdlWindow::DrawPausedMark(const TLayout& l) {
     cairo_t* cr = cairo_create(mark.Cairo());
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
     cairo_paint(cr);
-    cairo_select_font_face(cr, "IPAGothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 12 * ppp);
+    UseFace(cr, TFontStyle{.bold = true}, 12 * ppp);
     std::string text = ScriptTextToUtf8(Msg("Paused"));
     cairo_text_extents_t e;
     cairo_text_extents(cr, text.c_str(), &e);

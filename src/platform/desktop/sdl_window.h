@@ -44,7 +44,14 @@ class TSdlWindow : public TPresenter {
   void ToWindow(int gx, int gy, int* wx, int* wy) const;
   void SetCaption(const std::string& utf8);
   // The status bar below the game area: three panels of text (UTF-8). Showing
-  // or hiding it keeps the game area and grows or shrinks the window.
+  // or hiding it keeps the game area and grows or shrinks the window. The
+  // browser's window is a page that may be hardly taller than the game: there
+  // it has no status bar (its lines are on the console as well).
+#ifdef __EMSCRIPTEN__
+  static constexpr bool kHasStatusBar = false;
+#else
+  static constexpr bool kHasStatusBar = true;
+#endif
   void SetStatusText(int panel, const std::string& utf8);
   void SetStatusBarVisible(bool visible);
   bool StatusBarVisible() const { return statusBarVisible_; }

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/host_services.h"
+#include "runtime/runtime_state.h"
 #include "runtime/sjis.h"
 #include "runtime/text_encoding.h"
 
 namespace mevok {
 
 void ShowMarkupMessage(std::string_view text) {
-  if (auto& sink = gHost.showMarkupMessage) {
+  if (auto& sink = gRuntime.host.showMarkupMessage) {
     sink(text);
     return;
   }
@@ -18,6 +18,6 @@ void ShowMarkupMessage(std::string_view text) {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-void SetMarkupMessageSink(TMarkupMessageSink sink) { gHost.showMarkupMessage = std::move(sink); }
+void SetMarkupMessageSink(TMarkupMessageSink sink) { gRuntime.host.showMarkupMessage = std::move(sink); }
 
 }  // namespace mevok

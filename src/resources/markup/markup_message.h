@@ -11,7 +11,7 @@ using TMarkupMessageSink = std::function<void(std::string_view text)>;
 
 void ShowMarkupMessage(std::string_view text);
 
-// Installs the sink as gHost.showMarkupMessage; an empty function restores
+// Installs the sink as gRuntime.host.showMarkupMessage; an empty function restores
 // the default.
 void SetMarkupMessageSink(TMarkupMessageSink sink);
 

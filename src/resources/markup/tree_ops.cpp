@@ -12,7 +12,7 @@ TResource* Clone(TResource* resource) {
   resource->WriteTo(lines, "", 0);
   std::string text;
   for (const auto& l : lines) text += l + "\r\n";
-  return ParseResourceText(text, gBaseDir).release();
+  return ParseResourceText(text, gRuntime.tree.baseDir).release();
 }
 
 bool MergeMissing(TResourceList* target, TResourceList* source) {

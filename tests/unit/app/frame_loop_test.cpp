@@ -7,9 +7,10 @@
 #include "app/screen_wiring.h"
 #include "mini_kernel.h"
 #include "resources/project.h"
+#include "resources/resources_state.h"
 #include "runtime/convert.h"
 #include "runtime/host_services.h"
-#include "resources/resources_state.h"
+#include "runtime/runtime_state.h"
 
 namespace mevok::test {
 namespace {
@@ -34,7 +35,7 @@ class FrameLoopTest : public ::testing::Test {
     *frames = TValue::Int(0);
     *drawn = TValue::Int(0);
     TNativeFunction* suspend = k.AddNative(k.object, "suspend", [](TValue*, int32_t, int32_t) {
-      Suspend(gInterpreter.currentProcess);
+      Suspend(gRuntime.interpreter.currentProcess);
     });
     TAsm body;
     auto top = body.NewLabel(), skip = body.NewLabel();
@@ -43,14 +44,14 @@ class FrameLoopTest : public ::testing::Test {
     body.GlobalRef(drawn).PushInt(1).Op(Op_AddSubst).Op(Op_Pop);
     body.Bind(skip).Op(Op_PushThis).NativeCall(0, suspend).Op(Op_Pop).Jump(Op_Jump, top);
     k.SetBody(c, body);
-    gCollector.rootProcess = k.Spawn(c->NewInstance());
-    gHost.runSnippet = [this](const std::string& s) { snippets.push_back(s); };
-    gHost.appActive = [this] { return active; };
+    gRuntime.collector.rootProcess = k.Spawn(c->NewInstance());
+    gRuntime.host.runSnippet = [this](const std::string& s) { snippets.push_back(s); };
+    gRuntime.host.appActive = [this] { return active; };
     gResources.switches = TPlayerSwitches();
   }
   void TearDown() override {
-    gCollector.rootProcess = nullptr;
-    gHost = THostServices();
+    gRuntime.collector.rootProcess = nullptr;
+    gRuntime.host = THostServices();
     gResources.switches = TPlayerSwitches();
   }
   int Global(const char* name) { return ToInt(*GlobalCell(name)); }
@@ -176,7 +177,7 @@ TEST_F(FrameLoopTest, ARuntimeErrorInTheRootProcessIsReportedOnceAndTheLoopGoesO
   TAsm body;
   body.PushInt(1).PushInt(0).Op(Op_Div).Op(Op_Halt);
   k.SetBody(c, body);
-  gCollector.rootProcess = k.Spawn(c->NewInstance());
+  gRuntime.collector.rootProcess = k.Spawn(c->NewInstance());
   TFrameLoop loop(clock, &screen);
   loop.autoRun = true;
   for (int i = 0; i < 5; ++i) {
@@ -185,7 +186,7 @@ TEST_F(FrameLoopTest, ARuntimeErrorInTheRootProcessIsReportedOnceAndTheLoopGoesO
   }
   ASSERT_EQ(k.reporter.errors.size(), 1u);
   EXPECT_EQ(k.reporter.errors[0].text, "Division by zero");
-  EXPECT_TRUE(gCollector.rootProcess->halted);
+  EXPECT_TRUE(gRuntime.collector.rootProcess->halted);
   EXPECT_EQ(loop.framesRun, 5);
   EXPECT_EQ(draws, 5);
 }
@@ -217,13 +218,13 @@ class StallInsideABurst : public FrameLoopTest, public ::testing::WithParamInter
       doDraws.push_back(ToInt(*GlobalCell("$_doDraw")));
       // The first frame of the first burst stalls.
       if (doDraws.size() == 1) stalledClock->now += stall;
-      Suspend(gInterpreter.currentProcess);
+      Suspend(gRuntime.interpreter.currentProcess);
     });
     TAsm body;
     auto top = body.NewLabel();
     body.Bind(top).Op(Op_PushThis).NativeCall(0, frame).Op(Op_Pop).Jump(Op_Jump, top);
     k.SetBody(c, body);
-    gCollector.rootProcess = k.Spawn(c->NewInstance());
+    gRuntime.collector.rootProcess = k.Spawn(c->NewInstance());
   }
 };
 

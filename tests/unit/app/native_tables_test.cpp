@@ -69,7 +69,7 @@ TEST_F(NativeTablesTest, EveryTableBindsDeclaredNativesOfAKernelClass) {
 }
 
 TEST_F(NativeTablesTest, EveryKernelNativeHasAHostFunction) {
-  EachClass(gRootResource, [](TClassRecord* cls) {
+  EachClass(gRuntime.tree.root, [](TClassRecord* cls) {
     for (TFunction* f : cls->methods) {
       if (!f || f->owner != cls || f->kind != TFunctionKind::Native) continue;
       EXPECT_NE(static_cast<TNativeFunction*>(f)->entry, &NativeNotImplemented) << cls->name << "." << NameOf(f->nameId);

@@ -67,9 +67,9 @@ TEST(PlayerReporter, AWindowShowsReportsOnTheErrorScreenWithTheirPlace) {
   const std::string kernelFile = folder + "/home/kernel/BGM.mevok";
   std::filesystem::create_directories(folder + "/home/kernel");
   std::ofstream(kernelFile) << "function play(file) { _n_play(file); }\n";
-  const std::string savedBase = gBaseDir, savedHome = gHomeDir;
-  gBaseDir = folder;
-  gHomeDir = folder + "/home";
+  const std::string savedBase = gRuntime.tree.baseDir, savedHome = gRuntime.tree.homeDir;
+  gRuntime.tree.baseDir = folder;
+  gRuntime.tree.homeDir = folder + "/home";
   // A snippet has no place; the kernel's wrapper is passed over for the
   // page's class: "x" at 2:2, "/" at 2:8.
   const TTrace trace = {{"", "3", "eval1"}, {kernelFile, "22", "classes.sound.BGM"}, {file, "23", "usr.classes.Ship"}};
@@ -87,8 +87,8 @@ TEST(PlayerReporter, AWindowShowsReportsOnTheErrorScreenWithTheirPlace) {
   reporter.ErrorReport("Initialization Failed", {}, false);  // not shown: the console only
   reporter.ErrorReport("Division by zero", trace, true);
   ::testing::internal::GetCapturedStderr();
-  gBaseDir = savedBase;
-  gHomeDir = savedHome;
+  gRuntime.tree.baseDir = savedBase;
+  gRuntime.tree.homeDir = savedHome;
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].message, "Division by zero");
   EXPECT_EQ(shown[0].location, "Ship.mevok:2:8");

@@ -17,11 +17,11 @@
 #include "mini_kernel.h"
 #include "resources/page.h"
 #include "resources/project.h"
-#include "runtime/host_services.h"
+#include "resources/resources_state.h"
 #include "runtime/interpreter.h"
 #include "runtime/process.h"
 #include "runtime/resource.h"
-#include "resources/resources_state.h"
+#include "runtime/runtime_state.h"
 
 namespace mevok::test {
 namespace {
@@ -68,7 +68,7 @@ class PlayerUiTest : public ::testing::Test {
   }
   void TearDown() override {
     gPlayer.frameLoop = nullptr;
-    gCollector.rootProcess = nullptr;
+    gRuntime.collector.rootProcess = nullptr;
     gResources.switches = TPlayerSwitches();
     SetReporter(nullptr);
     ResetScriptDialogs();
@@ -78,19 +78,19 @@ class PlayerUiTest : public ::testing::Test {
 TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   TMiniKernel k;
   TClassRecord* c = k.NewClass("Idle", k.object);
-  TNativeFunction* suspend = k.AddNative(k.object, "suspend", [](TValue*, int32_t, int32_t) { Suspend(gInterpreter.currentProcess); });
+  TNativeFunction* suspend = k.AddNative(k.object, "suspend", [](TValue*, int32_t, int32_t) { Suspend(gRuntime.interpreter.currentProcess); });
   TAsm body;
   auto top = body.NewLabel();
   body.Bind(top).Op(Op_PushThis).NativeCall(0, suspend).Op(Op_Pop).Jump(Op_Jump, top);
   k.SetBody(c, body);
-  gCollector.rootProcess = k.Spawn(c->NewInstance());
+  gRuntime.collector.rootProcess = k.Spawn(c->NewInstance());
 
   std::vector<std::string> snippets;
-  auto keptRunSnippet = gHost.runSnippet;
-  gHost.runSnippet = [&](const std::string& s) { snippets.push_back(s); };
+  auto keptRunSnippet = gRuntime.host.runSnippet;
+  gRuntime.host.runSnippet = [&](const std::string& s) { snippets.push_back(s); };
   struct TRestore {
     decltype(keptRunSnippet)& kept;
-    ~TRestore() { gHost.runSnippet = kept; }
+    ~TRestore() { gRuntime.host.runSnippet = kept; }
   } restore{keptRunSnippet};
   TStillClock clock;
   TFrameLoop loop(clock);
@@ -158,8 +158,8 @@ TEST_F(PlayerUiTest, MenuSettingsSurviveTheNextStart) {
   fs::path home = fs::temp_directory_path() / ("mevok_settings_" + std::to_string(getpid()));
   fs::remove_all(home);
   fs::create_directories(home / "kernel");
-  std::string savedHome = gHomeDir;
-  gHomeDir = home.string();
+  std::string savedHome = gRuntime.tree.homeDir;
+  gRuntime.tree.homeDir = home.string();
   LoadCookies();
   {
     TAppCommands commands;
@@ -208,7 +208,7 @@ TEST_F(PlayerUiTest, MenuSettingsSurviveTheNextStart) {
   EXPECT_EQ(gResources.page.recentPages, (std::vector<std::string>{(home / "a/three.cmml").string(), (home / "b/two.cmml").string()}));
   gResources.page.recentPages.clear();
   Cookies().Clear();
-  gHomeDir = savedHome;
+  gRuntime.tree.homeDir = savedHome;
   fs::remove_all(home);
 }
 
@@ -268,7 +268,7 @@ TEST_F(PlayerUiTest, F5RunsTheChangedClassAndTheChangedPage) {
   WriteFile(home / "game" / "Greeter.mevok", Printer("one"));
   WriteFile(home / "game" / "page.cmml", PageWith("Greeter"));
   auto frames = [] {
-    for (int i = 0; i < 3 && gCollector.rootProcess; ++i) mevok::Run(gCollector.rootProcess, kStepBudget);
+    for (int i = 0; i < 3 && gRuntime.collector.rootProcess; ++i) mevok::Run(gRuntime.collector.rootProcess, kStepBudget);
   };
   LoadPage((home / "game" / "page.cmml").string());
   RunCurrentPage();

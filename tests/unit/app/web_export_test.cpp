@@ -95,8 +95,21 @@ TEST_F(WebExportFiles, FailsWithoutAGameOrAPlayer) {
   Write("empty/readme.txt", "");
   EXPECT_EQ(Export("empty"), 1);  // a folder without default.mevokprj
   setenv("MEVOK_WEB_PLAYER", (root_ / "home").c_str(), 1);
+  testing::internal::CaptureStderr();
   EXPECT_EQ(Export("game"), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("MEVOK_WEB_PLAYER=" + (root_ / "home").string() + " holds no web player"),
+            std::string::npos);
   EXPECT_FALSE(fs::exists(root_ / "out/page.zip"));
+}
+
+// An installed player keeps the web player in its program folder's web/.
+TEST_F(WebExportFiles, FindsTheWebPlayerInTheProgramFolder) {
+  if (!fs::exists("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf")) GTEST_SKIP() << "no IPA Gothic installed";
+  unsetenv("MEVOK_WEB_PLAYER");
+  fs::copy(root_ / "player", root_ / "home/web");
+  Write("home/web/mevok.wasm", "installed wasm");
+  ASSERT_EQ(Export("game"), 0);
+  EXPECT_EQ(Read(root_ / "out/page/mevok.wasm"), "installed wasm");
 }
 
 }  // namespace

@@ -262,14 +262,14 @@ TEST(CodeWriter, Utf8StringConstantsEscapeAfterEveryCharacter) {
   struct Row {
     std::string body, decoded;
   };
-  gScriptEncoding = TScriptEncoding::Utf8;
+  gRuntime.scriptEncoding = TScriptEncoding::Utf8;
   const Row rows[] = {
       {"語\\n", "語\n"},
       {"語\\\"☃\\\"", "語\"☃\""},
       {"\\é😀\\t", "é😀\t"},
   };
   for (const Row& row : rows) EXPECT_EQ(DecodeStringConstant(row.body), row.decoded) << row.body;
-  gScriptEncoding = TScriptEncoding::ShiftJis;
+  gRuntime.scriptEncoding = TScriptEncoding::ShiftJis;
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ class CompileClassTest : public ::testing::Test {
   void SetUp() override {
     BindNativeTable(kObjectNatives, k.object);  // the mini kernel declares few of them: their reports go
     BindNativeTable(kObjectMathNatives, k.object);
-    gHost.runSnippet = RunSnippet;
-    gHost.runOnDestroy = RunOnDestroy;
+    gRuntime.host.runSnippet = RunSnippet;
+    gRuntime.host.runOnDestroy = RunOnDestroy;
     k.reporter.errors.clear();
   }
   // A class record outside the tree, without a source file (never cached).
@@ -115,12 +115,12 @@ TEST_F(CompileClassTest, AClassFileOlderThanThePlayerIsNotUsed) {
   namespace fs = std::filesystem;
   const fs::path home = fs::temp_directory_path() / ("mevok_stale_" + std::to_string(getpid()));
   fs::create_directories(home);
-  const std::string savedHome = gHomeDir;
-  gHomeDir = home.string();
+  const std::string savedHome = gRuntime.tree.homeDir;
+  gRuntime.tree.homeDir = home.string();
   const std::string src = (home / "Cached.mevok").string();
   std::ofstream(src) << "extends Object; x = 1;";
   const std::string text = "extends Object; x = 1;";
-  const fs::path cache = fs::path(TempDir()) / ClassFileName(src, gHomeDir);
+  const fs::path cache = fs::path(TempDir()) / ClassFileName(src, gRuntime.tree.homeDir);
 
   struct stat self;
   ASSERT_EQ(stat("/proc/self/exe", &self), 0);
@@ -144,7 +144,7 @@ TEST_F(CompileClassTest, AClassFileOlderThanThePlayerIsNotUsed) {
   compileAgain();
   EXPECT_GT(fs::last_write_time(cache), program - std::chrono::hours(1));
 
-  gHomeDir = savedHome;
+  gRuntime.tree.homeDir = savedHome;
   fs::remove_all(home);
 }
 
@@ -154,8 +154,8 @@ TEST_F(CompileClassTest, ASourceEditedDuringItsCompileIsCompiledAgainLater) {
   namespace fs = std::filesystem;
   const fs::path home = fs::temp_directory_path() / ("mevok_edited_" + std::to_string(getpid()));
   fs::create_directories(home);
-  const std::string savedHome = gHomeDir;
-  gHomeDir = home.string();
+  const std::string savedHome = gRuntime.tree.homeDir;
+  gRuntime.tree.homeDir = home.string();
   const std::string src = (home / "Edited.mevok").string();
   std::ofstream(src) << "extends Object; version = 1;";
   auto readFile = [&] {
@@ -179,7 +179,7 @@ TEST_F(CompileClassTest, ASourceEditedDuringItsCompileIsCompiledAgainLater) {
   compile(readFile);
   EXPECT_EQ(cls->fieldNames.Count(), 2) << "and caches it";
 
-  gHomeDir = savedHome;
+  gRuntime.tree.homeDir = savedHome;
   fs::remove_all(home);
 }
 

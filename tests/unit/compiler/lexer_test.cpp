@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
 // backslash, as the Shift-JIS rules would (E8 AA 9E: 9E takes the quote there).
 class Utf8LexTable : public testing::TestWithParam<LexCase> {
  protected:
-  Utf8LexTable() { gScriptEncoding = TScriptEncoding::Utf8; }
-  ~Utf8LexTable() override { gScriptEncoding = TScriptEncoding::ShiftJis; }
+  Utf8LexTable() { gRuntime.scriptEncoding = TScriptEncoding::Utf8; }
+  ~Utf8LexTable() override { gRuntime.scriptEncoding = TScriptEncoding::ShiftJis; }
 };
 
 TEST_P(Utf8LexTable, GivesTheTokens) {

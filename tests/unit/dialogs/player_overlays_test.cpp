@@ -213,10 +213,10 @@ TEST_F(PlayerOverlaysTest, AboutBoxShowsTheProjectAndClosesWithOk) {
 // A UTF-8 game's prints and reports reach the console as they are; a broken
 // byte shows as U+FFFD.
 TEST_F(PlayerOverlaysTest, ConsoleShowsAUtf8GamesTextAsItIs) {
-  gScriptEncoding = TScriptEncoding::Utf8;
+  gRuntime.scriptEncoding = TScriptEncoding::Utf8;
   overlays->console.Print("café — Zoë — 日本語 — ☃");
   overlays->console.Error("Method naïve\xFF is not defined.", {});
-  gScriptEncoding = TScriptEncoding::ShiftJis;
+  gRuntime.scriptEncoding = TScriptEncoding::ShiftJis;
   ASSERT_EQ(overlays->console.Lines().size(), 2u);
   EXPECT_EQ(overlays->console.Lines()[0].utf8, "café — Zoë — 日本語 — ☃");
   EXPECT_EQ(overlays->console.Lines()[1].utf8, "Method naïve\uFFFD is not defined.");

@@ -29,7 +29,7 @@ class ScriptDialogsTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetScriptDialogs();
-    gScriptEncoding = TScriptEncoding::ShiftJis;
+    gRuntime.scriptEncoding = TScriptEncoding::ShiftJis;
   }
 
   TValue Input(const char* native, std::vector<TValue> args = {}) { return h.Call(classes[0], native, args); }
@@ -217,7 +217,7 @@ TEST_F(ScriptDialogsTest, InputBoxOfAShiftJisGameRefusesWhatItCannotStore) {
 
 // A UTF-8 game takes every character, typed or committed by the input method.
 TEST_F(ScriptDialogsTest, InputBoxOfAUtf8GameTakesEveryCharacter) {
-  gScriptEncoding = TScriptEncoding::Utf8;
+  gRuntime.scriptEncoding = TScriptEncoding::Utf8;
   Input("_n_open", {h.Str("¿Nombre?"), h.Str("Señor:"), h.Str("café")});
   Send(EditingEvent("ぞえ"));
   EXPECT_EQ(Text(Input("_n_getText")), "café");
@@ -230,7 +230,7 @@ TEST_F(ScriptDialogsTest, InputBoxOfAUtf8GameTakesEveryCharacter) {
                      TValue::Int(12), TValue::Int(1)});
   Editor("_n_setText", {h.Str("日本語 — ☃")});
   EXPECT_EQ(Text(Editor("_n_getText")), "日本語 — ☃");
-  gScriptEncoding = TScriptEncoding::ShiftJis;
+  gRuntime.scriptEncoding = TScriptEncoding::ShiftJis;
 }
 
 TEST_F(ScriptDialogsTest, InputBoxCaptionsAreDrawn) {

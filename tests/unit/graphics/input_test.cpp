@@ -6,6 +6,7 @@
 #include "graphics/mouse.h"
 #include "graphics/screen.h"
 #include "runtime/host_services.h"
+#include "runtime/runtime_state.h"
 
 namespace mevok {
 namespace {
@@ -42,8 +43,8 @@ class TStillClock : public TClock {
 class MouseHandlers : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = gHost;
-    gHost.runSnippet = [this](const std::string& code) { snippets.push_back(code); };
+    saved_ = gRuntime.host;
+    gRuntime.host.runSnippet = [this](const std::string& code) { snippets.push_back(code); };
     Screen().started = true;
     Screen().loading = false;
     Screen().Sprites().Clear();
@@ -51,7 +52,7 @@ class MouseHandlers : public ::testing::Test {
     mouse.clock = &clock;
   }
   void TearDown() override {
-    gHost = saved_;
+    gRuntime.host = saved_;
     Screen().Sprites().Clear();
   }
   std::vector<std::string> snippets;

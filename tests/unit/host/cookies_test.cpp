@@ -51,11 +51,11 @@ class CookieFile : public ::testing::Test {
     home = fs::temp_directory_path() / ("mevok_cookies_" + std::to_string(getpid()));
     fs::remove_all(home);
     fs::create_directories(home / "kernel");
-    saved = gHomeDir;
-    gHomeDir = home.string();
+    saved = gRuntime.tree.homeDir;
+    gRuntime.tree.homeDir = home.string();
   }
   ~CookieFile() override {
-    gHomeDir = saved;
+    gRuntime.tree.homeDir = saved;
     Cookies().Clear();
     fs::remove_all(home);
   }

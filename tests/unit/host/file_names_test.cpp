@@ -16,12 +16,12 @@ struct TNameCase {
 
 class DiskNames : public ::testing::TestWithParam<TNameCase> {
  protected:
-  void TearDown() override { gScriptEncoding = TScriptEncoding::ShiftJis; }
+  void TearDown() override { gRuntime.scriptEncoding = TScriptEncoding::ShiftJis; }
 };
 
 TEST_P(DiskNames, AreUtf8OrRefused) {
   const TNameCase& c = GetParam();
-  gScriptEncoding = c.encoding;
+  gRuntime.scriptEncoding = c.encoding;
   std::string out = "untouched";
   bool ok = DiskName(c.given, &out);
   if (*c.onDisk == 0) {

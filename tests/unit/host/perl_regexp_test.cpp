@@ -125,7 +125,7 @@ TEST(PerlRegExp, ManyPatternsInTurnStayCorrect) {
 TEST(PerlRegExp, Utf8ProjectsMatchWholeCharacters) {
   TPerlRegExp re;
   EXPECT_FALSE(re.Match("/^.$/", "☃")) << "Shift-JIS reads three bytes";
-  gScriptEncoding = TScriptEncoding::Utf8;
+  gRuntime.scriptEncoding = TScriptEncoding::Utf8;
   EXPECT_TRUE(re.Match("/^.$/", "☃"));
   EXPECT_TRUE(re.Match("/^caf[éè]$/", "café"));
   ASSERT_TRUE(re.Match("/(日本)(.)/", "ー日本語"));
@@ -143,7 +143,7 @@ TEST(PerlRegExp, Utf8ProjectsMatchWholeCharacters) {
   EXPECT_EQ(text, "****");
   ASSERT_TRUE(re.Match("/a(..)b/", "a\xE6\x97" "b"));
   EXPECT_EQ(re.Strings(1), "\xE6\x97");
-  gScriptEncoding = TScriptEncoding::ShiftJis;
+  gRuntime.scriptEncoding = TScriptEncoding::ShiftJis;
   EXPECT_FALSE(re.Match("/^.$/", "☃"));
 }
 

@@ -37,12 +37,12 @@ class RankingTest : public ::testing::Test {
  protected:
   RankingTest() : ranking([this] { return now; }, [this](const std::string& url) { opened.push_back(url); }) {
     SetReporter(&reporter);
-    gHost.projectFileHash = [] { return 0x12345678u; };
-    gHost.bootHashSum = [] { return 0x0F0F0F0Fu; };
+    gRuntime.host.projectFileHash = [] { return 0x12345678u; };
+    gRuntime.host.bootHashSum = [] { return 0x0F0F0F0Fu; };
   }
   ~RankingTest() override {
-    gHost.projectFileHash = nullptr;
-    gHost.bootHashSum = nullptr;
+    gRuntime.host.projectFileHash = nullptr;
+    gRuntime.host.bootHashSum = nullptr;
     SetReporter(nullptr);
   }
   std::string Id(const std::vector<std::string>& entries) {

@@ -62,10 +62,10 @@ class ScriptFiles : public ::testing::Test, public TNativeHarness {
     root = fs::canonical(root);
     page = root / "page";
     files = page / "files";
-    savedBase = gBaseDir;
-    savedHome = gHomeDir;
-    savedSnippet = gHost.runSnippet;
-    gBaseDir = page.string();
+    savedBase = gRuntime.tree.baseDir;
+    savedHome = gRuntime.tree.homeDir;
+    savedSnippet = gRuntime.host.runSnippet;
+    gRuntime.tree.baseDir = page.string();
 
     reader = DeclareClass("FileReader", {"_n_FileReader", "_n_close", "_n_eof", "_n_read", "_n_readLn"});
     writer = DeclareClass("FileWriter", {"_n_FileWriter", "_n_close", "_n_write", "_n_writeLn"});
@@ -78,15 +78,15 @@ class ScriptFiles : public ::testing::Test, public TNativeHarness {
     BindNativeTable(kResourceWriterNatives, rwriter);
     BindNativeTable(kFileObjectNatives, k.object);
     // getURL of the reader or writer object answers the file set in `url`.
-    gHost.runSnippet = [this](const std::string& code) {
+    gRuntime.host.runSnippet = [this](const std::string& code) {
       EXPECT_NE(code.find(".getURL()"), std::string::npos) << code;
       Assign(*GlobalCell("$_tmp_valueOf"), TValue::Object(MakeString(url)));
     };
   }
   ~ScriptFiles() override {
-    gBaseDir = savedBase;
-    gHomeDir = savedHome;
-    gHost.runSnippet = savedSnippet;
+    gRuntime.tree.baseDir = savedBase;
+    gRuntime.tree.homeDir = savedHome;
+    gRuntime.host.runSnippet = savedSnippet;
     fs::remove_all(root);
   }
 
@@ -270,7 +270,7 @@ TEST_F(ScriptFiles, RefusedNamesGiveZeroNotAnError) {
   Call(writer, "_n_close", {w});
   WriteAll(files / "plain.txt", "x");
   EXPECT_EQ(OpenWriter("plain.txt/b").tag, vtInt) << "a file cannot hold a file";
-  gBaseDir.clear();
+  gRuntime.tree.baseDir.clear();
   EXPECT_EQ(OpenWriter("x.txt").tag, vtInt) << "no page, no files folder";
 }
 
@@ -600,14 +600,14 @@ TEST_F(ScriptFiles, ResourceFilesMissingOrOutsideThePageAreRuntimeErrors) {
   url = "ok.map";
   TValue r = Call(rreader, "_n_init", {});
   Call(rreader, "_n_close", {r});
-  gHost.runSnippet = [](const std::string&) {};
+  gRuntime.host.runSnippet = [](const std::string&) {};
   EXPECT_THROW(Call(rreader, "_n_init", {}), ERuntimeError);
 }
 
 // --- Temporary files ---------------------------------------------------------
 
 TEST_F(ScriptFiles, TempFileNamesKeepOnlyPlainCharacters) {
-  gHomeDir = (root / "home").string();
+  gRuntime.tree.homeDir = (root / "home").string();
   fs::create_directories(root / "home");
   EXPECT_EQ(TempFileName((root / "home" / "Usr" / "page_1.mevok").string(), "gen"),
             (root / "home" / "Temp" / "genUsrpage_1mevok").string());

@@ -77,7 +77,7 @@ class ArrayCallTest : public KernelTest {
     KernelTest::SetUp();
     if (HasFatalFailure()) return;
     auto* util = new TResourceList("util", "");
-    gRootResource->Resolve("classes")->Add(util);
+    gRuntime.tree.root->Resolve("classes")->Add(util);
     for (const char* name : {"AbstractHashTable", "HashTable"})
       AddClass("classes.util", name, ReadTextFile(home.File(std::string("kernel/classes/util/") + name + ".mevok")));
     AddClass("usrglobal", "Sub", kSub);
@@ -86,12 +86,12 @@ class ArrayCallTest : public KernelTest {
 
   // Leaf natives take the shortcut; ordinary ones never do.
   void UseShortcut(bool on) {
-    BindNativeTable(kArrayNatives, gCore.array);
+    BindNativeTable(kArrayNatives, gRuntime.core.array);
     TClassRecord* table = ClassAt("classes.util.AbstractHashTable");
     BindNativeTable(kAbstractHashTableNatives, table);
     BindNativeTable(kHashTableNatives, ClassAt("classes.util.HashTable"));
     if (on) return;
-    for (TFunction* f : gCore.array->methods)
+    for (TFunction* f : gRuntime.core.array->methods)
       if (!f->IsScript()) static_cast<TNativeFunction*>(f)->leaf = false;
     for (TFunction* f : table->methods)
       if (!f->IsScript()) static_cast<TNativeFunction*>(f)->leaf = false;
@@ -174,7 +174,7 @@ TEST_F(ArrayCallTest, ResultsAndCountsMatchTheFramedCalls) {
     Release(TValue::Object(o));
     // The element object is held twice by the list, the array once (here).
     TScriptObject* list = array.obj();
-    TElementList* elements = HostAs<TElementList>(list->Field(gCore.arrayListField));
+    TElementList* elements = HostAs<TElementList>(list->Field(gRuntime.core.arrayListField));
     EXPECT_NE(elements, nullptr);
     std::vector<int32_t> counts{list->refCount, elements ? elements->At(0).obj()->refCount : -99};
     Release(array);

@@ -40,7 +40,7 @@ class CustomResourceTest : public KernelTest {
 };
 
 TEST_F(CustomResourceTest, ScriptObjectOfAResourceIsOneBuiltInResourceMadeOnFirstUse) {
-  TResource* lang = gRootResource->Resolve("classes.lang");
+  TResource* lang = gRuntime.tree.root->Resolve("classes.lang");
   int32_t before = SnippetCounter();
   TValue* cell = GetScriptObject(lang);
   ASSERT_EQ(cell->tag, vtObject);
@@ -102,7 +102,7 @@ TEST_F(CustomResourceTest, TagWithACustomClassMakesItsObjectWithStringFields) {
   EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 
   // Written with its string fields, escaped, and read back to the same text.
-  gBaseDir = "/proj";
+  gRuntime.tree.baseDir = "/proj";
   std::string line = Written(note);
   EXPECT_EQ(line,
             "<note name=\"n1\" src=\"sub\\n1.txt\">\r\n"
@@ -119,7 +119,7 @@ TEST_F(CustomResourceTest, PageEntryReadAndWrittenGivesTheSameLine) {
   ASSERT_NE(page->CustomObject(), nullptr);
   EXPECT_EQ(page->CustomObject()->Class(), ClassAt("classes.customres.page"));
   EXPECT_EQ(page->src, "/proj/a.cmml");
-  gBaseDir = "/proj";
+  gRuntime.tree.baseDir = "/proj";
   EXPECT_EQ(Written(page), line);
   TInitContext context;
   page->InitStep(context);
@@ -158,13 +158,13 @@ TEST_F(CustomResourceTest, InitializationAsksAgainUntilReadyAndFailsOnAnError) {
   ASSERT_EQ(Run("$_asked = 0; $_answer = 2;"), 0);
   AddResource("proj", "<slow name=\"s\"/>");
   AddResource("proj", "<note name=\"n\"/>");
-  EXPECT_TRUE(gRootResource->Resolve("proj")->Initialize());
+  EXPECT_TRUE(gRuntime.tree.root->Resolve("proj")->Initialize());
   EXPECT_EQ(IntOf("$_asked"), 2);
 
   // An onInit that stops with an error cannot become ready: the pass fails
   // instead of counting whatever an earlier onInit answered.
   AddResource("proj", "<broken name=\"b\"/>");
-  EXPECT_THROW(gRootResource->Resolve("proj")->Initialize(), ERuntimeError);
+  EXPECT_THROW(gRuntime.tree.root->Resolve("proj")->Initialize(), ERuntimeError);
   EXPECT_TRUE(log.Reported("native Method is not implemented."));
 }
 
@@ -205,7 +205,7 @@ TEST_F(CustomResourceTest, ForgottenObjectIsNotMistakenForTheCustomObject) {
 TEST_F(CustomResourceTest, DestroyingTheResourceRunsOnDestroyOfItsObject) {
   ASSERT_EQ(Run("$_destroyed = 0;"), 0);
   AddResource("proj", "<note name=\"n\"/>");
-  gRootResource->Remove(gRootResource->Resolve("proj"));
+  gRuntime.tree.root->Remove(gRuntime.tree.root->Resolve("proj"));
   EXPECT_EQ(IntOf("$_destroyed"), 1);
 }
 
@@ -215,7 +215,7 @@ TEST_F(CustomResourceTest, TagsWithoutAUsableClass) {
   EXPECT_EQ(messages.messages, std::vector<std::string>{"nosuchtag: Invalid Tag Name"});
 
   // A class that is not compiled cannot make the object: the read stops with the error.
-  gRootResource->Resolve("classes.customres")->Add(new TClassRecord("raw", ""));
+  gRuntime.tree.root->Resolve("classes.customres")->Add(new TClassRecord("raw", ""));
   try {
     ParseResourceText("<raw name=\"x\"/>", "/proj");
     ADD_FAILURE() << "no error";

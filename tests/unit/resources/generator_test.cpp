@@ -102,10 +102,10 @@ class GeneratorTest : public KernelTest {
     RegisterGeneratorKind();
   }
   void BindMoreNatives() override {
-    BindNativeTable(kGeneratorObjectNatives, gCore.object);
+    BindNativeTable(kGeneratorObjectNatives, gRuntime.core.object);
     BindNativeTable(kCharNatives, ClassAt("classes.game.Char"));
     BindNativeTable(kBootNatives, ClassAt("classes.lang.Boot"));
-    BindNativeTable(kPageHashObjectNatives, gCore.object);
+    BindNativeTable(kPageHashObjectNatives, gRuntime.core.object);
   }
 
   void SetUp() override {
@@ -118,22 +118,22 @@ class GeneratorTest : public KernelTest {
 
   // The page as the player holds it: the folder usr with its classes compiled.
   void LoadPage() {
-    gCurrentPagePath = home.File("Usr/title.cmml");
-    gBaseDir = home.File("Usr");
-    std::unique_ptr<TResource> usr = LoadResourceFile(gCurrentPagePath, gBaseDir);
+    gRuntime.tree.currentPagePath = home.File("Usr/title.cmml");
+    gRuntime.tree.baseDir = home.File("Usr");
+    std::unique_ptr<TResource> usr = LoadResourceFile(gRuntime.tree.currentPagePath, gRuntime.tree.baseDir);
     ASSERT_TRUE(usr && usr->AsList());
     usr->name = "usr";
-    usr->src = gCurrentPagePath;
-    gRootResource->Add(usr.release());
+    usr->src = gRuntime.tree.currentPagePath;
+    gRuntime.tree.root->Add(usr.release());
     try {
-      gRootResource->Resolve("usr.classes")->Initialize();
+      gRuntime.tree.root->Resolve("usr.classes")->Initialize();
     } catch (const ERuntimeError& e) {
       FAIL() << e.what() << ": " << (log.errors.empty() ? "" : log.errors.front());
     }
     ASSERT_TRUE(log.errors.empty()) << log.errors.front();
   }
 
-  TGenerator* Gen(const char* dotted) { return dynamic_cast<TGenerator*>(gRootResource->Resolve(dotted)); }
+  TGenerator* Gen(const char* dotted) { return dynamic_cast<TGenerator*>(gRuntime.tree.root->Resolve(dotted)); }
   TValue Global(const char* name) { return *GlobalCell(name); }
   std::string Line(TGenerator* g) {
     std::vector<std::string> lines;
@@ -142,9 +142,9 @@ class GeneratorTest : public KernelTest {
   }
   // A generator made from one element and added to usr.gen.
   TGenerator* AddGen(const std::string& element) {
-    std::unique_ptr<TResource> r = ParseResourceText(element, gBaseDir);
+    std::unique_ptr<TResource> r = ParseResourceText(element, gRuntime.tree.baseDir);
     auto* g = dynamic_cast<TGenerator*>(r.get());
-    if (g) gRootResource->Resolve("usr.gen")->Add(r.release());
+    if (g) gRuntime.tree.root->Resolve("usr.gen")->Add(r.release());
     return g;
   }
   // A start-up script text given its end mark, and one with it taken off.
@@ -224,7 +224,7 @@ TEST_F(GeneratorTest, FieldsThatTheClassLacksAreKeptButNeverAssigned) {
   TGenerator* g = Gen("usr.gen.$ship");
   EXPECT_EQ(g->FieldAssignments(ClassAt("Ship")),
             (std::vector<std::string>{"$ship.x=100;", R"($ship.msg="Hi";)"}));
-  gRootResource->Resolve("usr.gen")->Initialize();
+  gRuntime.tree.root->Resolve("usr.gen")->Initialize();
   EXPECT_EQ(g->state, TGenerator::kIdle);
   EXPECT_EQ(ClassAt("Ship")->fieldNames.Find(Intern("nofield")), -1);
   EXPECT_NE(Line(g).find(R"(inst_nofield="5")"), std::string::npos);
@@ -239,7 +239,7 @@ TEST_F(GeneratorTest, MissingClassFailsForGoodAndStopsTheInitialization) {
     EXPECT_EQ(c.failed, 1);
   }
   EXPECT_TRUE(log.Reported("ClassNope does not exist. Cannot create."));
-  EXPECT_THROW(gRootResource->Resolve("usr.gen")->Initialize(), ERuntimeError);
+  EXPECT_THROW(gRuntime.tree.root->Resolve("usr.gen")->Initialize(), ERuntimeError);
   EXPECT_TRUE(log.Printed("Initialization Failed"));
   // An empty class name names no class, not the root.
   TGenerator* unnamed = AddGen(R"(<generator name="$blank"/>)");
@@ -250,7 +250,7 @@ TEST_F(GeneratorTest, MissingClassFailsForGoodAndStopsTheInitialization) {
 
 TEST_F(GeneratorTest, ClassNotCompiledEndsTheInitialization) {
   auto* raw = new TClassRecord("Raw", "");
-  gRootResource->Resolve("usr.classes")->Add(raw);
+  gRuntime.tree.root->Resolve("usr.classes")->Add(raw);
   TGenerator* g = AddGen(R"(<generator className="usr.classes.Raw" name="$raw"/>)");
   TInitContext c;
   try {
@@ -315,7 +315,7 @@ TEST_F(GeneratorTest, AttributeNativesCheckTheirArguments) {
   EXPECT_EQ(g->insts, before);
   EXPECT_TRUE(log.errors.empty());
   // Something that is not a generator, including other resources.
-  SetGlobal("$_tmp_res", TValue::Native(gRootResource->Resolve("usr.gen")));
+  SetGlobal("$_tmp_res", TValue::Native(gRuntime.tree.root->Resolve("usr.gen")));
   EXPECT_EQ(EvalReport(R"(extends classes.game.Char; _changeAttr($_tmp_res, "msg", 1);)"), 2);
   EXPECT_EQ(EvalReport(R"(extends classes.game.Char; _changeAttr(7, "msg", 1);)"), 2);
   EXPECT_EQ(std::count(log.errors.begin(), log.errors.end(), "invalid generator at chattr"), 2);
@@ -323,15 +323,15 @@ TEST_F(GeneratorTest, AttributeNativesCheckTheirArguments) {
 
 TEST_F(GeneratorTest, SavingLetsTheObjectStoreItsStateFirst) {
   TGenerator* g = Gen("usr.gen.$ship");
-  gRootResource->Resolve("usr.gen")->Initialize();
+  gRuntime.tree.root->Resolve("usr.gen")->Initialize();
   EvalReport("$ship.x = 250;");
   EXPECT_EQ(Line(g), R"(<generator className="Ship" name="$ship" inst_msg="%22Hi%22" inst_nofield="5" inst_x="250" const_SPEED="3"/>)");
 }
 
 TEST_F(GeneratorTest, DestructionCutsTheObjectsLinkBack) {
-  gRootResource->Resolve("usr.gen")->Initialize();
+  gRuntime.tree.root->Resolve("usr.gen")->Initialize();
   TGenerator* g = Gen("usr.gen.$ship");
-  gRootResource->Resolve("usr.gen")->Remove(g);
+  gRuntime.tree.root->Resolve("usr.gen")->Remove(g);
   EXPECT_TRUE(log.Printed("TGenerator.Destroy :$ship matched."));
   EXPECT_EQ(IntOf("$ship._generator==null"), 1);
 
@@ -348,7 +348,7 @@ TEST_F(GeneratorTest, DestructionCutsTheObjectsLinkBack) {
   std::size_t printed = log.console.size();
   lone->parent->Remove(lone);
   EXPECT_EQ(log.console.size(), printed);
-  EXPECT_EQ(gUserGlobals->FindChild("$neverMade"), nullptr);
+  EXPECT_EQ(gRuntime.tree.userGlobals->FindChild("$neverMade"), nullptr);
 }
 
 TEST_F(GeneratorTest, ReconstructionFileIsNamedAfterThePageInTemp) {
@@ -376,7 +376,7 @@ TEST_F(GeneratorTest, ReconstructionWritesEveryCreationStatementOfThePage) {
   Generate();
   ASSERT_TRUE(log.errors.empty()) << log.errors.front();
   EXPECT_TRUE(log.Printed("Page Reconstruction"));
-  const std::string hash = std::to_string(static_cast<int32_t>(PageHash(gCurrentPagePath)));
+  const std::string hash = std::to_string(static_cast<int32_t>(PageHash(gRuntime.tree.currentPagePath)));
   const std::string expected =
       "extends Object; $_exec_checkPoint=-1;\r\n"
       "$_hashCode=getPageHashCode()-(" + hash + ");\r\n$_exec_checkPoint=1;\r\n"
@@ -414,7 +414,7 @@ TEST_F(GeneratorTest, PageHashOfTheLowestIntegerStillCompiles) {
   // Four bytes after the page's element (which readers ignore) chosen so that
   // the file's CRC-32 is 0x80000000; they must change whenever kPage does.
   home.Write("Usr/title.cmml", std::string(kPage) + "\xe3\xeb\x90\x7e");
-  ASSERT_EQ(PageHash(gCurrentPagePath), 0x80000000u) << "recompute the four bytes for the changed kPage";
+  ASSERT_EQ(PageHash(gRuntime.tree.currentPagePath), 0x80000000u) << "recompute the four bytes for the changed kPage";
   Generate();
   EXPECT_TRUE(log.errors.empty()) << log.errors.front();
   EXPECT_EQ(IntOf("$_hashCode"), 0);
@@ -439,7 +439,7 @@ TEST_F(GeneratorTest, ReconstructionFileIsReusedWhileThePageIsUnchanged) {
   EXPECT_EQ(IntOf("$_hashCode"), 0);
 
   // An edited page is rebuilt: the file holds what the page says now.
-  std::ofstream(gCurrentPagePath, std::ios::app | std::ios::binary) << " ";
+  std::ofstream(gRuntime.tree.currentPagePath, std::ios::app | std::ios::binary) << " ";
   log.console.clear();
   SetGlobal("$_tmp_marker", TValue::Int(0));
   Generate();
@@ -451,7 +451,7 @@ TEST_F(GeneratorTest, ReconstructionFileIsReusedWhileThePageIsUnchanged) {
 
 TEST_F(GeneratorTest, ReconstructionSkipsObjectsItCannotCreate) {
   AddGen(R"(<generator className="Nope" name="$ghost"/>)");
-  gRootResource->Resolve("usr.classes")->Add(new TClassRecord("Raw", ""));
+  gRuntime.tree.root->Resolve("usr.classes")->Add(new TClassRecord("Raw", ""));
   AddGen(R"(<generator className="usr.classes.Raw" name="$raw"/>)");
   Generate();
   EXPECT_TRUE(log.Reported("$ghost: ClassNope does not exist. Cannot create."));

@@ -68,7 +68,7 @@ constexpr const char* kTestKernelFile = R"(<resourcelist name="kernel">
 </resourcelist>
 )";
 
-inline TClassRecord* ClassAt(const std::string& dotted) { return dynamic_cast<TClassRecord*>(gRootResource->Resolve(dotted)); }
+inline TClassRecord* ClassAt(const std::string& dotted) { return dynamic_cast<TClassRecord*>(gRuntime.tree.root->Resolve(dotted)); }
 
 class KernelTest : public ::testing::Test {
  protected:
@@ -88,36 +88,36 @@ class KernelTest : public ::testing::Test {
   void SetUp() override {
     namespace fs = std::filesystem;
     SetReporter(&log);
-    gInterpreter.stepAllowance = kStepBudget;
+    gRuntime.interpreter.stepAllowance = kStepBudget;
     const fs::path source = fs::path(MEVOK_TEST_DATA).parent_path().parent_path() / "home" / "kernel" / "classes";
     fs::create_directories(home.File("kernel/classes"));
     fs::copy(source, home.File("kernel/classes"), fs::copy_options::recursive);
     home.Write("kernel/resource.mevokres", KernelFile());
 
-    gHomeDir = home.path;
-    gBaseDir = home.path;
+    gRuntime.tree.homeDir = home.path;
+    gRuntime.tree.baseDir = home.path;
     RegisterKinds();
-    gHost.runSnippet = RunSnippet;
-    gHost.runOnDestroy = RunOnDestroy;
-    gHost.scriptObject = GetScriptObject;
-    gHost.compileFromSource = [](TClassRecord* cls) { CompileClassText(cls, ReadTextFile(cls->src), true); };
+    gRuntime.host.runSnippet = RunSnippet;
+    gRuntime.host.runOnDestroy = RunOnDestroy;
+    gRuntime.host.scriptObject = GetScriptObject;
+    gRuntime.host.compileFromSource = [](TClassRecord* cls) { CompileClassText(cls, ReadTextFile(cls->src), true); };
 
-    gRootResource = LoadResourceFile(home.File("kernel/resource.mevokres"), home.path).release();
-    ASSERT_NE(gRootResource, nullptr);
-    gUserGlobals = gRootResource->Resolve("usrglobal")->AsList();
-    gCore.object = ClassAt("classes.lang.Object");
-    gCore.string = ClassAt("classes.lang.String");
-    gCore.array = ClassAt("classes.lang.Array");
+    gRuntime.tree.root = LoadResourceFile(home.File("kernel/resource.mevokres"), home.path).release();
+    ASSERT_NE(gRuntime.tree.root, nullptr);
+    gRuntime.tree.userGlobals = gRuntime.tree.root->Resolve("usrglobal")->AsList();
+    gRuntime.core.object = ClassAt("classes.lang.Object");
+    gRuntime.core.string = ClassAt("classes.lang.String");
+    gRuntime.core.array = ClassAt("classes.lang.Array");
     try {
-      gRootResource->Initialize();
+      gRuntime.tree.root->Initialize();
     } catch (const ERuntimeError& e) {
       FAIL() << e.what() << ": " << (log.errors.empty() ? "" : log.errors.front());
     }
-    BindNativeTable(kArrayNatives, gCore.array);
-    gCore.arrayListField = gCore.array->fieldNames.Find(Intern("_x"));
-    BindNativeTable(kObjectNatives, gCore.object);
-    BindNativeTable(kObjectMathNatives, gCore.object);
-    BindNativeTable(kStringNatives, gCore.string);
+    BindNativeTable(kArrayNatives, gRuntime.core.array);
+    gRuntime.core.arrayListField = gRuntime.core.array->fieldNames.Find(Intern("_x"));
+    BindNativeTable(kObjectNatives, gRuntime.core.object);
+    BindNativeTable(kObjectMathNatives, gRuntime.core.object);
+    BindNativeTable(kStringNatives, gRuntime.core.string);
     BindNativeTable(kProcessNatives, ClassAt("classes.lang.Process"));
     BindMoreNatives();
     ASSERT_TRUE(log.errors.empty()) << log.errors.front();
@@ -125,12 +125,12 @@ class KernelTest : public ::testing::Test {
 
   void TearDown() override {
     // Also after a SetUp that stopped early.
-    ClearValuesAndObjects(gRootResource);
-    delete gRootResource;
-    gRootResource = nullptr;
-    gUserGlobals = nullptr;
-    gCore = {};
-    gHost.scriptObject = nullptr;
+    ClearValuesAndObjects(gRuntime.tree.root);
+    delete gRuntime.tree.root;
+    gRuntime.tree.root = nullptr;
+    gRuntime.tree.userGlobals = nullptr;
+    gRuntime.core = {};
+    gRuntime.host.scriptObject = nullptr;
     Tags().SetFallback(nullptr);
     Tags().Unregister("module");
     SetReporter(nullptr);
@@ -139,7 +139,7 @@ class KernelTest : public ::testing::Test {
   // A class compiled from text into the folder (Src empty: no class file).
   TClassRecord* AddClass(const std::string& folder, const std::string& name, const std::string& text) {
     auto* cls = new TClassRecord(name, "");
-    gRootResource->Resolve(folder)->Add(cls);
+    gRuntime.tree.root->Resolve(folder)->Add(cls);
     CompileClassText(cls, text, true);
     EXPECT_TRUE(cls->compiled) << name << ": " << (log.errors.empty() ? "" : log.errors.back());
     return cls;
@@ -148,10 +148,10 @@ class KernelTest : public ::testing::Test {
   // A resource from one element, added to the folder (created at the root when missing).
   template <class T = TResource>
   T* AddResource(const std::string& folder, const std::string& element, const std::string& baseDir = "/proj") {
-    TResource* f = gRootResource->Resolve(folder);
+    TResource* f = gRuntime.tree.root->Resolve(folder);
     if (!f) {
       f = new TResourceList(folder, "");
-      gRootResource->Add(f);
+      gRuntime.tree.root->Add(f);
     }
     std::unique_ptr<TResource> r = ParseResourceText(element, baseDir);
     T* typed = dynamic_cast<T*>(r.get());

@@ -68,9 +68,9 @@ TEST(FileReader, CursorStopsBehindEachElementOrOnTheCallersEndTag) {
 // In a UTF-8 project a name may hold any character: the last byte of 語
 // (9E, a Shift-JIS lead byte) does not take the "=" after it along.
 TEST(FileReader, Utf8NamesAndValuesKeepTheirBytes) {
-  gScriptEncoding = TScriptEncoding::Utf8;
+  gRuntime.scriptEncoding = TScriptEncoding::Utf8;
   auto e = ParseElement("<generator 語=\"☃\" café=\"%22Zoë%22\"/>");
-  gScriptEncoding = TScriptEncoding::ShiftJis;
+  gRuntime.scriptEncoding = TScriptEncoding::ShiftJis;
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(Dump(e.get()), "generator(語=☃,café=\"Zoë\")");
 }

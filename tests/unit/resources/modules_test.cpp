@@ -50,7 +50,7 @@ class ModulesTest : public KernelTest {
                "<resourcelist name=\"" + name + "\">\r\n <module name=\"lib\" src=\"" + src +
                    "\"/>\r\n</resourcelist>\r\n");
   }
-  TModuleResource* Module(const std::string& dotted) { return dynamic_cast<TModuleResource*>(gRootResource->Resolve(dotted)); }
+  TModuleResource* Module(const std::string& dotted) { return dynamic_cast<TModuleResource*>(gRuntime.tree.root->Resolve(dotted)); }
   static int Starts(TModuleResource* m) {
     auto* count = m && m->library ? static_cast<int*>(dlsym(m->library, "testmodStarts")) : nullptr;
     return count ? *count : -1;
@@ -60,8 +60,8 @@ class ModulesTest : public KernelTest {
 TEST_F(ModulesTest, ModuleLibraryBindsNativesThatScriptsCall) {
   AddTestMod();
   LoadModules();
-  EXPECT_NE(gRootResource->Resolve("modules.testmod.TestMod"), nullptr);
-  EXPECT_EQ(gRootResource->Resolve("modules.bar"), nullptr);
+  EXPECT_NE(gRuntime.tree.root->Resolve("modules.testmod.TestMod"), nullptr);
+  EXPECT_EQ(gRuntime.tree.root->Resolve("modules.bar"), nullptr);
   TModuleResource* lib = Module("modules.testmod.lib");
   ASSERT_NE(lib, nullptr);
   EXPECT_EQ(lib->src, ModuleFile("testmod/lib/testmod.so")) << "resolved against the module's own folder";
@@ -80,7 +80,7 @@ TEST_F(ModulesTest, ModuleLibraryBindsNativesThatScriptsCall) {
 
   // Loading again starts nothing twice.
   TModuleInitializer starter;
-  gRootResource->Resolve("modules")->Accept(starter);
+  gRuntime.tree.root->Resolve("modules")->Accept(starter);
   EXPECT_EQ(Starts(lib), 1);
 }
 
@@ -90,9 +90,9 @@ TEST_F(ModulesTest, FoldersWithoutTheirResourceFileAreSkipped) {
   home.Write("kernel/modules/other/wrong.mevokres", "<resourcelist name=\"other\"></resourcelist>");
   home.Write("kernel/modules/Case/CASE.MEVOKRES", "<resourcelist name=\"x\"></resourcelist>");
   LoadModules();
-  EXPECT_EQ(gRootResource->Resolve("modules.empty"), nullptr);
-  EXPECT_EQ(gRootResource->Resolve("modules.other"), nullptr);
-  EXPECT_NE(gRootResource->Resolve("modules.Case"), nullptr) << "file names match ignoring case";
+  EXPECT_EQ(gRuntime.tree.root->Resolve("modules.empty"), nullptr);
+  EXPECT_EQ(gRuntime.tree.root->Resolve("modules.other"), nullptr);
+  EXPECT_NE(gRuntime.tree.root->Resolve("modules.Case"), nullptr) << "file names match ignoring case";
   EXPECT_TRUE(messages.messages.empty()) << messages.messages.front();
 }
 
@@ -137,7 +137,7 @@ TEST_F(ModulesTest, ModuleElementOutsideTheModulesFolderIsNeverStarted) {
   AddTestMod();
   CopyLibrary(MEVOK_TEST_MODULE, "testmod/lib/copy.so");
   auto* usr = new TResourceList("usr", "");
-  gRootResource->Add(usr);
+  gRuntime.tree.root->Add(usr);
   std::unique_ptr<TResource> page =
       ParseResourceText("<module name=\"m\" src=\"lib/copy.so\"/>", ModuleFile("testmod"));
   auto* pageModule = dynamic_cast<TModuleResource*>(page.get());

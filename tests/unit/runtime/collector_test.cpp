@@ -44,14 +44,14 @@ class CollectorTest : public ::testing::Test {
   void SetUp() override {
     gDied.clear();
     gMarked = 0;
-    gCollector.checkLines.clear();
+    gRuntime.collector.checkLines.clear();
   }
   // The page's Boot object and its process, which the collector walks.
   TProcess* StartRoot(TClassRecord* boot = nullptr, TFunction* method = nullptr, const std::vector<TValue>& args = {}) {
     if (!boot) boot = k.NewClass("Boot", k.object);
     rootObject = boot->NewInstance();
-    gCollector.rootProcess = k.Spawn(rootObject, method, args);
-    return gCollector.rootProcess;
+    gRuntime.collector.rootProcess = k.Spawn(rootObject, method, args);
+    return gRuntime.collector.rootProcess;
   }
   TMiniKernel k;
   TScriptObject* rootObject = nullptr;
@@ -81,7 +81,7 @@ TEST_F(CollectorTest, ACycleReferencedByNothingElseIsDestroyed) {
   EXPECT_EQ(c->refCount, 1);
   EXPECT_FALSE(ConsoleHas(k, "Decref failed"));
   EXPECT_TRUE(ConsoleHas(k, "sweeping Node"));
-  EXPECT_TRUE(gCollector.checkLines.empty());
+  EXPECT_TRUE(gRuntime.collector.checkLines.empty());
   EXPECT_TRUE(k.reporter.errors.empty());
   EXPECT_EQ(rootObject->refCount, 1);
   EXPECT_EQ(c->markCount, 0);
@@ -109,7 +109,7 @@ TEST_F(CollectorTest, TheRootStackKeepsObjectsAndUnreferencedOnesGo) {
   EXPECT_EQ(loose->refCount, -1);
   EXPECT_TRUE(Died(loose));
   EXPECT_EQ(rootObject->refCount, 1);
-  EXPECT_TRUE(gCollector.checkLines.empty());
+  EXPECT_TRUE(gRuntime.collector.checkLines.empty());
 }
 
 TEST_F(CollectorTest, GcMarkMethodsMarkHiddenReferences) {
@@ -128,7 +128,7 @@ TEST_F(CollectorTest, GcMarkMethodsMarkHiddenReferences) {
   TScriptObject* b = bag->NewInstance();
   auto* list = new TElementList();
   list->Add(TValue::Object(hidden));  // the only reference, invisible to field marking
-  b->Field(gCore.arrayListField) = TValue::Native(list);
+  b->Field(gRuntime.core.arrayListField) = TValue::Native(list);
   Assign(*GlobalCell("$bag"), TValue::Object(b));
 
   StartRoot();
@@ -136,7 +136,7 @@ TEST_F(CollectorTest, GcMarkMethodsMarkHiddenReferences) {
   EXPECT_EQ(gMarked, 2);  // once per pass
   EXPECT_EQ(hidden->refCount, 1);
   EXPECT_FALSE(Died(hidden));
-  EXPECT_TRUE(gCollector.checkLines.empty());
+  EXPECT_TRUE(gRuntime.collector.checkLines.empty());
   EXPECT_TRUE(k.reporter.errors.empty());
 }
 
@@ -176,7 +176,7 @@ TEST_F(CollectorTest, CheckingPassListsCountsThatAreTooLow) {
   ++high->refCount;
   StartRoot();
   Collect();
-  EXPECT_EQ(gCollector.checkLines, std::vector<std::string>{thing->HandleText() + ":r=2,f=1," + std::to_string(low->Handle())});
+  EXPECT_EQ(gRuntime.collector.checkLines, std::vector<std::string>{thing->HandleText() + ":r=2,f=1," + std::to_string(low->Handle())});
   // Nothing reachable was destroyed, and the pass left every mark at 0.
   EXPECT_TRUE(gDied.empty());
   for (TScriptObject* o : {h, low, right, high}) EXPECT_EQ(o->markCount, 0);
@@ -192,7 +192,7 @@ TEST_F(CollectorTest, CheckingPassAloneDestroysNothing) {
   EXPECT_EQ(loose->refCount, 0);
   EXPECT_EQ(loose->markCount, 0);
   EXPECT_TRUE(gDied.empty());
-  EXPECT_TRUE(gCollector.checkLines.empty());
+  EXPECT_TRUE(gRuntime.collector.checkLines.empty());
 }
 
 // A page restart ends every object at once, whatever refers to what: across
@@ -223,9 +223,9 @@ TEST_F(CollectorTest, ClearingTheTreeDestroysEveryObjectOnce) {
   TScriptObject* list = k.NewArray({TValue::Object(a), TValue::Object(b)});
   Assign(b->Field(1), TValue::Object(list));
   Assign(*GlobalCell("$keep"), TValue::Object(a));
-  int64_t liveBefore = gStats.liveObjects;
+  int64_t liveBefore = gRuntime.stats.liveObjects;
 
-  ClearValuesAndObjects(gRootResource);
+  ClearValuesAndObjects(gRuntime.tree.root);
 
   EXPECT_FALSE(ConsoleHas(k, "Decref failed"));
   EXPECT_TRUE(k.reporter.errors.empty());
@@ -233,30 +233,30 @@ TEST_F(CollectorTest, ClearingTheTreeDestroysEveryObjectOnce) {
   EXPECT_EQ(std::count(gDied.begin(), gDied.end(), b), 1);
   EXPECT_EQ(partnerWhole, std::vector<bool>({true, true}));
   for (TScriptObject* o : {a, b, list}) EXPECT_EQ(o->refCount, -1);
-  EXPECT_EQ(gStats.liveObjects, liveBefore - 3);
+  EXPECT_EQ(gRuntime.stats.liveObjects, liveBefore - 3);
   EXPECT_EQ(GlobalCell("$keep")->tag, vtNull);
   // The freed blocks are taken back.
   EXPECT_EQ(early->NewInstance(), a);
 }
 
 TEST(Statistics, LineFormat) {
-  TStats saved = gStats;
-  gStats.blocks = 1;
-  gStats.tokens = 2;
-  gStats.parseNodes = 3;
-  gStats.stacks = 4;
-  gStats.processes = 5;
-  gStats.listElements = 6;
-  gStats.valueCells = 7;
-  gStats.strings = 8;
-  gStats.functions = 9;
+  TStats saved = gRuntime.stats;
+  gRuntime.stats.blocks = 1;
+  gRuntime.stats.tokens = 2;
+  gRuntime.stats.parseNodes = 3;
+  gRuntime.stats.stacks = 4;
+  gRuntime.stats.processes = 5;
+  gRuntime.stats.listElements = 6;
+  gRuntime.stats.valueCells = 7;
+  gRuntime.stats.strings = 8;
+  gRuntime.stats.functions = 9;
   std::string line = StatisticsLine();
-  gStats = saved;
+  gRuntime.stats = saved;
   EXPECT_EQ(line, "// GC=1 gar=2 resgar=3 stk=4 prc=5list=6/7// tfstr=8 func=9");
 }
 
 TEST(Statistics, CountersFollowTheObjectsTheyCount) {
-  TStats before = gStats;
+  TStats before = gRuntime.stats;
   {
     TMiniKernel k;
     TClassRecord* c = k.NewClass("Counted", k.object);
@@ -264,22 +264,22 @@ TEST(Statistics, CountersFollowTheObjectsTheyCount) {
     body.PushString("abc").Op(Op_Pop).Op(Op_Halt);
     k.SetBody(c, body);
     TProcess* p = k.Spawn(c->NewInstance());
-    EXPECT_EQ(gStats.processes, before.processes + 1);
-    EXPECT_EQ(gStats.stacks, before.stacks + 1);
+    EXPECT_EQ(gRuntime.stats.processes, before.processes + 1);
+    EXPECT_EQ(gRuntime.stats.stacks, before.stacks + 1);
     mevok::Run(p, kStepBudget);
-    EXPECT_EQ(gStats.strings, before.strings + 1);  // the dropped string's body lives until reuse
+    EXPECT_EQ(gRuntime.stats.strings, before.strings + 1);  // the dropped string's body lives until reuse
     TScriptObject* a = k.NewArray({TValue::Int(1), TValue::Int(2)});
-    EXPECT_EQ(gStats.listElements, before.listElements + 2);
-    EXPECT_EQ(gStats.valueCells, before.valueCells + 2);
+    EXPECT_EQ(gRuntime.stats.listElements, before.listElements + 2);
+    EXPECT_EQ(gRuntime.stats.valueCells, before.valueCells + 2);
     EXPECT_EQ(a->refCount, 0);
   }
-  EXPECT_EQ(gStats.processes, before.processes);
-  EXPECT_EQ(gStats.stacks, before.stacks);
-  EXPECT_EQ(gStats.strings, before.strings);
-  EXPECT_EQ(gStats.listElements, before.listElements);
-  EXPECT_EQ(gStats.functions, before.functions);
-  EXPECT_EQ(gStats.blocks, before.blocks);
-  EXPECT_EQ(gStats.liveObjects, before.liveObjects);
+  EXPECT_EQ(gRuntime.stats.processes, before.processes);
+  EXPECT_EQ(gRuntime.stats.stacks, before.stacks);
+  EXPECT_EQ(gRuntime.stats.strings, before.strings);
+  EXPECT_EQ(gRuntime.stats.listElements, before.listElements);
+  EXPECT_EQ(gRuntime.stats.functions, before.functions);
+  EXPECT_EQ(gRuntime.stats.blocks, before.blocks);
+  EXPECT_EQ(gRuntime.stats.liveObjects, before.liveObjects);
 }
 
 TEST(InstanceReuse, ADroppedBlockIsTakenBackAfterItsDestructorRan) {
@@ -299,7 +299,7 @@ TEST(InstanceReuse, ADroppedBlockIsTakenBackAfterItsDestructorRan) {
   TScriptObject* first = c->NewInstance();
   first->Field(0) = TValue::Int(1);
   Assign(*cell, TValue::Object(first));
-  int64_t live = gStats.liveObjects;
+  int64_t live = gRuntime.stats.liveObjects;
   Assign(*cell, TValue::Null());  // count 0: reusable, not yet destroyed
   EXPECT_EQ(first->refCount, 0);
   EXPECT_TRUE(seen.empty());
@@ -308,7 +308,7 @@ TEST(InstanceReuse, ADroppedBlockIsTakenBackAfterItsDestructorRan) {
   EXPECT_EQ(seen, std::vector<std::string>{"1"});  // the old object's destructor saw its own fields
   EXPECT_EQ(TextOf(second->Field(0)), "Variableid");
   EXPECT_EQ(second->refCount, 0);
-  EXPECT_EQ(gStats.liveObjects, live);
+  EXPECT_EQ(gRuntime.stats.liveObjects, live);
   EXPECT_EQ(c->pool.size(), 1u);
   // A held instance is never taken: the next one gets a new block.
   Assign(*cell, TValue::Object(second));
@@ -327,7 +327,7 @@ std::vector<std::string> gFreed;
 int gProcessesWhileFreeing = 0;
 void FreeNative(TValue* r, int32_t argc, int32_t) {
   if (argc >= 1) gFreed.push_back(TextOf(*ValArg(r, 1)));
-  gProcessesWhileFreeing = gStats.processes;
+  gProcessesWhileFreeing = gRuntime.stats.processes;
 }
 
 // destructor() { free(h); }: called without a process of its own when the
@@ -349,12 +349,12 @@ TEST(ForwardingDestructors, RunWhenTheBlockIsReused) {
     ++o->refCount;
     Release(TValue::Object(o));
     EXPECT_TRUE(gFreed.empty());  // count 0: only reusable
-    int processes = gStats.processes;
+    int processes = gRuntime.stats.processes;
     TScriptObject* again = c->NewInstance();
     EXPECT_EQ(again, o);
     EXPECT_EQ(gFreed, std::vector<std::string>{"42"});
     EXPECT_EQ(gProcessesWhileFreeing, leaf ? processes : processes + 1);
-    EXPECT_EQ(gStats.processes, processes);
+    EXPECT_EQ(gRuntime.stats.processes, processes);
     EXPECT_EQ(again->refCount, 0);
     EXPECT_TRUE(k.reporter.errors.empty());
   }

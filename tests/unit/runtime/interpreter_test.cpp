@@ -14,7 +14,7 @@ namespace mevok::test {
 namespace {
 
 // suspend(): what the Object native of that name does.
-void YieldNative(TValue*, int32_t, int32_t) { Suspend(gInterpreter.currentProcess); }
+void YieldNative(TValue*, int32_t, int32_t) { Suspend(gRuntime.interpreter.currentProcess); }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -98,7 +98,7 @@ TEST(Frames, ArgumentsAndMissingArguments) {
     ASSERT_NE(p->resultSlot, nullptr);
     EXPECT_EQ(TextOf(*p->resultSlot), row.result);
     if (row.args.size() < 2) {
-      EXPECT_EQ(TextOf(gInterpreter.dummyCell), row.args.empty() ? "8" : "9");
+      EXPECT_EQ(TextOf(gRuntime.interpreter.dummyCell), row.args.empty() ? "8" : "9");
     }
   }
 }
@@ -192,12 +192,12 @@ TEST(Slices, AForeverLoopRunsExactlyTheBudgetAndResumesWhereItStopped) {
 
   // Run 1: 4 prefix instructions, then 123452 loop instructions = 24690 whole
   // rounds and 2 more, so the next one is the third of the loop (AddSubst).
-  gInterpreter.preempted = false;
-  gInterpreter.preemptedClass.clear();
+  gRuntime.interpreter.preempted = false;
+  gRuntime.interpreter.preemptedClass.clear();
   mevok::Run(p, kStepBudget);
   EXPECT_FALSE(p->halted);
-  EXPECT_TRUE(gInterpreter.preempted);
-  EXPECT_EQ(gInterpreter.preemptedClass, "Loop");
+  EXPECT_TRUE(gRuntime.interpreter.preempted);
+  EXPECT_EQ(gRuntime.interpreter.preemptedClass, "Loop");
   EXPECT_EQ(p->sliceSteps, kStepBudget);
   EXPECT_EQ(TextOf(o->Field(1)), "24690");
   EXPECT_EQ(p->pc - code, starts[4 + 2]);
@@ -477,14 +477,14 @@ TEST(Slices, ANativeSuspendEndsTheSliceAfterItsInstruction) {
   TScriptObject* o = c->NewInstance();
   TProcess* p = k.Spawn(o);
 
-  gInterpreter.preempted = false;
+  gRuntime.interpreter.preempted = false;
   mevok::Run(p, kStepBudget);
   EXPECT_EQ(TextOf(o->Field(0)), "1");
   EXPECT_FALSE(p->halted);
   EXPECT_TRUE(p->yieldRequested);
   EXPECT_EQ(p->sliceSteps, 6);  // the slice is cut to the instructions it used
-  EXPECT_FALSE(gInterpreter.preempted);
-  EXPECT_EQ(gInterpreter.currentProcess, nullptr);
+  EXPECT_FALSE(gRuntime.interpreter.preempted);
+  EXPECT_EQ(gRuntime.interpreter.currentProcess, nullptr);
 
   mevok::Run(p, kStepBudget);
   EXPECT_EQ(TextOf(o->Field(0)), "2");
@@ -492,7 +492,7 @@ TEST(Slices, ANativeSuspendEndsTheSliceAfterItsInstruction) {
   mevok::Run(p, kStepBudget);
   EXPECT_TRUE(p->halted);
   EXPECT_EQ(p->exitStatus, 0);
-  EXPECT_FALSE(gInterpreter.preempted);
+  EXPECT_FALSE(gRuntime.interpreter.preempted);
   EXPECT_TRUE(k.reporter.errors.empty());
 }
 
@@ -542,7 +542,7 @@ TProcess* gChild = nullptr;
 TProcess* gCurrentAfterChild = nullptr;
 void RunChildNative(TValue*, int32_t, int32_t) {
   mevok::Run(gChild, kStepBudget);
-  gCurrentAfterChild = gInterpreter.currentProcess;
+  gCurrentAfterChild = gRuntime.interpreter.currentProcess;
 }
 void FailNative(TValue*, int32_t, int32_t) { throw ERuntimeError("boom"); }
 TScriptObject* gLowered = nullptr;
@@ -671,7 +671,7 @@ TEST(RuntimeErrors, EachKillsOnlyItsProcessAndIsReportedWithATrace) {
     EXPECT_TRUE(pp->halted);
     EXPECT_EQ(pp->exitStatus, 0);
     EXPECT_EQ(TextOf(parent->Field(0)), "1");
-    EXPECT_EQ(gInterpreter.currentProcess, nullptr);
+    EXPECT_EQ(gRuntime.interpreter.currentProcess, nullptr);
   }
   gChild = nullptr;
 }
@@ -829,6 +829,56 @@ TEST(CallByName, AnOverrideTakesTheInheritedSlotSoSCallReachesIt) {
   EXPECT_TRUE(k.reporter.errors.empty());
 }
 
+TEST(CallByName, ACallSiteEntersWhatTheReceiversClassHoldsNow) {
+  // A call site remembers the function it entered last; each row changes
+  // what the receiver's class holds in that slot, or the function itself,
+  // after the site has remembered it, and runs the same site again.
+  TMiniKernel k;
+  TClassRecord* c = k.NewClass("Site", k.object);
+  TAsm nothing;
+  nothing.PushNull().Op(Op_Ret);
+  k.AddMethod(c, "first", nothing);
+  auto defineF = [&](TClassRecord* cls, int value) {
+    TAsm code;
+    code.PushInt(value).Op(Op_Ret);
+    return k.AddMethod(cls, "f", code);
+  };
+  defineF(c, 1);
+  const int slot = c->NamedSlot("f");
+  TAsm bySlot, byName;
+  bySlot.Op(Op_PushThis).SCall(0, slot).Op(Op_Ret);
+  byName.Op(Op_PushThis).DCall(0, Intern("f")).Op(Op_Ret);
+  TFunction* runs[] = {k.AddMethod(c, "bySlot", bySlot), k.AddMethod(c, "byName", byName)};
+  TClassRecord* sub = k.NewClass("SiteSub", c);
+  defineF(sub, 3);
+  ASSERT_EQ(sub->NamedSlot("f"), slot);
+
+  for (TFunction* run : runs) {
+    SCOPED_TRACE(run->GetName());
+    TNormalFunction* f = defineF(c, 1);
+    auto result = [&](TClassRecord* cls) {
+      TProcess* p = k.Spawn(cls->NewInstance(), run);
+      mevok::Run(p, kStepBudget);
+      return p->halted && p->resultSlot ? TextOf(*p->resultSlot) : std::string("not ended");
+    };
+    EXPECT_EQ(result(c), "1");
+    EXPECT_EQ(result(c), "1");    // from the remembered callee
+    EXPECT_EQ(result(sub), "3");  // another class's function in that slot
+    EXPECT_EQ(result(c), "1");
+    // The same function given new code, with a local its frame must have room for.
+    TAsm withLocal;
+    withLocal.Local(0).PushInt(4).Op(Op_Subst).Op(Op_Pop).LocalValue(0).Op(Op_Ret);
+    f->localNames = {"x"};
+    f->SetCode(withLocal.Build(c));
+    EXPECT_EQ(result(c), "4");
+    // Another function put in the slot (the remembered one is freed).
+    defineF(c, 2);
+    EXPECT_EQ(result(c), "2");
+    EXPECT_EQ(result(sub), "3");
+  }
+  EXPECT_TRUE(k.reporter.errors.empty());
+}
+
 TEST(CallByName, LookupFindsTheLaterOfTwoSameNamedFunctions) {
   TMiniKernel k;
   // An inherited native and a new native of the same name. Slot 0 holds
@@ -900,7 +950,7 @@ TEST(ForIn, VisitsEachElementOfAnArrayInOrder) {
   auto* list = new TElementList();
   list->Add(TValue::Int(10));
   list->Add(TValue::Int(20));
-  sub->Field(gCore.arrayListField) = TValue::Native(list);
+  sub->Field(gRuntime.core.arrayListField) = TValue::Native(list);
   const Row rows[] = {
       {"three numbers", k.NewArray({TValue::Int(1), TValue::Int(2), TValue::Int(3)}), "6", "123", "3"},
       {"empty", k.NewArray({}), "0", "", "Variablev"},

@@ -54,14 +54,14 @@ class NativesTest : public ::testing::Test, public TNativeHarness {
   }
   ~NativesTest() override {
     ReleaseHeld();
-    gHost.runSnippet = nullptr;
-    gHost.keyDown = nullptr;
-    gHost.keyPressed = nullptr;
-    gHost.appActive = nullptr;
-    gHost.designMode = nullptr;
-    gHost.soundRefresh = nullptr;
-    gHost.scriptObject = nullptr;
-    gInterpreter.stepAllowance = kStepBudget;
+    gRuntime.host.runSnippet = nullptr;
+    gRuntime.host.keyDown = nullptr;
+    gRuntime.host.keyPressed = nullptr;
+    gRuntime.host.appActive = nullptr;
+    gRuntime.host.designMode = nullptr;
+    gRuntime.host.soundRefresh = nullptr;
+    gRuntime.host.scriptObject = nullptr;
+    gRuntime.interpreter.stepAllowance = kStepBudget;
   }
 
   template <std::size_t N>
@@ -102,7 +102,7 @@ class NativesTest : public ::testing::Test, public TNativeHarness {
   std::vector<std::string> Elements(const TValue& array) {
     std::vector<std::string> out;
     if (array.tag != vtObject) return out;
-    TElementList* list = HostAs<TElementList>(array.obj()->Field(gCore.arrayListField));
+    TElementList* list = HostAs<TElementList>(array.obj()->Field(gRuntime.core.arrayListField));
     if (!list) return out;
     for (int i = 0; i < list->Size(); ++i) out.push_back(TextOf(list->At(i)));
     return out;
@@ -135,12 +135,12 @@ TEST_F(NativesTest, RandomSequenceFollowsTheGeneratorFromItsSeed) {
   CallObj("_n_randomize", {TValue::Int(0)});  // 0 xor the initial state: the initial state
   EXPECT_FLOAT_EQ(CallObj("rnd").f, 166620180 / 1073741824.0f);
   EXPECT_EQ(CallObj("rnd", {TValue::Int(65536)}).i, 586179908 / 16384);
-  EXPECT_EQ(gRandomState, 586179908u);
+  EXPECT_EQ(gRuntime.randomState, 586179908u);
   // Only the low 24 bits of the seed count.
   CallObj("_n_randomize", {TValue::Int(0x1000005)});
-  uint32_t a = gRandomState;
+  uint32_t a = gRuntime.randomState;
   CallObj("_n_randomize", {TValue::Int(5)});
-  EXPECT_EQ(gRandomState, a);
+  EXPECT_EQ(gRuntime.randomState, a);
 }
 
 TEST_F(NativesTest, RandomIntegersStayInTheirRange) {
@@ -403,10 +403,10 @@ TEST_F(NativesTest, CharAtStrcatAndInit) {
   TValue r = Call(k.string, "native_init", fresh, {TValue::Int(65)});
   EXPECT_TRUE(r.SameBits(fresh));
   EXPECT_EQ(TextOf(fresh), "A");
-  int64_t bodies = gStats.strings;
+  int64_t bodies = gRuntime.stats.strings;
   Call(k.string, "native_init", fresh, {TValue::Int(0x142)});  // the low byte only; the old body goes
   EXPECT_EQ(TextOf(fresh), "B");
-  EXPECT_EQ(gStats.strings, bodies);
+  EXPECT_EQ(gRuntime.stats.strings, bodies);
 }
 
 TEST_F(NativesTest, StringNativesOnANonStringReceiverDoNothing) {
@@ -451,7 +451,7 @@ TEST_F(NativesTest, SplitByALiteralSeparatorWithPerlLimits) {
 
 TEST_F(NativesTest, SplitPartsAreCountedOnceByTheirList) {
   TValue a = CallStr("p,q", "_n_split");
-  TElementList* list = HostAs<TElementList>(a.obj()->Field(gCore.arrayListField));
+  TElementList* list = HostAs<TElementList>(a.obj()->Field(gRuntime.core.arrayListField));
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->Size(), 2);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(list->At(i).obj()->refCount, 1);
@@ -460,10 +460,10 @@ TEST_F(NativesTest, SplitPartsAreCountedOnceByTheirList) {
 
 TEST_F(NativesTest, SplitBuildsItsArrayThroughTheSnippetWhenItCan) {
   std::vector<std::string> snippets;
-  gHost.runSnippet = [&](const std::string& code) {
+  gRuntime.host.runSnippet = [&](const std::string& code) {
     snippets.push_back(code);
     TScriptObject* a = k.array->NewInstance();
-    a->Field(gCore.arrayListField) = *GlobalCell("$_1");
+    a->Field(gRuntime.core.arrayListField) = *GlobalCell("$_1");
     SetGlobal("$_2", TValue::Object(a));
   };
   TValue a = CallStr("x;y", "_n_split", {Str(";")});
@@ -473,7 +473,7 @@ TEST_F(NativesTest, SplitBuildsItsArrayThroughTheSnippetWhenItCan) {
   EXPECT_TRUE(a.SameBits(*GlobalCell("$_2")));
 
   // A snippet that made nothing: the Array is made directly, not taken from an earlier run.
-  gHost.runSnippet = [](const std::string&) {};
+  gRuntime.host.runSnippet = [](const std::string&) {};
   TValue b = CallStr("u;v;w", "_n_split", {Str(";")});
   EXPECT_FALSE(b.SameBits(a));
   EXPECT_EQ(Elements(b), (std::vector<std::string>{"u", "v", "w"}));
@@ -505,10 +505,10 @@ TEST_F(NativesTest, ElementReferenceCounts) {
   EXPECT_EQ(Y->refCount, 2);
   EXPECT_EQ(List(list)->Size(), 2);
 
-  int64_t elements = gStats.listElements;
+  int64_t elements = gRuntime.stats.listElements;
   CallArr("native_free", {list});
   EXPECT_EQ(X->refCount, 2);
-  EXPECT_EQ(gStats.listElements, elements - 2);
+  EXPECT_EQ(gRuntime.stats.listElements, elements - 2);
   EXPECT_EQ(HostAs<TElementList>(list), nullptr);
 }
 
@@ -704,7 +704,7 @@ TEST_F(NativesTest, ResourcesByName) {
 
   TValue wrapper = NewFoo();
   std::vector<TResource*> asked;
-  gHost.scriptObject = [&](TResource* r) {
+  gRuntime.host.scriptObject = [&](TResource* r) {
     asked.push_back(r);
     Assign(r->scriptObj, wrapper);
     return &r->scriptObj;
@@ -738,8 +738,8 @@ TEST_F(NativesTest, GetKeyCountsAPressSinceTheLastFrame) {
       {false, false, 0},
   };
   bool pressed = false, down = false;
-  gHost.keyDown = [&](int) { return down; };
-  gHost.keyPressed = [&](int) { return pressed; };
+  gRuntime.host.keyDown = [&](int) { return down; };
+  gRuntime.host.keyPressed = [&](int) { return pressed; };
   int n = 0;
   for (const Frame& f : frames) {
     pressed = f.pressed;
@@ -753,7 +753,7 @@ TEST_F(NativesTest, GetKeyCountsAPressSinceTheLastFrame) {
 
 TEST_F(NativesTest, GetKeyCountsHeldFramesOncePerReset) {
   std::set<int> down;
-  gHost.keyDown = [&](int vk) { return down.count(vk) > 0; };
+  gRuntime.host.keyDown = [&](int vk) { return down.count(vk) > 0; };
   auto key = [&](TValue code) { return CallObj("getkey", {code}).i; };
   auto reset = [&] { CallObj("getkey"); };
   reset();
@@ -780,8 +780,8 @@ TEST_F(NativesTest, GetKeyCountsHeldFramesOncePerReset) {
   // Design mode polls at every call; an inactive application reads 0 and changes nothing.
   down = {66};
   bool design = true, active = true;
-  gHost.designMode = [&] { return design; };
-  gHost.appActive = [&] { return active; };
+  gRuntime.host.designMode = [&] { return design; };
+  gRuntime.host.appActive = [&] { return active; };
   key(TValue::Int(66));
   reset();
   key(TValue::Int(66));
@@ -796,7 +796,7 @@ TEST_F(NativesTest, GetKeyCountsHeldFramesOncePerReset) {
 TEST_F(NativesTest, HooksOfRefreshAndTime) {
   int refreshed = 0;
   CallObj("_n_refresh");  // no hook: nothing
-  gHost.soundRefresh = [&] { ++refreshed; };
+  gRuntime.host.soundRefresh = [&] { ++refreshed; };
   CallObj("_n_refresh");
   EXPECT_EQ(refreshed, 1);
   TValue t1 = CallObj("getTime");
@@ -867,7 +867,7 @@ TEST_F(NativesProcessTest, BreakExecRestoresTheAllowanceAndTheRunGoesOn) {
   mevok::Run(p, kStepBudget);
   EXPECT_TRUE(p->halted);
   EXPECT_EQ(o->Field(0).i, 1);
-  EXPECT_EQ(gInterpreter.stepAllowance, kStepBudget);
+  EXPECT_EQ(gRuntime.interpreter.stepAllowance, kStepBudget);
 }
 
 TEST_F(NativesProcessTest, CurrentProcessAndCurrentFunction) {

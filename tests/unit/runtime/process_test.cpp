@@ -24,7 +24,7 @@ TClassRecord* DeclareProcessClass(TMiniKernel& k) {
 }
 
 std::vector<TProcess*> gWhoLog;
-void WhoAmINative(TValue*, int32_t, int32_t) { gWhoLog.push_back(gInterpreter.currentProcess); }
+void WhoAmINative(TValue*, int32_t, int32_t) { gWhoLog.push_back(gRuntime.interpreter.currentProcess); }
 
 // ---------------------------------------------------------------------------
 // CreateProcess
@@ -67,11 +67,11 @@ TEST(CreateProcess, ChoosesTheFunctionByName) {
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.cls->name) + " " + (row.name ? row.name : "(none)"));
     TScriptObject* o = row.cls->NewInstance();
-    int64_t processes = gStats.processes, stacks = gStats.stacks;
+    int64_t processes = gRuntime.stats.processes, stacks = gRuntime.stats.stacks;
     std::string name = row.name ? row.name : "";
     TProcess* p = CreateProcess(o, {}, row.name ? &name : nullptr);
-    EXPECT_EQ(gStats.processes, processes + 1);
-    EXPECT_EQ(gStats.stacks, stacks + 1);
+    EXPECT_EQ(gRuntime.stats.processes, processes + 1);
+    EXPECT_EQ(gRuntime.stats.stacks, stacks + 1);
     EXPECT_EQ(p->stackSize, 1024);
     EXPECT_EQ(p->framePtr->Func(), row.func);
     EXPECT_EQ(p->thisSlot, p->StackEnd() - 1);  // the receiver is the block's last slot
@@ -81,8 +81,8 @@ TEST(CreateProcess, ChoosesTheFunctionByName) {
     EXPECT_EQ(TextOf(o->Field(0)), row.which);
     DestroyProcess(p);
     EXPECT_EQ(o->refCount, 0);
-    EXPECT_EQ(gStats.processes, processes);
-    EXPECT_EQ(gStats.stacks, stacks);
+    EXPECT_EQ(gRuntime.stats.processes, processes);
+    EXPECT_EQ(gRuntime.stats.stacks, stacks);
   }
   EXPECT_TRUE(k.reporter.errors.empty());
 
@@ -128,19 +128,19 @@ TEST(CreateProcess, RefusesOneMoreThanTheLimit) {
   TMiniKernel k;
   TClassRecord* c = k.NewClass("Spawned", k.object);
   TScriptObject* o = c->NewInstance();
-  const int64_t real = gStats.processes;
-  gStats.processes = kMaxProcesses;  // as if that many were alive
+  const int64_t real = gRuntime.stats.processes;
+  gRuntime.stats.processes = kMaxProcesses;  // as if that many were alive
   try {
     CreateProcessFor(o, nullptr);
     ADD_FAILURE() << "a process past the limit was made";
   } catch (const ERuntimeError& e) {
     EXPECT_EQ(std::string(e.what()), "Too many processes: the limit is 100000");
   }
-  gStats.processes = kMaxProcesses - 1;
+  gRuntime.stats.processes = kMaxProcesses - 1;
   TProcess* p = CreateProcessFor(o, nullptr);
-  gStats.processes = real + 1;
+  gRuntime.stats.processes = real + 1;
   DestroyProcess(p);
-  EXPECT_EQ(gStats.processes, real);
+  EXPECT_EQ(gRuntime.stats.processes, real);
 }
 
 // ---------------------------------------------------------------------------
@@ -150,7 +150,7 @@ TEST(Kill, ReleasesEveryFrameAndKeepsTheRecord) {
   TMiniKernel k;
   TClassRecord* c = k.NewClass("Victim", k.object);
   TClassRecord* thing = k.NewClass("Thing", k.object);
-  TNativeFunction* yield = k.AddNative(c, "suspend", [](TValue*, int32_t, int32_t) { Suspend(gInterpreter.currentProcess); });
+  TNativeFunction* yield = k.AddNative(c, "suspend", [](TValue*, int32_t, int32_t) { Suspend(gRuntime.interpreter.currentProcess); });
   // inner(b) { var t = b; this; suspend(); }
   TAsm inner;
   inner.Local(0).ArgValue(0).Op(Op_Subst).Op(Op_Pop).Op(Op_PushThis).PushNull().NativeCall(0, yield);
@@ -304,7 +304,7 @@ TEST(ProcessNatives, ExecRunsTheChildWithABudgetOfItsOwnAndTheParentGoesOn) {
     ASSERT_NE(cp, nullptr);
     EXPECT_EQ(cp->exitStatus, row.exitStatus);
     EXPECT_EQ(gWhoLog, (std::vector<TProcess*>{pp, cp, pp}));
-    EXPECT_EQ(gInterpreter.currentProcess, nullptr);
+    EXPECT_EQ(gRuntime.interpreter.currentProcess, nullptr);
     DestroyProcess(cp);
   }
 }
@@ -326,7 +326,7 @@ TEST(ProcessNatives, AProcessKilledOrFreedDuringItsOwnRunEndsAfterThatRun) {
     w.CallOnP(body, "native_exec");
     body.OwnField(4).PushInt(1).Op(Op_Subst).Op(Op_Pop).Op(Op_Halt);
     w.k.SetBody(w.parentClass, body);
-    int64_t processes = gStats.processes;
+    int64_t processes = gRuntime.stats.processes;
     TProcess* pp = w.k.Spawn(w.parent);
     mevok::Run(pp, kStepBudget);
     EXPECT_TRUE(w.k.reporter.errors.empty());
@@ -338,11 +338,11 @@ TEST(ProcessNatives, AProcessKilledOrFreedDuringItsOwnRunEndsAfterThatRun) {
     TProcess* cp = w.ChildProcess();
     if (std::string(native) == "native_free") {
       EXPECT_EQ(cp, nullptr);  // $p no longer refers to a live process
-      EXPECT_EQ(gStats.processes, processes + 1);
+      EXPECT_EQ(gRuntime.stats.processes, processes + 1);
     } else {
       ASSERT_NE(cp, nullptr);
       EXPECT_TRUE(cp->released);
-      EXPECT_EQ(gStats.processes, processes + 2);
+      EXPECT_EQ(gRuntime.stats.processes, processes + 2);
       DestroyProcess(cp);
     }
   }
@@ -361,7 +361,7 @@ TEST(ProcessNatives, AChildFreeingItsRunningParentEndsTheParentAfterItsRun) {
   w.CallOnP(body, "native_exec");
   body.OwnField(4).PushInt(1).Op(Op_Subst).Op(Op_Pop).Op(Op_Halt);
   w.k.SetBody(w.parentClass, body);
-  int64_t processes = gStats.processes;
+  int64_t processes = gRuntime.stats.processes;
   TProcess* pp = CreateProcessFor(w.parent, nullptr);
   *parentCell = TValue::Native(pp);
   mevok::Run(pp, kStepBudget);  // pp is gone afterwards
@@ -370,11 +370,11 @@ TEST(ProcessNatives, AChildFreeingItsRunningParentEndsTheParentAfterItsRun) {
   EXPECT_EQ(TextOf(w.child->Field(1)), "1");
   EXPECT_EQ(TextOf(w.parent->Field(4)), "Variabledone");
   EXPECT_EQ(w.parent->refCount, 0);
-  EXPECT_EQ(gInterpreter.currentProcess, nullptr);
+  EXPECT_EQ(gRuntime.interpreter.currentProcess, nullptr);
   TProcess* cp = w.ChildProcess();
   ASSERT_NE(cp, nullptr);
   EXPECT_TRUE(cp->halted);
-  EXPECT_EQ(gStats.processes, processes + 1);
+  EXPECT_EQ(gRuntime.stats.processes, processes + 1);
   DestroyProcess(cp);
 }
 

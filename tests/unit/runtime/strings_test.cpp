@@ -87,7 +87,7 @@ TEST(StringBuilding, NumbersOnEitherSideTakeTheirTextForm) {
 
 TEST(StringBuilding, BodiesAreFreedWithTheStringsTakenBack) {
   TMiniKernel k;
-  int64_t bodies = gStats.strings;
+  int64_t bodies = gRuntime.stats.strings;
   {
     TValue* cell = GlobalCell("$s");
     Assign(*cell, Fresh("start"));
@@ -106,7 +106,7 @@ TEST(StringBuilding, BodiesAreFreedWithTheStringsTakenBack) {
   // Taking every block back frees every body made here.
   for (TScriptObject* o : k.string->LiveInstances()) ADD_FAILURE() << "still held: " << Text(o);
   for (std::size_t i = 0; i < k.string->pool.size(); ++i) k.string->NewInstance();
-  EXPECT_EQ(gStats.strings, bodies);
+  EXPECT_EQ(gRuntime.stats.strings, bodies);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ namespace {
 
 // Sets the project's encoding for one test and puts Shift-JIS back.
 struct TEncodingScope {
-  explicit TEncodingScope(TScriptEncoding e) { gScriptEncoding = e; }
-  ~TEncodingScope() { gScriptEncoding = TScriptEncoding::ShiftJis; }
+  explicit TEncodingScope(TScriptEncoding e) { gRuntime.scriptEncoding = e; }
+  ~TEncodingScope() { gRuntime.scriptEncoding = TScriptEncoding::ShiftJis; }
 };
 
 struct TStringCase;
@@ -57,7 +57,7 @@ class TextEncodingTest : public ::testing::Test, public TNativeHarness {
     TValue array = On(text, "_n_split", {Str(sep)});
     std::vector<std::string> out;
     if (array.tag != vtObject) return out;
-    TElementList* list = HostAs<TElementList>(array.obj()->Field(gCore.arrayListField));
+    TElementList* list = HostAs<TElementList>(array.obj()->Field(gRuntime.core.arrayListField));
     for (int i = 0; list && i < list->Size(); ++i) out.push_back(TextOf(list->At(i)));
     return out;
   }
@@ -140,7 +140,7 @@ TEST_F(TextEncodingTest, Utf8ProjectsMakeAndSplitWholeCharacters) {
   // A separator that is the last byte of a character never cuts it.
   EXPECT_EQ(Split("日本", "\xA5"), (std::vector<std::string>{"日本"}));
   // A Shift-JIS project steps over what it takes for a lead byte (E6 97 here).
-  gScriptEncoding = TScriptEncoding::ShiftJis;
+  gRuntime.scriptEncoding = TScriptEncoding::ShiftJis;
   EXPECT_EQ(Split("日本", "\xA5"), (std::vector<std::string>{"\xE6\x97", "\xE6\x9C\xAC"}));
 }
 

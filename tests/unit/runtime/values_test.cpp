@@ -369,24 +369,24 @@ TEST_F(Values, SettersReleaseTheOldContent) {
 }
 
 TEST_F(Values, GlobalCellCreatesDollarGlobalsOnDemand) {
-  std::size_t before = gUserGlobals->Children().size();
+  std::size_t before = gRuntime.tree.userGlobals->Children().size();
   TValue* cell = GlobalCell("$vt_score");
   ASSERT_NE(cell, nullptr);
-  ASSERT_EQ(gUserGlobals->Children().size(), before + 1);
-  TResource* made = gUserGlobals->FindChild("$vt_score");
+  ASSERT_EQ(gRuntime.tree.userGlobals->Children().size(), before + 1);
+  TResource* made = gRuntime.tree.userGlobals->FindChild("$vt_score");
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetValueCell(), cell);
   EXPECT_TRUE(cell->tag == vtUnset || cell->tag == vtNull) << TextOf(*cell);
   // Found again, ignoring case, without making another.
   EXPECT_EQ(GlobalCell("$vt_score"), cell);
   EXPECT_EQ(GlobalCell("$VT_Score"), cell);
-  EXPECT_EQ(gUserGlobals->Children().size(), before + 1);
+  EXPECT_EQ(gRuntime.tree.userGlobals->Children().size(), before + 1);
 
   // Names without "$" give none and create nothing.
   EXPECT_EQ(GlobalCell("vt_score"), nullptr);
   EXPECT_EQ(GlobalCell(""), nullptr);
   EXPECT_EQ(GlobalCell("usrglobal"), nullptr);
-  EXPECT_EQ(gUserGlobals->Children().size(), before + 1);
+  EXPECT_EQ(gRuntime.tree.userGlobals->Children().size(), before + 1);
 }
 
 TEST_F(Values, SetGlobalAssignsWithCounts) {
@@ -400,10 +400,10 @@ TEST_F(Values, SetGlobalAssignsWithCounts) {
   EXPECT_TRUE(cell->SameBits(TValue::Int(4)));
   EXPECT_EQ(s->refCount, 1);
 
-  std::size_t before = gUserGlobals->Children().size();
+  std::size_t before = gRuntime.tree.userGlobals->Children().size();
   SetGlobal("vt_name", TValue::Object(s));
   EXPECT_EQ(s->refCount, 1);
-  EXPECT_EQ(gUserGlobals->Children().size(), before);
+  EXPECT_EQ(gRuntime.tree.userGlobals->Children().size(), before);
   EXPECT_TRUE(cell->SameBits(TValue::Int(4)));
 }
 
@@ -424,7 +424,7 @@ TEST(ElementList, TakesAddsAndInsertsKeepTheSequence) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 8) % n;
   };
-  int64_t elements = gStats.listElements;
+  int64_t elements = gRuntime.stats.listElements;
   for (int step = 0; step < 20000; ++step) {
     uint32_t what = next(10);
     if (what < 4 || model.empty()) {
@@ -447,7 +447,7 @@ TEST(ElementList, TakesAddsAndInsertsKeepTheSequence) {
   std::erase_if(model, [](int32_t v) { return v % 2 == 0; });
   ASSERT_EQ(list.Size(), static_cast<int>(model.size()));
   for (int i = 0; i < list.Size(); ++i) ASSERT_EQ(list.At(i).i, model[i]) << i;
-  EXPECT_EQ(gStats.listElements, elements + static_cast<int64_t>(model.size()));
+  EXPECT_EQ(gRuntime.stats.listElements, elements + static_cast<int64_t>(model.size()));
 }
 
 }  // namespace
