@@ -14,7 +14,8 @@ constexpr double kLoaderHoldMs = 2000;
 }  // namespace
 
 TPlayerStep::TPlayerStep(TClock& clock, TScreenWiring& screen, const TPlayerUi& ui, TTurnTime turnTime)
-    : clock_(clock), screen_(screen), ui_(ui), turnTime_(turnTime), loop_(clock, &screen), started_(clock.NowMs()) {
+    : clock_(clock), screen_(screen), ui_(ui), turnTime_(turnTime), loop_(clock, &screen), started_(clock.NowMs()),
+      holdMs_(kLoaderHoldMs) {
   // The System natives tune this loop, the screen draws for it.
   gPlayer.frameLoop = &loop_;
   screen_.Attach(&loop_, &clock_);
@@ -28,7 +29,7 @@ TPlayerStep::~TPlayerStep() {
 double TPlayerStep::Step() {
   double now = clock_.NowMs();
   // The hold ends once; a pause (F3) after it stays.
-  if (!released_ && now - started_ >= kLoaderHoldMs) {
+  if (!released_ && now - started_ >= holdMs_) {
     released_ = loop_.autoRun = true;
     lastTurn_ = now;
   }

@@ -34,6 +34,9 @@ class TPlayerStep {
   long Periods() const { return count_.Periods(); }
   // The loader's hold (the first two seconds) is over and the game runs.
   bool Released() const { return released_; }
+  // Lets the game run from the next turn on, for a host that held it back
+  // itself while it loaded.
+  void EndHold() { holdMs_ = 0; }
 
  private:
   TClock& clock_;
@@ -43,6 +46,7 @@ class TPlayerStep {
   TFrameLoop loop_;  // draws through screen_
   TPeriodCount count_;
   double started_;
+  double holdMs_;
   double lastTurn_ = 0;
   bool released_ = false;
 };

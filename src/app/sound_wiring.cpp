@@ -118,10 +118,15 @@ void StopSound(std::unique_ptr<TSoundSystem> sound, bool verbose) {
   sound->stream.FinishRecording();
   if (sound->recorder) sound->recorder->Close();
   sound->midi.Stop();
-  if (verbose)
+  if (verbose) {
+    TAudioDevice& device = *sound->device;
     std::fprintf(stderr, "mevok: audio underruns: %llu (%llu after the first second)\n",
-                 static_cast<unsigned long long>(sound->device->Underruns()),
-                 static_cast<unsigned long long>(sound->device->UnderrunsAfterFirstSecond()));
+                 static_cast<unsigned long long>(device.Underruns()),
+                 static_cast<unsigned long long>(device.UnderrunsAfterFirstSecond()));
+    std::fprintf(stderr, "mevok: audio out: %llu samples in %llu buffers, the first sound after %lld (its ring after %lld)\n",
+                 static_cast<unsigned long long>(device.SamplesOut()), static_cast<unsigned long long>(device.Buffers()),
+                 static_cast<long long>(device.FirstSoundAt()), static_cast<long long>(device.FirstRingStartedAt()));
+  }
   gRuntime.host.soundRefresh = nullptr;
   gSound = nullptr;
 }

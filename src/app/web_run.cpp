@@ -74,6 +74,9 @@ int StartPagePlayer(const TOptions& options, const std::string& home) {
   SetReporter(&run.reporter);
   run.context = StartPlayer(run.options, home, run.reporter);
   if (!run.context) return 1;
+  // The page's "Click to play" mark held the game while the page loaded; the
+  // loader's two seconds would hold it again after the click, the sound too.
+  if (!options.headless) run.context->step->EndHold();
   // 0 frames per second: at the browser's display frames (requestAnimationFrame).
   // Not simulating an endless loop: main returns and the page goes on.
   emscripten_set_main_loop_arg(DisplayFrame, nullptr, 0, false);
@@ -85,3 +88,18 @@ int StartPagePlayer(const TOptions& options, const std::string& home) {
 // The page calls this when it is hidden: a closed tab gives the player no end
 // at which the settings are written.
 extern "C" EMSCRIPTEN_KEEPALIVE void mevokStoreSettings() { mevok::Cookies().Store(); }
+
+// The sound device's counts, for the page and its tests: Module.mevokAudio
+// gets them (null while no game runs).
+extern "C" EMSCRIPTEN_KEEPALIVE void mevokAudioCounts() {
+  mevok::TPlayerContext* player = mevok::PageRun().context.get();
+  if (!player || !player->sound) {
+    EM_ASM({ Module.mevokAudio = null; });
+    return;
+  }
+  mevok::TAudioDevice& device = *player->sound->device;
+  EM_ASM({ Module.mevokAudio = ({ samplesOut: $0, buffers: $1, underruns: $2, firstSoundAt: $3, ringStartedAt: $4 }); },
+         static_cast<double>(device.SamplesOut()), static_cast<double>(device.Buffers()),
+         static_cast<double>(device.Underruns()), static_cast<double>(device.FirstSoundAt()),
+         static_cast<double>(device.FirstRingStartedAt()));
+}

@@ -27,6 +27,14 @@ class TAudioDevice {
   // after the first second of the ring (start-up excluded).
   virtual uint64_t Underruns() { return 0; }
   virtual uint64_t UnderrunsAfterFirstSecond() { return 0; }
+  // How many buffers the device asked for; how many samples (counted like
+  // SamplesOut) went out before the first one louder than an empty ring's 128,
+  // or -1 while none was; and before the ring that played it started. They
+  // say how soon after the device opened, and after the ring started, the
+  // first sound reached the device.
+  virtual uint64_t Buffers() { return 0; }
+  virtual int64_t FirstSoundAt() { return -1; }
+  virtual int64_t FirstRingStartedAt() { return -1; }
   // The absolute position (counted like Position) up to which the ring holds
   // computed sound; playing past it is an underrun.
   virtual void SetComputedUpTo(uint32_t) {}

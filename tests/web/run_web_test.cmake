@@ -1,6 +1,6 @@
 # One browser test of an exported page (see CMakeLists.txt beside this file).
-# Inputs: MEVOK, NODE, NODE_PATH, PYTHON, HOME, WORK, HERE, KIND (persist, fit
-# or replay), GAME (a game folder), and for a replay REPLAY, FRAMES and
+# Inputs: MEVOK, NODE, NODE_PATH, PYTHON, HOME, WORK, HERE, KIND (persist, fit,
+# audio or replay), GAME (a game folder), and for a replay REPLAY, FRAMES and
 # optionally FILES (a folder put into the game's files folder on both sides).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -13,6 +13,13 @@ if(KIND STREQUAL "persist")
   execute_process(COMMAND ${NODE} ${HERE}/web_page_test.js persist ${WORK}/page RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the saved count did not survive the reload")
+  endif()
+  return()
+endif()
+if(KIND STREQUAL "audio")
+  execute_process(COMMAND ${NODE} ${HERE}/web_audio_test.js ${WORK}/page RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the page's sound failed its figures")
   endif()
   return()
 endif()

@@ -1,5 +1,6 @@
 #include "sdl_audio_device.h"
 
+#include <algorithm>
 #include <cstring>
 
 #ifndef __EMSCRIPTEN__
@@ -49,6 +50,8 @@ int32_t TSdlAudioDevice::Start(const int16_t* ring, uint32_t length) {
   position_.store(0, std::memory_order_release);
   computedUpTo_.store(0, std::memory_order_release);
   playing_.store(true, std::memory_order_release);
+  if (firstSoundAt_.load(std::memory_order_relaxed) < 0)
+    firstRingStartedAt_.store(static_cast<int64_t>(samplesOut_.load(std::memory_order_acquire)), std::memory_order_relaxed);
   SDL_UnlockAudioDevice(id_);
   return kDeviceOk;
 }
@@ -64,7 +67,8 @@ void TSdlAudioDevice::Callback(void* self, Uint8* stream, int bytes) {
 }
 
 void TSdlAudioDevice::Play(int16_t* out, uint32_t count) {
-  samplesOut_.fetch_add(count, std::memory_order_acq_rel);
+  const uint64_t before = samplesOut_.fetch_add(count, std::memory_order_acq_rel);
+  buffers_.fetch_add(1, std::memory_order_relaxed);
   if (!playing_.load(std::memory_order_acquire) || length_ == 0) {
     std::memset(out, 0, count * 2);
     return;
@@ -83,6 +87,12 @@ void TSdlAudioDevice::Play(int16_t* out, uint32_t count) {
     if (++index == length_) index = 0;
   }
   position_.store(position + count, std::memory_order_release);
+  if (firstSoundAt_.load(std::memory_order_relaxed) < 0) {
+    // Until the first sound, each buffer is looked through for it; an opened
+    // ring starts filled with 128, which is no sound.
+    const int16_t* sound = std::find_if(out, out + count, [](int16_t s) { return s > 128 || s < -128; });
+    if (sound != out + count) firstSoundAt_.store(static_cast<int64_t>(before + (sound - out)), std::memory_order_relaxed);
+  }
 }
 
 }  // namespace mevok

@@ -25,6 +25,9 @@ class TSdlAudioDevice : public TAudioDevice {
   uint64_t SamplesOut() override { return samplesOut_.load(std::memory_order_acquire); }
   uint64_t Underruns() override { return underruns_.load(std::memory_order_relaxed); }
   uint64_t UnderrunsAfterFirstSecond() override { return lateUnderruns_.load(std::memory_order_relaxed); }
+  uint64_t Buffers() override { return buffers_.load(std::memory_order_relaxed); }
+  int64_t FirstSoundAt() override { return firstSoundAt_.load(std::memory_order_relaxed); }
+  int64_t FirstRingStartedAt() override { return firstRingStartedAt_.load(std::memory_order_relaxed); }
   void SetComputedUpTo(uint32_t position) override { computedUpTo_.store(position, std::memory_order_release); }
 
  private:
@@ -42,6 +45,9 @@ class TSdlAudioDevice : public TAudioDevice {
   std::atomic<uint64_t> samplesOut_{0};
   std::atomic<uint64_t> underruns_{0};
   std::atomic<uint64_t> lateUnderruns_{0};
+  std::atomic<uint64_t> buffers_{0};
+  std::atomic<int64_t> firstSoundAt_{-1};
+  std::atomic<int64_t> firstRingStartedAt_{-1};
 };
 
 }  // namespace mevok

@@ -109,6 +109,23 @@ TEST_F(FrameLoopTest, AStepRunsWhatIsDueAndSaysWhenTheNextFrameIs) {
   EXPECT_EQ(gPlayer.frameLoop, nullptr);
 }
 
+// A host that held the game back itself (the page's click to play) ends the
+// hold: the first turn runs the game.
+TEST_F(FrameLoopTest, AnEndedHoldRunsTheGameFromTheFirstStep) {
+  TOptions options;
+  options.headless = true;
+  TScreenWiring screen(options);
+  TPlayerUi ui;
+  *GlobalCell("$frames") = TValue::Int(0);
+  TPlayerStep step(clock, screen, ui, TPlayerStep::TTurnTime::Measured);
+  step.EndHold();
+  step.Step();
+  EXPECT_TRUE(step.Released());
+  clock.now += 17;
+  step.Step();
+  EXPECT_EQ(Global("$frames"), 1);
+}
+
 TEST_F(FrameLoopTest, FortyMillisecondsRunTwoFramesAndDrawTheSecond) {
   TFrameLoop loop(clock, &screen);
   loop.autoRun = true;
