@@ -142,7 +142,7 @@ std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::
   screen.AfterBoot();
   FillPlayerServices();
   TPlatform& clock = screen.Platform();
-  context->sound = StartSound(options, home, [&clock] { return clock.NowMs(); });
+  context->sound = StartSound(options, home, clock);
   if (!context->sound) return nullptr;
   ui.commands.SoundStarted(context->sound->soundOn);
 
