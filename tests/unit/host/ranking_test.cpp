@@ -33,9 +33,9 @@ TEST(RankingIdentifier, FollowsTheKeyHalvesAndWrapsAtSixteenBits) {
   EXPECT_EQ(RankingIdentifier({}, 0xDEADBEEF), 0);
 }
 
-class RankingTest : public ::testing::Test {
+class RankingTest : public ::testing::Test, public TRankingWorld {
  protected:
-  RankingTest() : ranking([this] { return now; }, [this](const std::string& url) { opened.push_back(url); }) {
+  RankingTest() : ranking(this) {
     SetReporter(&reporter);
     gRuntime.host.projectFileHash = [] { return 0x12345678u; };
     gRuntime.host.bootHashSum = [] { return 0x0F0F0F0Fu; };
@@ -48,6 +48,9 @@ class RankingTest : public ::testing::Test {
   std::string Id(const std::vector<std::string>& entries) {
     return std::to_string(RankingIdentifier(entries, 0x12345678u ^ 0x0F0F0F0Fu ^ kRankingKeyConstant));
   }
+
+  int64_t NowMs() override { return now; }
+  void Open(const std::string& address) override { opened.push_back(address); }
 
   int64_t now = 1000;
   std::vector<std::string> opened;
