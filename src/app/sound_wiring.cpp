@@ -89,11 +89,8 @@ std::unique_ptr<TSoundSystem> StartSound(const TOptions& options, const std::str
     }
     stream.RecordTo(sound->recorder.get());
   }
-  stream.synth().resolveSampleFile = [home](const std::string& name) {
-    if (FileExists(name)) return LookupPath(name);
-    std::string inHome = home + "/" + name;
-    return FileExists(inHome) ? LookupPath(inHome) : std::string();
-  };
+  sound->sampleFiles = std::make_unique<TProgramSampleFiles>(home);
+  stream.synth().sampleFiles = sound->sampleFiles.get();
   std::string table = LookupPath(home + "/tones.wdt");
   if (FileExists(table)) {
     try {

@@ -19,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } clock;
   mevok::TVirtualAudioDevice device(clock);
   mevok::TSynthesizer synth(&device);
-  synth.resolveSampleFile = [](const std::string&) { return std::string(); };  // no disk access
+  struct TNoFiles : mevok::TSampleFiles {
+    std::string Find(const std::string&) override { return {}; }  // no disk access
+  } noFiles;
+  synth.sampleFiles = &noFiles;
   for (int c = 0; c < mevok::kChannels; ++c)
     if (!music[c].empty()) synth.StartChannel(c, music[c]);
   synth.BeginBatch();
