@@ -41,6 +41,16 @@ class TRecordingCommands : public TPlayerCommands {
   TAboutInfo About() const override { return {"Space Race", " 2.1", "Ken", "ken@example.org", "http://example.org/", "Share freely.", "77"}; }
 };
 
+// The window's clipboard, which the error screen's C fills.
+class TClipboardWindow : public TOverlayWindow {
+ public:
+  std::string copied;
+  void WindowToGame(int*, int*) override {}
+  void TextInputArea(const TOverlayRect*) override {}
+  std::string ClipboardText() override { return {}; }
+  void SetClipboardText(const std::string& utf8) override { copied = utf8; }
+};
+
 class PlayerOverlaysTest : public ::testing::Test {
  public:
   // The overlays are made on a fresh stack (below) and go before it.
@@ -71,6 +81,7 @@ class PlayerOverlaysTest : public ::testing::Test {
   }
 
   TRecordingCommands commands;
+  TClipboardWindow window;  // the stack's once a test points it there; outlives the overlays
   std::unique_ptr<TPlayerOverlays> overlays =
       (ResetScriptDialogs(), std::make_unique<TPlayerOverlays>(ScriptDialogs().stack, commands));
 };
@@ -285,19 +296,8 @@ TEST_F(PlayerOverlaysTest, ErrorScreenShowsEachReportOnceAndAgainAfterARestart) 
   EXPECT_TRUE(errors.Report(SyntaxReport()));
 }
 
-// The window's clipboard, which the error screen's C fills.
-class TClipboardWindow : public TOverlayWindow {
- public:
-  std::string copied;
-  void WindowToGame(int*, int*) override {}
-  void TextInputArea(const TOverlayRect*) override {}
-  std::string ClipboardText() override { return {}; }
-  void SetClipboardText(const std::string& utf8) override { copied = utf8; }
-};
-
 TEST_F(PlayerOverlaysTest, ErrorScreenCopiesItsTextAndLetsOtherKeysThrough) {
   TErrorScreen& errors = overlays->errors;
-  TClipboardWindow window;
   ScriptDialogs().stack.window = &window;
   std::string& copied = window.copied;
   errors.Report(SyntaxReport());
