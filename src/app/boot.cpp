@@ -65,10 +65,9 @@ void FillHostServices() {
   gRuntime.host.designMode = [] { return gResources.page.designMode; };
 }
 
-// The kernel of an earlier boot in this process goes, with every object of
-// its run: a class of the new kernel must never meet one of the old (the
-// short names would still lead to the old records), nor a page its page.
-void EndEarlierKernel() {
+}  // namespace
+
+void EndKernel() {
   TResourceTree& tree = gRuntime.tree;
   if (tree.root) {
     ForgetValues();
@@ -84,6 +83,8 @@ void EndEarlierKernel() {
   gRuntime.randomState = kRandomSeed;
   gRuntime.keys = TKeyPolls();
 }
+
+namespace {
 
 #ifdef MEVOK_STRICT_BINDINGS
 constexpr bool kStrictBindings = true;
@@ -120,7 +121,7 @@ std::string FindHome(const std::string& option, const char* argv0) {
 }
 
 bool BootKernel(const std::string& home) {
-  EndEarlierKernel();
+  EndKernel();
   gRuntime.tree.homeDir = home;
   InstallMessageTable(home);
   FillHostServices();

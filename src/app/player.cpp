@@ -70,10 +70,11 @@ void FillPlayerServices() {
   };
 }
 
-// What an earlier player in this process left goes: its exit request, the
-// screen and the devices' state, the dialogs, the project and the page. (The
-// kernel goes at the next boot.)
+// What an earlier player in this process left goes: its kernel with the
+// game's objects first, then its exit request, the screen and the devices'
+// state, the dialogs, the project and the page.
 void StartAfresh() {
+  EndKernel();
   gPlayer = TPlayerState();
   ResetGraphicsState();
   ResetScriptDialogs();
