@@ -1,6 +1,6 @@
 // A second player in the same process starts as the first one did: nothing of
-// the first run (its kernel, classes, page, globals, screen, input, random
-// numbers) shows in the second.
+// the first run (its kernel, classes, page, globals, exit request, game area,
+// keys held, random numbers) shows in the second.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -35,7 +35,8 @@ TEST(SecondBoot, ASecondRunInTheProcessPrintsWhatTheFirstPrinted) {
         "frame = 0;\n"
         "while (1) {\n"
         "  frame = frame + 1;\n"
-        "  print(\"frame \" + frame + \": \" + rnd(1000) + \" \" + $chars.size() + \" \" + getkey(32));\n"
+        "  print(\"frame \" + frame + \": \" + rnd(1000) + \" \" + $chars.size() + \" \" + getkey(32) + \" \" + $ScreenWidth);\n"
+        "  if (frame == 2) { w = new Window(); w.setSize(320, 240); }\n"
         "  if (frame == 4) { s = new System(); s.exit(); }\n"
         "  update();\n"
         "}\n");
@@ -58,7 +59,8 @@ TEST(SecondBoot, ASecondRunInTheProcessPrintsWhatTheFirstPrinted) {
   }
   EXPECT_NE(runs[0].find("frame 4:"), std::string::npos) << runs[0];
   EXPECT_EQ(runs[0].find("frame 5:"), std::string::npos) << "System.exit ends the run";
-  EXPECT_NE(runs[0].find("frame 1: 155 1 0\n"), std::string::npos) << runs[0];
+  EXPECT_NE(runs[0].find("frame 1: 155 1 0 560\n"), std::string::npos) << runs[0];
+  EXPECT_NE(runs[0].find("frame 3: 30 1 2 320\n"), std::string::npos) << "the game area follows the script";
   EXPECT_EQ(runs[1], runs[0]);
   fs::remove_all(home);
 }
