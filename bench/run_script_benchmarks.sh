@@ -128,7 +128,7 @@ program() { if [[ -f $scripts/$1.$2 ]]; then echo "$scripts/$1.$2"; else echo "$
 
 # Programs. The target: faster than CPython, and within 2x of Lua, or at or
 # below Lua's time for the call and field loops.
-for name in fib fib32 fib_calls fields array_sum string_concat string_build hash_strings hash_strings_100k \
+for name in fib fib32 fib_calls fib_locals fields array_sum string_concat string_build hash_strings hash_strings_100k \
   hash_strings_x10 hash_ints hash_ints_100k hash_ints_x10; do
   echo "timing $name ..." >&2
   mcmd=$(mevok_cmd "$(program "$name" mevok)")

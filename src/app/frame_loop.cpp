@@ -48,7 +48,7 @@ bool TFrameLoop::Idle() {
     insideFrame = false;
     done = false;
   }
-  if (ProjectManager().HasPendingPage()) ProjectManager().LoadPendingPage();
+  if (gResources.project.HasPendingPage()) gResources.project.LoadPendingPage();
   return done;
 }
 
@@ -79,7 +79,7 @@ void TFrameLoop::RunFrames() {
     if (screen_) screen_->FrameEnded();
     ++framesRun;
     drewLast = drawingFrame;
-    if (ProjectManager().HasPendingPage()) break;
+    if (gResources.project.HasPendingPage()) break;
     if (k > 1 && FullBurstDue()) break;
   }
   drawingFrame = false;

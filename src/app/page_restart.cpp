@@ -7,6 +7,7 @@
 #include "resources/page_reconstruction.h"
 #include "resources/page.h"
 #include "resources/project.h"
+#include "resources/resources_state.h"
 #include "runtime/class_record.h"
 #include "runtime/names.h"
 #include "runtime/report.h"
@@ -42,7 +43,7 @@ bool RestartCurrentPage() {
   // No object of the old page may outlive its class being compiled again.
   ForgetValues();
   ForgetGlobals();
-  if (TResourceList* classes = ProjectManager().ClassList())
+  if (TResourceList* classes = gResources.project.ClassList())
     for (TResource* r : classes->Children())
       if (auto* cls = dynamic_cast<TClassRecord*>(r)) {
         cls->compiled = false;

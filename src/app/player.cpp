@@ -59,7 +59,7 @@ uint32_t HashSumOf(TResource* tree) {
 void FillPlayerServices() {
   uint32_t bootHashSum = HashSumOf(gRuntime.tree.root);  // this boot's
   gRuntime.host.bootHashSum = [bootHashSum] { return bootHashSum; };
-  gRuntime.host.projectFileHash = [] { return static_cast<uint32_t>(ProjectManager().fileHash); };
+  gRuntime.host.projectFileHash = [] { return static_cast<uint32_t>(gResources.project.fileHash); };
   gRuntime.host.enumerateFiles = [] {
     return static_cast<int32_t>(HashSumOf(gRuntime.tree.root ? gRuntime.tree.root->Resolve("project") : nullptr));
   };
@@ -75,10 +75,12 @@ void FillPlayerServices() {
 // state, the dialogs, the project and the page.
 void StartAfresh() {
   EndKernel();
+  // A stop signal that came in meanwhile still ends the process.
+  auto stopSignal = gPlayer.stopSignal;
   gPlayer = TPlayerState();
+  gPlayer.stopSignal = stopSignal;
   ResetGraphicsState();
   ResetScriptDialogs();
-  ProjectManager() = TProjectManager();
   gResources = TResourcesState();
 }
 
@@ -148,7 +150,7 @@ std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::
   ui.commands.SoundStarted(context->sound->soundOn);
 
   // The start-up project and the first page.
-  TProjectManager& pm = ProjectManager();
+  TProjectManager& pm = gResources.project;
   pm.CloseProject();
   pm.LoadProject(ResolvePath("Usr/default.mevokprj", home));
   std::string page;

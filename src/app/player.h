@@ -1,6 +1,7 @@
 // The player: start-up (kernel, start-up project, first page) and the frame
 // loop, headless on a virtual clock.
 #pragma once
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -78,6 +79,9 @@ struct TPlayerState {
   // The loop the run drives (its step owns it); the System natives change its
   // period and limit, F3 its autoRun. Null between runs.
   TFrameLoop* frameLoop = nullptr;
+  // The stop signal that arrived (SIGINT, SIGTERM), 0 before one: written only
+  // by the signal handler, hence its type (stop_signals.cpp).
+  volatile std::sig_atomic_t stopSignal = 0;
 };
 extern TPlayerState gPlayer;
 

@@ -110,7 +110,7 @@ void TAppCommands::OpenWebPage() {
 }
 
 TAboutInfo TAppCommands::About() const {
-  TProjectManager& pm = ProjectManager();
+  TProjectManager& pm = gResources.project;
   return {pm.GetParam("title"), pm.GetParam("version"), pm.GetParam("author"), pm.GetParam("mail"),
           pm.GetParam("url"),   pm.GetParam("license"), pm.GetParam("commentID")};
 }

@@ -129,9 +129,11 @@ void StopSound(std::unique_ptr<TSoundSystem> sound, bool verbose) {
     std::fprintf(stderr, "mevok: audio underruns: %llu (%llu after the first second)\n",
                  static_cast<unsigned long long>(device.Underruns()),
                  static_cast<unsigned long long>(device.UnderrunsAfterFirstSecond()));
-    std::fprintf(stderr, "mevok: audio out: %llu samples in %llu buffers, the first sound after %lld (its ring after %lld)\n",
-                 static_cast<unsigned long long>(device.SamplesOut()), static_cast<unsigned long long>(device.Buffers()),
-                 static_cast<long long>(device.FirstSoundAt()), static_cast<long long>(device.FirstRingStartedAt()));
+    // The virtual device plays no buffers and looks at no samples.
+    if (device.Buffers() > 0)
+      std::fprintf(stderr, "mevok: audio out: %llu samples in %llu buffers, the first sound after %lld (its ring after %lld)\n",
+                   static_cast<unsigned long long>(device.SamplesOut()), static_cast<unsigned long long>(device.Buffers()),
+                   static_cast<long long>(device.FirstSoundAt()), static_cast<long long>(device.FirstRingStartedAt()));
   }
   gRuntime.host.soundRefresh = nullptr;
   gSound = nullptr;

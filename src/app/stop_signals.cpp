@@ -2,19 +2,19 @@
 
 #include <csignal>
 
+#include "player.h"
+
 namespace mevok {
 
 namespace {
 
-volatile std::sig_atomic_t gStopSignal = 0;
-
 void OnStopSignal(int signal) {
-  if (gStopSignal) {
+  if (gPlayer.stopSignal) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     return;
   }
-  gStopSignal = signal;
+  gPlayer.stopSignal = signal;
 }
 
 }  // namespace
@@ -28,6 +28,6 @@ void InstallStopSignals() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-bool StopRequested() { return gStopSignal != 0; }
+bool StopRequested() { return gPlayer.stopSignal != 0; }
 
 }  // namespace mevok

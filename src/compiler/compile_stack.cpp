@@ -5,11 +5,11 @@
 #include <exception>
 #include <stdexcept>
 
+#include "compiler_state.h"
+
 namespace mevok {
 
 namespace {
-
-bool gOnCompileStack = false;
 
 struct TJob {
   const std::function<void()>* work;
@@ -18,20 +18,20 @@ struct TJob {
 
 void* RunJob(void* arg) {
   auto* job = static_cast<TJob*>(arg);
-  gOnCompileStack = true;
+  gCompiler.onCompileStack = true;
   try {
     (*job->work)();
   } catch (...) {
     job->error = std::current_exception();
   }
-  gOnCompileStack = false;
+  gCompiler.onCompileStack = false;
   return nullptr;
 }
 
 }  // namespace
 
 void RunOnCompileStack(const std::function<void()>& work) {
-  if (gOnCompileStack) return work();
+  if (gCompiler.onCompileStack) return work();
   // The caller waits: the work runs alone, as if on the caller's own thread.
   TJob job{&work, nullptr};
   pthread_attr_t attr;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler_state.h"
 #include "grammar_node.h"
 
 namespace mevok {
@@ -24,11 +25,11 @@ inline int32_t RepeatBound(const TGrammarNode& node) { return node.max == kUnbou
 class TToken {
  public:
   TToken(const TGrammarNode* rule, const char* start, const char* end) : rule_(rule), start_(start), end_(end) {
-    ++live_;
+    ++gCompiler.liveTokens;
   }
-  ~TToken() { --live_; }
+  ~TToken() { --gCompiler.liveTokens; }
   // Movable so that a token list holds its tokens by value.
-  TToken(TToken&& other) noexcept : rule_(other.rule_), start_(other.start_), end_(other.end_) { ++live_; }
+  TToken(TToken&& other) noexcept : rule_(other.rule_), start_(other.start_), end_(other.end_) { ++gCompiler.liveTokens; }
   TToken& operator=(TToken&&) noexcept = default;
 
   const TGrammarNode* Rule() const { return rule_; }
@@ -39,10 +40,9 @@ class TToken {
   std::string Text() const { return std::string(View()); }
 
   // Live tokens in the process (the statistics line's " gar=").
-  static int32_t LiveCount() { return live_; }
+  static int32_t LiveCount() { return gCompiler.liveTokens; }
 
  private:
-  static inline int32_t live_ = 0;
   const TGrammarNode* rule_;
   const char* start_;
   const char* end_;

@@ -14,7 +14,7 @@ static_assert(alignof(TToken) > 1 && alignof(TParseList) > 3, "items keep their 
 TParseList::~TParseList() {
   for (uint32_t i = 0; i < count_; ++i) delete items_[i].Owned();
   TListPool::Free(items_, capacity_ * sizeof(TItem));
-  --live_;
+  --gCompiler.liveParseLists;
 }
 
 static_assert(sizeof(TParseList) <= 32, "a tree holds one list per matched rule");

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "compiler_state.h"
 #include "list_pool.h"
 
 namespace mevok {
@@ -19,7 +20,7 @@ struct TGrammarNode;
 
 class TParseList {
  public:
-  TParseList() { ++live_; }
+  TParseList() { ++gCompiler.liveParseLists; }
   virtual ~TParseList();
   TParseList(const TParseList&) = delete;
   TParseList& operator=(const TParseList&) = delete;
@@ -78,7 +79,7 @@ class TParseList {
   }
 
   // Live result lists in the process (the statistics line's " resgar=").
-  static int32_t LiveCount() { return live_; }
+  static int32_t LiveCount() { return gCompiler.liveParseLists; }
 
  private:
   // A token or an owned sub-list in one word: a list is marked in the lowest
@@ -110,7 +111,6 @@ class TParseList {
   void Grow();
   void RemoveAt(size_t i);
 
-  static inline int32_t live_ = 0;
   // The items, in the list pool. The parser makes a list with its final
   // items, so most lists allocate them once and exactly.
   TItem* items_ = nullptr;

@@ -7,6 +7,7 @@
 #include "host/buffered_stream.h"
 
 #include "compile_class.h"
+#include "compiler_state.h"
 #include "runtime/class_record.h"
 #include "runtime/collector.h"
 #include "runtime/interpreter.h"
@@ -19,17 +20,13 @@
 
 namespace mevok {
 
-namespace {
-int32_t counter = 0;
-}
-
-int32_t SnippetCounter() { return counter; }
+int32_t SnippetCounter() { return gCompiler.snippetCount; }
 
 int Eval(const std::string& text, bool report) {
   // Snippet classes stay out of the short-name table and out of the tree.
   bool aliasing = gRuntime.aliasRegistration;
   gRuntime.aliasRegistration = false;
-  auto* cls = new TClassRecord("eval" + std::to_string(counter++), "");
+  auto* cls = new TClassRecord("eval" + std::to_string(gCompiler.snippetCount++), "");
   gRuntime.aliasRegistration = aliasing;
 
   bool ok = CompileClassText(cls, text, report);

@@ -1,21 +1,29 @@
 #include "graphics_state.h"
 
-#include "drawing_state.h"
-#include "input_events.h"
-#include "joystick.h"
-#include "keyboard.h"
-#include "mouse.h"
-#include "screen.h"
-
 namespace mevok {
 
-void ResetGraphicsState() {
-  Screen() = TScreen();
-  InputEvents() = TInputEvents();
-  Keyboard() = TKeyboard();
-  Mouse() = TMouse();
-  Joysticks() = TJoysticks();
-  DrawingState() = TDrawingState();
+TGraphicsState& GraphicsState() {
+  static TGraphicsState state;
+  return state;
 }
+
+void ResetGraphicsState() {
+  TGraphicsState& state = GraphicsState();
+  state.drawing = TDrawingState();
+  state.screen = TScreen();
+  state.keyboard = TKeyboard();
+  state.mouse = TMouse();
+  state.joysticks = TJoysticks();
+  state.inputEvents = TInputEvents();
+}
+
+TScreen& Screen() { return GraphicsState().screen; }
+TInputEvents& InputEvents() { return GraphicsState().inputEvents; }
+TKeyboard& Keyboard() { return GraphicsState().keyboard; }
+TMouse& Mouse() { return GraphicsState().mouse; }
+TJoysticks& Joysticks() { return GraphicsState().joysticks; }
+TDrawingState& DrawingState() { return GraphicsState().drawing; }
+TPatternCache& PatternCache() { return GraphicsState().patternCache; }
+TPatternList& Patterns() { return GraphicsState().patterns; }
 
 }  // namespace mevok

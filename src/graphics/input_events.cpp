@@ -8,11 +8,6 @@
 
 namespace mevok {
 
-TInputEvents& InputEvents() {
-  static TInputEvents events;
-  return events;
-}
-
 void TInputEvents::Point(int wx, int wy, int* gx, int* gy) const {
   if (TPresenter* window = Screen().Presenter()) {
     window->ToGame(wx, wy, gx, gy);

@@ -2,11 +2,6 @@
 
 namespace mevok {
 
-TJoysticks& Joysticks() {
-  static TJoysticks joysticks;
-  return joysticks;
-}
-
 const TJoyReading& TJoysticks::Poll(int n) {
   n &= 1;
   std::optional<TJoyReading> r = source ? source->Read(n) : std::nullopt;

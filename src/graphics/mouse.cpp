@@ -10,11 +10,6 @@
 
 namespace mevok {
 
-TMouse& Mouse() {
-  static TMouse mouse;
-  return mouse;
-}
-
 namespace {
 
 bool DesignMode() { return gRuntime.host.designMode && gRuntime.host.designMode(); }

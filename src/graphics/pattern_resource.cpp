@@ -2,6 +2,7 @@
 
 #include "host/file_lookup.h"
 #include "host/paths.h"
+#include "graphics_state.h"
 #include "patterns.h"
 #include "resources/resource_kinds.h"
 #include "runtime/markup_escape.h"
@@ -10,10 +11,6 @@
 #include "runtime/report.h"
 
 namespace mevok {
-
-namespace {
-int gKernelPatternCount = 0;
-}
 
 void TPatternResource::InitStep(TInitContext& context) {
   if (!name.empty() && name[0] == '$') SetGlobal(name, TValue::Int(Patterns().Total()));
@@ -48,11 +45,11 @@ void RegisterPatternKind() {
 void NoteKernelPatterns() {
   Patterns().Truncate(0);
   if (TResource* kernel = gRuntime.tree.root ? gRuntime.tree.root->Resolve("patterns") : nullptr) kernel->Initialize();
-  gKernelPatternCount = Patterns().Total();
+  GraphicsState().kernelPatternCount = Patterns().Total();
 }
 
 int CutBackToKernelPatterns() {
-  Patterns().Truncate(gKernelPatternCount);
+  Patterns().Truncate(GraphicsState().kernelPatternCount);
   return 0;
 }
 

@@ -101,14 +101,4 @@ void TPatternList::Truncate(int n) {
   if (r) sets_.resize(r.setIndex);
 }
 
-TPatternCache& PatternCache() {
-  static TPatternCache cache;
-  return cache;
-}
-
-TPatternList& Patterns() {
-  static TPatternList list;
-  return list;
-}
-
 }  // namespace mevok

@@ -9,11 +9,6 @@ namespace mevok {
 
 TScreen::TScreen() : surface_(std::make_unique<TSurface>(width_ + 50, height_ + 50)) {}
 
-TScreen& Screen() {
-  static TScreen screen;
-  return screen;
-}
-
 uint32_t BackgroundPixel() {
   TValue* cell = GlobalCell("$bgcolor");
   return PixelOfColor(cell ? ToInt(*cell) : 0);

@@ -17,11 +17,6 @@
 
 namespace mevok {
 
-TDrawingState& DrawingState() {
-  static TDrawingState state;
-  return state;
-}
-
 bool DrawingFrame() { return Screen().DrawingFrame(); }
 
 namespace {

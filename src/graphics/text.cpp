@@ -25,7 +25,9 @@ constexpr const char* kFallbackFace = "IPAGothic";
 #ifdef MEVOK_NO_FONTCONFIG
 // Without fontconfig (the web player) every face is the bundled one.
 cairo_font_face_t* FaceFor(const TFontStyle& style) {
-  if (cairo_font_face_t* face = BundledFace(style.bold, style.italic)) return face;
+  static bool told = false;
+  if (!told && !style.face.empty()) told = TellBundledFallback(ScriptTextToUtf8(style.face));
+  if (cairo_font_face_t* face = BundledFace(style.bold)) return face;
   static cairo_font_face_t* toy[4] = {};
   cairo_font_face_t*& face = toy[(style.bold ? 1 : 0) + (style.italic ? 2 : 0)];
   if (!face)

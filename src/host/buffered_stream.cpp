@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/host_state.h"
+
 namespace mevok {
 
 namespace {
@@ -208,10 +210,10 @@ int CreateTemporary(int folder, const std::string& name, std::string* temporary)
 // The writers not closed yet: at the player's exit their temporaries go, so
 // that a game that never closed a file leaves it as it was.
 std::set<TFileWriter*>& OpenWriters() {
-  static std::set<TFileWriter*> writers;
+  THostState& state = HostState();  // made before the exit handler is registered, so it outlives it
   static bool registered = [] { return std::atexit(DiscardOpenWriters) == 0; }();
   (void)registered;
-  return writers;
+  return state.openWriters;
 }
 
 }  // namespace

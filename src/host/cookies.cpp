@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "host/file_lookup.h"
+#include "host/host_state.h"
 #include "host/paths.h"
 #include "host/sjis_text.h"
 #include "host/user_folders.h"
@@ -130,10 +131,7 @@ void TCookieStore::Store() {
   }
 }
 
-TCookieStore& Cookies() {
-  static TCookieStore store;
-  return store;
-}
+TCookieStore& Cookies() { return HostState().cookies; }
 
 void LoadCookies() {
   TCookieStore& store = Cookies();

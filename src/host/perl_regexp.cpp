@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "host/host_state.h"
 #include "host/regexp_pattern.h"
 #include "host/regexp_replacement.h"
 #include "host/sjis_text.h"
@@ -293,9 +294,6 @@ std::string TPerlRegExp::Strings(int i) const {
   throw ERegExpError(Msg("no strings now"));
 }
 
-TPerlRegExp& SharedRegExp() {
-  static TPerlRegExp instance;
-  return instance;
-}
+TPerlRegExp& SharedRegExp() { return HostState().regExp; }
 
 }  // namespace mevok

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "host/host_state.h"
 #include "host/sjis_text.h"
 #include "host/url_opener.h"
 #include "runtime/convert.h"
@@ -137,8 +138,9 @@ bool TRanking::OpenBrowser(std::string_view address) {
 }
 
 TRanking& TheRanking() {
-  static TRanking ranking;
-  return ranking;
+  std::optional<TRanking>& ranking = HostState().ranking;
+  if (!ranking) ranking.emplace();
+  return *ranking;
 }
 
 }  // namespace mevok

@@ -19,6 +19,7 @@
 #include "host/buffered_stream.h"
 #include "host/file_header.h"
 #include "host/file_lookup.h"
+#include "host/host_state.h"
 #include "host/file_names.h"
 #include "host/host_natives.h"
 #include "host/paths.h"
@@ -86,9 +87,8 @@ void ReportWriteFailure(TBufferedOutputStream& out) {
   auto* writer = dynamic_cast<TFileWriter*>(&out);
   if (!writer || !writer->Failed() || writer->failureReported) return;
   writer->failureReported = true;
-  static std::set<std::string> shown;
   std::string name = writer->ShownName();
-  bool first = shown.insert(name).second;
+  bool first = HostState().reportedWriteFailures.insert(name).second;
   ErrorReport(name + Msg(" could not be written: ") + std::strerror(writer->Error()),
               gRuntime.interpreter.currentProcess ? Trace(gRuntime.interpreter.currentProcess) : TTrace{}, first);
 }

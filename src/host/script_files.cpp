@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/file_lookup.h"
+#include "host/host_state.h"
 #include "host/file_names.h"
 #include "host/paths.h"
 #include "host/user_folders.h"
@@ -159,22 +160,22 @@ std::string LegacySafeFilePath(std::string_view name) { return ScriptFilePath(na
 std::string FindTempDir(const std::string& home);
 
 namespace {
-// The Temp folder last found, and the program folder it was found for.
-std::string gTempMadeFor, gTempMade;
 std::string HomeOrCurrent() { return gRuntime.tree.homeDir.empty() ? std::string(".") : gRuntime.tree.homeDir; }
 }  // namespace
 
 std::string TempDir() {
   // Asked for every class compiled: the answer is kept for the program folder it was made for.
   std::string home = HomeOrCurrent();
-  if (!gTempMade.empty() && gTempMadeFor == home && DirExists(gTempMade)) return gTempMade;
-  gTempMadeFor = home;
-  gTempMade = FindTempDir(home);
-  return gTempMade;
+  THostState& state = HostState();
+  if (!state.tempFolder.empty() && state.tempFolderFor == home && DirExists(state.tempFolder)) return state.tempFolder;
+  state.tempFolderFor = home;
+  state.tempFolder = FindTempDir(home);
+  return state.tempFolder;
 }
 
 std::string KnownTempDir() {
-  if (!gTempMade.empty() && gTempMadeFor == HomeOrCurrent()) return gTempMade;
+  const THostState& state = HostState();
+  if (!state.tempFolder.empty() && state.tempFolderFor == HomeOrCurrent()) return state.tempFolder;
   return TempDir();
 }
 

@@ -1,7 +1,5 @@
 #include "host/source_encoding.h"
 
-#include <iconv.h>
-
 #include <cstdio>
 
 #include "runtime/sjis.h"
@@ -12,32 +10,6 @@ namespace mevok {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
-// One character (its UTF-8 bytes) in CP932, or empty when CP932 has none.
-class TCp932Encoder {
- public:
-  TCp932Encoder() : cd_(iconv_open(kCp932Charset, "UTF-8")) {}
-  ~TCp932Encoder() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-  }
-  TCp932Encoder(const TCp932Encoder&) = delete;
-  TCp932Encoder& operator=(const TCp932Encoder&) = delete;
-
-  std::string Encode(std::string_view utf8) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) return {};
-    char out[8];
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char* dst = out;
-    std::size_t outLeft = sizeof out;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &in, &inLeft, &dst, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) return {};
-    return std::string(out, dst);
-  }
-
- private:
-  iconv_t cd_;
-};
 
 }  // namespace
 
@@ -71,7 +43,6 @@ TDecodedText DecodeText(std::string_view raw) {
     result.sjis = std::string(raw);
     return result;
   }
-  TCp932Encoder encoder;
   result.sjis.reserve(raw.size());
   int line = 1, column = 1;
   for (std::size_t i = 0; i < raw.size();) {
@@ -87,16 +58,12 @@ TDecodedText DecodeText(std::string_view raw) {
     }
     if (n == 1) {
       result.sjis += static_cast<char>(cp);
-    } else {
-      std::string sjis = encoder.Encode(raw.substr(i, n));
-      if (sjis.empty()) {
-        result.unconvertible = true;
-        result.codePoint = cp;
-        result.line = line;
-        result.column = column;
-        return result;
-      }
-      result.sjis += sjis;
+    } else if (!AppendCp932(cp, &result.sjis)) {
+      result.unconvertible = true;
+      result.codePoint = cp;
+      result.line = line;
+      result.column = column;
+      return result;
     }
     if (cp == '\n') {
       ++line;

@@ -88,7 +88,7 @@ int LoadPage(const std::string& given) {
   }
   NoteRecentPage(path);
   ConsolePrint("Loading Page " + path);
-  TProjectManager& pm = ProjectManager();
+  TProjectManager& pm = gResources.project;
   if (pm.IsOtherProject(path))
     pm.OpenProjectFor(path);
   else

@@ -16,21 +16,21 @@ namespace {
 
 void NativeOpen(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  ProjectManager().RequestPage(TextArg(result, 1), gResources.page.designMode);
+  gResources.project.RequestPage(TextArg(result, 1), gResources.page.designMode);
 }
 
 void NativeCurrentPageName(TValue* result, int32_t, int32_t) {
-  ValSetString(result, ProjectManager().currentPageName.c_str());
+  ValSetString(result, gResources.project.currentPageName.c_str());
 }
 
 void NativeOnSet(TValue* result, int32_t argc, int32_t) {
   if (argc < 2) return;
-  ProjectManager().SetParam(TextArg(result, 1), TextArg(result, 2));
+  gResources.project.SetParam(TextArg(result, 1), TextArg(result, 2));
 }
 
 void NativeOnGet(TValue* result, int32_t argc, int32_t) {
   if (argc < 1) return;
-  ValSetString(result, ProjectManager().GetParam(TextArg(result, 1)).c_str());
+  ValSetString(result, gResources.project.GetParam(TextArg(result, 1)).c_str());
 }
 
 void NativeGetPageHashCode(TValue* result, int32_t, int32_t) {

@@ -30,12 +30,6 @@
 
 namespace mevok {
 
-
-TProjectManager& ProjectManager() {
-  static TProjectManager manager;
-  return manager;
-}
-
 namespace {
 
 constexpr const char* kProjectFileName = "default.mevokprj";

@@ -63,8 +63,6 @@ class TProjectManager {
   TResourceList* ChildFolder(const char* name, const char* message);
 };
 
-TProjectManager& ProjectManager();
-
 // The project parameter that names the encoding of the project's texts:
 // "utf-8" makes a UTF-8 project; without it (or "shift_jis") the project is
 // Shift-JIS, as every project was before.

@@ -19,10 +19,7 @@ namespace mevok {
 
 
 namespace {
-std::vector<std::pair<std::string, TClassRecord*>>& Aliases() {
-  static std::vector<std::pair<std::string, TClassRecord*>> table;
-  return table;
-}
+std::vector<std::pair<std::string, TClassRecord*>>& Aliases() { return gRuntime.classes.aliases; }
 }  // namespace
 
 TClassRecord* FindAlias(std::string_view name) {
@@ -40,10 +37,7 @@ void AddAlias(std::string_view name, TClassRecord* cls) {
   Aliases().emplace_back(std::string(name), cls);
 }
 
-std::vector<TClassRecord*>& AllClassRecords() {
-  static std::vector<TClassRecord*> records;
-  return records;
-}
+std::vector<TClassRecord*>& AllClassRecords() { return gRuntime.classes.all; }
 
 void RemoveAlias(TClassRecord* cls) {
   auto& t = Aliases();

@@ -120,7 +120,9 @@ class TClassRecord : public TResource {
   void GrowReusable(uint32_t word);
 };
 
-// The alias table: short class names -> class records, compared ignoring case.
+// The alias table: short class names -> class records, compared ignoring case
+// (gRuntime.classes; whether new class records enter it is
+// gRuntime.aliasRegistration).
 TClassRecord* FindAlias(std::string_view name);
 void AddAlias(std::string_view name, TClassRecord* cls);
 void RemoveAlias(TClassRecord* cls);
@@ -129,7 +131,6 @@ void ForgetAliases();
 // Every class record that exists, in or outside the resource tree (the
 // class of a --script run, snippet classes).
 std::vector<TClassRecord*>& AllClassRecords();
-// Whether new class records enter it is gRuntime.aliasRegistration.
 
 // The classes the runtime itself needs are gRuntime.core (runtime_state.h).
 

@@ -307,19 +307,26 @@ __attribute__((always_inline)) inline bool TryForward(TNormalFunction* f, TValue
   if (result - nativeArgc < pushLimit) return false;
   auto argument = [&](uint32_t k) __attribute__((always_inline)) { return k < argc ? receiver[-static_cast<int32_t>(k + 1)] : TValue::Null(); };
   TValue value;
+  // Whether the native's result slot took the receiver slot's count.
+  bool borrowed = false;
   if (ListAccessInPlace(static_cast<TNativeFunction*>(native)->access, fw, *field, argument, value)) goto returned;
 
-  result[0] = *receiver;  // Op_PushThis
-  Retain(result[0]);
+  // Op_PushThis: the result slot starts with the receiver. Where the receiver
+  // slot's count is not the object's last, the copy takes that count rather
+  // than one of its own (the slot is then not released below): the native
+  // releasing its result slot cannot end the object.
+  result[0] = *receiver;
+  borrowed = receiver->obj()->refCount > 1;
+  if (!borrowed) Retain(result[0]);
   result[-1] = *field;
   for (int j = 0; j < fw.argCount; ++j) result[-2 - j] = argument(*fw.argWords[j]);
   try {
     static_cast<TNativeFunction*>(native)->entry(result, nativeArgc, 0);
   } catch (const ERuntimeError&) {
-    Release(result[0]);
+    if (!borrowed) Release(result[0]);
     return false;
   } catch (...) {
-    Release(result[0]);  // out of memory: the process ends, its counts stay right
+    if (!borrowed) Release(result[0]);  // out of memory: the process ends, its counts stay right
     throw;
   }
   value = result[0];
@@ -334,7 +341,7 @@ returned:
     value = *value.target();
     Retain(value);
   }
-  for (int32_t i = static_cast<int32_t>(argc); i >= 0; --i) {
+  for (int32_t i = static_cast<int32_t>(argc); i >= (borrowed ? 1 : 0); --i) {
     TValue v = receiver[-i];
     receiver[-i] = TValue::Null();
     Release(v);
@@ -791,6 +798,9 @@ void Execute(TProcess* process) {
 
     // Calls. The frame record F lies 40 bytes below sp; the receiver slot is
     // above the arguments.
+// Hides a value's course from the optimizer, so that it keeps a loop of
+// stores as written instead of calling a library function for it.
+#define OPAQUE(v) asm("" : "+r"(v))
 #define PUSH_FRAME(fn, len)                                                             \
   do {                                                                                  \
     TNormalFunction* f_ = (fn);                                                         \
@@ -804,7 +814,10 @@ void Execute(TProcess* process) {
     F->argCount = argc_;                                                                \
     F->thisSlot = ToRef(sp + argc_);                                                    \
     F->savedFrame = ToRef(fp);                                                          \
-    for (int32_t i_ = 0; i_ < m_; ++i_) *F->Local(i_) = TValue::Null();                 \
+    for (TValue* local_ = newSp; local_ <= &F->local0; ++local_) {                      \
+      *local_ = TValue::Null();                                                         \
+      OPAQUE(local_); /* a few stores, not a call of memset */                          \
+    }                                                                                   \
     sp = newSp;                                                                         \
     fp = F;                                                                             \
     pc = f_->CodeStart();                                                               \

@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "runtime_state.h"
 #include "sjis.h"
 #include "text_encoding.h"
 
@@ -34,33 +35,20 @@ int CompareNames(std::string_view a, std::string_view b) {
   return 0;
 }
 
-namespace {
-
-struct NameTable {
-  std::unordered_map<std::string, int32_t> byFolded;
-  std::vector<std::string> byId;
-
-  NameTable() {
-    byFolded.reserve(1024);
-    for (const char* n : {"_body", "gc_mark", "_generator", "_errorHook", "_dead", "_p"}) Add(LowerSjis(n), n);
-  }
-  int32_t Add(std::string folded, std::string_view text) {
-    int32_t id = static_cast<int32_t>(byId.size());
-    byFolded.emplace(std::move(folded), id);
-    byId.emplace_back(text);
-    return id;
-  }
-};
-
-NameTable& Table() {
-  static NameTable table;
-  return table;
+TNameTable::TNameTable() {
+  byFolded.reserve(1024);
+  for (const char* n : {"_body", "gc_mark", "_generator", "_errorHook", "_dead", "_p"}) Add(LowerSjis(n), n);
 }
 
-}  // namespace
+int32_t TNameTable::Add(std::string folded, std::string_view text) {
+  int32_t id = static_cast<int32_t>(byId.size());
+  byFolded.emplace(std::move(folded), id);
+  byId.emplace_back(text);
+  return id;
+}
 
 int32_t Intern(std::string_view text) {
-  NameTable& t = Table();
+  TNameTable& t = gRuntime.names;
   std::string folded = LowerText(text);
   auto it = t.byFolded.find(folded);
   if (it != t.byFolded.end()) return it->second;
@@ -69,10 +57,10 @@ int32_t Intern(std::string_view text) {
 
 const std::string& NameOf(int32_t id) {
   static const std::string empty;
-  NameTable& t = Table();
+  const TNameTable& t = gRuntime.names;
   return id >= 0 && id < static_cast<int32_t>(t.byId.size()) ? t.byId[id] : empty;
 }
 
-int32_t NameCount() { return static_cast<int32_t>(Table().byId.size()); }
+int32_t NameCount() { return static_cast<int32_t>(gRuntime.names.byId.size()); }
 
 }  // namespace mevok

@@ -10,6 +10,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "call_site_cache.h"
@@ -128,6 +131,23 @@ struct TStats {
   int64_t liveObjects = 0;    // live script objects
 };
 
+// Interned names (names.h): the id of each folded spelling, and the spelling
+// each id was interned with first.
+struct TNameTable {
+  TNameTable();  // holds the fixed ids of names.h from the start
+  int32_t Add(std::string folded, std::string_view text);
+  std::unordered_map<std::string, int32_t> byFolded;
+  std::vector<std::string> byId;
+};
+
+// The class records (class_record.h): the alias table, short class names to
+// records in the order they were added, and every record that exists, in or
+// outside the resource tree (the class of a --script run, snippet classes).
+struct TClassRegistry {
+  std::vector<std::pair<std::string, TClassRecord*>> aliases;
+  std::vector<TClassRecord*> all;
+};
+
 // The random generator's first state (rnd, _n_randomize).
 constexpr uint32_t kRandomSeed = 123459876;
 
@@ -157,6 +177,8 @@ struct TRuntimeState {
   int32_t defaultStackSize = 1024;
   TKeyPolls keys;
   TStats stats;
+  TNameTable names;
+  TClassRegistry classes;
 };
 
 // The one record of the runtime (runtime_state.cpp), constructed before every

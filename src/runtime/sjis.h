@@ -9,20 +9,26 @@
 
 namespace mevok {
 
-// iconv's name for the player's text encoding. The browser's C library knows
-// no "CP932"; its Shift-JIS is the same table without the vendor extensions
-// (the NEC and IBM rows).
-#ifdef __EMSCRIPTEN__
-inline constexpr const char* kCp932Charset = "SHIFT_JIS";
-#else
-inline constexpr const char* kCp932Charset = "CP932";
-#endif
+// The conversions read the player's own table of code page 932
+// (cp932_table.h), the one the desktop's C library has, in every build.
 
-// UTF-8 -> Shift-JIS. Characters without a Shift-JIS form become '?'.
+// UTF-8 -> Shift-JIS. Characters without a Shift-JIS form become '?' (one
+// for each character, and one for each byte that starts no UTF-8 character).
 std::string Sjis(std::string_view utf8);
 
 // Shift-JIS -> UTF-8. Invalid bytes become U+FFFD.
 std::string ToUtf8(std::string_view sjis);
+
+// Shift-JIS -> UTF-8, false when a byte starts no character.
+bool Cp932ToUtf8(std::string_view sjis, std::string* utf8);
+
+// The character that the Shift-JIS code at s[i] (one byte or two, *length)
+// reads as; 0xFFFF with *length 1 when the byte there starts none.
+char32_t Cp932CharAt(std::string_view s, size_t i, size_t* length);
+
+// Appends the Shift-JIS code of `c` to *out (nothing for the tag characters,
+// which it writes as no bytes); false, with nothing appended, when it has none.
+bool AppendCp932(char32_t c, std::string* out);
 
 // True when byte b starts a two-byte Shift-JIS character.
 inline bool IsSjisLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }

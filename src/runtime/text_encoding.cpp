@@ -1,7 +1,5 @@
 #include "runtime/text_encoding.h"
 
-#include <iconv.h>
-
 namespace mevok {
 
 std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, uint32_t* cp) {
@@ -94,16 +92,14 @@ bool HasCp932Form(std::string_view utf8) {
   bool ascii = true;
   for (char c : utf8) ascii &= static_cast<unsigned char>(c) < 0x80;
   if (ascii) return true;
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string out(utf8.size() * 2 + 8, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size();
-  char* dst = out.data();
-  std::size_t outLeft = out.size();
-  bool ok = iconv(cd, &in, &inLeft, &dst, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
-  iconv_close(cd);
-  return ok;
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    uint32_t cp = 0;
+    const std::size_t n = Utf8SequenceAt(utf8, i, &cp);
+    if (n == 0 || !AppendCp932(cp, &out)) return false;
+    i += n;
+  }
+  return true;
 }
 
 }  // namespace mevok

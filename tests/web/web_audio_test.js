@@ -1,101 +1,47 @@
 // The web player's sound in headless Chromium (puppeteer-core):
 //   node web_audio_test.js DIR
 // DIR is an exported page of a game that starts a sound at its first frame
-// (tests/web/tone). The page is clicked, and over the next 10 s of sound:
+// (tests/web/tone). The page is clicked, once with Web Audio at the browser's
+// own rate and once at 48000 Hz (SDL then converts the player's 44100 Hz, as
+// on most machines), and over the next 10 s of sound:
 //   - the player's device pulls 44100 samples a second (within 1%) by the
 //     page's clock, and the Web Audio clock keeps that clock (within 1%);
 //   - the first sound reaches Web Audio within 0.1 s of its ring's start
 //     (the game's first frame starts it), and within the device's first
 //     second (the loader's hold of two seconds would come first);
-//   - the player counts no underrun, and no buffer reaches Web Audio after
-//     the time it was to be played at.
-// Then the page is hidden behind another tab for 2 s (no display frames, the
-// game stands still) and shown again: still no underrun, and the sound goes on.
+//   - the player counts no underrun, and Web Audio never played past what
+//     the player had handed it (a gap, when the page's thread was held).
+// Then the first page is hidden behind another tab for 2 s (no display
+// frames, the game stands still) and shown again: still no underrun, and the
+// sound goes on.
 // It prints the figures: the rates, the buffer size and latencies, and how
 // long after the click the first sound was handed over and heard.
 'use strict';
 const path = require('path');
 const { serve, launch } = require(path.join(__dirname, '../../tools/web/page_browser.js'));
+const { reading, pause, startAndHear, figures } = require(path.join(__dirname, '../../tools/web/page_audio.js'));
 
 const kRate = 44100;
 const kSeconds = 10;
 
 function fail(text) { console.error('web audio test: ' + text); process.exit(1); }
 
-// In the page before its scripts: watches the ScriptProcessorNode that SDL
-// plays through, after SDL's handler has filled each buffer.
-function watchWebAudio() {
-  const watch = window.mevokAudioWatch = { buffers: 0, late: 0, first: null };
-  const make = AudioContext.prototype.createScriptProcessor;
-  const handler = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
-  AudioContext.prototype.createScriptProcessor = function (...args) {
-    const node = make.apply(this, args), context = this;
-    watch.context = context;
-    watch.node = node;
-    Object.defineProperty(node, 'onaudioprocess', {
-      get() { return handler.get.call(node); },
-      set(fill) {
-        handler.set.call(node, function (e) {
-          fill.call(this, e);
-          watch.buffers++;
-          // Handed over after its time: Web Audio played a gap instead.
-          if (watch.first && e.playbackTime < context.currentTime) watch.late++;
-          if (watch.first) return;
-          // The player's 16-bit samples as floats; an empty ring holds 128.
-          const at = e.outputBuffer.getChannelData(0).findIndex(v => Math.abs(v) > 128.5 / 32768);
-          if (at < 0) return;
-          const ahead = e.playbackTime + at / context.sampleRate - context.currentTime;
-          watch.first = { handed: performance.now(), heard: performance.now() + 1000 * (ahead + (context.outputLatency || 0)) };
-        });
-      },
-    });
-    return node;
+// An AudioContext at `rate` Hz, in the page before its scripts.
+function audioAt(rate) {
+  const Made = window.AudioContext;
+  window.AudioContext = class extends Made {
+    constructor(options) { super(Object.assign({ sampleRate: rate }, options)); }
   };
 }
 
-// The player's counts (Module.mevokAudio), Web Audio's and the page's clocks.
-function reading(page) {
-  return page.evaluate(() => {
-    Module._mevokAudioCounts();
-    const watch = mevokAudioWatch, context = watch.context;
-    return {
-      now: performance.now(), player: Module.mevokAudio, late: watch.late, first: watch.first,
-      state: context && context.state, audioTime: context && context.currentTime,
-      sampleRate: context && context.sampleRate, bufferSize: watch.node && watch.node.bufferSize,
-      baseLatency: context && context.baseLatency, outputLatency: context && context.outputLatency,
-    };
-  });
-}
-
-const pause = seconds => new Promise(resolve => setTimeout(resolve, seconds * 1000));
-
-async function run(browser, page, base) {
-  await page.evaluateOnNewDocument(watchWebAudio);
-  await page.goto(base + '/index.html');
-  await page.waitForFunction(() => window.Module && Module.mevokReady, { timeout: 60000 });
-  const clicked = await page.evaluate(() => performance.now());
-  await page.click('#play');
-  await page.waitForFunction(() => {
-    Module._mevokAudioCounts();
-    return Module.mevokAudio && Module.mevokAudio.firstSoundAt >= 0 && mevokAudioWatch.first;
-  }, { timeout: 30000, polling: 50 });
+// The figures of one page over kSeconds of sound.
+async function play(page, base) {
+  const clicked = await startAndHear(page, base);
   const from = await reading(page);
   await pause(kSeconds);
   const to = await reading(page);
-
-  const seconds = (to.now - from.now) / 1000;
-  const pulled = (to.player.samplesOut - from.player.samplesOut) / seconds;
-  const audioClock = (to.audioTime - from.audioTime) / seconds;
-  const perBuffer = to.player.samplesOut / to.player.buffers;
-  const ms = t => (t - clicked).toFixed(0) + ' ms';
-  console.log(`Web Audio: ${to.state} at ${to.sampleRate} Hz, buffers of ${to.bufferSize} frames ` +
-              `(the player's: ${perBuffer} samples), base latency ${to.baseLatency} s, output latency ${to.outputLatency} s`);
-  console.log(`over ${seconds.toFixed(2)} s: ${pulled.toFixed(0)} samples pulled a second, ` +
-              `the audio clock ran ${audioClock.toFixed(4)} s a second; ` +
-              `underruns ${to.player.underruns}, buffers late ${to.late}`);
-  const afterRing = to.player.firstSoundAt - to.player.ringStartedAt;
-  console.log(`first sound: sample ${to.player.firstSoundAt} of the device (buffer ${Math.floor(to.player.firstSoundAt / perBuffer) + 1}), ` +
-              `${afterRing} after its ring started; handed over ${ms(to.first.handed)} and heard ${ms(to.first.heard)} after the click`);
+  const { lines, pulled, audioClock, afterRing } = figures(from, to, clicked);
+  lines.forEach(line => console.log(line));
 
   if (to.state !== 'running') fail('the audio context is ' + to.state);
   if (Math.abs(pulled / kRate - 1) > 0.01) fail(`the device pulled ${pulled.toFixed(0)} samples a second, not ${kRate}`);
@@ -103,8 +49,14 @@ async function run(browser, page, base) {
   if (afterRing >= kRate / 10) fail(`the first sound came ${afterRing} samples after its ring started`);
   if (to.player.firstSoundAt >= kRate) fail(`the first sound came after ${to.player.firstSoundAt} samples of the device`);
   if (to.player.underruns !== 0) fail(to.player.underruns + ' underruns');
-  if (to.late !== 0) fail(to.late + ' buffers reached Web Audio after their time');
+  if (to.gaps !== 0) fail(to.gaps + ' gaps in what Web Audio played');
+  return to;
+}
 
+async function run(browser, base) {
+  const page = await browser.newPage();
+  page.on('pageerror', e => console.error('page error: ' + e.message));
+  const to = await play(page, base);
   const other = await browser.newPage();
   await other.bringToFront();
   await pause(2);
@@ -113,9 +65,15 @@ async function run(browser, page, base) {
   await pause(1);
   const back = await reading(page);
   console.log(`hidden 2 s: ${hidden.player.samplesOut - to.player.samplesOut} samples out, ` +
-              `shown 1 s: ${back.player.samplesOut - hidden.player.samplesOut}; underruns ${back.player.underruns}, buffers late ${back.late}`);
-  if (back.player.underruns !== 0) fail(back.player.underruns + ' underruns while the page was hidden');
+              `shown 1 s: ${back.player.samplesOut - hidden.player.samplesOut}; underruns ${back.player.underruns}, gaps ${back.gaps}`);
+  if (back.player.underruns !== 0 || back.gaps !== 0) fail('underruns or gaps while the page was hidden');
   if (back.player.samplesOut - hidden.player.samplesOut < kRate / 2) fail('the sound did not go on when the page was shown again');
+  await page.close();
+  await other.close();
+
+  const converted = await browser.newPage();
+  await converted.evaluateOnNewDocument(audioAt, 48000);
+  await play(converted, base);
 }
 
 (async () => {
@@ -124,9 +82,7 @@ async function run(browser, page, base) {
   const server = await serve(dir);
   const browser = await launch();
   try {
-    const page = await browser.newPage();
-    page.on('pageerror', e => console.error('page error: ' + e.message));
-    await run(browser, page, 'http://127.0.0.1:' + server.address().port);
+    await run(browser, 'http://127.0.0.1:' + server.address().port);
   } catch (e) {
     fail(e.message);
   } finally {

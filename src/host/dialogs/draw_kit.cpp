@@ -25,7 +25,7 @@ struct TFace {
 
 // Without fontconfig every family is the bundled face, which covers all text.
 const TFace& FaceOf(const std::string&) {
-  static const TFace bundled{BundledFace(false, false)};
+  static const TFace bundled{BundledFace(false)};
   return bundled;
 }
 

@@ -4,23 +4,20 @@
 
 #include <cstdio>
 
+#include "desktop_state.h"
 #include "graphics/joystick.h"
 #include "sdl_events.h"
 #include "sdl_joystick.h"
 
 namespace mevok {
 
-namespace {
-// Whether this process started any of SDL's subsystems: asking SDL itself
-// (SDL_WasInit) would load the library in a run that never uses it.
-bool gSdlStarted = false;
-}  // namespace
+TDesktopState gDesktop;
 
 TDesktopPlatform::TDesktopPlatform() = default;
 
 TDesktopPlatform::~TDesktopPlatform() {
   window_.reset();
-  if (gSdlStarted) SDL_Quit();
+  if (gDesktop.sdlStarted) SDL_Quit();
 }
 
 void TDesktopPlatform::StartJoysticks() {
@@ -28,7 +25,7 @@ void TDesktopPlatform::StartJoysticks() {
   // SIGINT and SIGTERM are the player's own (app/stop_signals.h): SDL's
   // handlers would turn them into a quit event that a headless run never reads.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  gSdlStarted = true;
+  gDesktop.sdlStarted = true;
   if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     std::fprintf(stderr, "mevok: no joysticks: %s\n", SDL_GetError());
   if (const char* file = SDL_getenv("SDL_GAMECONTROLLERCONFIG_FILE")) SDL_GameControllerAddMappingsFromFile(file);
@@ -40,7 +37,7 @@ bool TDesktopPlatform::OpenWindow(const TWindowOptions& options, int width, int 
   // A window needs a desktop: without SDL_VIDEODRIVER set, SDL would fall back
   // to its off-screen and console drivers, which show the player nobody.
   if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-  gSdlStarted = true;
+  gDesktop.sdlStarted = true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = std::string("no display: ") + SDL_GetError();
     return false;
@@ -56,7 +53,7 @@ bool TDesktopPlatform::OpenWindow(const TWindowOptions& options, int width, int 
 }
 
 void TDesktopPlatform::PumpWithoutWindow() {
-  if (!gSdlStarted || !SDL_WasInit(SDL_INIT_JOYSTICK)) return;
+  if (!gDesktop.sdlStarted || !SDL_WasInit(SDL_INIT_JOYSTICK)) return;
   SDL_PumpEvents();  // joysticks plugged in or out
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
@@ -108,7 +105,7 @@ void TDesktopPlatform::StopTextInput() {
 
 std::string TDesktopPlatform::ClipboardText() {
   std::string text;
-  if (gSdlStarted && SDL_WasInit(SDL_INIT_VIDEO) && SDL_HasClipboardText()) {
+  if (gDesktop.sdlStarted && SDL_WasInit(SDL_INIT_VIDEO) && SDL_HasClipboardText()) {
     char* clip = SDL_GetClipboardText();
     if (clip) text = clip;
     SDL_free(clip);

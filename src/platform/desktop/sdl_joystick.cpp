@@ -5,15 +5,11 @@
 #include <algorithm>
 #include <array>
 
+#include "desktop_state.h"
+
 namespace mevok {
 
 namespace {
-
-struct TOpenStick {
-  SDL_GameController* controller = nullptr;
-  SDL_Joystick* joystick = nullptr;
-};
-std::array<TOpenStick, 2> gOpen;
 
 uint32_t Unsigned(int16_t axis) { return static_cast<uint32_t>(axis + 32768); }
 
@@ -39,7 +35,7 @@ bool Open(TOpenStick& s, int n) {
 }  // namespace
 
 std::optional<TJoyReading> ReadSdlJoystick(int n) {
-  TOpenStick& s = gOpen[n & 1];
+  TOpenStick& s = gDesktop.sticks[n & 1];
   if (!Open(s, n & 1)) return std::nullopt;
   SDL_JoystickUpdate();
   TJoyReading r;

@@ -11,6 +11,7 @@
 #include "markup/markup_path.h"
 #include "host/file_lookup.h"
 #include "host/source_encoding.h"
+#include "resources_state.h"
 #include "runtime/msg.h"
 
 namespace mevok {
@@ -26,12 +27,6 @@ std::string OnDisk(std::string_view path, std::string_view baseDir) {
 bool IsRegularFile(const std::string& path) {
   std::error_code ec;
   return fs::is_regular_file(path, ec);
-}
-
-// The encoding each file was read in, so that writing it back keeps it.
-std::map<std::string, TTextEncoding>& ReadEncodings() {
-  static std::map<std::string, TTextEncoding> encodings;
-  return encodings;
 }
 
 // The message for a UTF-8 file that cannot become Shift-JIS text.
@@ -62,7 +57,7 @@ std::string ReadTextFile(std::string_view path, std::string_view baseDir, bool d
       ShowMarkupMessage(message);
       throw EInOutError(message);
     }
-    ReadEncodings()[file] = decoded.encoding;
+    gResources.readEncodings[file] = decoded.encoding;
     raw = std::move(decoded.sjis);
   }
 
@@ -86,8 +81,8 @@ std::string ReadTextFile(std::string_view path, std::string_view baseDir, bool d
 
 bool WriteTextLines(std::string_view path, const std::vector<std::string>& lines, std::string_view baseDir) {
   std::string file = OnDisk(path, baseDir);
-  auto known = ReadEncodings().find(file);
-  const TTextEncoding encoding = known == ReadEncodings().end() ? TTextEncoding::ShiftJis : known->second;
+  auto known = gResources.readEncodings.find(file);
+  const TTextEncoding encoding = known == gResources.readEncodings.end() ? TTextEncoding::ShiftJis : known->second;
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -105,16 +100,9 @@ bool TextFileExists(std::string_view path, std::string_view baseDir) {
 
 namespace mevok {
 
-namespace {
-std::vector<std::string>& FilesBeingLinked() {
-  static std::vector<std::string> files;
-  return files;
-}
-}  // namespace
-
 TLinkedFileGuard::TLinkedFileGuard(const std::string& file) {
   std::string onDisk = LookupPath(file);
-  auto& open = FilesBeingLinked();
+  auto& open = gResources.filesBeingLinked;
   bool again = std::find(open.begin(), open.end(), onDisk) != open.end();
   if (again || static_cast<int>(open.size()) >= kMaxLinkDepth) {
     ShowMarkupMessage(file + Msg(" is linked recursively."));
@@ -125,7 +113,7 @@ TLinkedFileGuard::TLinkedFileGuard(const std::string& file) {
 }
 
 TLinkedFileGuard::~TLinkedFileGuard() {
-  if (entered_) FilesBeingLinked().pop_back();
+  if (entered_) gResources.filesBeingLinked.pop_back();
 }
 
 }  // namespace mevok

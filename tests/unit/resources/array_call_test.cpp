@@ -63,11 +63,18 @@ function fail() {
   return a.at(a.size());
 }
 function keep() {
-  var a;
+  var a, i;
   a = new Array();
   a.add(new Object());
   a.add(a.get(0));
+  // A native that is no element access, on a receiver held elsewhere too and
+  // on one whose last count is the call's own.
+  i = a.indexOf(a.get(1));
+  i = fresh().indexOf(a);
   return a;
+}
+function fresh() {
+  return new Array();
 }
 )";
 

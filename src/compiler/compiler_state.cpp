@@ -1,0 +1,7 @@
+#include "compiler_state.h"
+
+namespace mevok {
+
+TCompilerState gCompiler;
+
+}  // namespace mevok
