@@ -17,7 +17,7 @@ namespace mevok {
 
 // The members go in the reverse order of their destruction at exit: the
 // screen's sprites go before the patterns they show, and the event path,
-// whose hooks reach the screen and the input state, first.
+// which reaches the screen and the input state, first.
 struct TGraphicsState {
   TPatternCache patternCache;
   TPatternList patterns;
