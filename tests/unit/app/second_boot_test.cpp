@@ -10,6 +10,10 @@
 #include "app/options.h"
 #include "app/player.h"
 #include "app/player_reporter.h"
+#include "graphics/input_events.h"
+#include "graphics/mouse.h"
+#include "graphics/screen.h"
+#include "host/dialogs/script_dialogs.h"
 #include "runtime/report.h"
 
 namespace mevok::test {
@@ -56,6 +60,13 @@ TEST(SecondBoot, ASecondRunInTheProcessPrintsWhatTheFirstPrinted) {
     out = ::testing::internal::GetCapturedStdout();
     SetReporter(nullptr);
     EXPECT_EQ(status, 0) << out;
+    // Nothing points at the finished run any more.
+    EXPECT_EQ(Screen().Host(), nullptr);
+    EXPECT_EQ(Screen().Presenter(), nullptr);
+    EXPECT_EQ(InputEvents().filter, nullptr);
+    EXPECT_EQ(Mouse().frames, nullptr);
+    EXPECT_EQ(Mouse().clock, nullptr);
+    EXPECT_EQ(ScriptDialogs().stack.window, nullptr);
   }
   EXPECT_NE(runs[0].find("frame 4:"), std::string::npos) << runs[0];
   EXPECT_EQ(runs[0].find("frame 5:"), std::string::npos) << "System.exit ends the run";
