@@ -58,7 +58,9 @@ TDecodedText DecodeText(std::string_view raw) {
     }
     if (n == 1) {
       result.sjis += static_cast<char>(cp);
-    } else if (!AppendCp932(cp, &result.sjis)) {
+    } else if (const std::size_t before = result.sjis.size();
+               !AppendCp932(cp, &result.sjis) || result.sjis.size() == before) {
+      // A character without a code, or one written as no bytes (a tag character).
       result.unconvertible = true;
       result.codePoint = cp;
       result.line = line;

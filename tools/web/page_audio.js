@@ -6,6 +6,7 @@
 // clock ran, the player's underruns and the gaps Web Audio played, where the
 // first sound went out, and the buffer size and latencies. KEY@SECOND
 // presses a key (a puppeteer key name, e.g. Space@3) that many seconds in.
+// A page that makes no sound within 30 s of the click fails.
 // tests/web/web_audio_test.js checks the same figures.
 'use strict';
 const path = require('path');

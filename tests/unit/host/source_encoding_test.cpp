@@ -79,6 +79,7 @@ TEST(SourceEncoding, ACharacterWithoutShiftJisFormIsNamedWithItsPlace) {
       {"extends Object;\ns = \"caf\xC3\xA9\";\n", 0xE9, 2, 9, false},
       {"a\r\n\xE6\x97\xA5\xE6\x9C\xAC \xE2\x82\xAC", 0x20AC, 2, 4, false},  // 日本 €: characters count once
       {"\xEF\xBB\xBFok\n\x82\xA0", 0x82, 2, 1, true},                      // Shift-JIS after a mark
+      {"\xE2\x91\xA0 \xF3\xA0\x80\x81", 0xE0001, 1, 3, false},            // ① is one; a tag character none
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.raw);
