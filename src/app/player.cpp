@@ -37,6 +37,7 @@
 
 namespace mevok {
 
+// The app library's one mutable global (player.h).
 TPlayerState gPlayer;
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "runtime_state.h"
 #include "sjis.h"
 #include "text_encoding.h"
 
@@ -18,13 +19,14 @@ class TDefaultReporter : public TReporter {
   }
 };
 
-TDefaultReporter defaultReporter;
-TReporter* current = &defaultReporter;
+TDefaultReporter defaultReporter;  // holds nothing
+
+TReporter& Current() { return gRuntime.reporter ? *gRuntime.reporter : defaultReporter; }
 
 }  // namespace
 
-void ConsolePrint(std::string_view text, const TTrace& trace) { current->ConsolePrint(text, trace); }
-void ErrorReport(std::string_view text, const TTrace& trace, bool show) { current->ErrorReport(text, trace, show); }
-void SetReporter(TReporter* reporter) { current = reporter ? reporter : &defaultReporter; }
+void ConsolePrint(std::string_view text, const TTrace& trace) { Current().ConsolePrint(text, trace); }
+void ErrorReport(std::string_view text, const TTrace& trace, bool show) { Current().ErrorReport(text, trace, show); }
+void SetReporter(TReporter* reporter) { gRuntime.reporter = reporter; }
 
 }  // namespace mevok

@@ -22,6 +22,7 @@ namespace mevok {
 
 class TClassRecord;
 class TProcess;
+class TReporter;
 class TResource;
 class TResourceList;
 struct TValue;
@@ -179,6 +180,9 @@ struct TRuntimeState {
   TStats stats;
   TNameTable names;
   TClassRegistry classes;
+  // Where console prints and error reports go (SetReporter, report.h);
+  // nullptr: the default, which writes error reports to standard error.
+  TReporter* reporter = nullptr;
 };
 
 // The one record of the runtime (runtime_state.cpp), constructed before every
