@@ -85,6 +85,48 @@ TEST_F(MouseHandlers, RightClickAllowsEightPixelsOfTravel) {
   }
 }
 
+// A window that shows the game at twice its size, 10 pixels in from the left.
+class TDoubledWindow : public TPresenter {
+ public:
+  void Present(const TSurface&, int, int) override {}
+  void ToGame(int wx, int wy, int* gx, int* gy) const override {
+    *gx = (wx - 10) / 2;
+    *gy = wy / 2;
+  }
+};
+
+// Takes the key presses, lets the rest through.
+class TKeyTaker : public TInputFilter {
+ public:
+  bool Consume(const TInputEvent& e) override { return e.kind == TEventKind::KeyDown; }
+};
+
+// The event path: the filter sees an event first, pointer events reach the
+// mouse in game coordinates through the window that shows the game.
+TEST_F(MouseHandlers, EventsPassTheFilterAndReachTheMouseInGameCoordinates) {
+  TDoubledWindow window;
+  TKeyTaker filter;
+  TInputEvents events;
+  events.filter = &filter;
+  Screen().SetPresenter(&window);
+  TMouse saved = Mouse();
+  Mouse() = TMouse();
+  TInputEvent press;
+  press.kind = TEventKind::KeyDown;
+  press.key = 65;
+  events.Handle(press);
+  EXPECT_FALSE(Keyboard().IsDown(65)) << "the filter took it";
+  TInputEvent move;
+  move.kind = TEventKind::MouseMove;
+  move.x = 110;
+  move.y = 60;
+  events.Handle(move);
+  EXPECT_EQ(Mouse().lastX, 50);
+  EXPECT_EQ(Mouse().lastY, 30);
+  Screen().SetPresenter(nullptr);
+  Mouse() = saved;
+}
+
 // Hands out the reading it is given; none once it is unplugged.
 class TFakeStick : public TJoystickSource {
  public:
