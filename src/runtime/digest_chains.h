@@ -110,7 +110,7 @@ class TDigestChains {
     return static_cast<std::size_t>((static_cast<unsigned __int128>(low) * heads_.size()) >> 64);
   }
 
-  void Grow() {
+  [[gnu::noinline]] void Grow() {
     static constexpr uint32_t kPrimes[] = {17,     37,      67,      131,     257,      521,      1031,     2053,
                                            4099,   8209,    16411,   32771,   65537,    131101,   262147,   524309,
                                            1048583, 2097169, 4194319, 8388617, 16777259, 33554467, 67108879,

@@ -269,12 +269,12 @@ void TAbstractHashtable::Index(Node* n, uint32_t id) {
   Link(n, id);
 }
 
-void TAbstractHashtable::Link(Node* n, uint32_t id) {
+[[gnu::always_inline]] inline void TAbstractHashtable::Link(Node* n, uint32_t id) {
   nodes_.Insert(id);
   if (n->text) ++buckets_[n->bucket].textEntries;
 }
 
-void TAbstractHashtable::Unindex(Node* n) {
+[[gnu::always_inline]] inline void TAbstractHashtable::Unindex(Node* n) {
   nodes_.Erase(*n);
   if (n->text) --buckets_[n->bucket].textEntries;
 }

@@ -364,10 +364,12 @@ TEST(Slices, StringLiteralPlusVariableStopsAfterEachOfItsInstructions) {
 
 TEST(Slices, ASliceOfNStepsEndsWhereNSingleStepsEnd) {
   // f(n) { var i, x; s = null; x = 0.5; i = 1; r = n; r += x; if (i < n) r = 0;
-  //        if (x < n) r += 1; if (i != n) s = i; g(n - 1); return null; }
+  //        if (x < n) r += 1; if (i != n) s = i; g(n - 1); g(n - 1); return null; }
   // Comparisons of two variables with their jump, assignment and increment
-  // statements with their pop, and a call, each with both outcomes: a run of
-  // one step at a time takes none of the shortcuts that join instructions.
+  // statements with their pop, and calls by name and by slot, each with both
+  // outcomes: a run of one step at a time takes none of the shortcuts that
+  // join instructions. (Every case runs the same code again: the call sites
+  // enter the function they remembered.)
   TMiniKernel k;
   TClassRecord* c = k.NewClass("Steps", k.object, {"r", "s", "t"});
   TAsm g;
@@ -389,6 +391,7 @@ TEST(Slices, ASliceOfNStepsEndsWhereNSingleStepsEnd) {
   code.Bind(skip2).LocalValue(0).ArgValue(0).Op(Op_NEQ).Jump(Op_JumpZero, skip3);
   code.OwnField(1).LocalValue(0).Op(Op_Subst).Op(Op_Pop);
   code.Bind(skip3).Op(Op_PushThis).ArgValue(0).PushInt(1).Op(Op_Sub).DCall(1, Intern("g")).Op(Op_Pop);
+  code.Op(Op_PushThis).ArgValue(0).PushInt(1).Op(Op_Sub).SCall(1, c->NamedSlot("g")).Op(Op_Pop);
   code.PushNull().Op(Op_Ret);
   TNormalFunction* f = k.AddMethod(c, "f", code, {"n"}, {"i", "x"});
 
