@@ -40,7 +40,7 @@ class TSdlWindow : public TPresenter {
   void ShowPointer(bool visible) override;
 
   // Window pixels (SDL's window coordinates) to game coordinates, and back.
-  void ToGame(int wx, int wy, int* gx, int* gy) const;
+  void ToGame(int wx, int wy, int* gx, int* gy) const override;
   void ToWindow(int gx, int gy, int* wx, int* wy) const;
   void SetCaption(const std::string& utf8);
   // The status bar below the game area: three panels of text (UTF-8). Showing
