@@ -16,6 +16,8 @@ start_xvfb "$work"
 fail() { echo "FAILED: $*"; [[ -f $work/out ]] && sed 's/^/  | /' "$work/out"; exit 1; }
 # Starts the player on a page and waits for a line of its output and its window.
 start() {
+  # Emptied before the start: the last run's lines must not count for this one.
+  : >"$work/out"
   "$mevok" --home "$work/home" --console --frames 6000 "$work/errors/$1" >"$work/out" 2>&1 &
   player=$!
   wait_until has_line "$work/out" "$2" || fail "$1: no line '$2'"

@@ -20,6 +20,9 @@ fail() { echo "FAILED: $*"; [[ -f $work/out ]] && sed 's/^/  | /' "$work/out"; e
 geometry_is() { eval "$(xdotool getwindowgeometry --shell "$id")" && [[ $WIDTH == "$1" && $HEIGHT == "$2" ]]; }
 
 for scale in 1 2; do
+  # Emptied here, not only by the player's redirection, which may come after
+  # the first look: the last run's "ready" must not count for this one.
+  : >"$work/out"
   "$mevok" --home "$work/home" --console --frames 6000 --scale "$scale" "$work/page/window.cmml" >"$work/out" 2>&1 &
   player=$!
   wait_until has_line "$work/out" '^ready' || fail "scale $scale: the page never got ready"
@@ -61,6 +64,7 @@ $((right - 66)),$((Y + 6))"
 done
 
 # SIGTERM ends a windowed run without --frames as its last frame would.
+: >"$work/out"
 "$mevok" --home "$work/home" --console "$work/page/window.cmml" >"$work/out" 2>&1 &
 player=$!
 wait_until has_line "$work/out" '^ready' || fail "SIGTERM: the page never got ready"
