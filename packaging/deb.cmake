@@ -8,7 +8,8 @@
 # read; tests/install/deb_test.sh checks that every soname opened there has
 # its package in this list.
 set(MEVOK_RUNTIME_PACKAGES
-    libsdl2-2.0-0 libsdl2-image-2.0-0 libcairo2 libfontconfig1 libfreetype6 libpng16-16 libasound2 libfluidsynth3
+    libsdl2-2.0-0 libsdl2-image-2.0-0 libcairo2 libfontconfig1 libfreetype6 libpng16-16 libonig5 libasound2
+    libfluidsynth3
     fluid-soundfont-gm fonts-ipafont-gothic)
 list(JOIN MEVOK_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-user-dirs, xdg-utils")

@@ -116,7 +116,9 @@ bool BootKernel(const std::string& home) {
   ConsolePrint("TVType=" + std::to_string(sizeof(TVType)));
   ConsolePrint("TfObject=20");
   ConsolePrint("Extended=10");
-  ConsolePrint(Msg("Loading Enviroment Values"));
+  // Translated only for a console that shows it: the message table is read
+  // at the first text that needs it, which a short script may never have.
+  ConsolePrint(ConsoleShowsPlayerLines() ? Msg("Loading Enviroment Values") : "Loading Enviroment Values");
   gRuntime.tree.baseDir = home;
   ConsolePrint("Loading Modules..");
   ConsolePrint("Loading Kernel Resources..");

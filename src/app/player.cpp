@@ -40,6 +40,7 @@
 
 namespace mevok {
 
+// The app library's one mutable global (player.h).
 TPlayerState gPlayer;
 
 namespace {

@@ -31,6 +31,7 @@ class TPlayerReporter : public TReporter {
 
   void ConsolePrint(std::string_view text, const TTrace& trace) override;
   void ErrorReport(std::string_view text, const TTrace& trace, bool show) override;
+  bool ShowsPlayerLines() const override { return tap || (echoConsole && echoPlayerLines); }
 };
 
 // "class Name (file:line:column)" for one trace entry; line and column come

@@ -311,7 +311,9 @@ bool CompileClassText(TClassRecord* cls, const std::string& text, bool report) {
 
 bool CompileClassSource(TClassRecord* cls, const std::function<std::string()>& readText, bool report) {
   if (!cls->src.empty()) {
-    ConsolePrint("Compiling " + MakeRelative(cls->src, gRuntime.tree.baseDir));
+    // The relative name only for a console that shows it: it is worked out
+    // for every class at start-up.
+    ConsolePrint("Compiling " + (ConsoleShowsPlayerLines() ? MakeRelative(cls->src, gRuntime.tree.baseDir) : cls->src));
     if (TryClassFile(cls)) return true;
   }
   struct stat read{};

@@ -2,6 +2,7 @@
 
 namespace mevok {
 
+// The compiler's one mutable global (compiler_state.h).
 TCompilerState gCompiler;
 
 }  // namespace mevok

@@ -38,6 +38,17 @@ void TGrammar::BuildTables() {
     }
   }
   token_starts_ = TTokenStarts(lex_root_, token_rules_);
+  ReadGrammarTree(gram_lines_, gram_root_, lex_root_, onCreateList);
+  ResolveReferences(gram_root_);
+  for (int32_t i = 0; i < gram_root_.Count(); ++i) gram_root_.children[i].rule_index = i;
+  ComputeParseStarts(gram_root_);
+}
+
+// Built at the first UTF-8 text: a Shift-JIS project never needs them.
+const TTokenStarts& TGrammar::StartsForTexts() {
+  if (!Utf8Texts()) return token_starts_;
+  if (utf8_built_) return utf8_token_starts_;
+  utf8_built_ = true;
   // The UTF-8 rules differ from the shipped ones only inside STRING and names;
   // a grammar text given by SetLexNode has no UTF-8 twin and is used for both.
   if (lex_lines_ == LexicalGrammarText()) {
@@ -49,10 +60,7 @@ void TGrammar::BuildTables() {
   } else {
     utf8_token_starts_ = token_starts_;
   }
-  ReadGrammarTree(gram_lines_, gram_root_, lex_root_, onCreateList);
-  ResolveReferences(gram_root_);
-  for (int32_t i = 0; i < gram_root_.Count(); ++i) gram_root_.children[i].rule_index = i;
-  ComputeParseStarts(gram_root_);
+  return utf8_token_starts_;
 }
 
 void TGrammar::RequireBuilt() {
@@ -64,15 +72,14 @@ void TGrammar::RequireBuilt() {
 std::unique_ptr<TTokenList> TGrammar::Lex(const char* source) {
   RequireBuilt();
   if (!source) source = "";
-  return LexText(Utf8Texts() ? utf8_token_starts_ : token_starts_, source, source + std::strlen(source));
+  return LexText(StartsForTexts(), source, source + std::strlen(source));
 }
 
 std::unique_ptr<TTokenList> TGrammar::Lex(std::string_view source) {
   RequireBuilt();
   if (source.empty()) source = std::string_view("", 0);  // never a null data pointer
   const char* end = static_cast<const char*>(std::memchr(source.data(), '\0', source.size()));
-  auto tokens = LexText(Utf8Texts() ? utf8_token_starts_ : token_starts_, source.data(),
-                        end ? end : source.data() + source.size());
+  auto tokens = LexText(StartsForTexts(), source.data(), end ? end : source.data() + source.size());
   tokens->SetEndedAtNul(end != nullptr);
   return tokens;
 }

@@ -91,6 +91,8 @@ class TGrammar {
  private:
   void BuildTables();
   void RequireBuilt();
+  // The token starts for the project's text encoding.
+  const TTokenStarts& StartsForTexts();
 
   std::vector<std::string> lex_lines_;
   std::vector<std::string> gram_lines_;
@@ -99,6 +101,7 @@ class TGrammar {
   // project's sources); its tokens carry the kinds of lex_root_.
   TGrammarNode utf8_lex_root_;
   TTokenStarts utf8_token_starts_;
+  bool utf8_built_ = false;
   TGrammarNode gram_root_;
   int32_t token_rules_ = 0;
   TTokenStarts token_starts_;

@@ -2,6 +2,8 @@
 
 namespace mevok {
 
+// The graphics library's one mutable global (graphics_state.h), made at its
+// first use.
 TGraphicsState& GraphicsState() {
   static TGraphicsState state;
   return state;

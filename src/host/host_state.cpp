@@ -2,6 +2,7 @@
 
 namespace mevok {
 
+// The host library's one mutable global (host_state.h), made at its first use.
 THostState& HostState() {
   static THostState state;
   return state;

@@ -158,6 +158,11 @@ std::string MakeRelative(std::string_view path, std::string_view base) {
   if (!IsAbsolutePath(path) || base.empty()) return std::string(path);
   std::string p = StripTrailingSlash(path);
   std::string b = StripTrailingSlash(base);
+  // The usual case, a file inside the folder spelled as the folder is, needs
+  // no comparable forms ('/' is never a trail byte, so it ends the folder).
+  if (!b.empty() && !IsSeparator(b.back()) && p.size() > b.size() + 1 && p.compare(0, b.size(), b) == 0 &&
+      p[b.size()] == '/')
+    return ReplaceSeparators(std::string_view(p).substr(b.size() + 1), '\\');
   const std::string pc = ComparableForm(p);
   std::string prefix;
   for (;;) {
@@ -173,5 +178,7 @@ std::string MakeRelative(std::string_view path, std::string_view base) {
 }
 
 bool SamePath(std::string_view a, std::string_view b) { return ComparableForm(a) == ComparableForm(b); }
+
+std::string ComparablePath(std::string_view path) { return ComparableForm(path); }
 
 }  // namespace mevok

@@ -53,5 +53,8 @@ std::string MakeRelative(std::string_view path, std::string_view base);
 
 // Equal ignoring case, separator style and one trailing separator.
 bool SamePath(std::string_view a, std::string_view b);
+// The form SamePath compares: equal for two paths exactly when SamePath
+// holds, so it can key a set of paths.
+std::string ComparablePath(std::string_view path);
 
 }  // namespace mevok

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#ifndef __EMSCRIPTEN__
+#include "lazy_libs/oniguruma_data.h"
+#endif
 #include "host/host_state.h"
 #include "host/regexp_pattern.h"
 #include "host/regexp_replacement.h"
@@ -25,9 +28,21 @@ constexpr OnigOptionType kBaseOptions = ONIG_OPTION_WORD_IS_ASCII | ONIG_OPTION_
                                         ONIG_OPTION_SPACE_IS_ASCII | ONIG_OPTION_POSIX_IS_ASCII |
                                         ONIG_OPTION_CAPTURE_GROUP;
 
+// The library's encodings and syntax. The desktop opens Oniguruma at the
+// first expression, and its data are found then; the web player links it.
+#ifdef __EMSCRIPTEN__
+OnigEncoding SjisEncoding() { return ONIG_ENCODING_SJIS; }
+OnigEncoding Utf8Encoding() { return ONIG_ENCODING_UTF8; }
+OnigSyntaxType* PerlSyntax() { return ONIG_SYNTAX_PERL_NG; }
+#else
+OnigEncoding SjisEncoding() { return OnigurumaData().sjis; }
+OnigEncoding Utf8Encoding() { return OnigurumaData().utf8; }
+OnigSyntaxType* PerlSyntax() { return OnigurumaData().perlNamedGroups; }
+#endif
+
 void InitEngine() {
   static const bool done = [] {
-    OnigEncoding encodings[] = {ONIG_ENCODING_SJIS, ONIG_ENCODING_UTF8};
+    OnigEncoding encodings[] = {SjisEncoding(), Utf8Encoding()};
     onig_initialize(encodings, 2);
     return true;
   }();
@@ -36,7 +51,10 @@ void InitEngine() {
 
 std::string EngineMessage(int code, OnigErrorInfo* info = nullptr) {
   OnigUChar buf[ONIG_MAX_ERROR_MESSAGE_LEN];
-  int len = info ? onig_error_code_to_str(buf, code, info) : onig_error_code_to_str(buf, code);
+  // Always with an error record (an empty one when there is none): the
+  // desktop's forwarder passes exactly one on.
+  OnigErrorInfo none{};
+  int len = onig_error_code_to_str(buf, code, info ? info : &none);
   return std::string(reinterpret_cast<char*>(buf), len > 0 ? len : 0);
 }
 
@@ -52,14 +70,14 @@ OnigOptionType OptionsFor(std::string_view flags) {
 }
 
 // The project's texts are Shift-JIS or UTF-8 (runtime/text_encoding.h).
-OnigEncoding ProjectEncoding() { return Utf8Texts() ? ONIG_ENCODING_UTF8 : ONIG_ENCODING_SJIS; }
+OnigEncoding ProjectEncoding() { return Utf8Texts() ? Utf8Encoding() : SjisEncoding(); }
 
 regex_t* NewRegex(const std::string& body, OnigOptionType options, OnigEncoding encoding) {
   InitEngine();
   regex_t* regex = nullptr;
   OnigErrorInfo info;
   const auto* p = reinterpret_cast<const OnigUChar*>(body.data());
-  int r = onig_new(&regex, p, p + body.size(), options, encoding, ONIG_SYNTAX_PERL_NG, &info);
+  int r = onig_new(&regex, p, p + body.size(), options, encoding, PerlSyntax(), &info);
   if (r != ONIG_NORMAL) throw ERegExpError(EngineMessage(r, &info));
   return regex;
 }
@@ -70,7 +88,7 @@ regex_t* NewRegex(const std::string& body, OnigOptionType options, OnigEncoding 
 // one character of its own; offsets stay those of the text, whose bytes the
 // results are cut from.
 std::string_view EngineText(std::string_view s, OnigEncoding encoding, std::string& scratch) {
-  if (encoding != ONIG_ENCODING_UTF8) return s;
+  if (encoding != Utf8Encoding()) return s;
   for (std::size_t i = 0; i < s.size();) {
     uint32_t cp;
     std::size_t n = Utf8SequenceAt(s, i, &cp);
@@ -102,7 +120,7 @@ class TRegion {
 struct TPerlRegExp::TCompiled {
   std::string body;  // after the lead-byte rewrite
   OnigOptionType options = 0;
-  OnigEncoding encoding = ONIG_ENCODING_SJIS;
+  OnigEncoding encoding = nullptr;
   regex_t* regex = nullptr;
   regex_t* notEmpty = nullptr;  // the same refusing empty matches, built when first needed
   int groups = 1;               // including group 0
@@ -143,7 +161,7 @@ TPerlRegExp::~TPerlRegExp() = default;
 TPerlRegExp::TCompiled& TPerlRegExp::Compile(const std::string& body, const std::string& flags) {
   // In UTF-8 the engine reads \x80.. as code points; only Shift-JIS needs the rewrite.
   const OnigEncoding encoding = ProjectEncoding();
-  std::string rewritten = encoding == ONIG_ENCODING_SJIS ? RewriteLeadByteRanges(body) : std::string(body);
+  std::string rewritten = encoding == SjisEncoding() ? RewriteLeadByteRanges(body) : std::string(body);
   OnigOptionType options = OptionsFor(flags);
   for (auto it = cache_.begin(); it != cache_.end(); ++it) {
     if ((*it)->body == rewritten && (*it)->options == options && (*it)->encoding == encoding) {

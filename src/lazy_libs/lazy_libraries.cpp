@@ -28,6 +28,10 @@ TLazyLibrary& Png() {
   static TLazyLibrary& library = Keep("libpng16.so.16", TLazyLibrary::TNeed::Optional);
   return library;
 }
+TLazyLibrary& Oniguruma() {
+  static TLazyLibrary& library = Keep("libonig.so.5", TLazyLibrary::TNeed::Required);
+  return library;
+}
 TLazyLibrary& Fontconfig() {
   static TLazyLibrary& library = Keep("libfontconfig.so.1", TLazyLibrary::TNeed::Required);
   return library;

@@ -10,5 +10,6 @@ TLazyLibrary& Cairo();       // every picture and all drawing
 TLazyLibrary& FreeType();    // the default font face, opened from its file
 TLazyLibrary& Fontconfig();  // font faces a game names
 TLazyLibrary& Png();         // plain PNG pictures (the others go to SDL2_image); optional
+TLazyLibrary& Oniguruma();   // regular expressions
 
 }  // namespace mevok

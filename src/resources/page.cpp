@@ -22,6 +22,7 @@
 
 namespace mevok {
 
+// The resources library's one mutable global (resources_state.h).
 TResourcesState gResources;
 
 namespace {

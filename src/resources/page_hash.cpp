@@ -1,5 +1,6 @@
 #include "page_hash.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <fstream>
@@ -12,11 +13,15 @@
 namespace mevok {
 
 uint32_t PageHash(const std::string& path) {
-  if (path.empty() || !FileExists(path)) return 0;
+  if (path.empty()) return 0;
   std::string ext = ExtensionOf(path);
   if (ext == ".dll" || ext == ".mid") return 0;
+  // Found once: the boot hash reads every file of the tree at start-up.
+  std::string found = LookupPath(path);
+  struct stat st;
+  if (stat(found.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   ConsolePrint("hashCode .." + path);
-  std::ifstream in(LookupPath(path), std::ios::binary);
+  std::ifstream in(found, std::ios::binary);
   uLong crc = crc32(0L, Z_NULL, 0);
   char buffer[64 * 1024];
   while (in) {
@@ -29,10 +34,10 @@ uint32_t PageHash(const std::string& path) {
 }
 
 void TPageFileList::Visit(TResource* resource) {
-  if (resource->src.empty()) return;
-  for (const std::string& f : files_)
-    if (SamePath(f, resource->src)) return;
-  files_.push_back(resource->src);
+  // The resources of one file come one after another: most are that file again.
+  if (resource->src.empty() || (!files_.empty() && resource->src == lastSeen_)) return;
+  lastSeen_ = resource->src;
+  if (seen_.insert(ComparablePath(resource->src)).second) files_.push_back(resource->src);
 }
 
 uint32_t TPageFileList::HashSum() const {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "runtime/resource.h"
@@ -27,6 +28,8 @@ class TPageFileList : public TResourceIterator {
 
  private:
   std::vector<std::string> files_;
+  std::unordered_set<std::string> seen_;  // the files' comparable forms
+  std::string lastSeen_;
 };
 
 }  // namespace mevok

@@ -3,7 +3,8 @@
 // (removed ones are reused); each carries its digest's low half and the link
 // to the next item of its chain (the item type's `digest` and `chainNext`
 // members), so the index itself is one 32-bit chain head per slot. The number of slots
-// is a prime at least the number of items: digests that differ by a little
+// is a prime at least twice the number of items, so that chains stay short
+// (a lookup reads every item of its chain): digests that differ by a little
 // land in neighbouring slots (consecutive integer keys walk the heads and
 // their entries in order), and an arithmetic run of digests never piles up
 // in a few chains, as it can under a power-of-two mask. Items that share a
@@ -50,6 +51,7 @@ class TDigestChains {
     if (id == 0) firstItems_.reset(new Item[kFirstItems]);
     if (id >= kFirstItems && ((id - kFirstItems) >> kBlockBits) == blocks_.size())
       blocks_.emplace_back(new Item[1u << kBlockBits]);
+    At(id).chainNext = kNotIndexed;
     return id;
   }
   // Takes an erased item back for reuse.
@@ -60,20 +62,34 @@ class TDigestChains {
   // Indexes item `id` under its `digest`.
   void Insert(uint32_t id) {
     Item& item = At(id);
-    if (count_ + 1 > heads_.size()) Grow();
+    if (2 * (count_ + 1) > heads_.size()) Grow();
     uint32_t& head = heads_[Slot(item.digest)];
     item.chainNext = head;
     head = id + 1;
     ++count_;
   }
 
-  void Erase(const Item& item) {
+  void Erase(Item& item) {
     if (heads_.empty()) return;
     uint32_t* link = &heads_[Slot(item.digest)];
     while (*link && &At(*link - 1) != &item) link = &At(*link - 1).chainNext;
     if (!*link) return;
     *link = item.chainNext;
+    item.chainNext = kNotIndexed;
     --count_;
+  }
+
+  // The first item of the chain whose digest has the given low half and for
+  // which match(item) holds, or nullptr: for keys that at most one item can match.
+  template <class Match>
+  Item* FindFirst(uint32_t half, Match&& match) const {
+    if (heads_.empty()) return nullptr;
+    for (uint32_t link = heads_[Slot(half)]; link;) {
+      Item& item = At(link - 1);
+      if (item.digest == half && match(item)) return &item;
+      link = item.chainNext;
+    }
+    return nullptr;
   }
 
   // fn(item) for every item whose digest has the given low half.
@@ -94,31 +110,33 @@ class TDigestChains {
     return static_cast<std::size_t>((static_cast<unsigned __int128>(low) * heads_.size()) >> 64);
   }
 
-  void Grow() {
+  [[gnu::noinline]] void Grow() {
     static constexpr uint32_t kPrimes[] = {17,     37,      67,      131,     257,      521,      1031,     2053,
                                            4099,   8209,    16411,   32771,   65537,    131101,   262147,   524309,
                                            1048583, 2097169, 4194319, 8388617, 16777259, 33554467, 67108879,
                                            134217757, 268435459, 536870923, 1073741827, 2147483659u};
     std::size_t size = 0;
     for (uint32_t p : kPrimes)
-      if (p > heads_.size()) {
+      if (p > 2 * count_ + 1) {
         size = p;
         break;
       }
-    std::vector<uint32_t> old(size, 0);
-    old.swap(heads_);
+    heads_.assign(size, 0);
     modMultiplier_ = UINT64_C(0xFFFFFFFFFFFFFFFF) / heads_.size() + 1;
-    // Relink every chain; an item's relative order in its chain does not matter.
-    for (uint32_t head : old)
-      for (uint32_t link = head; link;) {
-        Item& item = At(link - 1);
-        uint32_t next = item.chainNext;
-        uint32_t& newHead = heads_[Slot(item.digest)];
-        item.chainNext = newHead;
-        newHead = link;
-        link = next;
-      }
+    // Relink every indexed item, in storage order rather than chain by chain,
+    // so that the items are read one after another; an item's relative order
+    // in its chain does not matter.
+    for (uint32_t id = 0; id < made_; ++id) {
+      Item& item = At(id);
+      if (item.chainNext == kNotIndexed) continue;
+      uint32_t& newHead = heads_[Slot(item.digest)];
+      item.chainNext = newHead;
+      newHead = id + 1;
+    }
   }
+
+  // The chain link of an item that is in no chain (new, erased or freed).
+  static constexpr uint32_t kNotIndexed = UINT32_MAX;
 
   // A small first block keeps small stores small.
   static constexpr uint32_t kFirstItems = 32;

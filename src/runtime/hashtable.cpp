@@ -179,9 +179,23 @@ int TAbstractHashtable::BucketOf(const TValue& key) const { return BucketOfHash(
 // An integer key equals an integer entry of the same value and a float
 // entry by the comparison rules; it can equal no text entry when its bucket
 // holds none, so its one probe is its number digest.
-TAbstractHashtable::Node* TAbstractHashtable::FindInteger(const TValue& key, int bucket) {
-  Node* first = nullptr;
+[[gnu::always_inline]] inline TAbstractHashtable::Node* TAbstractHashtable::FindInteger(const TValue& key, int bucket) {
   lastDigest_ = DigestHalf(IntDigest(key.i));
+  // Below 2^24 in size only entries of the same value equal the key, and a
+  // bucket holds one entry of a value at most (a put finds it): the first
+  // match is the only one.
+  if (key.i > -(1 << 24) && key.i < (1 << 24))
+    return nodes_.FindFirst(lastDigest_, [&](const Node& n) {
+      const TValue& k = n.entry.key;
+      return n.bucket == bucket && (k.tag == vtInt ? k.i == key.i : Compare(k, key) == 0);
+    });
+  return FindLargeInteger(key, bucket);
+}
+
+// Larger integers round as floats: several entries of a bucket may equal one
+// (16777217 and 16777216.0), and the first of them wins.
+TAbstractHashtable::Node* TAbstractHashtable::FindLargeInteger(const TValue& key, int bucket) {
+  Node* first = nullptr;
   nodes_.ForEach(lastDigest_, [&](Node& node) {
     Node* n = &node;
     const TValue& k = n->entry.key;
@@ -190,14 +204,10 @@ TAbstractHashtable::Node* TAbstractHashtable::FindInteger(const TValue& key, int
   return first;
 }
 
-TAbstractHashtable::Node* TAbstractHashtable::FindIdentical(const TValue& key, int bucket) {
-  Node* first = nullptr;
+// Identical keys share their bucket, and a put finds the one entry of a key.
+[[gnu::always_inline]] inline TAbstractHashtable::Node* TAbstractHashtable::FindIdentical(const TValue& key, int bucket) {
   lastDigest_ = DigestHalf(IdentityDigest(key, bucket));
-  nodes_.ForEach(lastDigest_, [&](Node& node) {
-    Node* n = &node;
-    if (n->entry.key.SameBits(key)) first = FirstMatch(first, n, bucket);
-  });
-  return first;
+  return nodes_.FindFirst(lastDigest_, [&](const Node& n) { return n.entry.key.SameBits(key); });
 }
 
 // A String key equals a String entry of the same text, and by the comparison
@@ -209,23 +219,22 @@ TAbstractHashtable::Node* TAbstractHashtable::FindText(TScriptObject* key, int* 
   int bucket = BucketOfHash(hash.bucketHash);
   *bucketOut = bucket;
   lastDigest_ = DigestHalf(TextDigest(hash.seed, bucket));
-  Node* first = nullptr;
-  nodes_.ForEach(lastDigest_, [&](Node& node) {
-    Node* n = &node;
-    if (n->bucket != bucket) return;
-    const TValue& k = n->entry.key;
-    bool equal = k.tag == vtObject && IsString(k.obj()) ? StringText(k.obj()) == text : Compare(k, TValue::Object(key)) == 0;
-    if (equal) first = FirstMatch(first, n, bucket);
+  // Only String entries of the same text equal the key, and a bucket holds
+  // one of a text at most.
+  return nodes_.FindFirst(lastDigest_, [&](const Node& n) {
+    if (n.bucket != bucket) return false;
+    const TValue& k = n.entry.key;
+    return k.tag == vtObject && IsString(k.obj()) ? StringText(k.obj()) == text : Compare(k, TValue::Object(key)) == 0;
   });
-  return first;
 }
 
-TAbstractHashtable::Node* TAbstractHashtable::FindNode(const TValue& key) {
+// Inlined into Get, Put and Remove: the commonest keys take their direct
+// path without a call; anything else goes by the rules (FindByRules).
+[[gnu::always_inline]] inline TAbstractHashtable::Node* TAbstractHashtable::FindNode(const TValue& key) {
   lastDigestKnown_ = false;
   if (key.tag == vtInt || !byValue_) {
     int b = BucketOfHash(IdentityHash(key));
-    Bucket& bucket = buckets_[b];
-    if (!byValue_ || bucket.textEntries == 0) {
+    if (!byValue_ || buckets_[b].textEntries == 0) {
       lastBucket_ = b;
       lastDigestKnown_ = true;
       return byValue_ ? FindInteger(key, b) : FindIdentical(key, b);
@@ -234,6 +243,10 @@ TAbstractHashtable::Node* TAbstractHashtable::FindNode(const TValue& key) {
     lastDigestKnown_ = true;
     return FindText(key.obj(), &lastBucket_);
   }
+  return FindByRules(key);
+}
+
+TAbstractHashtable::Node* TAbstractHashtable::FindByRules(const TValue& key) {
   lastBucket_ = BucketOf(key);
   Bucket& bucket = buckets_[lastBucket_];
   uint64_t digests[kMaxProbes];
@@ -246,8 +259,6 @@ TAbstractHashtable::Node* TAbstractHashtable::FindNode(const TValue& key) {
   return first;
 }
 
-
-
 TAbstractHashtable::Entry* TAbstractHashtable::FindEntry(const TValue& key) {
   Node* n = FindNode(key);
   return n ? &n->entry : nullptr;
@@ -258,12 +269,12 @@ void TAbstractHashtable::Index(Node* n, uint32_t id) {
   Link(n, id);
 }
 
-void TAbstractHashtable::Link(Node* n, uint32_t id) {
+[[gnu::always_inline]] inline void TAbstractHashtable::Link(Node* n, uint32_t id) {
   nodes_.Insert(id);
   if (n->text) ++buckets_[n->bucket].textEntries;
 }
 
-void TAbstractHashtable::Unindex(Node* n) {
+[[gnu::always_inline]] inline void TAbstractHashtable::Unindex(Node* n) {
   nodes_.Erase(*n);
   if (n->text) --buckets_[n->bucket].textEntries;
 }

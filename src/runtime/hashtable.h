@@ -80,11 +80,13 @@ class TAbstractHashtable : public THostObject {
   };
   void Advance();
   Node* FindNode(const TValue& key);
+  Node* FindByRules(const TValue& key);  // FindNode for every other key
   // The lookups of the commonest keys without the virtual rules: an integer
   // in a by-value table whose bucket holds no text keys, a String in a
   // by-value table, and any key in a by-identity table. They find what
   // FindNode's general path finds.
   Node* FindInteger(const TValue& key, int bucket);
+  Node* FindLargeInteger(const TValue& key, int bucket);  // beyond 2^24 in size
   Node* FindIdentical(const TValue& key, int bucket);
   Node* FindText(TScriptObject* key, int* bucket);
   static Node* FirstMatch(Node* first, Node* n, int bucket) {

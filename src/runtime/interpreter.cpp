@@ -147,6 +147,15 @@ inline const TValue* LiteralConcatOperand(const uint8_t* next, TFrame* fp, TValu
   return v->tag == vtInt || v->tag == vtFloat || (v->tag == vtObject && IsString(v->obj())) ? v : nullptr;
 }
 
+// The variable that the instruction at `at` reads when it is a read of a
+// local or of an argument the caller passed; else nullptr.
+inline const TValue* VariableRead(const uint8_t* at, TFrame* fp, TValue* self) {
+  const uint32_t* w = reinterpret_cast<const uint32_t*>(at);
+  if (w[0] == Op_LocalValPtr_Deref) return fp->Local(static_cast<int32_t>(w[1]));
+  if (w[0] == Op_ArgValPtr_Deref && w[1] < fp->argCount) return self - (w[1] + 1);
+  return nullptr;
+}
+
 // The slot of field `index` of the object in v, or nullptr when v is not an
 // object that has that field.
 inline TValue* IndexedField(const TValue& v, uint32_t index) {
@@ -725,17 +734,18 @@ void Execute(TProcess* process) {
       Release(v);
       ADVANCE(16);
     }
-// `n - 1` or `if (n < 2)` on an integer variable (this 12-byte instruction,
-// an Op_Push of an integer, Op_Add/Op_Sub or a comparison and Op_JumpZero)
-// at once, when the slice and the stack have room for all of them; each still
-// counts, and integers have no counts to keep. (The caller has seen the
-// Op_Push: a miss costs one comparison.) Plain tests rather than a switch: a
-// jump table would add a second indirect jump, shared by every such site.
-#define INT_OPERAND_FUSION(value)                                                        \
+// `n - 1`, `a + b` or `if (n < 2)` on integer variables (this 12-byte
+// instruction, an Op_Push of an integer or another variable's 12-byte read,
+// Op_Add/Op_Sub or a comparison and Op_JumpZero) at once, when the slice and
+// the stack have room for all of them; each still counts, and integers have
+// no counts to keep. (The caller has seen the second operand: a miss costs a
+// comparison or two.) Plain tests rather than a switch: a jump table would
+// add a second indirect jump, shared by every such site.
+#define INT_OPERAND_FUSION(value, operand)                                               \
   do {                                                                                   \
     if (steps >= 3 && sp - 2 >= pushLimit) {                                             \
       uint32_t a_ = static_cast<uint32_t>(value);                                        \
-      uint32_t b_ = W(5);                                                                \
+      uint32_t b_ = static_cast<uint32_t>(operand);                                      \
       uint32_t op_ = W(6);                                                               \
       int32_t d = static_cast<int32_t>(a_ - b_);                                         \
       if (op_ == Op_Sub) {                                                               \
@@ -768,7 +778,10 @@ void Execute(TProcess* process) {
     CASE(Op_LocalValPtr_Deref) {
       if (PUSH_INT_AT(3)) {
         const TValue& v = *fp->Local(WI(1));
-        if (v.tag == vtInt) INT_OPERAND_FUSION(v.i);
+        if (v.tag == vtInt) INT_OPERAND_FUSION(v.i, W(5));
+      } else if (const TValue* u = VariableRead(pc + 12, fp, self)) {
+        const TValue& v = *fp->Local(WI(1));
+        if (v.tag == vtInt && u->tag == vtInt) INT_OPERAND_FUSION(v.i, u->i);
       }
       CHECK_PUSH(1);
       PUSH(*fp->Local(WI(1)));
@@ -776,9 +789,14 @@ void Execute(TProcess* process) {
       ADVANCE(12);
     }
     CASE(Op_ArgValPtr_Deref) {
-      if (PUSH_INT_AT(3) && W(1) < fp->argCount) {
+      if (PUSH_INT_AT(3)) {
+        if (W(1) < fp->argCount) {
+          const TValue& v = self[-static_cast<int32_t>(W(1) + 1)];
+          if (v.tag == vtInt) INT_OPERAND_FUSION(v.i, W(5));
+        }
+      } else if (const TValue* u = VariableRead(pc + 12, fp, self); u && W(1) < fp->argCount) {
         const TValue& v = self[-static_cast<int32_t>(W(1) + 1)];
-        if (v.tag == vtInt) INT_OPERAND_FUSION(v.i);
+        if (v.tag == vtInt && u->tag == vtInt) INT_OPERAND_FUSION(v.i, u->i);
       }
       CHECK_PUSH(1);
       if (W(1) < fp->argCount) {
@@ -1124,7 +1142,7 @@ void Execute(TProcess* process) {
       next = fp->ThisSlot() - fp->argCount;
     ret_arguments:
       receiver = fp->ThisSlot();
-      for (; next <= receiver; ++next) {
+      for (; next < receiver; ++next) {
         uint64_t v = next->raw;
         next->raw = 0;
         if ((v & 0xFF) == vtObject) {
@@ -1132,9 +1150,18 @@ void Execute(TProcess* process) {
           if (UNLIKELY(--dropped->refCount <= 0)) goto ret_argument_dropped;
         }
       }
-      // Kept as the raw word: a value split into tag and payload in memory
-      // makes the final store stall.
-      receiver->raw = sp->raw;
+      // The receiver slot takes the result (kept as the raw word: a value
+      // split into tag and payload in memory makes the final store stall),
+      // then the receiver it held is released.
+      {
+        uint64_t v = receiver->raw;
+        receiver->raw = sp->raw;
+        if ((v & 0xFF) == vtObject) {
+          dropped = FromRef<TScriptObject>(static_cast<uint32_t>(v >> 32));
+          if (UNLIKELY(--dropped->refCount <= 0)) goto ret_receiver_dropped;
+        }
+      }
+    ret_returned:
       sp = receiver;
       pc = FromRef<const uint8_t>(fp->returnPc);
       fp = fp->Saved();
@@ -1160,6 +1187,11 @@ void Execute(TProcess* process) {
       ++next;
       ReleasedToZeroOrBelow(dropped);
       goto ret_arguments;
+    ret_receiver_dropped:
+      FORGET_OPERANDS();
+      ReleasedToZeroOrBelow(dropped);
+      receiver = fp->ThisSlot();
+      goto ret_returned;
     }
 
     // for ... in: four slots, bottom to top: reference to the loop variable,

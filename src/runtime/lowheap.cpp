@@ -58,7 +58,8 @@ struct Region {
       p = mmap(nullptr, kRegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_32BIT,
                -1, 0);
 #endif
-    if (p == MAP_FAILED || reinterpret_cast<uintptr_t>(p) + kRegionSize > (uintptr_t(1) << 32)) {
+    // In 64 bits: 4 GiB does not fit the 32-bit uintptr_t of the web build.
+    if (p == MAP_FAILED || uint64_t{reinterpret_cast<uintptr_t>(p)} + kRegionSize > (uint64_t{1} << 32)) {
       std::fputs("mevok: cannot reserve the script heap below 4 GiB\n", stderr);
       std::abort();
     }

@@ -49,6 +49,22 @@ int32_t TNameTable::Add(std::string folded, std::string_view text) {
 
 int32_t Intern(std::string_view text) {
   TNameTable& t = gRuntime.names;
+  // Most names are short and ASCII: they fold in place, in a buffer here.
+  char buffer[64];
+  if (text.size() <= sizeof buffer) {
+    bool ascii = true;
+    for (std::size_t i = 0; i < text.size() && ascii; ++i) {
+      unsigned char c = static_cast<unsigned char>(text[i]);
+      ascii = c < 0x80;
+      buffer[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    if (ascii) {
+      std::string_view folded(buffer, text.size());
+      auto it = t.byFolded.find(folded);
+      if (it != t.byFolded.end()) return it->second;
+      return t.Add(std::string(folded), text);
+    }
+  }
   std::string folded = LowerText(text);
   auto it = t.byFolded.find(folded);
   if (it != t.byFolded.end()) return it->second;

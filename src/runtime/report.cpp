@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "runtime_state.h"
 #include "sjis.h"
 #include "text_encoding.h"
 
@@ -12,19 +13,22 @@ namespace {
 class TDefaultReporter : public TReporter {
  public:
   void ConsolePrint(std::string_view, const TTrace&) override {}
+  bool ShowsPlayerLines() const override { return false; }
   void ErrorReport(std::string_view text, const TTrace& trace, bool) override {
     std::fprintf(stderr, "%s\n", ScriptTextToUtf8(text).c_str());
     for (const auto& e : trace) std::fprintf(stderr, "  at %s:%s\n", e.source.c_str(), e.position.c_str());
   }
 };
 
-TDefaultReporter defaultReporter;
-TReporter* current = &defaultReporter;
+TDefaultReporter defaultReporter;  // holds nothing
+
+TReporter& Current() { return gRuntime.reporter ? *gRuntime.reporter : defaultReporter; }
 
 }  // namespace
 
-void ConsolePrint(std::string_view text, const TTrace& trace) { current->ConsolePrint(text, trace); }
-void ErrorReport(std::string_view text, const TTrace& trace, bool show) { current->ErrorReport(text, trace, show); }
-void SetReporter(TReporter* reporter) { current = reporter ? reporter : &defaultReporter; }
+void ConsolePrint(std::string_view text, const TTrace& trace) { Current().ConsolePrint(text, trace); }
+void ErrorReport(std::string_view text, const TTrace& trace, bool show) { Current().ErrorReport(text, trace, show); }
+bool ConsoleShowsPlayerLines() { return Current().ShowsPlayerLines(); }
+void SetReporter(TReporter* reporter) { gRuntime.reporter = reporter; }
 
 }  // namespace mevok

@@ -21,9 +21,13 @@ class TReporter {
   virtual ~TReporter() = default;
   virtual void ConsolePrint(std::string_view text, const TTrace& trace) = 0;
   virtual void ErrorReport(std::string_view text, const TTrace& trace, bool show) = 0;
+  // Whether a console print without a trace (the player's own lines) is shown
+  // anywhere; when not, its text need not be translated.
+  virtual bool ShowsPlayerLines() const { return true; }
 };
 
 void ConsolePrint(std::string_view text, const TTrace& trace = {});
+bool ConsoleShowsPlayerLines();
 void ErrorReport(std::string_view text, const TTrace& trace, bool show);
 
 // Installs the player's reporter; nullptr restores the default, which discards

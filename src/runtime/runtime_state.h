@@ -9,6 +9,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +23,7 @@ namespace mevok {
 
 class TClassRecord;
 class TProcess;
+class TReporter;
 class TResource;
 class TResourceList;
 struct TValue;
@@ -136,7 +138,13 @@ struct TStats {
 struct TNameTable {
   TNameTable();  // holds the fixed ids of names.h from the start
   int32_t Add(std::string folded, std::string_view text);
-  std::unordered_map<std::string, int32_t> byFolded;
+  // Looked up by a view, so that a name folded in a buffer on the stack needs
+  // no string of its own to be found.
+  struct TViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, int32_t, TViewHash, std::equal_to<>> byFolded;
   std::vector<std::string> byId;
 };
 
@@ -179,6 +187,9 @@ struct TRuntimeState {
   TStats stats;
   TNameTable names;
   TClassRegistry classes;
+  // Where console prints and error reports go (SetReporter, report.h);
+  // nullptr: the default, which writes error reports to standard error.
+  TReporter* reporter = nullptr;
 };
 
 // The one record of the runtime (runtime_state.cpp), constructed before every

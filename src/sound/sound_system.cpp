@@ -2,6 +2,7 @@
 
 namespace mevok {
 
+// The sound library's one mutable global (sound_system.h).
 TSoundSystem* gSound = nullptr;
 
 void TSoundSystem::SetSoundOn(bool on) {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Which shared libraries a run opens: a script run needs no window, no
 # drawing and no sound, so SDL2, cairo, fontconfig and SDL2_image (and the
-# fifty libraries they bring) must stay closed; a headless game whose sheets
+# fifty libraries they bring) must stay closed, and so must Oniguruma for a
+# script without regular expressions; a headless game whose sheets
 # are all plain 24-bit BMP opens cairo but neither SDL2 nor SDL2_image (no
 # joysticks, no video, the sheets read without SDL), and without MIDI music
 # no MIDI player is started (LD_DEBUG would list what that program opens too),
@@ -23,7 +24,7 @@ opened() { LD_DEBUG=files "$@" 2>&1 >/dev/null | sed -n 's/.*file=\([^ ]*\).*/\1
 
 opened "$mevok" --home "$work/home" --console --script "$work/empty.mevok" > "$work/script.txt"
 grep -q 'libc\.so' "$work/script.txt" || fail "LD_DEBUG shows nothing: $(cat "$work/script.txt")"
-for lib in libSDL2 libSDL2_image libcairo libfontconfig libfreetype; do
+for lib in libSDL2 libSDL2_image libcairo libfontconfig libfreetype libonig; do
   ! grep -q "^$lib[-.]" "$work/script.txt" || fail "a script run opened $lib"
 done
 

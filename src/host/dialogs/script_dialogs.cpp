@@ -7,6 +7,8 @@
 namespace mevok {
 
 namespace {
+// The dialogs library's one mutable global (script_dialogs.h), made at its
+// first use.
 std::unique_ptr<TScriptDialogs>& Instance() {
   static std::unique_ptr<TScriptDialogs> dialogs = std::make_unique<TScriptDialogs>();
   return dialogs;

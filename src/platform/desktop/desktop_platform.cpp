@@ -11,6 +11,7 @@
 
 namespace mevok {
 
+// The desktop backend's one mutable global (desktop_state.h).
 TDesktopState gDesktop;
 
 TDesktopPlatform::TDesktopPlatform() = default;

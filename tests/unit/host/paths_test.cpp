@@ -44,6 +44,8 @@ TEST(Paths, MakeRelative) {
   const TPathCase kCases[] = {
       {"/game/img/a.bmp", "/game/usr", R"(..\img\a.bmp)"},
       {"/game/usr/p/a.bmp", "/game/usr/", R"(p\a.bmp)"},
+      {"/game/usr/ソ/a.bmp", "/game/usr", R"(ソ\a.bmp)"},  // a trail byte that looks like '\'
+      {"/game/usr2/a.bmp", "/game/usr", R"(..\usr2\a.bmp)"},
       {"/Game/Usr/p/a.bmp", "/game/usr", R"(p\a.bmp)"},  // the path's own spelling is kept
       {"/game/usr", "/game/usr/", ""},
       {"/game", "/game/usr", R"(..\)"},

@@ -54,7 +54,14 @@ function run() {
   s = s + h.get("k") + h.get(o) + h.size() + h.remove("k") + h.size();
   h.startFind();
   while (h.hasNext()) if (h.nextKey() == o) s = s + 1;
-  return s;
+  // Call sites run again, so that their calls come from the inline cache.
+  for (i = 0; i < 3; i++) {
+    h.put(i, i * 10);
+    s = s + h.get(i) + h.size();
+    h.remove(i);
+    a.set(0, a.get(0) + 1);
+  }
+  return s + a.get(0);
 }
 function fail() {
   var a;
@@ -148,7 +155,7 @@ TEST_F(ArrayCallTest, SameOutcomeWithAndWithoutTheShortcutAtEveryBudget) {
     UseShortcut(false);
     TOutcome framed = RunInSlices("run", budget);
     EXPECT_EQ(fast, framed) << "budget " << budget;
-    EXPECT_EQ(fast.result, "1200");
+    EXPECT_EQ(fast.result, "1246");
     EXPECT_TRUE(fast.errors.empty());
   }
 }

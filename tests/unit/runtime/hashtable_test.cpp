@@ -139,6 +139,40 @@ TEST_F(HashTables, IntAndFloatKeysMeetOnlyInTheSameBucket) {
   EXPECT_EQ(t.Size(), 1);
 }
 
+// Beyond 2^24 an integer equals the float it rounds to, which other integers
+// round to as well: a bucket can hold several entries equal to one key, and
+// the first of them is the one found, whatever a lookup finds first in its index.
+TEST_F(HashTables, TheFirstOfSeveralEqualEntriesOfABucketWins) {
+  THashtable probe;
+  // Two integers that round to the same float, all three in one bucket (integers
+  // 9 apart often share one; floats near 2^28 are 32 apart).
+  int32_t low = 0, high = 0;
+  for (int32_t n = 1 << 28; n < (1 << 28) + 100000 && !low; ++n) {
+    float f = static_cast<float>(n);
+    int b = probe.BucketOf(TValue::Float(f));
+    if (static_cast<float>(n + 9) == f && probe.BucketOf(TValue::Int(n)) == b && probe.BucketOf(TValue::Int(n + 9)) == b) {
+      low = n;
+      high = n + 9;
+    }
+  }
+  ASSERT_NE(low, 0);
+  const TValue first = TValue::Int(low), second = TValue::Int(high), rounded = TValue::Float(static_cast<float>(low));
+
+  THashtable t;
+  t.Put(first, TValue::Int(1));
+  t.Put(second, TValue::Int(2));  // not equal to the first: an entry of its own
+  EXPECT_EQ(t.Size(), 2);
+  EXPECT_TRUE(t.Get(second)->SameBits(TValue::Int(2)));
+  EXPECT_TRUE(t.Get(rounded)->SameBits(TValue::Int(1)));
+  // The first entry takes the float as its key, and then equals the second integer too.
+  t.Put(rounded, TValue::Int(3));
+  EXPECT_EQ(t.Size(), 2);
+  EXPECT_TRUE(t.Get(second)->SameBits(TValue::Int(3)));
+  EXPECT_TRUE(t.Remove(second).SameBits(TValue::Int(3)));
+  EXPECT_TRUE(t.Get(second)->SameBits(TValue::Int(2)));
+  EXPECT_EQ(t.Get(first), nullptr);
+}
+
 TEST_F(HashTables, IterationGoesByBucketThenInsertionOrder) {
   THashtable t;
   // ad, bc, cb, da and `e have the byte sum 197 and share one bucket.

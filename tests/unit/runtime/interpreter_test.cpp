@@ -129,6 +129,30 @@ TEST(Frames, AReturnReleasesEachSlotOnceWhereCountsReachZero) {
   EXPECT_EQ(o->refCount, 0);
 }
 
+TEST(Frames, AReceiverHeldOnlyByTheCallIsReleasedAtItsReturn) {
+  // run(t) { return t.f(t = null) + 1; }: the argument expression clears t,
+  // so the receiver slot of f holds the object's last count, which f's return
+  // gives up as the slot takes the result; run goes on from there.
+  TMiniKernel k;
+  TClassRecord* temp = k.NewClass("Temp", k.object);
+  TAsm five;
+  five.PushInt(5).Op(Op_Ret);
+  k.AddMethod(temp, "f", five, {"x"});
+  TClassRecord* c = k.NewClass("Driver", k.object);
+  TAsm run;
+  run.ArgValue(0).Arg(0).PushNull().Op(Op_Subst).DCall(1, Intern("f")).PushInt(1).Op(Op_Add).Op(Op_Ret);
+  TNormalFunction* f = k.AddMethod(c, "run", run, {"t"});
+  TScriptObject* t = temp->NewInstance();
+  TProcess* p = k.Spawn(c->NewInstance(), f, {TValue::Object(t)});
+  ASSERT_EQ(t->refCount, 1);
+  mevok::Run(p, kStepBudget);
+  ASSERT_TRUE(p->halted);
+  EXPECT_TRUE(k.reporter.errors.empty()) << k.reporter.errors[0].text;
+  ASSERT_NE(p->resultSlot, nullptr);
+  EXPECT_EQ(TextOf(*p->resultSlot), "6");
+  EXPECT_EQ(t->refCount, 0);
+}
+
 TEST(Frames, DeepRecursionStopsWithStackOverflow) {
   TMiniKernel k;
   TClassRecord* c = k.NewClass("Rec", k.object, {"n"});
@@ -240,14 +264,17 @@ TEST(Slices, LocalIncrementStatementsStopAfterEachOfTheirInstructions) {
 
 TEST(Slices, IntegerOperandSequencesStopAfterEachOfTheirInstructions) {
   // f(n) { var i; i = n - 1; r = i + 3; if (n < 2) r = 0; if (i <= 9) r = -1; s = n - 2;
-  //        t = i * 3 + n % 4; return null; }
-  // (An integer variable, a constant and the operator or comparison with its
-  // jump run as one step when the slice has room.)
+  //        t = i * 3 + n % 4; u = n - i; if (i < n) u += 10; if (n != i) u += 100;
+  //        u = u + i * n; return null; }
+  // (An integer variable, a constant or another integer variable and the
+  // operator or comparison with its jump run as one step when the slice has room.)
   TMiniKernel k;
-  TClassRecord* c = k.NewClass("Ops", k.object, {"r", "s", "t"});
+  TClassRecord* c = k.NewClass("Ops", k.object, {"r", "s", "t", "u"});
   TAsm code;
   auto skip1 = code.NewLabel();
   auto skip2 = code.NewLabel();
+  auto skip3 = code.NewLabel();
+  auto skip4 = code.NewLabel();
   code.Local(0).ArgValue(0).PushInt(1).Op(Op_Sub).Op(Op_Subst).Op(Op_Pop);
   code.OwnField(0).LocalValue(0).PushInt(3).Op(Op_Add).Op(Op_Subst).Op(Op_Pop);
   code.ArgValue(0).PushInt(2).Op(Op_LT).Jump(Op_JumpZero, skip1);
@@ -256,6 +283,13 @@ TEST(Slices, IntegerOperandSequencesStopAfterEachOfTheirInstructions) {
   code.OwnField(0).PushInt(-1).Op(Op_Subst).Op(Op_Pop);
   code.Bind(skip2).OwnField(1).ArgValue(0).PushInt(2).Op(Op_Sub).Op(Op_Subst).Op(Op_Pop);
   code.OwnField(2).LocalValue(0).PushInt(3).Op(Op_Mul).ArgValue(0).PushInt(4).Op(Op_Mod).Op(Op_Add);
+  code.Op(Op_Subst).Op(Op_Pop);
+  code.OwnField(3).ArgValue(0).LocalValue(0).Op(Op_Sub).Op(Op_Subst).Op(Op_Pop);
+  code.LocalValue(0).ArgValue(0).Op(Op_LT).Jump(Op_JumpZero, skip3);
+  code.OwnField(3).PushInt(10).Op(Op_AddSubst).Op(Op_Pop);
+  code.Bind(skip3).ArgValue(0).LocalValue(0).Op(Op_NEQ).Jump(Op_JumpZero, skip4);
+  code.OwnField(3).PushInt(100).Op(Op_AddSubst).Op(Op_Pop);
+  code.Bind(skip4).OwnField(3).OwnFieldValue(3).LocalValue(0).ArgValue(0).Op(Op_Mul).Op(Op_Add);
   code.Op(Op_Subst).Op(Op_Pop);
   code.PushNull().Op(Op_Ret);
   std::vector<int32_t> starts = code.Starts();
@@ -272,6 +306,7 @@ TEST(Slices, IntegerOperandSequencesStopAfterEachOfTheirInstructions) {
     EXPECT_EQ(TextOf(o->Field(0)), "-1") << "budget " << budget;
     EXPECT_EQ(TextOf(o->Field(1)), "-1") << "budget " << budget;
     EXPECT_EQ(TextOf(o->Field(2)), "1") << "budget " << budget;
+    EXPECT_EQ(TextOf(o->Field(3)), "111") << "budget " << budget;
   }
   // n = 10 and n = 20 take one jump and both; a negative n has a negative remainder.
   struct Row {
@@ -286,6 +321,7 @@ TEST(Slices, IntegerOperandSequencesStopAfterEachOfTheirInstructions) {
     EXPECT_EQ(TextOf(o->Field(0)), row.r) << "n " << row.n;
     EXPECT_EQ(TextOf(o->Field(1)), std::to_string(row.n - 2)) << "n " << row.n;
     EXPECT_EQ(TextOf(o->Field(2)), row.t) << "n " << row.n;
+    EXPECT_EQ(TextOf(o->Field(3)), std::to_string(111 + (row.n - 1) * row.n)) << "n " << row.n;
   }
   EXPECT_TRUE(k.reporter.errors.empty());
 }
@@ -328,10 +364,12 @@ TEST(Slices, StringLiteralPlusVariableStopsAfterEachOfItsInstructions) {
 
 TEST(Slices, ASliceOfNStepsEndsWhereNSingleStepsEnd) {
   // f(n) { var i, x; s = null; x = 0.5; i = 1; r = n; r += x; if (i < n) r = 0;
-  //        if (x < n) r += 1; if (i != n) s = i; g(n - 1); return null; }
+  //        if (x < n) r += 1; if (i != n) s = i; g(n - 1); g(n - 1); return null; }
   // Comparisons of two variables with their jump, assignment and increment
-  // statements with their pop, and a call, each with both outcomes: a run of
-  // one step at a time takes none of the shortcuts that join instructions.
+  // statements with their pop, and calls by name and by slot, each with both
+  // outcomes: a run of one step at a time takes none of the shortcuts that
+  // join instructions. (Every case runs the same code again: the call sites
+  // enter the function they remembered.)
   TMiniKernel k;
   TClassRecord* c = k.NewClass("Steps", k.object, {"r", "s", "t"});
   TAsm g;
@@ -353,6 +391,7 @@ TEST(Slices, ASliceOfNStepsEndsWhereNSingleStepsEnd) {
   code.Bind(skip2).LocalValue(0).ArgValue(0).Op(Op_NEQ).Jump(Op_JumpZero, skip3);
   code.OwnField(1).LocalValue(0).Op(Op_Subst).Op(Op_Pop);
   code.Bind(skip3).Op(Op_PushThis).ArgValue(0).PushInt(1).Op(Op_Sub).DCall(1, Intern("g")).Op(Op_Pop);
+  code.Op(Op_PushThis).ArgValue(0).PushInt(1).Op(Op_Sub).SCall(1, c->NamedSlot("g")).Op(Op_Pop);
   code.PushNull().Op(Op_Ret);
   TNormalFunction* f = k.AddMethod(c, "f", code, {"n"}, {"i", "x"});
 
