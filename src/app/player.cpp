@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -200,7 +204,24 @@ std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::
   return context;
 }
 
+namespace {
+
+// What the run holds as it ends, for a look at growth over many restarts: the
+// C library heap's bytes in use and the used part of the script heap (its
+// free blocks included, as they stay the program's).
+void PrintMemoryInUse() {
+#if defined(__GLIBC__)
+  struct mallinfo2 heap = mallinfo2();
+  std::size_t scriptHeap = static_cast<std::size_t>(gRuntime.lowHeap.top - gRuntime.lowHeap.base);
+  std::fprintf(stderr, "mevok: memory in use: %zu KB in the heap, %zu KB in the script heap\n",
+               (heap.uordblks + heap.hblkhd) >> 10, scriptHeap >> 10);
+#endif
+}
+
+}  // namespace
+
 int FinishPlayer(std::unique_ptr<TPlayerContext> context, TPlayerReporter& reporter) {
+  if (context->options.verbose) PrintMemoryInUse();
   context->step.reset();
   int status = context->screen.Finish() ? 0 : 1;
   StopSound(std::move(context->sound), context->options.verbose);
