@@ -54,6 +54,9 @@ class TSdlWindow : public TPresenter {
 #endif
   void SetStatusText(int panel, const std::string& utf8);
   void SetStatusBarVisible(bool visible);
+  // Gives the window this size when it has another (the web page sizes its
+  // canvas itself; the window follows it each display frame).
+  void FollowSize(int width, int height);
   bool StatusBarVisible() const { return statusBarVisible_; }
   static constexpr int kStatusBarPoints = 20;
   // A small "Paused" mark at the game area's top-right corner while the game
