@@ -370,18 +370,19 @@ __attribute__((always_inline)) inline bool HoldsMethod(const TValue& receiver, u
   return slot < methods.size() && methods[slot] == f;
 }
 
-// `a.get(i)`, `a.size()` or `t.get(k * 7)` with the receiver in a local and the
-// argument, if any, in a local or a passed argument, or an integer local with
-// `+`, `-` or `*` and an integer constant: the pushes, the call at
-// `call` and its forwarder's body at once, reading the element list or table
-// in place; where the slice goes on. The variables keep their values all
-// along (a read changes no variable), so the counts that the pushes would
-// take and the return would give back are not taken. nullptr when the call
-// is anything else, or a slice or the stack has no room for all of it: then
-// the instructions run one by one.
-// `joined` is the number of instructions between the receiver's push and the
-// call, `depth` the most slots they would push.
-__attribute__((always_inline)) inline const uint8_t* FusedStorageRead(const uint8_t* call, const TValue& receiver,
+// `a.get(i)`, `a.size()`, `t.get(k * 7)`, `a.add(x)` or `t.remove(k)` with the
+// receiver in a local and the argument, if any, in a local or a passed
+// argument, or an integer local with `+`, `-`, `*` or `%` and an integer
+// constant: the pushes, the call at `call` and its forwarder's body at once,
+// on the element list or table in place, and the Op_Pop of a call made as a
+// statement; where the slice goes on. The variables keep their values all
+// along (no such access changes a variable), so the counts that the pushes
+// would take and the return would give back are not taken. nullptr when the
+// call is anything else, or a slice or the stack has no room for all of it:
+// then the instructions run one by one. `joined` is the number of
+// instructions between the receiver's push and the call, `depth` the most
+// slots they would push.
+__attribute__((always_inline)) inline const uint8_t* FusedStorageCall(const uint8_t* call, const TValue& receiver,
                                                                       const TValue* arg, uint32_t argc, int32_t joined,
                                                                       int32_t depth, int32_t& steps, TValue*& sp,
                                                                       TValue* pushLimit) {
@@ -391,7 +392,7 @@ __attribute__((always_inline)) inline const uint8_t* FusedStorageRead(const uint
   if (!f || !HoldsMethod(receiver, w[3], f) || f->nameId != static_cast<int32_t>(w[2])) return nullptr;
   const TForwarder& fw = f->forwarder;
   TStorageAccess access = fw.access;  // None unless the forwarder is Ready
-  if (access != TStorageAccess::ListGet && access != TStorageAccess::ListSize && access != TStorageAccess::TableGet)
+  if (access == TStorageAccess::None || access == TStorageAccess::ListSet || access == TStorageAccess::TablePut)
     return nullptr;
   if (steps - (joined + 1) < fw.steps || sp - depth < pushLimit || *fw.nativeWord != fw.accessNative) return nullptr;
   const TNativeFunction* native = FromRef<TNativeFunction>(fw.accessNative);
@@ -401,9 +402,15 @@ __attribute__((always_inline)) inline const uint8_t* FusedStorageRead(const uint
   auto argument = [&](uint32_t k) __attribute__((always_inline)) { return k < argc ? *arg : TValue::Null(); };
   TValue value;
   if (!ListAccessInPlace(access, fw, *field, argument, value)) return nullptr;
-  *--sp = value;  // counted by the access; no element or table value is a reference
   steps -= joined + 1 + fw.steps;
-  return call + 16;
+  const uint8_t* next = call + 16;
+  if (*reinterpret_cast<const uint32_t*>(next) == Op_Pop && steps >= 1) {
+    --steps;
+    Release(value);
+    return next + 4;
+  }
+  *--sp = value;  // counted by the access; no element or table value is a reference
+  return next;
 }
 
 // Two code words read as one (the first in the low half).
@@ -820,27 +827,32 @@ void Execute(TProcess* process) {
         const TValue& v = *fp->Local(WI(1));
         if (v.tag == vtInt && u->tag == vtInt) INT_OPERAND_FUSION(v.i, u->i);
         if (v.tag == vtObject) {
-          if (const uint8_t* next = FusedStorageRead(pc + 24, v, u, 1, 1, 2, steps, sp, pushLimit)) {
+          if (const uint8_t* next = FusedStorageCall(pc + 24, v, u, 1, 1, 2, steps, sp, pushLimit)) {
             pc = next;
             NEXT();
           }
-          // The argument an integer expression: `i * 7`, `i + 1`.
+          // The argument an integer expression: `i * 7`, `i + 1`, `i % n` (n > 0).
           if (u->tag == vtInt && PUSH_INT_AT(6)) {
             uint32_t a = static_cast<uint32_t>(u->i), b = W(8), op = W(9);
-            // Made whole in a register: a key stored in halves would stall the table's 8-byte read of it.
-            uint64_t raw = TValue::Int(static_cast<int32_t>(op == Op_Mul ? a * b : op == Op_Add ? a + b : a - b)).raw;
-            asm("" : "+r"(raw));
-            TValue key;
-            key.raw = raw;
-            if (op == Op_Mul || op == Op_Add || op == Op_Sub)
-              if (const uint8_t* next = FusedStorageRead(pc + 40, v, &key, 1, 3, 3, steps, sp, pushLimit)) {
+            if (op == Op_Mul || op == Op_Add || op == Op_Sub || (op == Op_Mod && static_cast<int32_t>(b) > 0)) {
+              int32_t n = static_cast<int32_t>(op == Op_Mul   ? a * b
+                                               : op == Op_Add ? a + b
+                                               : op == Op_Sub ? a - b
+                                                              : static_cast<uint32_t>(static_cast<int32_t>(a) % static_cast<int32_t>(b)));
+              // Made whole in a register: a key stored in halves would stall the table's 8-byte read of it.
+              uint64_t raw = TValue::Int(n).raw;
+              asm("" : "+r"(raw));
+              TValue key;
+              key.raw = raw;
+              if (const uint8_t* next = FusedStorageCall(pc + 40, v, &key, 1, 3, 3, steps, sp, pushLimit)) {
                 pc = next;
                 NEXT();
               }
+            }
           }
         }
       } else if (W(3) == Op_DCall) {
-        if (const uint8_t* next = FusedStorageRead(pc + 12, *fp->Local(WI(1)), nullptr, 0, 0, 1, steps, sp, pushLimit)) {
+        if (const uint8_t* next = FusedStorageCall(pc + 12, *fp->Local(WI(1)), nullptr, 0, 0, 1, steps, sp, pushLimit)) {
           pc = next;
           NEXT();
         }

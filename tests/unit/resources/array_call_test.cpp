@@ -103,7 +103,17 @@ function readsWith(k, b, m) {
   for (i = 0; i < a.size(); i++) {
     r = a.get(i);
     s = s + r + a.get(k) + h.get(k) + h.get(i) + b.get(i) + b.size() + a.get(k - 1) + h.get(i * 2) + a.get(i + 0);
+    s = s + a.get(i % 3);
   }
+  // Stores as statements and as values.
+  for (i = 0; i < 3; i++) {
+    b.add(k);
+    b.add(i % 2);
+    h.remove(i * 2);
+    s = s + b.add(i + 1) + h.remove(i) + b.size();
+  }
+  r = h.remove(k);
+  s = s + b.get(7) + b.size();
   // An argument the caller did not pass, and an index past the end.
   r = a.get(m);
   return s + h.get(m) + readPastTheEnd(a);
