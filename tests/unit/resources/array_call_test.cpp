@@ -111,6 +111,10 @@ function readsWith(k, b, m) {
     b.add(i % 2);
     h.remove(i * 2);
     s = s + b.add(i + 1) + h.remove(i) + b.size();
+    h.put(i * 2, i % 3);
+    h.put(k, 7);
+    a.set(i, k);
+    s = s + a.set(i % 2, i) + h.put(i + 10, k) + a.get(0) + h.get(12) + a.get(i);
   }
   r = h.remove(k);
   s = s + b.get(7) + b.size();
