@@ -225,36 +225,45 @@ TNormalFunction* ResolveDCall(TProcess* p, const TValue& receiver, int32_t nameI
   return static_cast<TNormalFunction*>(f);
 }
 
+// Retain of a value kept as its raw word: the word stays whole in a
+// register (a value built from its halves in memory and read back whole
+// stalls the read).
+__attribute__((always_inline)) inline void RetainRaw(uint64_t raw) {
+  TValue v;
+  v.raw = raw;
+  Retain(v);
+}
+
 // The same for the hash tables' get, put and remove; a key that is a reference (h.put(x++, v))
 // is looked up and stored as its value.
 template <class Argument>
 __attribute__((always_inline)) inline bool TableAccessInPlace(TStorageAccess access, const TForwarder& fw,
-                                                              const TValue& field, Argument argument, TValue& value) {
+                                                              const TValue& field, Argument argument, uint64_t& value) {
   TAbstractHashtable* table = HostAs<TAbstractHashtable>(field);
   if (!table) return false;
   if (access == TStorageAccess::TableRemove) {
-    value = table->Remove(Stored(argument(*fw.argWords[0])));  // the table's reference moves here
+    value = table->Remove(Stored(argument(*fw.argWords[0]))).raw;  // the table's reference moves here
     return true;
   }
   if (access == TStorageAccess::TableGet) {
     const TValue* v = table->Get(Stored(argument(*fw.argWords[0])));
-    value = v ? *v : TValue::Null();
+    value = v ? v->raw : TValue::Null().raw;
   } else {
     table->Put(Stored(argument(*fw.argWords[0])), argument(*fw.argWords[1]));
-    value = argument(*fw.returnArgWord);
+    value = argument(*fw.returnArgWord).raw;
   }
-  Retain(value);
+  RetainRaw(value);
   return true;
 }
 
 // A forwarder's call of an Array native done on the element list itself, as
 // the native and the method's return would do it: true with the method's
-// result (counted) in value. Anything the native would refuse (an index that
+// result (counted) in value, as its raw word. Anything the native would refuse (an index that
 // is no integer in range, a field that holds no list) is left to the native
 // (false). The forwarder's shape fits its access (TForwarder::access).
 template <class Argument>
 __attribute__((always_inline)) inline bool ListAccessInPlace(TStorageAccess access, const TForwarder& fw,
-                                                             const TValue& field, Argument argument, TValue& value) {
+                                                             const TValue& field, Argument argument, uint64_t& value) {
   if (access >= TStorageAccess::TableGet) return TableAccessInPlace(access, fw, field, argument, value);
   TElementList* list = HostAs<TElementList>(field);
   if (!list) return false;
@@ -266,26 +275,26 @@ __attribute__((always_inline)) inline bool ListAccessInPlace(TStorageAccess acce
     case TStorageAccess::ListGet: {
       int i = index(0);
       if (i < 0) return false;
-      value = list->At(i);
+      value = list->At(i).raw;
       break;
     }
     case TStorageAccess::ListSize:
-      value = TValue::Float(static_cast<float>(list->Size()));
+      value = TValue::Float(static_cast<float>(list->Size())).raw;
       break;
     case TStorageAccess::ListAdd:
       list->Add(argument(*fw.argWords[0]));
-      value = argument(*fw.returnArgWord);
+      value = argument(*fw.returnArgWord).raw;
       break;
     case TStorageAccess::ListSet: {
       int i = index(0);
       if (i < 0) return false;
       Assign(list->Cell(i), argument(*fw.argWords[1]));
-      value = argument(*fw.returnArgWord);
+      value = argument(*fw.returnArgWord).raw;
       break;
     }
     default: return false;
   }
-  Retain(value);
+  RetainRaw(value);
   return true;
 }
 
@@ -311,8 +320,11 @@ __attribute__((always_inline)) inline bool TryForward(TNormalFunction* f, TValue
   // shape was checked then.
   if (fw.access != TStorageAccess::None && *fw.nativeWord == fw.accessNative) {
     const TNativeFunction* native = FromRef<TNativeFunction>(fw.accessNative);
-    if (native->leaf && native->access == fw.access && ListAccessInPlace(fw.access, fw, *field, argument, value))
+    uint64_t raw;
+    if (native->leaf && native->access == fw.access && ListAccessInPlace(fw.access, fw, *field, argument, raw)) {
+      value.raw = raw;
       goto returned;
+    }
   }
   {
     TFunction* native = FromRef<TFunction>(*fw.nativeWord);
@@ -400,16 +412,18 @@ __attribute__((always_inline)) inline const uint8_t* FusedStorageCall(const uint
   const TValue* field = IndexedField(receiver, *fw.fieldWord);
   if (!field) return nullptr;
   auto argument = [&](uint32_t k) __attribute__((always_inline)) { return k < argc ? *arg : TValue::Null(); };
-  TValue value;
-  if (!ListAccessInPlace(access, fw, *field, argument, value)) return nullptr;
+  uint64_t raw;
+  if (!ListAccessInPlace(access, fw, *field, argument, raw)) return nullptr;
   steps -= joined + 1 + fw.steps;
   const uint8_t* next = call + 16;
+  TValue value;
+  value.raw = raw;
   if (*reinterpret_cast<const uint32_t*>(next) == Op_Pop && steps >= 1) {
     --steps;
     Release(value);
     return next + 4;
   }
-  *--sp = value;  // counted by the access; no element or table value is a reference
+  (--sp)->raw = raw;  // counted by the access; no element or table value is a reference
   return next;
 }
 
