@@ -229,9 +229,18 @@ TNormalFunction* ResolveDCall(TProcess* p, const TValue& receiver, int32_t nameI
 // register (a value built from its halves in memory and read back whole
 // stalls the read).
 __attribute__((always_inline)) inline void RetainRaw(uint64_t raw) {
-  TValue v;
-  v.raw = raw;
-  Retain(v);
+  if ((raw & 0xFF) == vtObject) ++FromRef<TScriptObject>(static_cast<uint32_t>(raw >> 32))->refCount;
+}
+
+// Release written out, for the joined and forwarded calls: in this loop the
+// compiler calls the general one out of line (a call per slot of each
+// Array or table access), while written out everywhere it slows the calls
+// of script methods.
+__attribute__((always_inline)) inline void ReleaseHere(const TValue& v) {
+  if (v.tag == vtObject) {
+    TScriptObject* o = v.obj();
+    if (--o->refCount <= 0) ReleasedToZeroOrBelow(o);
+  }
 }
 
 // The same for the hash tables' get, put and remove; a key that is a reference (h.put(x++, v))
@@ -366,7 +375,7 @@ returned:
   for (int32_t i = static_cast<int32_t>(argc); i >= (borrowed ? 1 : 0); --i) {
     TValue v = receiver[-i];
     receiver[-i] = TValue::Null();
-    Release(v);
+    ReleaseHere(v);
   }
   receiver->raw = value.raw;
   sp = receiver;
@@ -420,7 +429,7 @@ __attribute__((always_inline)) inline const uint8_t* FusedStorageCall(const uint
   value.raw = raw;
   if (*reinterpret_cast<const uint32_t*>(next) == Op_Pop && steps >= 1) {
     --steps;
-    Release(value);
+    ReleaseHere(value);
     return next + 4;
   }
   (--sp)->raw = raw;  // counted by the access; no element or table value is a reference
@@ -940,7 +949,7 @@ void Execute(TProcess* process) {
       if (W((len) / 4) == Op_Pop && steps >= 2) {                                       \
         steps -= 2;                                                                     \
         TValue result_ = *sp++;                                                         \
-        Release(result_);                                                               \
+        ReleaseHere(result_);                                                           \
         DISPATCH_AT((len) + 4);                                                         \
       }                                                                                 \
       ADVANCE(len);                                                                     \
