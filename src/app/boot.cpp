@@ -65,6 +65,27 @@ void FillHostServices() {
   gRuntime.host.designMode = [] { return gResources.page.designMode; };
 }
 
+}  // namespace
+
+void EndKernel() {
+  TResourceTree& tree = gRuntime.tree;
+  if (tree.root) {
+    ForgetValues();
+    delete tree.root;
+    tree.root = nullptr;
+  }
+  tree.userGlobals = nullptr;
+  gRuntime.core = {};
+  // Records that outlived their tree (a script's class, a tree that was let
+  // go without being freed) keep no short name either.
+  ForgetAliases();
+  // rnd's numbers and getkey's hold counts start over, as in a new process.
+  gRuntime.randomState = kRandomSeed;
+  gRuntime.keys = TKeyPolls();
+}
+
+namespace {
+
 #ifdef MEVOK_STRICT_BINDINGS
 constexpr bool kStrictBindings = true;
 #else
@@ -100,6 +121,7 @@ std::string FindHome(const std::string& option, const char* argv0) {
 }
 
 bool BootKernel(const std::string& home) {
+  EndKernel();
   gRuntime.tree.homeDir = home;
   InstallMessageTable(home);
   FillHostServices();

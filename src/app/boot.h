@@ -10,7 +10,14 @@ namespace mevok {
 // own folder when it holds kernel/resource.mevokres.
 std::string FindHome(const std::string& option, const char* argv0);
 
-// The boot sequence; false (after an error report) when the kernel could not be
+// The kernel of an earlier boot in this process goes, with every object of
+// its run (their destructors run while the rest of the player is still
+// there), and the short-name table is emptied: a class of the next kernel
+// must never meet one of the old, nor a page its page. rnd's numbers and
+// getkey's hold counts start over. Nothing to do before the first boot.
+void EndKernel();
+
+// The boot sequence (after EndKernel); false (after an error report) when the kernel could not be
 // loaded or compiled, or (in a build with the tests) a binding table names a
 // class the kernel does not have.
 bool BootKernel(const std::string& home);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -10,6 +14,7 @@
 #include "compiler/snippet.h"
 #include "frame_loop.h"
 #include "host/cookies.h"
+#include "graphics/graphics_state.h"
 #include "host/dialogs/script_dialogs.h"
 #include "host/file_lookup.h"
 #include "host/paths.h"
@@ -57,8 +62,8 @@ uint32_t HashSumOf(TResource* tree) {
 // The host services that only a running player has: the hash sums of the
 // boot tree and the project, and the cookies. (boot.cpp fills the rest.)
 void FillPlayerServices() {
-  static uint32_t bootHashSum = HashSumOf(gRuntime.tree.root);
-  gRuntime.host.bootHashSum = [] { return bootHashSum; };
+  uint32_t bootHashSum = HashSumOf(gRuntime.tree.root);  // this boot's
+  gRuntime.host.bootHashSum = [bootHashSum] { return bootHashSum; };
   gRuntime.host.projectFileHash = [] { return static_cast<uint32_t>(gResources.project.fileHash); };
   gRuntime.host.enumerateFiles = [] {
     return static_cast<int32_t>(HashSumOf(gRuntime.tree.root ? gRuntime.tree.root->Resolve("project") : nullptr));
@@ -68,6 +73,20 @@ void FillPlayerServices() {
   gRuntime.host.storeAutoLoadPage = [](const std::string& path) {
     if (GetCookie("AutoLoadPage") != path) Cookies().Set("AutoLoadPage", path);
   };
+}
+
+// What an earlier player in this process left goes: its kernel with the
+// game's objects first, then its exit request, the screen and the devices'
+// state, the dialogs, the project and the page.
+void StartAfresh() {
+  EndKernel();
+  // A stop signal that came in meanwhile still ends the process.
+  auto stopSignal = gPlayer.stopSignal;
+  gPlayer = TPlayerState();
+  gPlayer.stopSignal = stopSignal;
+  ResetGraphicsState();
+  ResetScriptDialogs();
+  gResources = TResourcesState();
 }
 
 // The headless run: virtual time, one frame period per turn, so a run is the
@@ -104,56 +123,10 @@ bool IsProjectFile(const std::string& path) {
   return ext == ".mevokprj";
 }
 
-// The player's menu, dialogs and console joined to the screen and the sound.
-void ConnectUi(TPlayerUi& ui, TScreenWiring& screen) {
-  TPlayerOverlays& overlays = ui.overlays;
-  screen.SetOverlays([&overlays](cairo_t* cr, int w, int h) { overlays.Draw(cr, w, h); },
-                     [] { return !ScriptDialogs().stack.IsEmpty(); },
-                     [&overlays](const TInputEvent& e) { return overlays.HandleEvent(e); });
-  TOverlayStack& stack = ScriptDialogs().stack;
-  stack.windowToGame = [&screen](int* x, int* y) { screen.WindowToGame(x, y); };
-  stack.clipboardText = [&screen] { return screen.Platform().ClipboardText(); };
-  ui.overlays.errors.copyText = [&screen](const std::string& utf8) { screen.Platform().SetClipboardText(utf8); };
-  stack.textInputArea = [&screen](const TOverlayRect* r) {
-    if (r)
-      screen.StartTextInput(r->x, r->y, r->w, r->h);
-    else
-      screen.StopTextInput();
-  };
-  TAppCommands& c = ui.commands;
-  c.statusText = [&screen](const std::string& utf8) { screen.SetStatusText(utf8); };
-  c.pausedMark = [&screen](bool shown) { screen.SetPausedMark(shown); };
-  c.writeScreenshot = [&screen](const std::string& path) { return screen.WriteFrame(path); };
-  c.showStatusBar = [&screen](bool shown) { screen.SetStatusBar(shown); };
-  c.applyDrawingMethod = [&screen](int method) { screen.SetDrawingMethod(method); };
-  c.currentDrawingMethod = [&screen] { return screen.DrawingMethod(); };
-  // File > Exit closes the window as its close box does; headless the player ends after the frame.
-  if (screen.Window()) c.closeWindow = [&screen] { screen.Platform().RequestQuit(); };
-  c.enableSound = [](bool on) {
-    if (gSound) gSound->SetSoundOn(on);
-  };
-}
-
-// Disconnects what ConnectUi joined, before the overlays go.
-void DisconnectUi(TScreenWiring& screen) {
-  screen.SetOverlays(nullptr, nullptr, nullptr);
-  TOverlayStack& stack = ScriptDialogs().stack;
-  stack.windowToGame = nullptr;
-  stack.clipboardText = nullptr;
-  stack.textInputArea = nullptr;
-}
-
 }  // namespace
 
-TPlayerContext::TPlayerContext(const TOptions& runOptions) : options(runOptions), screen(runOptions) {}
-
-TPlayerContext::~TPlayerContext() {
-  step.reset();
-  if (sound) StopSound(std::move(sound), false);
-  DisconnectUi(screen);
-}
-
 std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::string& home, TPlayerReporter& reporter) {
+  StartAfresh();
   reporter.echoConsole = options.console;
   reporter.echoPlayerLines = options.verbose;
   reporter.echoErrors = options.console;
@@ -170,14 +143,14 @@ std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::
   }
   LoadRecentPages([](const std::string& key) { return GetCookie(key); });
   ui.commands.startingUp = true;
-  ConnectUi(ui, screen);
+  context->Connect();
   screen.BeforeBoot();
   if (!BootKernel(home)) return nullptr;
   ui.Start(reporter);
   screen.AfterBoot();
   FillPlayerServices();
   TPlatform& clock = screen.Platform();
-  context->sound = StartSound(options, home, [&clock] { return clock.NowMs(); });
+  context->sound = StartSound(options, home, clock);
   if (!context->sound) return nullptr;
   ui.commands.SoundStarted(context->sound->soundOn);
 
@@ -231,7 +204,24 @@ std::unique_ptr<TPlayerContext> StartPlayer(const TOptions& options, const std::
   return context;
 }
 
+namespace {
+
+// What the run holds as it ends, for a look at growth over many restarts: the
+// C library heap's bytes in use and the used part of the script heap (its
+// free blocks included, as they stay the program's).
+void PrintMemoryInUse() {
+#if defined(__GLIBC__)
+  struct mallinfo2 heap = mallinfo2();
+  std::size_t scriptHeap = static_cast<std::size_t>(gRuntime.lowHeap.top - gRuntime.lowHeap.base);
+  std::fprintf(stderr, "mevok: memory in use: %zu KB in the heap, %zu KB in the script heap\n",
+               (heap.uordblks + heap.hblkhd) >> 10, scriptHeap >> 10);
+#endif
+}
+
+}  // namespace
+
 int FinishPlayer(std::unique_ptr<TPlayerContext> context, TPlayerReporter& reporter) {
+  if (context->options.verbose) PrintMemoryInUse();
   context->step.reset();
   int status = context->screen.Finish() ? 0 : 1;
   StopSound(std::move(context->sound), context->options.verbose);

@@ -5,6 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "graphics/input_events.h"
+#include "graphics/mouse.h"
+#include "graphics/screen.h"
+#include "host/dialogs/overlay_stack.h"
 #include "options.h"
 #include "player_step.h"
 #include "player_ui.h"
@@ -20,11 +24,41 @@ class TPlayerReporter;
 // (the dialogs), the sound, and the frame loop inside its step. It outlives
 // any one call, so a host that owns the loop (a browser page) keeps it
 // between the steps it drives.
-struct TPlayerContext {
+//
+// It is also what the subsystems ask of the player (player_context.cpp): the
+// screen which frame is drawn and what overlays it, the event path whether
+// the overlays take an event, the mouse a design step or a turn of the loop,
+// the overlays the window's coordinates, text input and clipboard, and the
+// menu's commands the window and the sound.
+struct TPlayerContext : TScreenHost, TInputFilter, TMouseFrames, TOverlayWindow, TCommandTarget {
   explicit TPlayerContext(const TOptions& options);
-  ~TPlayerContext();
+  ~TPlayerContext() override;
   TPlayerContext(const TPlayerContext&) = delete;
   TPlayerContext& operator=(const TPlayerContext&) = delete;
+
+  // Points the screen, the event path, the mouse, the dialogs' stack and the
+  // commands at this context (once the screen has started); the destructor
+  // takes them back.
+  void Connect();
+
+  bool DrawingFrame() const override;
+  bool OverlayShown() const override;
+  void DrawOverlay(cairo_t* cr, int width, int height) override;
+  bool Consume(const TInputEvent& e) override;
+  void DesignStep() override;
+  void RunFrameLoop() override;
+  void WindowToGame(int* x, int* y) override;
+  void TextInputArea(const TOverlayRect* gameRect) override;
+  std::string ClipboardText() override;
+  void SetClipboardText(const std::string& utf8) override;
+  bool CloseWindow() override;
+  void ApplyDrawingMethod(int method) override;
+  int CurrentDrawingMethod() const override;
+  void ShowStatusBar(bool shown) override;
+  void ShowStatusText(const std::string& utf8) override;
+  void ShowPausedMark(bool shown) override;
+  bool WriteScreenshot(const std::string& path) override;
+  void EnableSound(bool on) override;
 
   const TOptions& options;
   TScreenWiring screen;

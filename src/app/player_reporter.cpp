@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "graphics/screen.h"
 #include "host/paths.h"
 #include "host/source_encoding.h"
 #include "runtime/resource.h"
@@ -104,8 +105,8 @@ TErrorReport MakeErrorReport(const std::string& utf8, const TTrace& trace, const
 }
 
 void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace& trace) {
-  if (onOutput) onOutput();
-  if (tap) tap(text, {}, false);
+  if (busyIndicator) Screen().BusyIndicator(false);
+  if (listener) listener->Seen(text, {}, false);
   // A game that prints in a long loop keeps its sound going.
   if (gRuntime.host.soundRefresh) gRuntime.host.soundRefresh();
   if (!echoConsole) return;
@@ -119,13 +120,13 @@ void TPlayerReporter::ConsolePrint(std::string_view text, const TTrace& trace) {
 void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bool show) {
   if (gRuntime.host.soundRefresh) gRuntime.host.soundRefresh();
   ++errorCount;
-  if (onOutput) onOutput();
+  if (busyIndicator) Screen().BusyIndicator(false);
   std::string utf8 = ScriptTextToUtf8(text);
   if (echoErrors) {
     std::fputs(utf8.c_str(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-  } else if (show && (headless || !showError)) {
+  } else if (show && (headless || !listener)) {
     // Without the error screen (headless, or a window before it is set up).
     std::fprintf(stderr, "mevok: %s\n", utf8.c_str());
   }
@@ -141,8 +142,8 @@ void TPlayerReporter::ErrorReport(std::string_view text, const TTrace& trace, bo
     lines.push_back(DescribeTraceEntry(trace[i]));
   }
   for (const std::string& line : lines) std::fprintf(stderr, "%s\n", ScriptTextToUtf8(line).c_str());
-  if (show && !headless && showError) showError(MakeErrorReport(utf8, trace, lines));
-  if (tap) tap(text, lines, true);
+  if (show && !headless && listener) listener->ShowError(MakeErrorReport(utf8, trace, lines));
+  if (listener) listener->Seen(text, lines, true);
 }
 
 }  // namespace mevok

@@ -3,7 +3,6 @@
 // and, when echoing, to standard output, with the trace on standard error,
 // one line per frame naming class, source file, line and column.
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,17 @@
 #include "runtime/report.h"
 
 namespace mevok {
+
+// What sees the reports besides the standard streams: the player's overlays.
+class TReportListener {
+ public:
+  virtual ~TReportListener() = default;
+  // Every console print and error report (with its trace lines as they are
+  // written out), echoed or not: the console.
+  virtual void Seen(std::string_view text, const std::vector<std::string>& trace, bool error) = 0;
+  // A report to show on the error screen (a window exists).
+  virtual void ShowError(const TErrorReport& report) = 0;
+};
 
 class TPlayerReporter : public TReporter {
  public:
@@ -20,18 +30,15 @@ class TPlayerReporter : public TReporter {
   bool echoPlayerLines = false;
   bool echoErrors = false;   // echo error reports to standard output
   bool headless = true;      // reports go to standard error, not the error screen
-  // Shows a report on the error screen while a window exists.
-  std::function<void(const TErrorReport& report)> showError;
-  // Called by every print and report: keeps the busy indicator going.
-  std::function<void()> onOutput;
+  // A player runs: every print and report keeps the screen's busy indicator going.
+  bool busyIndicator = false;
   int errorCount = 0;
-  // Sees every console print and error report (with its trace lines as they
-  // are written out), echoed or not: the console overlay. Empty: nothing.
-  std::function<void(std::string_view text, const std::vector<std::string>& trace, bool error)> tap;
+  // Null: the reports go only to the standard streams.
+  TReportListener* listener = nullptr;
 
   void ConsolePrint(std::string_view text, const TTrace& trace) override;
   void ErrorReport(std::string_view text, const TTrace& trace, bool show) override;
-  bool ShowsPlayerLines() const override { return tap || (echoConsole && echoPlayerLines); }
+  bool ShowsPlayerLines() const override { return listener || (echoConsole && echoPlayerLines); }
 };
 
 // "class Name (file:line:column)" for one trace entry; line and column come

@@ -28,83 +28,80 @@ namespace mevok {
 void TAppCommands::LoadSettings() {
   if (GetCookie("statusBar") == "0") {
     statusBarShown_ = false;
-    if (showStatusBar) showStatusBar(false);
+    if (target) target->ShowStatusBar(false);
   }
   int method = std::atoi(GetCookie("drawingMethod").c_str());
   if (method >= 1 && method <= 3) {
     drawingMethod_ = method;
-    if (applyDrawingMethod) applyDrawingMethod(method);
+    if (target) target->ApplyDrawingMethod(method);
   }
 }
 
 void TAppCommands::SoundStarted(bool on) {
   soundOn_ = on && GetCookie("sound") != "0";
-  if (on && !soundOn_ && enableSound) enableSound(false);
+  if (on && !soundOn_ && target) target->EnableSound(false);
 }
 
 bool TAppCommands::DesignMode() const { return gResources.page.designMode; }
 
 void TAppCommands::Exit() {
-  if (closeWindow)
-    closeWindow();
-  else
-    gPlayer.exitRequested = true;
+  if (!target || !target->CloseWindow()) gPlayer.exitRequested = true;
 }
 
 void TAppCommands::TogglePause() {
   if (gResources.switches.disablePause || !gPlayer.frameLoop) return;
   gPlayer.frameLoop->autoRun = !gPlayer.frameLoop->autoRun;
-  if (pausedMark) pausedMark(!gPlayer.frameLoop->autoRun);
+  if (target) target->ShowPausedMark(!gPlayer.frameLoop->autoRun);
 }
 
 void TAppCommands::RestartPage() { RestartCurrentPage(); }
 
 void TAppCommands::SaveScreenshot() {
-  if (!writeScreenshot) return;
-  std::string path = SaveScreenshotFile(writeScreenshot);
+  if (!target) return;
+  std::string path = SaveScreenshotFile([this](const std::string& file) { return target->WriteScreenshot(file); });
   std::string line = path.empty() ? ScriptTextToUtf8(Msg("The screenshot could not be saved."))
                                   : ScriptTextToUtf8(Msg("Screenshot saved: ")) + path;
-  if (statusText) statusText(line);
+  if (target) target->ShowStatusText(line);
   ConsolePrint(Utf8ToScriptText(line));
 }
 
 void TAppCommands::ToggleSound() {
   soundOn_ = !soundOn_;
-  if (enableSound) enableSound(soundOn_);
+  if (target) target->EnableSound(soundOn_);
   SetCookie("sound", soundOn_ ? "1" : "0");
 }
 
 void TAppCommands::SetDrawingMethod(int method) {
   if (method < 1 || method > 3) return;
   drawingMethod_ = method;
-  if (applyDrawingMethod) applyDrawingMethod(method);
+  if (target) target->ApplyDrawingMethod(method);
   SetCookie("drawingMethod", std::to_string(method));
 }
 
 void TAppCommands::ToggleStatusBar() {
   statusBarShown_ = !statusBarShown_;
-  if (showStatusBar) showStatusBar(statusBarShown_);
+  if (target) target->ShowStatusBar(statusBarShown_);
   SetCookie("statusBar", statusBarShown_ ? "1" : "0");
 }
 
 void TAppCommands::OpenHelp() {
-  const std::string& target = gPlayer.helpTarget;
+  const std::string& help = gPlayer.helpTarget;
   std::string problem;
-  if (target.empty()) {
+  if (help.empty()) {
     problem = Msg("This game has no help file (the project parameter helpfile names none).");
-  } else if (FileExists(target)) {
+  } else if (FileExists(help)) {
     // Windows help files have no viewer here.
-    if (LowerSjis(ExtensionOf(target)) == ".hlp")
-      problem = Msg("Windows help files cannot be shown: ") + target;
+    if (LowerSjis(ExtensionOf(help)) == ".hlp")
+      problem = Msg("Windows help files cannot be shown: ") + help;
     else
-      OpenUrl(LookupPath(target));
-  } else if (IsOpenableAddress(target)) {
-    OpenUrl(target);
+      OpenUrl(LookupPath(help));
+  } else if (IsOpenableAddress(help)) {
+    OpenUrl(help);
   } else {
-    problem = Msg("The help file was not found: ") + target;
+    problem = Msg("The help file was not found: ") + help;
   }
   if (problem.empty()) return;
-  if (statusText) statusText(ScriptTextToUtf8(problem));
+  if (target) target->ShowStatusText(ScriptTextToUtf8(problem));
   ConsolePrint(problem);
 }
 
@@ -121,9 +118,7 @@ TAboutInfo TAppCommands::About() const {
 TPlayerUi::TPlayerUi() : overlays(ScriptDialogs().stack, commands) {}
 
 TPlayerUi::~TPlayerUi() {
-  if (!reporter_) return;
-  reporter_->tap = nullptr;
-  reporter_->showError = nullptr;
+  if (reporter_ && reporter_->listener == this) reporter_->listener = nullptr;
 }
 
 void TPlayerUi::Start(TPlayerReporter& reporter) {
@@ -131,15 +126,17 @@ void TPlayerUi::Start(TPlayerReporter& reporter) {
   for (std::string* caption : {&overlays.errors.keysCaption, &overlays.errors.moreCaption})
     *caption = ScriptTextToUtf8(Msg(*caption));
   commands.LoadSettings();
-  TConsoleOverlay& console = overlays.console;
   reporter_ = &reporter;
-  reporter.tap = [&console](std::string_view text, const std::vector<std::string>& trace, bool error) {
-    if (error)
-      console.Error(text, trace);
-    else
-      console.Print(text);
-  };
-  reporter.showError = [this](const TErrorReport& report) { overlays.errors.Report(report); };
+  reporter.listener = this;
 }
+
+void TPlayerUi::Seen(std::string_view text, const std::vector<std::string>& trace, bool error) {
+  if (error)
+    overlays.console.Error(text, trace);
+  else
+    overlays.console.Print(text);
+}
+
+void TPlayerUi::ShowError(const TErrorReport& report) { overlays.errors.Report(report); }
 
 }  // namespace mevok

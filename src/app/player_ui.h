@@ -1,31 +1,39 @@
 // The player's overlays put together with what they command: the frame loop
 // (pause), the page loader (restart), the cookies (status bar), the help
-// target and the project's parameters (about box). What only the window can
-// do (drawing methods, showing the status bar, writing the PNG, sound) is
-// reached through the hooks below, which the window fills.
+// target and the project's parameters (about box). What only the window and
+// the sound can do (drawing methods, the status bar, writing the PNG, sound
+// on and off) is asked of a TCommandTarget: the player's context.
 #pragma once
-#include <functional>
 #include <string>
 
 #include "host/dialogs/player_commands.h"
 #include "host/dialogs/player_overlays.h"
+#include "player_reporter.h"
 
 namespace mevok {
 
-class TPlayerReporter;
+// What the commands do to the window and the sound.
+class TCommandTarget {
+ public:
+  virtual ~TCommandTarget() = default;
+  // File > Exit closes the window as its close box does; false when there is
+  // no window (the player then ends after this frame).
+  virtual bool CloseWindow() = 0;
+  virtual void ApplyDrawingMethod(int method) = 0;  // 1 A, 2 B, 3 C
+  virtual int CurrentDrawingMethod() const = 0;     // scripts choose one too
+  virtual void ShowStatusBar(bool shown) = 0;       // keeping the screen height
+  virtual void ShowStatusText(const std::string& utf8) = 0;  // a line on the status bar
+  virtual void ShowPausedMark(bool shown) = 0;      // the window's "Paused" mark
+  virtual bool WriteScreenshot(const std::string& path) = 0;  // the finished frame as PNG
+  virtual void EnableSound(bool on) = 0;            // off stops all sound
+};
 
 class TAppCommands : public TPlayerCommands {
  public:
-  // --- Set by the window and the sound part; empty: the command only keeps its state.
-  std::function<void()> closeWindow;                      // empty: the player ends after this frame
-  std::function<void(int method)> applyDrawingMethod;     // 1 A, 2 B, 3 C
-  std::function<int()> currentDrawingMethod;              // scripts choose one too; empty: the last chosen here
-  std::function<void(bool shown)> showStatusBar;          // keeping the screen height
-  std::function<void(const std::string& utf8)> statusText;  // a line on the status bar
-  std::function<void(bool shown)> pausedMark;             // the window's "Paused" mark
-  std::function<bool(const std::string& path)> writeScreenshot;  // the finished frame as PNG
-  std::function<void(bool on)> enableSound;               // off stops all sound
-  std::string webPageAddress;                             // Help > Web Page
+  // What the commands act on; null: each command only keeps its state (and
+  // Exit ends the player after this frame).
+  TCommandTarget* target = nullptr;
+  std::string webPageAddress;  // Help > Web Page
 
   bool startingUp = false;  // the player sets it while start-up is under way
 
@@ -45,7 +53,7 @@ class TAppCommands : public TPlayerCommands {
   void ToggleSound() override;
   bool SoundOn() const override { return soundOn_; }
   void SetDrawingMethod(int method) override;
-  int DrawingMethod() const override { return currentDrawingMethod ? currentDrawingMethod() : drawingMethod_; }
+  int DrawingMethod() const override { return target ? target->CurrentDrawingMethod() : drawingMethod_; }
   void ToggleStatusBar() override;
   bool StatusBarShown() const override { return statusBarShown_; }
   void OpenHelp() override;
@@ -58,16 +66,21 @@ class TAppCommands : public TPlayerCommands {
   bool statusBarShown_ = true;
 };
 
-// The overlays on the script dialogs' stack, commanded by TAppCommands.
-struct TPlayerUi {
+// The overlays on the script dialogs' stack, commanded by TAppCommands; from
+// Start on they see the reporter's prints and reports.
+struct TPlayerUi : TReportListener {
   TAppCommands commands;
   TPlayerOverlays overlays;
 
   TPlayerUi();
-  ~TPlayerUi();  // the reporter stops feeding the console
+  ~TPlayerUi() override;  // the reporter stops feeding the console
   // Once at start-up, after the message table is installed: captions through
   // the table, settings from the cookies, and the console fed by the reporter.
   void Start(TPlayerReporter& reporter);
+
+  // The console sees every print and report, the error screen the shown reports.
+  void Seen(std::string_view text, const std::vector<std::string>& trace, bool error) override;
+  void ShowError(const TErrorReport& report) override;
 
  private:
   TPlayerReporter* reporter_ = nullptr;

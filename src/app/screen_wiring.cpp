@@ -29,10 +29,8 @@ namespace mevok {
 
 TScreenWiring::TScreenWiring(const TOptions& options) : options_(options) {}
 TScreenWiring::~TScreenWiring() {
-  // The hooks that reach this object go with it.
-  Screen().drawingFrame = nullptr;
-  Mouse().designStep = nullptr;
-  Mouse().runFrameLoop = nullptr;
+  // The window goes with this object.
+  if (Window() && Screen().Presenter() == Window()) Screen().SetPresenter(nullptr);
 }
 
 TPlatform& TScreenWiring::Platform() {
@@ -41,7 +39,7 @@ TPlatform& TScreenWiring::Platform() {
 }
 
 bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
-  reporter.onOutput = [] { Screen().BusyIndicator(false); };
+  reporter.busyIndicator = true;
   // Headless, nothing comes from devices: the replay file is the only input.
   if (!options_.headless) TDesktopPlatform::StartJoysticks();
   if (!options_.input.empty()) {
@@ -57,9 +55,8 @@ bool TScreenWiring::Start(TPlayerReporter& reporter, std::string* error) {
   w.fill = options_.scaleFill;
   w.statusBar = GetCookie("statusBar") != "0";
   if (!desktop_.OpenWindow(w, Screen().Width(), Screen().Height(), error)) return false;
-  TSdlWindow* window = desktop_.Window();
-  Screen().SetPresenter(window);
-  InputEvents().toGame = [window](int wx, int wy, int* gx, int* gy) { window->ToGame(wx, wy, gx, gy); };
+  // The window shows the frames and maps its pointer events to the game's.
+  Screen().SetPresenter(desktop_.Window());
   // The player's reports go to the error screen (TPlayerUi) from now on.
   reporter.headless = false;
   return true;
@@ -85,18 +82,21 @@ void TScreenWiring::BeforeBoot() {
     }
   };
   gRuntime.host.noPageState = [](bool noPage) { Screen().noPage = noPage; };
-  Screen().drawingFrame = [this] { return !loop_ || loop_->drawingFrame; };
-  Mouse().designStep = [this] {
-    if (!loop_ || !gRuntime.collector.rootProcess) return;
-    loop_->drawingFrame = true;
-    Screen().Sprites().Clear();
-    Run(gRuntime.collector.rootProcess, kStepBudget);
-    loop_->drawingFrame = false;
-    Screen().DrawAll();
-  };
-  Mouse().runFrameLoop = [this] {
-    if (loop_) loop_->Idle();
-  };
+}
+
+bool TScreenWiring::DrawingFrame() const { return !loop_ || loop_->drawingFrame; }
+
+void TScreenWiring::DesignStep() {
+  if (!loop_ || !gRuntime.collector.rootProcess) return;
+  loop_->drawingFrame = true;
+  Screen().Sprites().Clear();
+  Run(gRuntime.collector.rootProcess, kStepBudget);
+  loop_->drawingFrame = false;
+  Screen().DrawAll();
+}
+
+void TScreenWiring::RunFrameLoop() {
+  if (loop_) loop_->Idle();
 }
 
 void TScreenWiring::AfterBoot() {
@@ -139,8 +139,7 @@ void TScreenWiring::DeliverEvents(long nextFrame) {
 
 void TScreenWiring::Attach(TFrameLoop* loop, TClock* clock) {
   loop_ = loop;
-  Mouse().clock = nullptr;
-  if (clock) Mouse().clock = [clock] { return static_cast<int64_t>(clock->NowMs()); };
+  Mouse().clock = clock;
 }
 
 bool TScreenWiring::QuitRequested() const { return InputEvents().quitRequested; }
@@ -177,13 +176,6 @@ void TScreenWiring::SetCaption(const std::string& caption) {
   if (Window()) Window()->SetCaption(caption);
 }
 
-void TScreenWiring::SetOverlays(std::function<void(cairo_t*, int, int)> draw, std::function<bool()> shown,
-                                std::function<bool(const TInputEvent&)> filter) {
-  Screen().overlay = std::move(draw);
-  Screen().overlayShown = std::move(shown);
-  InputEvents().filter = std::move(filter);
-}
-
 void TScreenWiring::EndTurn() {
   TScreen& screen = Screen();
   bool drew = screen.passes != passesAtTurn_;
@@ -198,7 +190,7 @@ void TScreenWiring::EndTurn() {
   if (screen.noPage && drew) noPageDrawn_ = true;
   passesAtTurn_ = screen.passes;
   if (drew || !screen.started) return;
-  if (screen.OverlaysPresented() || (screen.overlayShown && screen.overlayShown())) screen.Present();
+  if (screen.OverlaysPresented() || (screen.Host() && screen.Host()->OverlayShown())) screen.Present();
 }
 
 void TScreenWiring::WindowToGame(int* x, int* y) const {

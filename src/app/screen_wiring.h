@@ -2,7 +2,6 @@
 // page loading and the reporter: the one place where the player's window (or
 // its headless stand-in) is wired to the rest of the program.
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,13 +10,10 @@
 #include "platform/desktop/desktop_platform.h"
 #include "platform/headless/headless_platform.h"
 
-typedef struct _cairo cairo_t;
-
 namespace mevok {
 
 class TPlayerReporter;
 class TInputReplay;
-struct TInputEvent;
 
 class TScreenWiring : public TFrameScreen {
  public:
@@ -40,6 +36,13 @@ class TScreenWiring : public TFrameScreen {
   // The loop being run and its clock, which the mouse's times follow
   // (virtual when headless).
   void Attach(TFrameLoop* loop, TClock* clock);
+  // Whether the frame the loop computes is the drawn one; true while no loop
+  // runs (start-up).
+  bool DrawingFrame() const;
+  // Design mode's single step: one run of the root process, then a drawing pass.
+  void DesignStep();
+  // One idle call of the loop (a drag runs the game on).
+  void RunFrameLoop();
 
   // Events of the window, then the replayed ones due by the frame to run next.
   void DeliverEvents(long nextFrame);
@@ -54,10 +57,6 @@ class TScreenWiring : public TFrameScreen {
   // Writes --screenshot, when asked for; false after reporting a failure.
   bool Finish();
 
-  // The player's overlays: drawn over every presented frame (window and
-  // headless alike), offered every event, real or replayed, before the game.
-  void SetOverlays(std::function<void(cairo_t*, int width, int height)> draw, std::function<bool()> shown,
-                   std::function<bool(const TInputEvent&)> filter);
   // After a turn of the loop: when it drew nothing (paused, frozen), the last
   // frame is presented again if an overlay is shown or was, so a dialog or
   // menu appears and goes while the game stands still.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "host/cookies.h"
 #include "host/file_lookup.h"
@@ -23,19 +24,27 @@ namespace mevok {
 
 namespace {
 
-double WallClockMs() {
-  using namespace std::chrono;
-  static const steady_clock::time_point start = steady_clock::now();
-  return duration<double, std::milli>(steady_clock::now() - start).count();
-}
+// The machine's steady clock, for a window run whose sound device is missing.
+class TSteadyClock : public TClock {
+ public:
+  double NowMs() override {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now() - start_).count();
+  }
+  void SleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-std::unique_ptr<TAudioDevice> MakeDevice(const TOptions& options, std::function<double()> nowMs) {
-  if (options.headless) return std::make_unique<TVirtualAudioDevice>(std::move(nowMs));
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+std::unique_ptr<TAudioDevice> MakeDevice(const TOptions& options, TClock& clock) {
+  if (options.headless) return std::make_unique<TVirtualAudioDevice>(clock);
   std::string error;
   if (std::unique_ptr<TSdlAudioDevice> device = TSdlAudioDevice::Create(&error)) return device;
   // Games still see their play position move; nothing is heard.
   std::fprintf(stderr, "mevok: no sound device (%s); running silent\n", error.c_str());
-  return std::make_unique<TVirtualAudioDevice>(WallClockMs);
+  static TSteadyClock wallClock;  // keeps only when it started
+  return std::make_unique<TVirtualAudioDevice>(wallClock);
 }
 
 // The MIDI player is built beside the player; an installed one may sit in the kernel folder.
@@ -65,8 +74,8 @@ void Refresh() {
 }  // namespace
 
 std::unique_ptr<TSoundSystem> StartSound(const TOptions& options, const std::string& home,
-                                         std::function<double()> nowMs) {
-  auto sound = std::make_unique<TSoundSystem>(MakeDevice(options, std::move(nowMs)));
+                                         TClock& clock) {
+  auto sound = std::make_unique<TSoundSystem>(MakeDevice(options, clock));
   gSound = sound.get();
   TAudioStream& stream = sound->stream;
   stream.SetBufferSize(44100);
@@ -80,11 +89,8 @@ std::unique_ptr<TSoundSystem> StartSound(const TOptions& options, const std::str
     }
     stream.RecordTo(sound->recorder.get());
   }
-  stream.synth().resolveSampleFile = [home](const std::string& name) {
-    if (FileExists(name)) return LookupPath(name);
-    std::string inHome = home + "/" + name;
-    return FileExists(inHome) ? LookupPath(inHome) : std::string();
-  };
+  sound->sampleFiles = std::make_unique<TProgramSampleFiles>(home);
+  stream.synth().sampleFiles = sound->sampleFiles.get();
   std::string table = LookupPath(home + "/tones.wdt");
   if (FileExists(table)) {
     try {

@@ -1,6 +1,5 @@
 #include "web_run.h"
 
-#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -41,12 +40,10 @@ bool RunIsOver(const TPageRun& run) {
 // factor that fits, with $bgcolor around it.
 void FollowPageSize(TScreenWiring& screen) {
   TSdlWindow* window = screen.Window();
-  if (!window || !window->Window()) return;
+  if (!window) return;
   double cssW = 0, cssH = 0;
   if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) return;
-  int w = static_cast<int>(cssW), h = static_cast<int>(cssH), shownW = 0, shownH = 0;
-  SDL_GetWindowSize(window->Window(), &shownW, &shownH);
-  if (w > 0 && h > 0 && (w != shownW || h != shownH)) SDL_SetWindowSize(window->Window(), w, h);
+  window->FollowSize(static_cast<int>(cssW), static_cast<int>(cssH));
 }
 
 // One display frame: the turn the desktop run takes before it sleeps; the

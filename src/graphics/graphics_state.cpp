@@ -9,6 +9,16 @@ TGraphicsState& GraphicsState() {
   return state;
 }
 
+void ResetGraphicsState() {
+  TGraphicsState& state = GraphicsState();
+  state.drawing = TDrawingState();
+  state.screen = TScreen();
+  state.keyboard = TKeyboard();
+  state.mouse = TMouse();
+  state.joysticks = TJoysticks();
+  state.inputEvents = TInputEvents();
+}
+
 TScreen& Screen() { return GraphicsState().screen; }
 TInputEvents& InputEvents() { return GraphicsState().inputEvents; }
 TKeyboard& Keyboard() { return GraphicsState().keyboard; }

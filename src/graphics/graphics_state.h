@@ -17,7 +17,7 @@ namespace mevok {
 
 // The members go in the reverse order of their destruction at exit: the
 // screen's sprites go before the patterns they show, and the event path,
-// whose hooks reach the screen and the input state, first.
+// which reaches the screen and the input state, first.
 struct TGraphicsState {
   TPatternCache patternCache;
   TPatternList patterns;
@@ -33,5 +33,10 @@ struct TGraphicsState {
 };
 
 TGraphicsState& GraphicsState();
+
+// Everything but the patterns (the kernel's business: NoteKernelPatterns
+// after each boot) as at the start of the process, for a player that starts
+// where another one ran.
+void ResetGraphicsState();
 
 }  // namespace mevok

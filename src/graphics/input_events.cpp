@@ -9,8 +9,8 @@
 namespace mevok {
 
 void TInputEvents::Point(int wx, int wy, int* gx, int* gy) const {
-  if (toGame) {
-    toGame(wx, wy, gx, gy);
+  if (TPresenter* window = Screen().Presenter()) {
+    window->ToGame(wx, wy, gx, gy);
   } else {
     *gx = wx;
     *gy = wy;
@@ -40,7 +40,7 @@ uint8_t HeldBit(TMouseButton button) {
 }  // namespace
 
 void TInputEvents::Handle(const TInputEvent& e) {
-  if (filter && filter(e)) return;
+  if (filter && filter->Consume(e)) return;
   int x, y;
   switch (e.kind) {
     case TEventKind::KeyDown:

@@ -4,18 +4,25 @@
 // coordinates, focus changes tell whether the player is the active program.
 #pragma once
 #include <cstdint>
-#include <functional>
 
 #include "platform/input_event.h"
 
 namespace mevok {
 
+// What sees every event before the game: the player's overlays (the dialogs,
+// the menu, the player's own keys), through the player's context.
+class TInputFilter {
+ public:
+  virtual ~TInputFilter() = default;
+  // True consumes the event: the game never sees it.
+  virtual bool Consume(const TInputEvent& e) = 0;
+};
+
 class TInputEvents {
  public:
-  // Sees every event before the game; true consumes it.
-  std::function<bool(const TInputEvent&)> filter;
-  // Window pixels to game coordinates; empty: they are the same.
-  std::function<void(int wx, int wy, int* gx, int* gy)> toGame;
+  // Offered every event first; null: the game sees them all. Pointer events
+  // reach the game in game coordinates, through the screen's presenter.
+  TInputFilter* filter = nullptr;
 
   void Handle(const TInputEvent& e);
 

@@ -4,7 +4,7 @@ namespace mevok {
 
 const TJoyReading& TJoysticks::Poll(int n) {
   n &= 1;
-  std::optional<TJoyReading> r = source ? source(n) : std::nullopt;
+  std::optional<TJoyReading> r = source ? source->Read(n) : std::nullopt;
   if (!r) return last_;
   last_ = *r;
   if (r->x > maxX) maxX = r->x;

@@ -5,7 +5,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace mevok {
@@ -16,10 +15,18 @@ struct TJoyReading {
 
 enum TJoyDirection { kJoyLeft, kJoyRight, kJoyUp, kJoyDown };
 
+// Where readings come from: the desktop backend's devices.
+class TJoystickSource {
+ public:
+  virtual ~TJoystickSource() = default;
+  // Joystick 0 or 1 as it is now; nothing when it cannot be read.
+  virtual std::optional<TJoyReading> Read(int joystick) = 0;
+};
+
 class TJoysticks {
  public:
-  // Where readings come from (the desktop backend's devices). Empty: no joystick.
-  std::function<std::optional<TJoyReading>(int joystick)> source;
+  // Null: no joystick.
+  TJoystickSource* source = nullptr;
 
   // Reads joystick n (lowest bit counts); a failed read keeps the last one.
   const TJoyReading& Poll(int n);

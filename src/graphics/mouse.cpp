@@ -23,11 +23,11 @@ std::string Arguments(int x, int y, bool left, bool right) {
 }
 
 void DesignStep() {
-  if (Mouse().designStep) Mouse().designStep();
+  if (Mouse().frames) Mouse().frames->DesignStep();
 }
 
 int64_t Now(const TMouse& m) {
-  if (m.clock) return m.clock();
+  if (m.clock) return static_cast<int64_t>(m.clock->NowMs());
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
@@ -95,8 +95,8 @@ void TMouse::Move(int x, int y, bool left, bool right) {
       if (design) {
         DesignStep();
         DesignStep();
-      } else if (Mouse().runFrameLoop) {
-        Mouse().runFrameLoop();
+      } else if (Mouse().frames) {
+        Mouse().frames->RunFrameLoop();
       }
     }
   }

@@ -4,9 +4,20 @@
 // mouseDown, elsewhere $_mouse_event.onDown).
 #pragma once
 #include <cstdint>
-#include <functional>
+
+#include "platform/clock.h"
 
 namespace mevok {
+
+// What a press or a drag asks of the frame loop (the player's context).
+class TMouseFrames {
+ public:
+  virtual ~TMouseFrames() = default;
+  // Design mode: one run of the root process, then a drawing pass.
+  virtual void DesignStep() = 0;
+  // One idle call of the frame loop, from inside a drag.
+  virtual void RunFrameLoop() = 0;
+};
 
 class TMouse {
  public:
@@ -24,13 +35,11 @@ class TMouse {
   bool rightPressPending = false;
   // Set by the last right release: whether it counted as a click.
   bool lastRightWasClick = false;
-  // Milliseconds of the multimedia clock; the player points it at its clock.
-  std::function<int64_t()> clock;
-  // The frame loop's design-mode single step (one run of the root process,
-  // then a drawing pass), and one idle call of the loop from inside a drag;
-  // the player sets both. Empty: nothing.
-  std::function<void()> designStep;
-  std::function<void()> runFrameLoop;
+  // The clock the moves' times are read on: the player's (virtual when
+  // headless). Null: the process's steady clock.
+  TClock* clock = nullptr;
+  // The frame loop a press or a drag runs; null: none runs.
+  TMouseFrames* frames = nullptr;
 };
 
 TMouse& Mouse();

@@ -45,7 +45,7 @@ void TScreen::DrawAll() {
 }
 
 void TScreen::Present() {
-  compositeShown_ = overlay && overlayShown && overlayShown();
+  compositeShown_ = host_ && host_->OverlayShown();
   if (compositeShown_) {
     if (!composite_ || composite_->Width() < width_ || composite_->Height() < height_)
       composite_ = std::make_unique<TSurface>(surface_->Width(), surface_->Height());
@@ -55,7 +55,7 @@ void TScreen::Present() {
     cairo_t* cr = cairo_create(composite_->Cairo());
     cairo_rectangle(cr, 0, 0, width_, height_);
     cairo_clip(cr);
-    overlay(cr, width_, height_);
+    host_->DrawOverlay(cr, width_, height_);
     cairo_destroy(cr);
     composite_->Flush();
   }

@@ -4,7 +4,6 @@
 // frame (a window, or nothing when headless) is the presenter.
 #pragma once
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +25,24 @@ class TPresenter {
   virtual bool PointerPosition(int* x, int* y) { return false; }
   virtual void MovePointer(int x, int y) {}
   virtual void ShowPointer(bool visible) {}
+  // Window pixels to game coordinates (the window's scale and margins).
+  virtual void ToGame(int wx, int wy, int* gx, int* gy) const {
+    *gx = wx;
+    *gy = wy;
+  }
+};
+
+// What the screen asks of the player that runs it (the player's context).
+class TScreenHost {
+ public:
+  virtual ~TScreenHost() = default;
+  // Whether the frame being computed is the one that will be drawn (the
+  // frame loop's); drawing natives add sprites only then.
+  virtual bool DrawingFrame() const = 0;
+  // Whether the overlays have anything to draw over the finished frame.
+  virtual bool OverlayShown() const = 0;
+  // Draws them with cairo at game-area size, on a copy of the frame.
+  virtual void DrawOverlay(cairo_t* cr, int width, int height) = 0;
 };
 
 class TScreen {
@@ -56,15 +73,13 @@ class TScreen {
   // The last presentation carried overlays.
   bool OverlaysPresented() const { return compositeShown_; }
 
-  // Drawn over each finished frame with cairo, at game-area size, on a copy:
-  // the game's own surface never holds them. `overlayShown` tells whether
-  // there is anything to draw; empty or false: the frame goes out as drawn.
-  std::function<void(cairo_t* cr, int width, int height)> overlay;
-  std::function<bool()> overlayShown;
-  // Whether the frame being computed is the one that will be drawn (the frame
-  // loop's, set by the player); drawing natives add sprites only then.
-  // Empty: never (there is no screen).
-  std::function<bool()> drawingFrame;
+  // The player running the screen: its overlays are drawn over each finished
+  // frame on a copy (the game's own surface never holds them), and it says
+  // which frame is drawn. Null (no player): no frame is drawn, and the frame
+  // goes out as drawn.
+  void SetHost(TScreenHost* host) { host_ = host; }
+  TScreenHost* Host() const { return host_; }
+  bool DrawingFrame() const { return host_ && host_->DrawingFrame(); }
   // The busy indicator while a page loads (forced) and at console prints.
   void BusyIndicator(bool force);
   void EndBusy() { busy_ = false; busySinceLoad_ = false; }
@@ -86,6 +101,7 @@ class TScreen {
   std::unique_ptr<TSurface> surface_;
   TSpriteList sprites_;
   TPresenter* presenter_ = nullptr;
+  TScreenHost* host_ = nullptr;
   std::unique_ptr<TSurface> composite_;  // the frame with the overlays, when they were drawn
   bool compositeShown_ = false;
   bool busy_ = false, busySinceLoad_ = false;

@@ -17,7 +17,7 @@
 
 namespace mevok {
 
-bool DrawingFrame() { return Screen().drawingFrame && Screen().drawingFrame(); }
+bool DrawingFrame() { return Screen().DrawingFrame(); }
 
 namespace {
 

@@ -18,9 +18,19 @@ namespace mevok {
 
 namespace {
 
-int64_t SteadyMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+// The machine's: the steady clock and the platform's opener.
+class TMachineWorld : public TRankingWorld {
+ public:
+  int64_t NowMs() override {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  }
+  void Open(const std::string& address) override { OpenUrl(address); }
+};
+
+TRankingWorld& MachineWorld() {
+  static TMachineWorld world;  // holds nothing
+  return world;
 }
 
 std::string_view NameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
@@ -72,10 +82,7 @@ std::string UrlEncode(std::string_view text) {
   return out;
 }
 
-TRanking::TRanking(std::function<int64_t()> clockMs, std::function<void(const std::string&)> opener)
-    : clock_(clockMs ? std::move(clockMs) : SteadyMs),
-      opener_(opener ? std::move(opener) : [](const std::string& url) { OpenUrl(url); }),
-      lastOpening_(clock_()) {}
+TRanking::TRanking(TRankingWorld* world) : world_(world ? *world : MachineWorld()), lastOpening_(world_.NowMs()) {}
 
 void TRanking::SetParam(std::string_view name, std::string_view value) {
   auto it = params_.begin();
@@ -116,7 +123,7 @@ bool TRanking::OpenBrowser(std::string_view address) {
     ErrorReport(Msg("URL must start with http://"), {}, true);
     return false;
   }
-  int64_t now = clock_();
+  int64_t now = world_.NowMs();
   int used = kBrowserBudget - left_;
   if (now - lastOpening_ > used * kRefillMsPerOpening) left_ = kBrowserBudget;
   if (left_ <= 0) {
@@ -125,7 +132,7 @@ bool TRanking::OpenBrowser(std::string_view address) {
   }
   --left_;
   lastOpening_ = now;
-  opener_(text);  // a browser that fails to start is not reported
+  world_.Open(text);
   params_.clear();
   return true;
 }

@@ -4,7 +4,6 @@
 // unchanged game from a forged one. At most six openings per minute.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +24,25 @@ uint16_t RankingIdentifier(const std::vector<std::string>& entries, uint32_t key
 // Percent-encoding of every byte outside A-Z a-z 0-9 - . _ ~.
 std::string UrlEncode(std::string_view text);
 
+// What the ranking asks of its surroundings: a monotonic clock and the
+// browser. The process's ranking uses the steady clock and OpenUrl; tests
+// their own.
+class TRankingWorld {
+ public:
+  virtual ~TRankingWorld() = default;
+  // Milliseconds of a monotonic clock.
+  virtual int64_t NowMs() = 0;
+  // Shows the address; a browser that fails to start is not reported.
+  virtual void Open(const std::string& address) = 0;
+};
+
 class TRanking {
  public:
   static constexpr int kBrowserBudget = 6;               // openings per refill
   static constexpr int64_t kRefillMsPerOpening = 10000;  // a used opening returns after 10 s of quiet
 
-  // Milliseconds of a monotonic clock, and the browser; replaceable for tests.
-  explicit TRanking(std::function<int64_t()> clockMs = {}, std::function<void(const std::string&)> opener = {});
+  // Null: the steady clock and the platform's opener (OpenUrl).
+  explicit TRanking(TRankingWorld* world = nullptr);
 
   // An entry of that name (ignoring case) is replaced in place, a new one
   // appended; an empty value removes the entry.
@@ -49,8 +60,7 @@ class TRanking {
   int OpeningsLeft() const { return left_; }
 
  private:
-  std::function<int64_t()> clock_;
-  std::function<void(const std::string&)> opener_;
+  TRankingWorld& world_;
   std::vector<std::string> params_;  // "name=value", in order
   int left_ = kBrowserBudget;
   int64_t lastOpening_;

@@ -1,7 +1,7 @@
 // Where an installed player keeps what it writes. The program folder (and a
 // project inside it) may be read-only; then the class cache, the settings and
 // the games' own files go to the user's folders that the XDG base-directory
-// rules name.
+// rules name. The machine's shell knows where they are (platform/shell.h).
 #pragma once
 #include <string>
 

@@ -5,7 +5,10 @@
 //
 // One backend per folder below this one: desktop/ (SDL2), headless/ (the
 // virtual clock, no window). A backend for another host adds a folder and a
-// class deriving from TPlatform; app/ picks one at start-up.
+// class deriving from TPlatform; app/ picks one at start-up. What the machine
+// does beside the window (opening an address, the user's folders) is the
+// same for every run of a build and is needed without a window too: that is
+// the machine's shell, shell.h.
 #pragma once
 #include <string>
 

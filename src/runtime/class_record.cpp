@@ -44,6 +44,8 @@ void RemoveAlias(TClassRecord* cls) {
   t.erase(std::remove_if(t.begin(), t.end(), [cls](auto& e) { return e.second == cls; }), t.end());
 }
 
+void ForgetAliases() { Aliases().clear(); }
+
 TClassRecord::TClassRecord(std::string name, std::string src, std::string category)
     : TResource(std::move(name), std::move(src)), category(std::move(category)) {
   classValue = TValue::Native(this);

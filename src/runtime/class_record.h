@@ -126,6 +126,8 @@ class TClassRecord : public TResource {
 TClassRecord* FindAlias(std::string_view name);
 void AddAlias(std::string_view name, TClassRecord* cls);
 void RemoveAlias(TClassRecord* cls);
+// Empties the table: a new kernel's classes take the short names afresh.
+void ForgetAliases();
 // Every class record that exists, in or outside the resource tree (the
 // class of a --script run, snippet classes).
 std::vector<TClassRecord*>& AllClassRecords();

@@ -76,7 +76,7 @@ void TSynthesizer::SelectWave(TChannel& ch, int wave) {
 
 void TSynthesizer::LoadSampleWave(const std::string& file, int wave) {
   if (wave < kFirstSampleWave || wave >= kFirstSampleWave + kSampleWaveSlots) return;
-  std::string path = resolveSampleFile ? resolveSampleFile(file) : file;
+  std::string path = sampleFiles ? sampleFiles->Find(file) : file;
   if (path.empty() || !FileExists(path)) return;
   for (TChannel& ch : channels_)
     if (ch.waveNumber == wave) SelectWave(ch, 0);

@@ -15,8 +15,10 @@ enum class TMusicMode { None = 0, Own = 1, Midi = 2 };
 struct TSoundSystem {
   explicit TSoundSystem(std::unique_ptr<TAudioDevice> dev) : device(std::move(dev)), stream(device.get()) {}
   std::unique_ptr<TAudioDevice> device;
-  // What --record-audio writes; declared before the stream that writes to it.
+  // What --record-audio writes, and where the synthesizer finds a song's
+  // sample files; declared before the stream that uses them.
   std::unique_ptr<TWavRecorder> recorder;
+  std::unique_ptr<TSampleFiles> sampleFiles;
   TAudioStream stream;
   bool soundOn = true;  // off: effects and music are not started
   TMusicMode musicMode = TMusicMode::None;

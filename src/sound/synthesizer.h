@@ -4,11 +4,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "sample_files.h"
 #include "tone_generator.h"
 
 namespace mevok {
@@ -99,8 +99,8 @@ class TSynthesizer : public TToneGenerator {
   void QueueEvent(int channel, int32_t time, int32_t kind, int32_t value);
   void ClearEvents();  // every queue emptied, every channel back to its data
   void SetMasterVolume(int32_t volume) { masterVolume_ = volume; }
-  // Finds the sample files that command 'u' names; empty: as given only.
-  std::function<std::string(const std::string& name)> resolveSampleFile;
+  // Finds the sample files that command 'u' names; null: as given only.
+  TSampleFiles* sampleFiles = nullptr;
 
   // --- Output ---
   // Starts a batch of samples: envelopes and vibrato advance on its 2nd, 4th, ...

@@ -73,6 +73,13 @@ void Signal(const fs::path& file, const std::string& command) {
   fs::rename(temp, file);
 }
 
+// A MIDI file of one note on channel 0, a tenth of a second.
+void WriteOneNoteSong(const fs::path& file) {
+  const unsigned char song[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 12,
+                                0, 0x90, 60, 100, 10, 0x80, 60, 0, 0, 0xff, 0x2f, 0};
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(song), sizeof song);
+}
+
 fs::path Work(const std::string& name) {
   fs::path dir = fs::path(MEVOK_WORK) / name;
   fs::remove_all(dir);
@@ -83,10 +90,7 @@ fs::path Work(const std::string& name) {
 TEST(MidiPlayer, FollowsCommandsAndQuitsOnX) {
   fs::path dir = Work("midi_commands");
   fs::path sig = dir / "sig";
-  // One note on channel 0, a tenth of a second.
-  const unsigned char song[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 12,
-                                0, 0x90, 60, 100, 10, 0x80, 60, 0, 0, 0xff, 0x2f, 0};
-  std::ofstream(dir / "song.mid", std::ios::binary).write(reinterpret_cast<const char*>(song), sizeof song);
+  WriteOneNoteSong(dir / "song.mid");
   Signal(sig, "X\n\n");  // left from an earlier run: not carried out
   int out[2];
   ASSERT_EQ(pipe(out), 0);
@@ -120,9 +124,7 @@ TEST(MidiPlayer, FollowsCommandsAndQuitsOnX) {
 TEST(MidiPlayer, CarriesOutThePendingCommand) {
   fs::path dir = Work("midi_pending");
   fs::path sig = dir / "sig";
-  const unsigned char song[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 12,
-                                0, 0x90, 60, 100, 10, 0x80, 60, 0, 0, 0xff, 0x2f, 0};
-  std::ofstream(dir / "song.mid", std::ios::binary).write(reinterpret_cast<const char*>(song), sizeof song);
+  WriteOneNoteSong(dir / "song.mid");
   Signal(sig, "R\n" + (dir / "song.mid").string() + "\n");
   int out[2];
   ASSERT_EQ(pipe(out), 0);

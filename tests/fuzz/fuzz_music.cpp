@@ -13,9 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mevok::TMusicData music;
   int32_t result = mevok::LoadMusicBytes(std::vector<uint8_t>(data, data + size), &music, [] {});
   if (result != mevok::kMusicOk && result != mevok::kMusicNewer) return 0;
-  mevok::TVirtualAudioDevice device([] { return 0.0; });
+  struct TStoppedClock : mevok::TClock {
+    double NowMs() override { return 0; }
+    void SleepMs(int) override {}
+  } clock;
+  mevok::TVirtualAudioDevice device(clock);
   mevok::TSynthesizer synth(&device);
-  synth.resolveSampleFile = [](const std::string&) { return std::string(); };  // no disk access
+  struct TNoFiles : mevok::TSampleFiles {
+    std::string Find(const std::string&) override { return {}; }  // no disk access
+  } noFiles;
+  synth.sampleFiles = &noFiles;
   for (int c = 0; c < mevok::kChannels; ++c)
     if (!music[c].empty()) synth.StartChannel(c, music[c]);
   synth.BeginBatch();

@@ -11,7 +11,11 @@
 #include "sound/wave_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  mevok::TVirtualAudioDevice device([] { return 0.0; });
+  struct TStoppedClock : mevok::TClock {
+    double NowMs() override { return 0; }
+    void SleepMs(int) override {}
+  } clock;
+  mevok::TVirtualAudioDevice device(clock);
   mevok::TSynthesizer synth(&device);
   try {
     mevok::LoadWaveTable(mevok::fuzz::WriteInput(data, size, ".wdt"), &synth.waveTable());

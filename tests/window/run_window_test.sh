@@ -15,85 +15,61 @@ rm -rf "$work" && mkdir -p "$work/home" && cp -r "$home/kernel" "$work/home/" &&
 start_xvfb "$work"
 
 fail() { echo "FAILED: $*"; [[ -f $work/out ]] && sed 's/^/  | /' "$work/out"; exit 1; }
+# Whether the window ($id) is WIDTH x HEIGHT; its geometry is left in X, Y,
+# WIDTH and HEIGHT.
+geometry_is() { eval "$(xdotool getwindowgeometry --shell "$id")" && [[ $WIDTH == "$1" && $HEIGHT == "$2" ]]; }
 
 for scale in 1 2; do
-  "$mevok" --home "$work/home" --console --frames 3000 --scale "$scale" "$work/page/window.cmml" >"$work/out" 2>&1 &
+  # Emptied here, not only by the player's redirection, which may come after
+  # the first look: the last run's "ready" must not count for this one.
+  : >"$work/out"
+  "$mevok" --home "$work/home" --console --frames 6000 --scale "$scale" "$work/page/window.cmml" >"$work/out" 2>&1 &
   player=$!
-  for _ in $(seq 100); do grep -q '^ready' "$work/out" && break; sleep 0.1; done
-  grep -q '^ready' "$work/out" || fail "scale $scale: the page never got ready"
-  id=$(xdotool search --sync --onlyvisible --name 'Mevok' | head -1)
-  [[ -n $id ]] || fail "scale $scale: no window"
-  eval "$(xdotool getwindowgeometry --shell "$id")"
+  wait_until has_line "$work/out" '^ready' || fail "scale $scale: the page never got ready"
+  wait_until find_window || fail "scale $scale: no window"
   # The game area, and the status bar of 20 below it.
-  [[ $WIDTH == $((560 * scale)) && $HEIGHT == $((400 * scale + 20)) ]] || fail "scale $scale: window is ${WIDTH}x$HEIGHT"
-  sleep 0.3
-  xwd -root -silent >"$work/screen.xwd" || fail "xwd"
+  wait_until geometry_is $((560 * scale)) $((400 * scale + 20)) || fail "scale $scale: window is ${WIDTH}x$HEIGHT"
   point() { echo "$((X + $1 * scale)),$((Y + $2 * scale))"; }
-  want="$(point 10 10)=FF0000
+  game="$(point 10 10)=FF0000
 $(point 29 19)=FF0000
 $(point 30 19)=00FF00
 $(point 9 10)=00FF00
 $(point 100 50)=0000FF
 $(point 101 50)=00FF00"
-  got=$("$here/xwd_pixels.py" "$work/screen.xwd" $(echo "$want" | sed 's/=.*//'))
-  [[ $got == "$want" ]] || fail "scale $scale: pixels differ
---- expected
-$want
---- got
-$got"
+  wait_screen "scale $scale: pixels differ" "$work/screen.xwd" "$game"
   # F10 opens the player's menu over the game: its bar covers the top.
-  xdotool windowfocus --sync "$id" && sleep 0.2 && xdotool key F10 && sleep 0.4
-  xwd -root -silent >"$work/menu.xwd" || fail "xwd"
-  want="$(point 300 5)=F0F0F0
+  xdotool windowfocus --sync "$id" && xdotool key F10
+  wait_screen "scale $scale: the menu did not show" "$work/menu.xwd" "$(point 300 5)=F0F0F0
 $(point 300 40)=00FF00"
-  got=$("$here/xwd_pixels.py" "$work/menu.xwd" $(echo "$want" | sed 's/=.*//'))
-  [[ $got == "$want" ]] || fail "scale $scale: the menu did not show
---- expected
-$want
---- got
-$got"
   # Escape closes it. F3 pauses and shows the "Paused" mark, 56 x 18 window
   # pixels whatever the scale, 4 in from the game area's top-right corner; F3
   # again resumes and takes it away.
-  xdotool key Escape && sleep 0.2
+  xdotool key Escape
+  wait_screen "scale $scale: Escape did not close the menu" "$work/screen.xwd" "$game"
   right=$((X + 560 * scale))
   mark="$((right - 58)),$((Y + 6))
 $((right - 5)),$((Y + 21))
 $((right - 66)),$((Y + 6))"
-  xdotool key F3 && sleep 0.4
-  xwd -root -silent >"$work/paused.xwd" || fail "xwd"
-  want=$(echo "$mark" | sed '1,2s/$/=333333/; 3s/$/=00FF00/')
-  got=$("$here/xwd_pixels.py" "$work/paused.xwd" $mark)
-  [[ $got == "$want" ]] || fail "scale $scale: no Paused mark
---- expected
-$want
---- got
-$got"
-  xdotool key F3 && sleep 0.4
-  xwd -root -silent >"$work/resumed.xwd" || fail "xwd"
-  want=$(echo "$mark" | sed 's/$/=00FF00/')
-  got=$("$here/xwd_pixels.py" "$work/resumed.xwd" $mark)
-  [[ $got == "$want" ]] || fail "scale $scale: the Paused mark stayed
---- expected
-$want
---- got
-$got"
+  xdotool key F3
+  wait_screen "scale $scale: no Paused mark" "$work/paused.xwd" "$(sed '1,2s/$/=333333/; 3s/$/=00FF00/' <<<"$mark")"
+  xdotool key F3
+  wait_screen "scale $scale: the Paused mark stayed" "$work/resumed.xwd" "$(sed 's/$/=00FF00/' <<<"$mark")"
   xdotool key --delay 200 a a
-  for _ in $(seq 50); do kill -0 $player 2>/dev/null || break; sleep 0.1; done
+  wait_until has_ended $player
   grep -q 'key A reached getkey' "$work/out" || fail "scale $scale: key A did not reach getkey"
+  has_ended $player || fail "scale $scale: the player still ran $wait_limit s after key A"
   wait $player || fail "scale $scale: exit status $?"
   player=
   echo "scale $scale: pixels, menu, pause mark and key ok"
 done
 
 # SIGTERM ends a windowed run without --frames as its last frame would.
+: >"$work/out"
 "$mevok" --home "$work/home" --console "$work/page/window.cmml" >"$work/out" 2>&1 &
 player=$!
-for _ in $(seq 100); do grep -q '^ready' "$work/out" && break; sleep 0.1; done
-grep -q '^ready' "$work/out" || fail "SIGTERM: the page never got ready"
+wait_until has_line "$work/out" '^ready' || fail "SIGTERM: the page never got ready"
 kill -TERM $player
-for _ in $(seq 10); do kill -0 $player 2>/dev/null || break; sleep 0.1; done
-kill -0 $player 2>/dev/null && fail "SIGTERM: the window still ran a second later"
+wait_until has_ended $player || fail "SIGTERM: the window still ran $wait_limit s later"
 wait $player || fail "SIGTERM: exit status $?"
 player=
 echo "SIGTERM: the window closed"

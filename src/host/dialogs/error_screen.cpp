@@ -159,7 +159,7 @@ bool TErrorScreen::HandleEvent(const TInputEvent& e) {
         return true;
       }
       if (e.symbol == keys::Letter('c') && !(e.modifiers & (kModAlt | kModGui))) {
-        if (!e.repeat && copyText) copyText(shown_.PlainText());
+        if (!e.repeat && stack_.window) stack_.window->SetClipboardText(shown_.PlainText());
         return true;
       }
       // The player's keys (F5, F9, ...) and the game's go on.

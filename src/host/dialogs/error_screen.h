@@ -6,7 +6,6 @@
 // text to the clipboard, Escape closes it; F9 (console) and F5 (restart the
 // page) reach the player's keys as usual.
 #pragma once
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,9 +40,6 @@ class TErrorScreen : public TOverlay {
 
   const TErrorReport& Shown() const { return shown_; }
   int MoreCount() const { return more_; }
-
-  // Puts text on the clipboard (the platform's). Empty: there is none.
-  std::function<void(const std::string& utf8)> copyText;
 
   // Captions (UTF-8).
   std::string keysCaption = "C: copy the text    F9: console    F5: restart the page    Esc: close";

@@ -9,7 +9,7 @@ void TOverlay::Close() {
 }
 
 std::string TOverlay::ClipboardText() const {
-  return stack_ && stack_->clipboardText ? stack_->clipboardText() : std::string();
+  return stack_ && stack_->window ? stack_->window->ClipboardText() : std::string();
 }
 
 TOverlay::~TOverlay() {
@@ -83,7 +83,7 @@ void TOverlayStack::UpdateTextInput() {
   if (!target) target = focus_;
   bool want = target && target->WantsText();
   TOverlayRect rect = want ? target->TextRect() : TOverlayRect{};
-  if (textInputArea) textInputArea(want ? &rect : nullptr);
+  if (window) window->TextInputArea(want ? &rect : nullptr);
 }
 
 TOverlay* TOverlayStack::TopAt(int x, int y) const {
@@ -134,7 +134,7 @@ bool TOverlayStack::HandleEvent(const TInputEvent& event) {
     case TEventKind::MouseMove:
     case TEventKind::MouseDown:
     case TEventKind::MouseUp:
-      if (windowToGame) windowToGame(&e.x, &e.y);
+      if (window) window->WindowToGame(&e.x, &e.y);
       pointerX_ = e.x;
       pointerY_ = e.y;
       break;

@@ -2,7 +2,6 @@
 // pointer capture. The window draws them after the game frame and offers them
 // every event first; what they do not consume goes on to the game.
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,17 +9,27 @@
 
 namespace mevok {
 
+// What the overlays ask of the window they are shown in (the player's context).
+class TOverlayWindow {
+ public:
+  virtual ~TOverlayWindow() = default;
+  // Window coordinates of a pointer event to game-area pixels (the window
+  // shows the game area scaled).
+  virtual void WindowToGame(int* x, int* y) = 0;
+  // Where typed text goes while an overlay wants text, and nullptr when none
+  // does (the window starts or stops its text input and places the input
+  // method's candidate window).
+  virtual void TextInputArea(const TOverlayRect* gameRect) = 0;
+  // The clipboard's text (UTF-8) for pasting, and text put there.
+  virtual std::string ClipboardText() = 0;
+  virtual void SetClipboardText(const std::string& utf8) = 0;
+};
+
 class TOverlayStack {
  public:
-  // Maps window coordinates of pointer events to game-area pixels (the window
-  // shows the game area scaled). Empty: the same.
-  std::function<void(int* x, int* y)> windowToGame;
-  // Told where typed text goes while an overlay wants text, and with nullptr
-  // when none does (the window starts or stops its text input and places the
-  // input method's candidate window). Empty: there is no window.
-  std::function<void(const TOverlayRect* gameRect)> textInputArea;
-  // The clipboard's text, for pasting. Empty: the clipboard is empty.
-  std::function<std::string()> clipboardText;
+  // Null: there is no window (coordinates are the game's, no text input, the
+  // clipboard is empty and takes nothing).
+  TOverlayWindow* window = nullptr;
 
   // Shows the overlay on top (or brings it there). A focusable, non-modal
   // overlay takes the keyboard focus.

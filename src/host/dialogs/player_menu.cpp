@@ -147,7 +147,7 @@ void TPlayerMenu::MoveSelection(int step) {
 void TPlayerMenu::Choose(int entry) {
   TMenuCommand command = OpenEntries()[entry].command;
   Close();
-  if (onCommand) onCommand(command);
+  if (handler) handler->Run(command);
 }
 
 int TPlayerMenu::EntryAt(int x, int y) const {
@@ -181,7 +181,7 @@ void TPlayerMenu::Draw(cairo_t* cr) {
       continue;
     }
     if (i == selected_) FillRect(cr, r, 0x91C9F7);
-    bool checked = !e.heading && isChecked && isChecked(e.command);
+    bool checked = !e.heading && handler && handler->Checked(e.command);
     std::string text = SplitMnemonic(ScriptTextToUtf8(e.caption)).text;
     double grey = e.heading ? 0.45 : 0.0;
     cairo_set_source_rgb(cr, grey, grey, grey);

@@ -31,14 +31,22 @@ struct TMenu {
   std::vector<TMenuEntry> entries;
 };
 
+// What the menu's entries do: the player's overlays.
+class TMenuHandler {
+ public:
+  virtual ~TMenuHandler() = default;
+  // The chosen command, after the menu closed.
+  virtual void Run(TMenuCommand command) = 0;
+  // Whether an entry shows a check mark.
+  virtual bool Checked(TMenuCommand command) const = 0;
+};
+
 class TPlayerMenu : public TOverlay {
  public:
   explicit TPlayerMenu(TOverlayStack& stack);
 
-  // Called with the chosen command after the menu closed.
-  std::function<void(TMenuCommand)> onCommand;
-  // Whether an entry shows a check mark. Empty: none does.
-  std::function<bool(TMenuCommand)> isChecked;
+  // Null: a choice does nothing and no entry is checked.
+  TMenuHandler* handler = nullptr;
 
   void OpenBar();
   void OpenPopup(int x, int y);

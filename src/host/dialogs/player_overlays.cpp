@@ -6,8 +6,7 @@ namespace mevok {
 
 TPlayerOverlays::TPlayerOverlays(TOverlayStack& stack, TPlayerCommands& commands)
     : menu(stack), about(stack), errors(stack), stack_(stack), commands_(commands) {
-  menu.onCommand = [this](TMenuCommand c) { Run(c); };
-  menu.isChecked = [this](TMenuCommand c) { return Checked(c); };
+  menu.handler = this;
 }
 
 bool TPlayerOverlays::Checked(TMenuCommand command) const {
@@ -91,7 +90,7 @@ bool TPlayerOverlays::HandleKey(const TInputEvent& key) {
 
 void TPlayerOverlays::TrackRightButton(const TInputEvent& e) {
   int x = e.x, y = e.y;
-  if (stack_.windowToGame) stack_.windowToGame(&x, &y);
+  if (stack_.window) stack_.window->WindowToGame(&x, &y);
   switch (e.kind) {
     case TEventKind::MouseDown:
       if (e.button == TMouseButton::Right) {

@@ -19,7 +19,7 @@
 
 namespace mevok {
 
-class TPlayerOverlays {
+class TPlayerOverlays : public TMenuHandler {
  public:
   TPlayerOverlays(TOverlayStack& stack, TPlayerCommands& commands);
 
@@ -29,7 +29,8 @@ class TPlayerOverlays {
   // The menu or the about box is open: the frame loop runs no frames.
   bool FreezesGame() const { return stack_.HasModal(); }
 
-  void Run(TMenuCommand command);
+  void Run(TMenuCommand command) override;
+  bool Checked(TMenuCommand command) const override;
   void ToggleConsole();
   bool ConsoleShown() const { return stack_.IsShown(&console); }
 
@@ -44,7 +45,6 @@ class TPlayerOverlays {
  private:
   bool HandleKey(const TInputEvent& key);
   void TrackRightButton(const TInputEvent& e);
-  bool Checked(TMenuCommand command) const;
 
   TOverlayStack& stack_;
   TPlayerCommands& commands_;

@@ -1,55 +1,17 @@
 #include "screenshot_path.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
-extern char** environ;
+#include "platform/shell.h"
 
 namespace mevok {
 
 namespace {
-
-// The standard output of a program run with an argument vector; false when it
-// could not run or did not exit with 0.
-bool RunForOutput(const char* program, char* const argv[], std::string* out) {
-#ifdef __EMSCRIPTEN__
-  return false;  // a browser runs no programs
-#endif
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  if (rc != 0) {
-    close(pipeFds[0]);
-    return false;
-  }
-  char buffer[512];
-  ssize_t n;
-  // A folder name is short; anything beyond this is no answer worth reading.
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0 && out->size() < 4096) out->append(buffer, static_cast<size_t>(n));
-  close(pipeFds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 bool IsFolder(const std::string& path) {
   std::error_code ec;
@@ -57,20 +19,6 @@ bool IsFolder(const std::string& path) {
 }
 
 }  // namespace
-
-std::string PicturesFolder() {
-  char program[] = "xdg-user-dir";
-  char which[] = "PICTURES";
-  char* argv[] = {program, which, nullptr};
-  std::string out;
-  if (!RunForOutput(program, argv, &out)) return "";
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  if (out.find('\n') != std::string::npos) return "";
-  const char* home = std::getenv("HOME");
-  std::error_code ec;
-  if (home && std::filesystem::equivalent(out, home, ec)) return "";
-  return IsFolder(out) ? out : "";
-}
 
 std::string ReserveScreenshotFile(const std::string& folder) {
   if (!IsFolder(folder)) return "";
@@ -91,8 +39,8 @@ std::string ReserveScreenshotFile(const std::string& folder) {
 }
 
 std::string HomePicturesFolder() {
-  const char* home = std::getenv("HOME");
-  if (!home || home[0] != '/') return "";
+  std::string home = UserFolder(TUserFolder::Home);
+  if (home.empty()) return "";
   std::filesystem::path folder = std::filesystem::path(home) / "Pictures";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -100,7 +48,7 @@ std::string HomePicturesFolder() {
 }
 
 std::string SaveScreenshotFile(const std::function<bool(const std::string& path)>& writePng) {
-  std::string path = ReserveScreenshotFile(PicturesFolder());
+  std::string path = ReserveScreenshotFile(UserFolder(TUserFolder::Pictures));
   if (path.empty()) path = ReserveScreenshotFile(HomePicturesFolder());
   if (path.empty()) return "";
   if (!writePng(path)) {

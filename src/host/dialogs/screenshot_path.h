@@ -1,6 +1,6 @@
-// Where F12 saves its screenshot: the user's pictures folder as
-// `xdg-user-dir PICTURES` names it (run with an argument vector, never a
-// shell), else ~/Pictures, under a numbered name that never replaces a file.
+// Where F12 saves its screenshot: the user's pictures folder as the machine's
+// shell names it (platform/shell.h: `xdg-user-dir PICTURES` on the desktop),
+// else ~/Pictures, under a numbered name that never replaces a file.
 // Never a game's own folder: a checkout's samples stay as the repository has
 // them, and an installed one's cannot be written.
 #pragma once
@@ -8,11 +8,6 @@
 #include <string>
 
 namespace mevok {
-
-// The pictures folder, or empty when xdg-user-dir is missing, fails, or names
-// no existing folder other than the home folder itself (its answer when the
-// user has none).
-std::string PicturesFolder();
 
 // Creates an empty "mevok-NNNN.png" in `folder` that did not exist before and
 // returns its path; empty when none could be created.

@@ -30,7 +30,8 @@ void TDesktopPlatform::StartJoysticks() {
   if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     std::fprintf(stderr, "mevok: no joysticks: %s\n", SDL_GetError());
   if (const char* file = SDL_getenv("SDL_GAMECONTROLLERCONFIG_FILE")) SDL_GameControllerAddMappingsFromFile(file);
-  Joysticks().source = ReadSdlJoystick;
+  static TSdlJoysticks devices;  // reads SDL's state, holds none of its own
+  Joysticks().source = &devices;
 }
 
 bool TDesktopPlatform::OpenWindow(const TWindowOptions& options, int width, int height, std::string* error) {

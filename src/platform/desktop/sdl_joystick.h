@@ -12,4 +12,10 @@ namespace mevok {
 // on first use and again after it was unplugged and plugged back.
 std::optional<TJoyReading> ReadSdlJoystick(int n);
 
+// The joysticks' source for graphics' joystick state.
+class TSdlJoysticks : public TJoystickSource {
+ public:
+  std::optional<TJoyReading> Read(int joystick) override { return ReadSdlJoystick(joystick); }
+};
+
 }  // namespace mevok

@@ -107,6 +107,13 @@ void TSdlWindow::FitWindowToGame() {
   SDL_SetWindowSize(window_, gameW_ * factor_, gameH_ * factor_ + (statusBarVisible_ ? kStatusBarPoints : 0));
 }
 
+void TSdlWindow::FollowSize(int width, int height) {
+  if (!window_ || width <= 0 || height <= 0) return;
+  int shownW = 0, shownH = 0;
+  SDL_GetWindowSize(window_, &shownW, &shownH);
+  if (width != shownW || height != shownH) SDL_SetWindowSize(window_, width, height);
+}
+
 void TSdlWindow::SetStatusBarVisible(bool visible) {
   if (!kHasStatusBar || visible == statusBarVisible_) return;
   statusBarVisible_ = visible;

@@ -40,7 +40,7 @@ class TSdlWindow : public TPresenter {
   void ShowPointer(bool visible) override;
 
   // Window pixels (SDL's window coordinates) to game coordinates, and back.
-  void ToGame(int wx, int wy, int* gx, int* gy) const;
+  void ToGame(int wx, int wy, int* gx, int* gy) const override;
   void ToWindow(int gx, int gy, int* wx, int* wy) const;
   void SetCaption(const std::string& utf8);
   // The status bar below the game area: three panels of text (UTF-8). Showing
@@ -54,6 +54,9 @@ class TSdlWindow : public TPresenter {
 #endif
   void SetStatusText(int panel, const std::string& utf8);
   void SetStatusBarVisible(bool visible);
+  // Gives the window this size when it has another (the web page sizes its
+  // canvas itself; the window follows it each display frame).
+  void FollowSize(int width, int height);
   bool StatusBarVisible() const { return statusBarVisible_; }
   static constexpr int kStatusBarPoints = 20;
   // A small "Paused" mark at the game area's top-right corner while the game

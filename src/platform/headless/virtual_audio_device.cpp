@@ -3,14 +3,14 @@
 namespace mevok {
 
 int32_t TVirtualAudioDevice::Start(const int16_t*, uint32_t) {
-  startedMs_ = nowMs_();
+  startedMs_ = clock_.NowMs();
   playing_ = true;
   return kDeviceOk;
 }
 
 uint32_t TVirtualAudioDevice::Position() {
   if (!playing_) return 0;
-  return static_cast<uint32_t>(Samples(nowMs_()) - Samples(startedMs_));
+  return static_cast<uint32_t>(Samples(clock_.NowMs()) - Samples(startedMs_));
 }
 
 }  // namespace mevok

@@ -27,8 +27,7 @@ class TErrorLog : public TReporter {
   void ErrorReport(std::string_view text, const TTrace&, bool) override { errors.emplace_back(text); }
 };
 
-// The kernel is booted once for the suite: a second boot in the same process
-// would meet the first one's class records.
+// The kernel is booted once for the suite (a later boot ends it).
 class NativeTablesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -40,13 +39,6 @@ class NativeTablesTest : public ::testing::Test {
     booted = BootKernel(home.string());
   }
   static void TearDownTestSuite() {
-    // The tree goes, so that a later test of this program boots afresh.
-    if (gRuntime.tree.root)
-      for (int pass = 0; pass < 4; ++pass) gRuntime.tree.root->ClearValues();
-    delete gRuntime.tree.root;
-    gRuntime.tree.root = nullptr;
-    gRuntime.tree.userGlobals = nullptr;
-    gRuntime.core = {};
     SetReporter(nullptr);
     fs::remove_all(home);
   }

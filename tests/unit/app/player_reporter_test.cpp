@@ -73,9 +73,14 @@ TEST(PlayerReporter, AWindowShowsReportsOnTheErrorScreenWithTheirPlace) {
   // A snippet has no place; the kernel's wrapper is passed over for the
   // page's class: "x" at 2:2, "/" at 2:8.
   const TTrace trace = {{"", "3", "eval1"}, {kernelFile, "22", "classes.sound.BGM"}, {file, "23", "usr.classes.Ship"}};
-  std::vector<TErrorReport> shown;
+  struct TShownReports : TReportListener {
+    std::vector<TErrorReport> shown;
+    void Seen(std::string_view, const std::vector<std::string>&, bool) override {}
+    void ShowError(const TErrorReport& r) override { shown.push_back(r); }
+  } screen;
+  std::vector<TErrorReport>& shown = screen.shown;
   TPlayerReporter reporter;
-  reporter.showError = [&shown](const TErrorReport& r) { shown.push_back(r); };
+  reporter.listener = &screen;
   ::testing::internal::CaptureStderr();
   reporter.ErrorReport("Headless", trace, true);  // headless: standard error only
   reporter.headless = false;

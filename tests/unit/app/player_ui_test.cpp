@@ -42,6 +42,23 @@ class TStillClock : public TClock {
   void SleepMs(int) override {}
 };
 
+// The window and the sound as the commands reach them.
+class TRecordingTarget : public TCommandTarget {
+ public:
+  std::vector<bool> pausedMarks, statusBars;
+  std::string status;
+  int method = 0;
+  bool sound = true;
+  bool CloseWindow() override { return false; }
+  void ApplyDrawingMethod(int m) override { method = m; }
+  int CurrentDrawingMethod() const override { return method; }
+  void ShowStatusBar(bool shown) override { statusBars.push_back(shown); }
+  void ShowStatusText(const std::string& utf8) override { status = utf8; }
+  void ShowPausedMark(bool shown) override { pausedMarks.push_back(shown); }
+  bool WriteScreenshot(const std::string&) override { return false; }
+  void EnableSound(bool on) override { sound = on; }
+};
+
 class PlayerUiTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,8 +97,8 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   loop.autoRun = true;
   gPlayer.frameLoop = &loop;
   TPlayerUi ui;
-  std::vector<bool> marks;
-  ui.commands.pausedMark = [&](bool shown) { marks.push_back(shown); };
+  TRecordingTarget window;
+  ui.commands.target = &window;
   gResources.page.designMode = false;
   auto frame = [&] {
     clock.now += loop.framePeriod;
@@ -106,7 +123,7 @@ TEST_F(PlayerUiTest, F3PausesAndResumesTheFrameLoop) {
   gResources.switches.disablePause = true;
   ui.overlays.HandleEvent(KeyDown(keys::kF3));
   EXPECT_TRUE(loop.autoRun);
-  EXPECT_EQ(marks, (std::vector<bool>{true, false})) << "the Paused mark comes and goes with the pause";
+  EXPECT_EQ(window.pausedMarks, (std::vector<bool>{true, false})) << "the Paused mark comes and goes with the pause";
 }
 
 // F1 without a help file to show says why on the status bar.
@@ -125,11 +142,11 @@ TEST_F(PlayerUiTest, F1WithoutAHelpFileSaysSo) {
   std::string saved = gPlayer.helpTarget;
   for (const Case& c : cases) {
     TPlayerUi ui;
-    std::string status;
-    ui.commands.statusText = [&](const std::string& utf8) { status = utf8; };
+    TRecordingTarget window;
+    ui.commands.target = &window;
     gPlayer.helpTarget = c.target;
     EXPECT_TRUE(ui.overlays.HandleEvent(KeyDown(keys::kF1)));
-    EXPECT_EQ(status, c.shown);
+    EXPECT_EQ(window.status, c.shown);
   }
   gPlayer.helpTarget = saved;
   fs::remove_all(dir);
@@ -146,12 +163,12 @@ TEST_F(PlayerUiTest, MenuSettingsSurviveTheNextStart) {
   LoadCookies();
   {
     TAppCommands commands;
-    std::vector<bool> shown;
-    commands.showStatusBar = [&](bool s) { shown.push_back(s); };
+    TRecordingTarget window;
+    commands.target = &window;
     commands.ToggleStatusBar();
     commands.ToggleStatusBar();
     commands.ToggleStatusBar();
-    EXPECT_EQ(shown, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(window.statusBars, (std::vector<bool>{false, true, false}));
     commands.SetDrawingMethod(3);
     commands.SoundStarted(true);
     commands.ToggleSound();
@@ -159,19 +176,16 @@ TEST_F(PlayerUiTest, MenuSettingsSurviveTheNextStart) {
   Cookies().Clear();  // the player ends; the next one starts
   LoadCookies();
   TAppCommands next;
-  bool shown = true, sound = true;
-  int method = 0;
-  next.showStatusBar = [&](bool s) { shown = s; };
-  next.applyDrawingMethod = [&](int m) { method = m; };
-  next.enableSound = [&](bool on) { sound = on; };
+  TRecordingTarget window;
+  next.target = &window;
   next.LoadSettings();
   next.SoundStarted(true);
   EXPECT_FALSE(next.StatusBarShown());
-  EXPECT_FALSE(shown);
+  EXPECT_EQ(window.statusBars, std::vector<bool>{false});
   EXPECT_EQ(next.DrawingMethod(), 3);
-  EXPECT_EQ(method, 3);
+  EXPECT_EQ(window.method, 3);
   EXPECT_FALSE(next.SoundOn());
-  EXPECT_FALSE(sound);
+  EXPECT_FALSE(window.sound);
 
   // Sound that could not start is off without that being stored as a choice.
   SetCookie("sound", "1");

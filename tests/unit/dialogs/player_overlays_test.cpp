@@ -41,6 +41,16 @@ class TRecordingCommands : public TPlayerCommands {
   TAboutInfo About() const override { return {"Space Race", " 2.1", "Ken", "ken@example.org", "http://example.org/", "Share freely.", "77"}; }
 };
 
+// The window's clipboard, which the error screen's C fills.
+class TClipboardWindow : public TOverlayWindow {
+ public:
+  std::string copied;
+  void WindowToGame(int*, int*) override {}
+  void TextInputArea(const TOverlayRect*) override {}
+  std::string ClipboardText() override { return {}; }
+  void SetClipboardText(const std::string& utf8) override { copied = utf8; }
+};
+
 class PlayerOverlaysTest : public ::testing::Test {
  public:
   // The overlays are made on a fresh stack (below) and go before it.
@@ -71,6 +81,7 @@ class PlayerOverlaysTest : public ::testing::Test {
   }
 
   TRecordingCommands commands;
+  TClipboardWindow window;  // the stack's once a test points it there; outlives the overlays
   std::unique_ptr<TPlayerOverlays> overlays =
       (ResetScriptDialogs(), std::make_unique<TPlayerOverlays>(ScriptDialogs().stack, commands));
 };
@@ -139,9 +150,9 @@ TEST_F(PlayerOverlaysTest, MenuEntriesByClickAndMarkedLetterWithTheirChecks) {
   Send(ButtonEvent(MidX(r), MidY(r), true));
   Send(ButtonEvent(MidX(r), MidY(r), false));
   EXPECT_EQ(commands.method, 2);
-  ASSERT_TRUE(menu.isChecked);
-  EXPECT_TRUE(menu.isChecked(TMenuCommand::MethodB));
-  EXPECT_FALSE(menu.isChecked(TMenuCommand::MethodA));
+  ASSERT_TRUE(menu.handler);
+  EXPECT_TRUE(menu.handler->Checked(TMenuCommand::MethodB));
+  EXPECT_FALSE(menu.handler->Checked(TMenuCommand::MethodA));
   // The heading above A, B, C is no command.
   Press(keys::kF10);
   Press(keys::Letter('o'));
@@ -158,8 +169,8 @@ TEST_F(PlayerOverlaysTest, MenuEntriesByClickAndMarkedLetterWithTheirChecks) {
   Press(keys::Letter('o'));
   Press(keys::Letter('s'));  // Sound
   EXPECT_EQ(commands.calls, (std::vector<std::string>{"method2", "statusbar", "sound"}));
-  EXPECT_FALSE(menu.isChecked(TMenuCommand::StatusBar));
-  EXPECT_FALSE(menu.isChecked(TMenuCommand::Sound));
+  EXPECT_FALSE(menu.handler->Checked(TMenuCommand::StatusBar));
+  EXPECT_FALSE(menu.handler->Checked(TMenuCommand::Sound));
   // A press outside the open list closes the menu without a command.
   Press(keys::kF10);
   Send(ButtonEvent(500, 300, true));
@@ -287,8 +298,8 @@ TEST_F(PlayerOverlaysTest, ErrorScreenShowsEachReportOnceAndAgainAfterARestart) 
 
 TEST_F(PlayerOverlaysTest, ErrorScreenCopiesItsTextAndLetsOtherKeysThrough) {
   TErrorScreen& errors = overlays->errors;
-  std::string copied;
-  errors.copyText = [&copied](const std::string& text) { copied = text; };
+  ScriptDialogs().stack.window = &window;
+  std::string& copied = window.copied;
   errors.Report(SyntaxReport());
   EXPECT_TRUE(Press(keys::Letter('c'), kModCtrl));
   EXPECT_EQ(copied,

@@ -33,6 +33,13 @@ TEST(Keyboard, APressLastsUntilTheFrameEndsEvenWhenTheKeyIsUpAgain) {
   EXPECT_FALSE(k.WentDown(300));
 }
 
+// A clock that stands still, so a move's time never depends on the machine.
+class TStillClock : public TClock {
+ public:
+  double NowMs() override { return 5000; }
+  void SleepMs(int) override {}
+};
+
 class MouseHandlers : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,14 +49,14 @@ class MouseHandlers : public ::testing::Test {
     Screen().loading = false;
     Screen().Sprites().Clear();
     mouse = TMouse();
-    mouse.clock = [this] { return now; };
+    mouse.clock = &clock;
   }
   void TearDown() override {
     gRuntime.host = saved_;
     Screen().Sprites().Clear();
   }
   std::vector<std::string> snippets;
-  int64_t now = 5000;
+  TStillClock clock;
   TMouse mouse;
   THostServices saved_;
 };
@@ -78,10 +85,61 @@ TEST_F(MouseHandlers, RightClickAllowsEightPixelsOfTravel) {
   }
 }
 
+// A window that shows the game at twice its size, 10 pixels in from the left.
+class TDoubledWindow : public TPresenter {
+ public:
+  void Present(const TSurface&, int, int) override {}
+  void ToGame(int wx, int wy, int* gx, int* gy) const override {
+    *gx = (wx - 10) / 2;
+    *gy = wy / 2;
+  }
+};
+
+// Takes the key presses, lets the rest through.
+class TKeyTaker : public TInputFilter {
+ public:
+  bool Consume(const TInputEvent& e) override { return e.kind == TEventKind::KeyDown; }
+};
+
+// The event path: the filter sees an event first, pointer events reach the
+// mouse in game coordinates through the window that shows the game.
+TEST_F(MouseHandlers, EventsPassTheFilterAndReachTheMouseInGameCoordinates) {
+  TDoubledWindow window;
+  TKeyTaker filter;
+  TInputEvents events;
+  events.filter = &filter;
+  Screen().SetPresenter(&window);
+  TMouse saved = Mouse();
+  Mouse() = TMouse();
+  TInputEvent press;
+  press.kind = TEventKind::KeyDown;
+  press.key = 65;
+  events.Handle(press);
+  EXPECT_FALSE(Keyboard().IsDown(65)) << "the filter took it";
+  TInputEvent move;
+  move.kind = TEventKind::MouseMove;
+  move.x = 110;
+  move.y = 60;
+  events.Handle(move);
+  EXPECT_EQ(Mouse().lastX, 50);
+  EXPECT_EQ(Mouse().lastY, 30);
+  Screen().SetPresenter(nullptr);
+  Mouse() = saved;
+}
+
+// Hands out the reading it is given; none once it is unplugged.
+class TFakeStick : public TJoystickSource {
+ public:
+  TJoyReading next{32768, 32768, 0};
+  bool plugged = true;
+  std::optional<TJoyReading> Read(int) override { return plugged ? std::optional(next) : std::nullopt; }
+};
+
 TEST(Joystick, CalibrationWidensAndDirectionsCountHolds) {
   TJoysticks j;
-  TJoyReading next{32768, 32768, 0};
-  j.source = [&next](int) { return std::optional<TJoyReading>(next); };
+  TFakeStick stick;
+  TJoyReading& next = stick.next;
+  j.source = &stick;
   EXPECT_EQ(j.Direction(0, kJoyLeft), 0);
   next = {10000, 32768, 0b10};
   // Range 10000..45000: mid 27500, left below (10000 + 27500) / 2 = 18750.
@@ -94,7 +152,7 @@ TEST(Joystick, CalibrationWidensAndDirectionsCountHolds) {
   EXPECT_EQ(j.Button(0, 33), 1);  // button 33 reads button 1
   EXPECT_EQ(j.Button(0, 1), 2);
   EXPECT_EQ(j.Button(0, 0), 0);
-  j.source = [](int) { return std::optional<TJoyReading>(); };
+  stick.plugged = false;
   EXPECT_EQ(j.Poll(0).x, 18750u);  // a failed read keeps the last one
 }
 

@@ -15,6 +15,7 @@
 #include "host/host_natives.h"
 #include "host/url_opener.h"
 #include "native_harness.h"
+#include "platform/shell.h"
 #include "runtime/sjis.h"
 
 namespace mevok::test {
@@ -32,9 +33,9 @@ TEST(RankingIdentifier, FollowsTheKeyHalvesAndWrapsAtSixteenBits) {
   EXPECT_EQ(RankingIdentifier({}, 0xDEADBEEF), 0);
 }
 
-class RankingTest : public ::testing::Test {
+class RankingTest : public ::testing::Test, public TRankingWorld {
  protected:
-  RankingTest() : ranking([this] { return now; }, [this](const std::string& url) { opened.push_back(url); }) {
+  RankingTest() : ranking(this) {
     SetReporter(&reporter);
     gRuntime.host.projectFileHash = [] { return 0x12345678u; };
     gRuntime.host.bootHashSum = [] { return 0x0F0F0F0Fu; };
@@ -47,6 +48,9 @@ class RankingTest : public ::testing::Test {
   std::string Id(const std::vector<std::string>& entries) {
     return std::to_string(RankingIdentifier(entries, 0x12345678u ^ 0x0F0F0F0Fu ^ kRankingKeyConstant));
   }
+
+  int64_t NowMs() override { return now; }
+  void Open(const std::string& address) override { opened.push_back(address); }
 
   int64_t now = 1000;
   std::vector<std::string> opened;
@@ -143,7 +147,7 @@ class RankingOpener : public ::testing::Test, public TNativeHarness {
     fs::remove_all(dir);
   }
   std::vector<std::string> RecordedArgv() {
-    ReapUrlOpeners(true);
+    ReapOpeners(true);
     std::ifstream in(dir / "argv.txt");
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -156,7 +160,7 @@ class RankingOpener : public ::testing::Test, public TNativeHarness {
 };
 
 TEST_F(RankingOpener, StartsTheOpenerWithTheAddressAsItsOnlyArgument) {
-  EXPECT_EQ(UrlOpenerCommand(), recorder.string());
+  EXPECT_EQ(OpenerCommand(), recorder.string());
   Call(cls, "_n_setParam", {TValue::Null(), Str("score"), Str("120")});
   Call(cls, "_n_setParam", {TValue::Null(), Str("name"), Str("$(touch pwned); 'x'")});
   Call(cls, "_n_setParam", {TValue::Null(), Str("dropped")});  // too few arguments
@@ -180,7 +184,7 @@ TEST(UrlOpener, AMissingOpenerIsNotAnError) {
   setenv("MEVOK_URL_OPENER", "/nonexistent/opener", 1);
   EXPECT_EQ(OpenUrl("http://r.example/"), -1);
   unsetenv("MEVOK_URL_OPENER");
-  EXPECT_EQ(UrlOpenerCommand(), "xdg-open");
+  EXPECT_EQ(OpenerCommand(), "xdg-open");
 }
 
 // The opener is given web addresses and local documents only: never another

@@ -1,6 +1,7 @@
 #include "sound/synthesizer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -354,6 +355,19 @@ TEST(EffectVoices, LoopingVoiceStartsAgain) {
   std::vector<int32_t> out;
   for (int i = 0; i < 7; ++i) out.push_back(synth.MixOnce(i));
   EXPECT_EQ(out, (std::vector<int32_t>{1, 2, 3, 1, 2, 3, 1}));
+}
+
+// A song's sample file is found as named, else below the program folder.
+TEST(SampleWaves, TheProgramFolderIsSearchedAfterTheNameAsGiven) {
+  namespace fs = std::filesystem;
+  fs::path home = fs::temp_directory_path() / ("mevok_samples_" + std::to_string(getpid()));
+  fs::create_directories(home / "sounds");
+  std::ofstream(home / "sounds" / "hit.wav") << "";
+  TProgramSampleFiles files(home.string());
+  EXPECT_EQ(files.Find((home / "sounds" / "hit.wav").string()), (home / "sounds" / "hit.wav").string());
+  EXPECT_EQ(files.Find("sounds/hit.wav"), (home / "sounds" / "hit.wav").string());
+  EXPECT_EQ(files.Find("sounds/miss.wav"), "");
+  fs::remove_all(home);
 }
 
 }  // namespace
