@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include "classfile.h"
 #include "compile_class.h"
-#include "host/buffered_stream.h"
 #include "host/script_files.h"
 #include "runtime/class_record.h"
 #include "runtime/resource.h"
@@ -156,12 +157,16 @@ void TSnippetCache::EndStartUp() {
   if (!startingUp_) return;
   startingUp_ = false;
   if (!added_) return;
-  // Only saves time: a file that cannot be written leaves the next start compiling.
-  if (std::unique_ptr<TFileWriter> out = TFileWriter::Create(FileName())) {
-    std::string bytes = Serialize();
-    out->WriteBytes(bytes.data(), bytes.size());
-    out->Close();
-  }
+  // Only saves time: a file that cannot be written leaves the next start
+  // compiling. Written beside and renamed into place, like the class files,
+  // without waiting for the disk: a file cut short is not taken.
+  const std::string file = FileName();
+  const std::string partial = file + ".part" + std::to_string(getpid());
+  const std::string bytes = Serialize();
+  std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out || std::rename(partial.c_str(), file.c_str()) != 0) std::remove(partial.c_str());
 }
 
 }  // namespace mevok
