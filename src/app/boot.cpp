@@ -8,6 +8,7 @@
 
 #include "compiler/compile_class.h"
 #include "compiler/compiler_message.h"
+#include "compiler/compiler_state.h"
 #include "compiler/snippet.h"
 #include "graphics/pattern_resource.h"
 #include "host/cookies.h"
@@ -123,6 +124,8 @@ std::string FindHome(const std::string& option, const char* argv0) {
 bool BootKernel(const std::string& home) {
   EndKernel();
   gRuntime.tree.homeDir = home;
+  // A start reads the snippets its own Temp kept, and keeps those of its own start-up.
+  gCompiler.snippets = TSnippetCache{};
   InstallMessageTable(home);
   FillHostServices();
   RegisterResourceKinds();

@@ -1,5 +1,7 @@
 #include "player_step.h"
 
+#include "compiler/compiler_state.h"
+
 #include "player.h"
 #include "player_ui.h"
 #include "screen_wiring.h"
@@ -41,6 +43,8 @@ double TPlayerStep::Step() {
     loop_.nextFrameTime = clock_.NowMs();
   else
     loop_.Idle();
+  // The snippets run up to the first frame are kept for the next start.
+  if (loop_.framesDrawn > 0) gCompiler.snippets.EndStartUp();
   screen_.EndTurn();
   screen_.Tick(clock_.NowMs());
   if (released_) {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "classfile.h"
+#include "compiler_state.h"
+#include "snippet_cache.h"
 #include "compile_stack.h"
 #include "context.h"
 #include "host/file_lookup.h"
@@ -161,6 +163,7 @@ bool Before(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
+
 // When the player program itself last changed: a class file written before
 // that holds code of an older compiler. Zero when it cannot be told.
 const timespec& ProgramChanged() {
@@ -263,7 +266,7 @@ struct TCompileOutcome {
 
 // Lexes, parses and compiles the class text; the tree and tokens are gone
 // when it returns.
-TCompileOutcome CompileText(TClassRecord* cls, const std::string& text) {
+TCompileOutcome CompileText(TClassRecord* cls, const std::string& text, std::vector<TTreeLookup>* lookups) {
   TCompileOutcome outcome;
   TGrammar& yup = Grammar();
   std::unique_ptr<TTokenList> tokens = yup.Lex(std::string_view(text));
@@ -291,6 +294,7 @@ TCompileOutcome CompileText(TClassRecord* cls, const std::string& text) {
   context.rootResource = gRuntime.tree.root;
   context.curClass = cls;
   context.sourceStart = tokens->SourceStart();
+  context.lookups = lookups;
   cls->compileFailed = false;
   try {
     if (auto* program = dynamic_cast<TSyntaxNodeBase*>(tree.get())) program->Compile(context);
@@ -304,6 +308,8 @@ TCompileOutcome CompileText(TClassRecord* cls, const std::string& text) {
 }
 
 }  // namespace
+
+bool WrittenBeforeProgram(const struct stat& file) { return Before(file.st_mtim, ProgramChanged()); }
 
 bool CompileClassText(TClassRecord* cls, const std::string& text, bool report) {
   return CompileClassSource(cls, [&text] { return text; }, report);
@@ -326,12 +332,17 @@ bool CompileClassSource(TClassRecord* cls, const std::function<std::string()>& r
     cls->compileFailed = true;
     return false;
   }
+  // A snippet (a class of no file) of the shipped grammar may have been compiled at an earlier start.
+  const bool snippet = cls->src.empty() && Grammar().Shipped();
+  if (snippet && gCompiler.snippets.Load(cls, text)) return true;
+  std::vector<TTreeLookup> lookups;
   // Lexing, parsing, compiling and freeing the tree recurse as deep as the
   // text nests: they run on a stack sized for the deepest nesting allowed.
   TCompileOutcome outcome;
-  RunOnCompileStack([&] { outcome = CompileText(cls, text); });
+  RunOnCompileStack([&] { outcome = CompileText(cls, text, snippet ? &lookups : nullptr); });
   if (outcome.failed && report) Report(cls, outcome.message, outcome.offset);
   if (!outcome.failed && dated && cls->compiled) StoreClassFile(cls, read);
+  if (!outcome.failed && snippet && cls->compiled) gCompiler.snippets.Keep(cls, text, std::move(lookups));
   return !outcome.failed;
 }
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+struct stat;
+
 namespace mevok {
 
 class TClassRecord;
@@ -19,5 +21,9 @@ TGrammar& Grammar();
 bool CompileClassText(TClassRecord* cls, const std::string& text, bool report);
 // The same, reading the text only when no stored class file can be used.
 bool CompileClassSource(TClassRecord* cls, const std::function<std::string()>& readText, bool report);
+
+// Whether a file was written before the player program last changed: its
+// stored code may be of an older compiler.
+bool WrittenBeforeProgram(const struct stat& file);
 
 }  // namespace mevok

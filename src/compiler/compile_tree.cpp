@@ -114,6 +114,12 @@ int32_t G_Program::Compile(TContext& c) {
   return 0;
 }
 
+TResource* TContext::ResolveInTree(std::string_view name) {
+  TResource* r = rootResource ? rootResource->Resolve(name) : nullptr;
+  if (lookups) lookups->push_back({std::string(name), r ? r->TypeName() : ""});
+  return r;
+}
+
 int32_t G_Extends::Compile(TContext& c) {
   c.found = nullptr;
   if (!Present()) return 0;
@@ -124,7 +130,7 @@ int32_t G_Extends::Compile(TContext& c) {
 
 int32_t G_ResourceVal::Compile(TContext& c) {
   c.foundName = DottedName();
-  c.found = c.rootResource ? c.rootResource->Resolve(c.foundName) : nullptr;
+  c.found = c.ResolveInTree(c.foundName);
   return 0;
 }
 
@@ -397,7 +403,7 @@ int32_t G_LValueElement::Compile(TContext& c) {
         } else if (c.curFunc && (index = c.curFunc->ArgIndex(n)) >= 0) {
           w.WriteArg(index);
           c.chainState = TChainState::csValue;
-        } else if (TResource* r = c.rootResource ? c.rootResource->Resolve(n) : nullptr;
+        } else if (TResource* r = c.ResolveInTree(n);
                    r && dynamic_cast<TGlobalValue*>(r)) {
           c.found = r;
           c.chainState = TChainState::csResource;

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "snippet_cache.h"
+
 namespace mevok {
 
 struct TCompilerState {
@@ -17,6 +19,8 @@ struct TCompilerState {
   // check a tree frees what it made.
   int32_t liveTokens = 0;
   int32_t liveParseLists = 0;
+  // The start-up's compiled snippets, from and for the next start.
+  TSnippetCache snippets;
 };
 
 extern TCompilerState gCompiler;  // compiler_state.cpp

@@ -4,9 +4,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compile_error.h"
+#include "snippet_cache.h"
 
 namespace mevok {
 
@@ -32,6 +34,9 @@ class TContext {
   const char* sourceStart = nullptr;
   int32_t stmtPos = 0;
   std::vector<int32_t>* breakList = nullptr;
+  // When set, every name looked up in the resource tree and what it found (a snippet's compile).
+  std::vector<TTreeLookup>* lookups = nullptr;
+  TResource* ResolveInTree(std::string_view name);
 };
 
 

@@ -58,8 +58,10 @@ class TGrammar {
   const std::vector<std::string>& LexNode() const { return lex_lines_; }
   const std::vector<std::string>& GramNode() const { return gram_lines_; }
   // Replace the texts; no effect once the trees are built.
-  void SetLexNode(std::vector<std::string> lines) { lex_lines_ = std::move(lines); }
-  void SetGramNode(std::vector<std::string> lines) { gram_lines_ = std::move(lines); }
+  void SetLexNode(std::vector<std::string> lines) { lex_lines_ = std::move(lines); shipped_ = false; }
+  void SetGramNode(std::vector<std::string> lines) { gram_lines_ = std::move(lines); shipped_ = false; }
+  // Whether both texts are still the shipped ones.
+  bool Shipped() const { return shipped_; }
 
   // Called once for every grammar node while the grammar is read; the program's
   // handler is the node-class factory (NodeClassFactory).
@@ -106,6 +108,7 @@ class TGrammar {
   int32_t token_rules_ = 0;
   TTokenStarts token_starts_;
   bool built_ = false;
+  bool shipped_ = true;
   std::string build_error_;  // set when the build failed; the trees stay unusable
 };
 

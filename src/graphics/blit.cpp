@@ -52,13 +52,33 @@ void CopyKeyed(TSurface& dst, const TSurface& src, TRect from, int x, int y, std
   if (r.Width() <= 0 || r.Height() <= 0) return;
   src.Flush();
   dst.Flush();
+  if (alpha >= 255) {
+    // Opaque copies are a select per pixel, written so that the compiler
+    // makes vector loops of them (source and target may be one picture).
+    const int n = r.Width();
+    const uint32_t keyRgb = key ? *key & 0xFFFFFFu : 0;
+    for (int dy = r.top; dy < r.bottom; ++dy) {
+      const uint32_t* s = src.Row(from.top + dy - y) + from.left + (r.left - x);
+      uint32_t* d = dst.Row(dy) + r.left;
+      if (key) {
+        for (int i = 0; i < n; ++i) {
+          const uint32_t p = s[i];
+          d[i] = (p & 0xFFFFFFu) == keyRgb || !(p >> 24) ? d[i] : p;
+        }
+      } else {
+        for (int i = 0; i < n; ++i) d[i] = s[i] >> 24 ? s[i] : d[i];
+      }
+    }
+    dst.MarkDirty();
+    return;
+  }
   for (int dy = r.top; dy < r.bottom; ++dy) {
     const uint32_t* s = src.Row(from.top + dy - y) + from.left;
     uint32_t* d = dst.Row(dy);
     for (int dx = r.left; dx < r.right; ++dx) {
       uint32_t p = s[dx - x];
       if ((key && (p & 0xFFFFFFu) == (*key & 0xFFFFFFu)) || !(p >> 24)) continue;
-      d[dx] = alpha >= 255 ? p : Blend(p, d[dx], alpha);
+      d[dx] = Blend(p, d[dx], alpha);
     }
   }
   dst.MarkDirty();

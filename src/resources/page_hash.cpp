@@ -1,9 +1,11 @@
 #include "page_hash.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
-#include <fstream>
+#include <cerrno>
 
 #include "host/file_lookup.h"
 #include "host/paths.h"
@@ -12,24 +14,44 @@
 
 namespace mevok {
 
+namespace {
+
+// The file as named, else as found ignoring case; -1 when neither opens.
+// Opening first spares a stat of every file the boot hash reads.
+int OpenForHash(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) fd = open(LookupPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  return fd;
+}
+
+}  // namespace
+
 uint32_t PageHash(const std::string& path) {
   if (path.empty()) return 0;
   std::string ext = ExtensionOf(path);
   if (ext == ".dll" || ext == ".mid") return 0;
-  // Found once: the boot hash reads every file of the tree at start-up.
-  std::string found = LookupPath(path);
+  int fd = OpenForHash(path);
   struct stat st;
-  if (stat(found.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  ConsolePrint("hashCode .." + path);
-  std::ifstream in(found, std::ios::binary);
-  uLong crc = crc32(0L, Z_NULL, 0);
-  char buffer[64 * 1024];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    std::streamsize n = in.gcount();
-    if (n <= 0) break;
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(n));
+  if (fd < 0) {
+    // A file there that cannot be read counts as empty.
+    std::string found = LookupPath(path);
+    if (stat(found.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ConsolePrint("hashCode .." + path);
+    return 0;
   }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return 0;
+  }
+  ConsolePrint("hashCode .." + path);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  unsigned char buffer[64 * 1024];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    crc = crc32(crc, buffer, static_cast<uInt>(n));
+  }
+  close(fd);
   return static_cast<uint32_t>(crc);
 }
 

@@ -1,6 +1,7 @@
 // The page hash and the enumeration of the files a resource tree comes from.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,16 @@ TEST(PageHash, IsTheCrc32OfTheFileAndSaysSo) {
   TConsoleLog log;
   dir.Write("page.cmml", "123456789");
   EXPECT_EQ(PageHash(dir.File("page.cmml")), 0xCBF43926u);
+  EXPECT_EQ(log.lines, std::vector<std::string>{"hashCode .." + dir.File("page.cmml")});
+}
+
+TEST(PageHash, ReadsAFileNamedInAnotherCaseAndNoFolder) {
+  test::ScratchDir dir;
+  TConsoleLog log;
+  dir.Write("Page.CMML", "123456789");
+  EXPECT_EQ(PageHash(dir.File("page.cmml")), 0xCBF43926u);
+  std::filesystem::create_directory(dir.File("folder.cmml"));
+  EXPECT_EQ(PageHash(dir.File("folder.cmml")), 0u);
   EXPECT_EQ(log.lines, std::vector<std::string>{"hashCode .." + dir.File("page.cmml")});
 }
 
