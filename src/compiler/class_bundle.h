@@ -19,29 +19,35 @@ class TClassBundle {
  public:
   struct TEntry {
     timespec written{};
-    std::string bytes;
+    std::string_view bytes;  // in the bundle as read, or in the file's bytes kept
   };
+  TClassBundle() = default;
+  TClassBundle(TClassBundle&&) = default;
+  TClassBundle& operator=(TClassBundle&&) = default;
+  TClassBundle(const TClassBundle&) = delete;  // its entries point into its own bytes
+
   // The stored copy of the class file `name`, or null.
   const TEntry* Find(const std::string& name);
   // A class was taken from the bundle, or from its own file (which the next boot's bundle then holds).
   void Taken(const std::string& name);
-  void TakenFromFile(const std::string& name, TEntry entry);
+  void TakenFromFile(const std::string& name, const timespec& written, std::string bytes);
   // The boot is over: the file is written when a class came from its own file.
   void EndBoot();
 
   static std::string FileName();
   std::string Serialize() const;
   // False, and nothing taken, for bytes that are not a whole bundle.
-  bool Parse(std::string_view bytes);
+  bool Parse(std::string bytes);
 
  private:
   void ReadFileOnce();
 
-  std::unordered_map<std::string, TEntry> stored_;  // as read
+  std::string read_;                                // the bundle file
+  std::unordered_map<std::string, TEntry> stored_;  // its entries
+  std::unordered_map<std::string, std::string> fromFiles_;  // bytes of class files read this boot
   std::unordered_map<std::string, TEntry> taken_;   // for the next bundle
-  bool read_ = false;
+  bool readOnce_ = false;
   bool booting_ = true;
-  bool fromFiles_ = false;
 };
 
 }  // namespace mevok

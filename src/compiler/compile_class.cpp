@@ -218,7 +218,7 @@ bool TryClassFile(TClassRecord* cls) {
   std::string bytes = regular ? ReadWhole(fd, cache.st_size) : std::string();
   close(fd);
   if (!regular || !TryClassBytes(cls, cache.st_mtim, bytes, false)) return false;
-  gCompiler.classFiles.TakenFromFile(name, {cache.st_mtim, std::move(bytes)});
+  gCompiler.classFiles.TakenFromFile(name, cache.st_mtim, std::move(bytes));
   return true;
 }
 

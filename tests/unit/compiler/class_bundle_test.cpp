@@ -99,7 +99,7 @@ TEST_F(ClassBundleTest, ABundleCutShortOrForeignIsNotTaken) {
   ASSERT_TRUE(reader.Parse(whole));
   for (std::size_t n = 0; n < whole.size(); ++n) {
     if (n == std::string_view("mevok class files 1\n").size()) continue;  // a bundle of no classes
-    EXPECT_FALSE(reader.Parse(std::string_view(whole).substr(0, n))) << n;
+    EXPECT_FALSE(reader.Parse(whole.substr(0, n))) << n;
   }
   EXPECT_FALSE(reader.Parse("mevok snippets 1\n"));
 
