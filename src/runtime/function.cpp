@@ -78,6 +78,27 @@ void TNormalFunction::SetCode(std::unique_ptr<TCodeBlock> code) {
   SyncLocalCount();
 }
 
+namespace {
+
+// Whether a forwarder hands the native the arguments its access takes and
+// returns what the access gives: the element or value read, or the
+// method's argument after a store.
+bool AccessFitsShape(TStorageAccess access, const TForwarder& f) {
+  switch (access) {
+    case TStorageAccess::ListGet:
+    case TStorageAccess::TableGet:
+    case TStorageAccess::TableRemove: return f.argCount == 1 && !f.returnsArg;
+    case TStorageAccess::ListSize: return f.argCount == 0 && !f.returnsArg;
+    case TStorageAccess::ListAdd: return f.argCount == 1 && f.returnsArg;
+    case TStorageAccess::ListSet:
+    case TStorageAccess::TablePut: return f.argCount == 2 && f.returnsArg;
+    case TStorageAccess::None: break;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TNormalFunction::DetectForwarder() {
   forwarder = TForwarder();
   forwarder.state = TForwarder::None;
@@ -107,6 +128,14 @@ void TNormalFunction::DetectForwarder() {
   }
   if (!take(Op_Ret, 1)) return;
   f.state = TForwarder::Ready;
+  const TFunction* native = FromRef<TFunction>(*f.nativeWord);
+  if (native && !native->IsScript() && static_cast<const TNativeFunction*>(native)->leaf) {
+    TStorageAccess access = static_cast<const TNativeFunction*>(native)->access;
+    if (AccessFitsShape(access, f)) {
+      f.access = access;
+      f.accessNative = *f.nativeWord;
+    }
+  }
   forwarder = f;
 }
 

@@ -77,6 +77,11 @@ class TFunction : public TLowHeapObject {
   bool IsScript() const { return kind != TFunctionKind::Native; }
 };
 
+// What a leaf native does to the element list or hash table in its first
+// argument, so that a forwarder to it can do the same in place (TryForward);
+// None for the rest.
+enum class TStorageAccess : uint8_t { None, ListGet, ListSet, ListAdd, ListSize, TableGet, TablePut, TableRemove };
+
 // The shape of a method whose body only hands its receiver's field and its
 // arguments to a native and returns (what the kernel's Array methods are):
 //   PushThis; PushThis_SMemberValPtr_Deref f; ArgValPtr_Deref k (0-3 times);
@@ -94,6 +99,11 @@ struct TForwarder {
   const uint32_t* argWords[kMaxArgs] = {};
   const uint32_t* nativeWord = nullptr;
   const uint32_t* returnArgWord = nullptr;
+  // The in-place access of the native found at detection, when its argument
+  // shape fits it (None otherwise), and that native's reference: a call
+  // whose native word still holds it goes straight to the storage.
+  TStorageAccess access = TStorageAccess::None;
+  uint32_t accessNative = 0;
 };
 
 class TNormalFunction : public TFunction {
@@ -120,7 +130,7 @@ class TNormalFunction : public TFunction {
   const uint8_t* CodeStart() const { return codeStart_; }
   void SyncLocalCount() {
     localCount_ = static_cast<int32_t>(localNames.size());
-    forwarder.state = TForwarder::Unknown;
+    forwarder = TForwarder();  // its words may point into the old code
     framedCall = false;
   }
   // Recognised on the first call (code is bound by then).
@@ -155,10 +165,6 @@ class TDestructor : public TNormalFunction {
 // Argument i (from 1) is the slot i below the result slot.
 using TNativeEntry = void (*)(TValue* result, int32_t argc, int32_t reserved);
 
-// What a leaf native does to the element list or hash table in its first
-// argument, so that a forwarder to it can do the same in place (TryForward);
-// None for the rest.
-enum class TStorageAccess : uint8_t { None, ListGet, ListSet, ListAdd, ListSize, TableGet, TablePut, TableRemove };
 // The access of Array's natives (array_natives.cpp) and of the hash tables'
 // (hashtable_natives.cpp); None for any other entry.
 TStorageAccess ListAccessOf(TNativeEntry entry);

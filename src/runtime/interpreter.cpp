@@ -158,7 +158,7 @@ inline const TValue* VariableRead(const uint8_t* at, TFrame* fp, TValue* self) {
 
 // The slot of field `index` of the object in v, or nullptr when v is not an
 // object that has that field.
-inline TValue* IndexedField(const TValue& v, uint32_t index) {
+__attribute__((always_inline)) inline TValue* IndexedField(const TValue& v, uint32_t index) {
   if (v.tag != vtObject) return nullptr;
   TScriptObject* o = v.obj();
   if (index >= static_cast<uint32_t>(o->Class()->InstanceFieldCount())) return nullptr;
@@ -225,40 +225,45 @@ TNormalFunction* ResolveDCall(TProcess* p, const TValue& receiver, int32_t nameI
   return static_cast<TNormalFunction*>(f);
 }
 
+// Retain of a value kept as its raw word: the word stays whole in a
+// register (a value built from its halves in memory and read back whole
+// stalls the read).
+__attribute__((always_inline)) inline void RetainRaw(uint64_t raw) {
+  TValue v;
+  v.raw = raw;
+  Retain(v);
+}
+
 // The same for the hash tables' get, put and remove; a key that is a reference (h.put(x++, v))
 // is looked up and stored as its value.
 template <class Argument>
 __attribute__((always_inline)) inline bool TableAccessInPlace(TStorageAccess access, const TForwarder& fw,
-                                                              const TValue& field, Argument argument, TValue& value) {
+                                                              const TValue& field, Argument argument, uint64_t& value) {
   TAbstractHashtable* table = HostAs<TAbstractHashtable>(field);
   if (!table) return false;
   if (access == TStorageAccess::TableRemove) {
-    if (fw.argCount != 1 || fw.returnsArg) return false;
-    value = table->Remove(Stored(argument(*fw.argWords[0])));  // the table's reference moves here
+    value = table->Remove(Stored(argument(*fw.argWords[0]))).raw;  // the table's reference moves here
     return true;
   }
   if (access == TStorageAccess::TableGet) {
-    if (fw.argCount != 1 || fw.returnsArg) return false;
     const TValue* v = table->Get(Stored(argument(*fw.argWords[0])));
-    value = v ? *v : TValue::Null();
+    value = v ? v->raw : TValue::Null().raw;
   } else {
-    if (fw.argCount != 2 || !fw.returnsArg) return false;
     table->Put(Stored(argument(*fw.argWords[0])), argument(*fw.argWords[1]));
-    value = argument(*fw.returnArgWord);
+    value = argument(*fw.returnArgWord).raw;
   }
-  Retain(value);
+  RetainRaw(value);
   return true;
 }
 
 // A forwarder's call of an Array native done on the element list itself, as
 // the native and the method's return would do it: true with the method's
-// result (counted) in value. Anything the native would refuse or that needs
-// its result slot (an index that is no integer in range, a native's result
-// that the method returns from add or set) is left to the native (false).
+// result (counted) in value, as its raw word. Anything the native would refuse (an index that
+// is no integer in range, a field that holds no list) is left to the native
+// (false). The forwarder's shape fits its access (TForwarder::access).
 template <class Argument>
 __attribute__((always_inline)) inline bool ListAccessInPlace(TStorageAccess access, const TForwarder& fw,
-                                                             const TValue& field, Argument argument, TValue& value) {
-  if (access == TStorageAccess::None) return false;
+                                                             const TValue& field, Argument argument, uint64_t& value) {
   if (access >= TStorageAccess::TableGet) return TableAccessInPlace(access, fw, field, argument, value);
   TElementList* list = HostAs<TElementList>(field);
   if (!list) return false;
@@ -268,30 +273,28 @@ __attribute__((always_inline)) inline bool ListAccessInPlace(TStorageAccess acce
   };
   switch (access) {
     case TStorageAccess::ListGet: {
-      int i;
-      if (fw.argCount != 1 || fw.returnsArg || (i = index(0)) < 0) return false;
-      value = list->At(i);
+      int i = index(0);
+      if (i < 0) return false;
+      value = list->At(i).raw;
       break;
     }
     case TStorageAccess::ListSize:
-      if (fw.argCount != 0 || fw.returnsArg) return false;
-      value = TValue::Float(static_cast<float>(list->Size()));
+      value = TValue::Float(static_cast<float>(list->Size())).raw;
       break;
     case TStorageAccess::ListAdd:
-      if (fw.argCount != 1 || !fw.returnsArg) return false;
       list->Add(argument(*fw.argWords[0]));
-      value = argument(*fw.returnArgWord);
+      value = argument(*fw.returnArgWord).raw;
       break;
     case TStorageAccess::ListSet: {
-      int i;
-      if (fw.argCount != 2 || !fw.returnsArg || (i = index(0)) < 0) return false;
+      int i = index(0);
+      if (i < 0) return false;
       Assign(list->Cell(i), argument(*fw.argWords[1]));
-      value = argument(*fw.returnArgWord);
+      value = argument(*fw.returnArgWord).raw;
       break;
     }
     default: return false;
   }
-  Retain(value);
+  RetainRaw(value);
   return true;
 }
 
@@ -306,43 +309,53 @@ __attribute__((always_inline)) inline bool ListAccessInPlace(TStorageAccess acce
 __attribute__((always_inline)) inline bool TryForward(TNormalFunction* f, TValue*& sp, uint32_t argc, int32_t& steps, TValue* pushLimit) {
   const TForwarder& fw = f->Forwarder();
   if (fw.state != TForwarder::Ready || steps < fw.steps) return false;
-  TFunction* native = FromRef<TFunction>(*fw.nativeWord);
-  if (!native || native->IsScript() || !static_cast<TNativeFunction*>(native)->leaf) return false;
   TValue* receiver = sp + argc;
   TValue* field = IndexedField(*receiver, *fw.fieldWord);
   if (!field) return false;
-  int32_t nativeArgc = fw.argCount + 1;
-  TValue* result = sp - 1;
-  if (result - nativeArgc < pushLimit) return false;
   auto argument = [&](uint32_t k) __attribute__((always_inline)) { return k < argc ? receiver[-static_cast<int32_t>(k + 1)] : TValue::Null(); };
   TValue value;
   // Whether the native's result slot took the receiver slot's count.
   bool borrowed = false;
-  if (ListAccessInPlace(static_cast<TNativeFunction*>(native)->access, fw, *field, argument, value)) goto returned;
-
-  // Op_PushThis: the result slot starts with the receiver. Where the receiver
-  // slot's count is not the object's last, the copy takes that count rather
-  // than one of its own (the slot is then not released below): the native
-  // releasing its result slot cannot end the object.
-  result[0] = *receiver;
-  borrowed = receiver->obj()->refCount > 1;
-  if (!borrowed) Retain(result[0]);
-  result[-1] = *field;
-  for (int j = 0; j < fw.argCount; ++j) result[-2 - j] = argument(*fw.argWords[j]);
-  try {
-    static_cast<TNativeFunction*>(native)->entry(result, nativeArgc, 0);
-  } catch (const ERuntimeError&) {
-    if (!borrowed) Release(result[0]);
-    return false;
-  } catch (...) {
-    if (!borrowed) Release(result[0]);  // out of memory: the process ends, its counts stay right
-    throw;
+  // The native found at detection, still bound and still that access: its
+  // shape was checked then.
+  if (fw.access != TStorageAccess::None && *fw.nativeWord == fw.accessNative) {
+    const TNativeFunction* native = FromRef<TNativeFunction>(fw.accessNative);
+    uint64_t raw;
+    if (native->leaf && native->access == fw.access && ListAccessInPlace(fw.access, fw, *field, argument, raw)) {
+      value.raw = raw;
+      goto returned;
+    }
   }
-  value = result[0];
-  if (fw.returnsArg) {
-    Release(value);  // Op_Pop of the native's result
-    value = argument(*fw.returnArgWord);
-    Retain(value);
+  {
+    TFunction* native = FromRef<TFunction>(*fw.nativeWord);
+    if (!native || native->IsScript() || !static_cast<TNativeFunction*>(native)->leaf) return false;
+    int32_t nativeArgc = fw.argCount + 1;
+    TValue* result = sp - 1;
+    if (result - nativeArgc < pushLimit) return false;
+    // Op_PushThis: the result slot starts with the receiver. Where the receiver
+    // slot's count is not the object's last, the copy takes that count rather
+    // than one of its own (the slot is then not released below): the native
+    // releasing its result slot cannot end the object.
+    result[0] = *receiver;
+    borrowed = receiver->obj()->refCount > 1;
+    if (!borrowed) Retain(result[0]);
+    result[-1] = *field;
+    for (int j = 0; j < fw.argCount; ++j) result[-2 - j] = argument(*fw.argWords[j]);
+    try {
+      static_cast<TNativeFunction*>(native)->entry(result, nativeArgc, 0);
+    } catch (const ERuntimeError&) {
+      if (!borrowed) Release(result[0]);
+      return false;
+    } catch (...) {
+      if (!borrowed) Release(result[0]);  // out of memory: the process ends, its counts stay right
+      throw;
+    }
+    value = result[0];
+    if (fw.returnsArg) {
+      Release(value);  // Op_Pop of the native's result
+      value = argument(*fw.returnArgWord);
+      Retain(value);
+    }
   }
 returned:
   // Op_Ret: a returned reference is returned as its value.
@@ -363,10 +376,55 @@ returned:
 
 // Whether the receiver is an object whose class holds f in method slot
 // `slot`: what a call site that remembers f checks before it enters f.
-inline bool HoldsMethod(const TValue& receiver, uint32_t slot, const TNormalFunction* f) {
+__attribute__((always_inline)) inline bool HoldsMethod(const TValue& receiver, uint32_t slot, const TNormalFunction* f) {
   if (receiver.tag != vtObject) return false;
   const std::vector<TFunction*>& methods = receiver.obj()->Class()->methods;
   return slot < methods.size() && methods[slot] == f;
+}
+
+// `a.get(i)`, `a.size()`, `t.get(k * 7)`, `a.add(x)` or `t.remove(k)` with the
+// receiver in a local and the argument, if any, in a local or a passed
+// argument, or an integer local with `+`, `-`, `*` or `%` and an integer
+// constant: the pushes, the call at `call` and its forwarder's body at once,
+// on the element list or table in place, and the Op_Pop of a call made as a
+// statement; where the slice goes on. The variables keep their values all
+// along (no such access changes a variable), so the counts that the pushes
+// would take and the return would give back are not taken. nullptr when the
+// call is anything else, or a slice or the stack has no room for all of it:
+// then the instructions run one by one. `joined` is the number of
+// instructions between the receiver's push and the call, `depth` the most
+// slots they would push.
+__attribute__((always_inline)) inline const uint8_t* FusedStorageCall(const uint8_t* call, const TValue& receiver,
+                                                                      const TValue* arg, uint32_t argc, int32_t joined,
+                                                                      int32_t depth, int32_t& steps, TValue*& sp,
+                                                                      TValue* pushLimit) {
+  const uint32_t* w = reinterpret_cast<const uint32_t*>(call);
+  if (w[0] != Op_DCall || w[1] != argc) return nullptr;
+  TNormalFunction* f = gRuntime.interpreter.callSites.At(call);
+  if (!f || !HoldsMethod(receiver, w[3], f) || f->nameId != static_cast<int32_t>(w[2])) return nullptr;
+  const TForwarder& fw = f->forwarder;
+  TStorageAccess access = fw.access;  // None unless the forwarder is Ready
+  if (access == TStorageAccess::None || access == TStorageAccess::ListSet || access == TStorageAccess::TablePut)
+    return nullptr;
+  if (steps - (joined + 1) < fw.steps || sp - depth < pushLimit || *fw.nativeWord != fw.accessNative) return nullptr;
+  const TNativeFunction* native = FromRef<TNativeFunction>(fw.accessNative);
+  if (!native->leaf || native->access != access) return nullptr;
+  const TValue* field = IndexedField(receiver, *fw.fieldWord);
+  if (!field) return nullptr;
+  auto argument = [&](uint32_t k) __attribute__((always_inline)) { return k < argc ? *arg : TValue::Null(); };
+  uint64_t raw;
+  if (!ListAccessInPlace(access, fw, *field, argument, raw)) return nullptr;
+  steps -= joined + 1 + fw.steps;
+  const uint8_t* next = call + 16;
+  TValue value;
+  value.raw = raw;
+  if (*reinterpret_cast<const uint32_t*>(next) == Op_Pop && steps >= 1) {
+    --steps;
+    Release(value);
+    return next + 4;
+  }
+  (--sp)->raw = raw;  // counted by the access; no element or table value is a reference
+  return next;
 }
 
 // Two code words read as one (the first in the low half).
@@ -782,6 +840,36 @@ void Execute(TProcess* process) {
       } else if (const TValue* u = VariableRead(pc + 12, fp, self)) {
         const TValue& v = *fp->Local(WI(1));
         if (v.tag == vtInt && u->tag == vtInt) INT_OPERAND_FUSION(v.i, u->i);
+        if (v.tag == vtObject) {
+          if (const uint8_t* next = FusedStorageCall(pc + 24, v, u, 1, 1, 2, steps, sp, pushLimit)) {
+            pc = next;
+            NEXT();
+          }
+          // The argument an integer expression: `i * 7`, `i + 1`, `i % n` (n > 0).
+          if (u->tag == vtInt && PUSH_INT_AT(6)) {
+            uint32_t a = static_cast<uint32_t>(u->i), b = W(8), op = W(9);
+            if (op == Op_Mul || op == Op_Add || op == Op_Sub || (op == Op_Mod && static_cast<int32_t>(b) > 0)) {
+              int32_t n = static_cast<int32_t>(op == Op_Mul   ? a * b
+                                               : op == Op_Add ? a + b
+                                               : op == Op_Sub ? a - b
+                                                              : static_cast<uint32_t>(static_cast<int32_t>(a) % static_cast<int32_t>(b)));
+              // Made whole in a register: a key stored in halves would stall the table's 8-byte read of it.
+              uint64_t raw = TValue::Int(n).raw;
+              asm("" : "+r"(raw));
+              TValue key;
+              key.raw = raw;
+              if (const uint8_t* next = FusedStorageCall(pc + 40, v, &key, 1, 3, 3, steps, sp, pushLimit)) {
+                pc = next;
+                NEXT();
+              }
+            }
+          }
+        }
+      } else if (W(3) == Op_DCall) {
+        if (const uint8_t* next = FusedStorageCall(pc + 12, *fp->Local(WI(1)), nullptr, 0, 0, 1, steps, sp, pushLimit)) {
+          pc = next;
+          NEXT();
+        }
       }
       CHECK_PUSH(1);
       PUSH(*fp->Local(WI(1)));
@@ -847,8 +935,16 @@ void Execute(TProcess* process) {
   do {                                                                                  \
     TNormalFunction* callee_ = (fn);                                                    \
     if (callee_->forwarder.state != TForwarder::None &&                                 \
-        TryForward(callee_, sp, W(1), steps, pushLimit))                                \
+        TryForward(callee_, sp, W(1), steps, pushLimit)) {                              \
+      /* A call made as a statement: its Op_Pop joins it and still counts. */          \
+      if (W((len) / 4) == Op_Pop && steps >= 2) {                                       \
+        steps -= 2;                                                                     \
+        TValue result_ = *sp++;                                                         \
+        Release(result_);                                                               \
+        DISPATCH_AT((len) + 4);                                                         \
+      }                                                                                 \
       ADVANCE(len);                                                                     \
+    }                                                                                   \
     PUSH_FRAME(callee_, len);                                                           \
   } while (0)
 
@@ -996,6 +1092,11 @@ void Execute(TProcess* process) {
     }                                                                                            \
     if ((l.tag == vtInt || l.tag == vtFloat) && (r.tag == vtInt || r.tag == vtFloat)) {          \
       float d = NumberAsFloat(l) - NumberAsFloat(r);                                             \
+      COMPARE_OUTCOME(test);                                                                     \
+    }                                                                                            \
+    /* `x != null` on a number or nothing: neither side has a count or a text form to see. */    \
+    if (r.tag == vtNull && (l.tag == vtInt || l.tag == vtFloat || l.tag == vtNull || l.tag == vtUnset)) { \
+      int32_t d = l.tag == vtInt || l.tag == vtFloat;                                            \
       COMPARE_OUTCOME(test);                                                                     \
     }                                                                                            \
     CompareOp(op, l, r);                                                                         \

@@ -89,11 +89,11 @@ static_assert(sizeof(TScriptObject) == 16);
 // went below 0 (runtime error "...:negative reference count ").
 void ReleasedToZeroOrBelow(TScriptObject* o);
 
-inline void Retain(const TValue& v) {
+__attribute__((always_inline)) inline void Retain(const TValue& v) {
   if (v.tag == vtObject) ++v.obj()->refCount;
 }
 
-inline void Release(const TValue& v) {
+__attribute__((always_inline)) inline void Release(const TValue& v) {
   if (v.tag == vtObject) {
     TScriptObject* o = v.obj();
     if (--o->refCount <= 0) ReleasedToZeroOrBelow(o);

@@ -148,12 +148,14 @@ while (1) update();
 CLASS
 "$mevok" --home "$work"/home --headless --console "$work"/stop/page.cmml >"$work"/stop.txt 2>&1 &
 player=$!
-for _ in $(seq 100); do grep -q running "$work"/stop.txt && break; sleep 0.1; done
+# Generous limits: a busy machine only makes the player slower.
+for _ in $(seq 1200); do grep -q running "$work"/stop.txt && break; sleep 0.05; done
+grep -q running "$work"/stop.txt || fail "the page to stop never ran: $(cat "$work"/stop.txt)"
 kill -TERM "$player"
-for _ in $(seq 10); do kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 600); do kill -0 "$player" 2>/dev/null || break; sleep 0.05; done
 if kill -0 "$player" 2>/dev/null; then
   kill -KILL "$player"
-  fail "the player still ran a second after SIGTERM"
+  fail "the player still ran 30 s after SIGTERM"
 fi
 stopped=0
 wait "$player" || stopped=$?

@@ -73,7 +73,8 @@ function keep() {
   var a, i;
   a = new Array();
   a.add(new Object());
-  a.add(a.get(0));
+  i = 0;
+  a.add(a.get(i));
   // A native that is no element access, on a receiver held elsewhere too and
   // on one whose last count is the call's own.
   i = a.indexOf(a.get(1));
@@ -82,6 +83,49 @@ function keep() {
 }
 function fresh() {
   return new Array();
+}
+// Reads whose receiver is a local and whose argument is a local or an
+// argument: each joins its pushes, call and forwarder.
+function reads() {
+  return readsWith(2, new Sub());
+}
+function readsWith(k, b, m) {
+  var a, h, i, s, r;
+  a = new Array();
+  h = new classes.util.HashTable();
+  for (i = 0; i < 4; i++) {
+    a.add(i);
+    h.put(i, i * 3);
+    h.put(i * 2, i);
+  }
+  b.add(5);
+  s = 0;
+  for (i = 0; i < a.size(); i++) {
+    r = a.get(i);
+    s = s + r + a.get(k) + h.get(k) + h.get(i) + b.get(i) + b.size() + a.get(k - 1) + h.get(i * 2) + a.get(i + 0);
+    s = s + a.get(i % 3);
+  }
+  // Stores as statements and as values.
+  for (i = 0; i < 3; i++) {
+    b.add(k);
+    b.add(i % 2);
+    h.remove(i * 2);
+    s = s + b.add(i + 1) + h.remove(i) + b.size();
+    h.put(i * 2, i % 3);
+    h.put(k, 7);
+    a.set(i, k);
+    s = s + a.set(i % 2, i) + h.put(i + 10, k) + a.get(0) + h.get(12) + a.get(i);
+  }
+  r = h.remove(k);
+  s = s + b.get(7) + b.size();
+  // An argument the caller did not pass, and an index past the end.
+  r = a.get(m);
+  return s + h.get(m) + readPastTheEnd(a);
+}
+function readPastTheEnd(a) {
+  var i;
+  i = a.size();
+  return a.get(i);
 }
 )";
 
@@ -157,6 +201,18 @@ TEST_F(ArrayCallTest, SameOutcomeWithAndWithoutTheShortcutAtEveryBudget) {
     EXPECT_EQ(fast, framed) << "budget " << budget;
     EXPECT_EQ(fast.result, "1246");
     EXPECT_TRUE(fast.errors.empty());
+  }
+}
+
+TEST_F(ArrayCallTest, JoinedReadsMatchTheFramedCallsAtEveryBudget) {
+  for (int32_t budget : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, kStepBudget}) {
+    UseShortcut(true);
+    TOutcome fast = RunInSlices("reads", budget);
+    UseShortcut(false);
+    TOutcome framed = RunInSlices("reads", budget);
+    EXPECT_EQ(fast, framed) << "budget " << budget;
+    ASSERT_EQ(fast.errors.size(), 1u) << "budget " << budget;
+    EXPECT_EQ(fast.errors[0].rfind("List index out of bounds (4) | ", 0), 0u) << fast.errors[0];
   }
 }
 

@@ -527,6 +527,54 @@ TEST_F(Operators, InterpreterFastPathsAgreeWithTheGeneralRules) {
     }
 }
 
+// A comparison with null on the right: as a value and as a test with its
+// jump, the same as the general rules, for numbers, nothing and a String.
+TEST_F(Operators, InterpreterComparisonsWithNullAgreeWithTheGeneralRules) {
+  const std::vector<TOpcode> ops = {Op_GT, Op_GTE, Op_LT, Op_LTE, Op_EQ, Op_NEQ};
+  const std::vector<TValue> lefts = {TValue::Int(5),    TValue::Int(0),  TValue::Float(0.0f),
+                                     TValue::Float(-2), TValue::Null(), TValue::Make(vtUnset, 0)};
+  std::vector<std::string> fields;
+  for (std::size_t i = 0; i < 2 * (lefts.size() + 1) * ops.size(); ++i) fields.push_back("r" + std::to_string(i));
+  TClassRecord* cls = k.NewClass("NullTests", k.object, fields);
+  TAsm body;
+  int f = 0;
+  auto left = [&](std::size_t i) -> TAsm& {
+    return i < lefts.size() ? body.Push(lefts[i]) : body.PushString("null");
+  };
+  for (std::size_t i = 0; i <= lefts.size(); ++i)
+    for (TOpcode op : ops) {
+      body.OwnField(f++);
+      left(i).PushNull().Op(op).Op(Op_Subst).Op(Op_Pop);
+      // r = 1 when the test holds, else r = 0.
+      TAsm::Label otherwise = body.NewLabel(), done = body.NewLabel();
+      left(i).PushNull().Op(op).Jump(Op_JumpZero, otherwise);
+      body.OwnField(f).PushInt(1).Op(Op_Subst).Op(Op_Pop).Jump(Op_Jump, done);
+      body.Bind(otherwise).OwnField(f).PushInt(0).Op(Op_Subst).Op(Op_Pop);
+      body.Bind(done);
+      ++f;
+    }
+  body.Op(Op_Halt);
+  k.SetBody(cls, body);
+  TScriptObject* o = cls->NewInstance();
+  TProcess* p = k.Spawn(o);
+  mevok::Run(p, kStepBudget);
+  ASSERT_TRUE(p->halted);
+  ASSERT_TRUE(k.reporter.errors.empty()) << k.reporter.errors[0].text;
+
+  const TCompareOp general[] = {TCompareOp::GT, TCompareOp::GTE, TCompareOp::LT,
+                                TCompareOp::LTE, TCompareOp::EQ, TCompareOp::NEQ};
+  f = 0;
+  for (std::size_t i = 0; i <= lefts.size(); ++i)
+    for (std::size_t op = 0; op < ops.size(); ++op) {
+      TValue want = i < lefts.size() ? lefts[i] : Make("s:null");
+      CompareOp(general[op], want, TValue::Null());
+      bool holds = want.f != 0;
+      EXPECT_TRUE(o->Field(f).SameBits(want)) << OpcodeName(ops[op]) << " left #" << i << ": " << TextOf(o->Field(f));
+      EXPECT_TRUE(o->Field(f + 1).SameBits(TValue::Int(holds ? 1 : 0))) << OpcodeName(ops[op]) << " left #" << i;
+      f += 2;
+    }
+}
+
 // Mixed operands go through the value rules inside the interpreter, with the same counts.
 TEST_F(Operators, InterpreterGeneralPathsAndErrors) {
   TClassRecord* cls = k.NewClass("Mixed", k.object, {"sum", "diff", "cat", "quot", "cmp", "acc", "keep", "zero"});
