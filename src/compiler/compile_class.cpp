@@ -164,7 +164,6 @@ bool Before(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-
 // When the player program itself last changed: a class file written before
 // that holds code of an older compiler. Zero when it cannot be told.
 const timespec& ProgramChanged() {
