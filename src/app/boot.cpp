@@ -124,8 +124,9 @@ std::string FindHome(const std::string& option, const char* argv0) {
 bool BootKernel(const std::string& home) {
   EndKernel();
   gRuntime.tree.homeDir = home;
-  // A start reads the snippets its own Temp kept, and keeps those of its own start-up.
+  // A start reads the snippets and class files its own Temp kept, and keeps those of its own start.
   gCompiler.snippets = TSnippetCache{};
+  gCompiler.classFiles = TClassBundle{};
   InstallMessageTable(home);
   FillHostServices();
   RegisterResourceKinds();
@@ -165,6 +166,8 @@ bool BootKernel(const std::string& home) {
     ErrorReport(e.what(), {}, true);
     return false;
   }
+  // The kernel's classes are in: the next boot reads them from one file.
+  gCompiler.classFiles.EndBoot();
   ConsolePrint("Setting Native Interfaces..");
   if (!AcceptMissingNativeClasses(BindKernelNatives(), kStrictBindings)) return false;
   gRuntime.collector.rootProcess = nullptr;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "class_bundle.h"
 #include "classfile.h"
 #include "compiler_state.h"
 #include "snippet_cache.h"
@@ -163,7 +164,6 @@ bool Before(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-
 // When the player program itself last changed: a class file written before
 // that holds code of an older compiler. Zero when it cannot be told.
 const timespec& ProgramChanged() {
@@ -174,38 +174,51 @@ const timespec& ProgramChanged() {
   return changed;
 }
 
-// Tries the stored class file; true when the class is compiled from it. At
-// start-up this runs for every kernel class, and file-system calls are most
-// of its cost: one stat of the source and one open of the class file.
+// Compiles the class from a class file's bytes, written at `written`: true
+// when they are taken. The stored time stamp has a resolution of two
+// seconds: a source saved again within that time would still match. A
+// source not older than its class file is compiled again. `quiet`: a class
+// file that is broken is not said to be so (a copy, the file itself comes next).
+bool TryClassBytes(TClassRecord* cls, const timespec& written, std::string_view bytes, bool quiet) {
+  struct stat source;
+  bool sourceAsNamed = stat(cls->src.c_str(), &source) == 0 && !S_ISDIR(source.st_mode);
+  int32_t sourceAge = sourceAsNamed ? PackFileTime(static_cast<int64_t>(source.st_mtime)) : -1;
+  // A source found only by the case-insensitive lookup is dated by that file.
+  bool dated = sourceAsNamed || stat(LookupPath(cls->src).c_str(), &source) == 0;
+  if (dated && !Before(source.st_mtim, written)) return false;
+  if (Before(written, ProgramChanged())) return false;
+  try {
+    if (LoadClassFileBytes(cls, bytes, sourceAge)) return true;
+  } catch (const std::exception&) {
+    if (!quiet) ConsolePrint(Msg("not a valid Class File"));
+  }
+  // What a failed load filled in is cleared before compiling from source.
+  cls->Uncompile();
+  cls->superclass = nullptr;
+  return false;
+}
+
+// Tries the stored class file, first as the boot's bundle holds it; true
+// when the class is compiled from it. At start-up this runs for every kernel
+// class, and file-system calls are most of its cost: one stat of the source,
+// and the bundle or one open of the class file.
 bool TryClassFile(TClassRecord* cls) {
-  std::string file = KnownTempDir() + "/" + ClassFileName(cls->src, gRuntime.tree.homeDir);
+  std::string name = ClassFileName(cls->src, gRuntime.tree.homeDir);
+  if (const TClassBundle::TEntry* copy = gCompiler.classFiles.Find(name);
+      copy && TryClassBytes(cls, copy->written, copy->bytes, true)) {
+    gCompiler.classFiles.Taken(name);
+    return true;
+  }
+  std::string file = KnownTempDir() + "/" + name;
   int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat cache;
   bool regular = fstat(fd, &cache) == 0 && S_ISREG(cache.st_mode);
   std::string bytes = regular ? ReadWhole(fd, cache.st_size) : std::string();
   close(fd);
-  if (!regular) return false;
-
-  // The stored time stamp has a resolution of two seconds: a source saved
-  // again within that time would still match. A source not older than its
-  // class file is compiled again.
-  struct stat source;
-  bool sourceAsNamed = stat(cls->src.c_str(), &source) == 0 && !S_ISDIR(source.st_mode);
-  int32_t sourceAge = sourceAsNamed ? PackFileTime(static_cast<int64_t>(source.st_mtime)) : -1;
-  // A source found only by the case-insensitive lookup is dated by that file.
-  bool dated = sourceAsNamed || stat(LookupPath(cls->src).c_str(), &source) == 0;
-  if (dated && !Before(source.st_mtim, cache.st_mtim)) return false;
-  if (Before(cache.st_mtim, ProgramChanged())) return false;
-  try {
-    if (LoadClassFileBytes(cls, bytes, sourceAge)) return true;
-  } catch (const std::exception&) {
-    ConsolePrint(Msg("not a valid Class File"));
-  }
-  // What a failed load filled in is cleared before compiling from source.
-  cls->Uncompile();
-  cls->superclass = nullptr;
-  return false;
+  if (!regular || !TryClassBytes(cls, cache.st_mtim, bytes, false)) return false;
+  gCompiler.classFiles.TakenFromFile(name, cache.st_mtim, std::move(bytes));
+  return true;
 }
 
 // The source as it is on disk now (found ignoring case); false when it is not there.

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "class_bundle.h"
 #include "snippet_cache.h"
 
 namespace mevok {
@@ -21,6 +22,8 @@ struct TCompilerState {
   int32_t liveParseLists = 0;
   // The start-up's compiled snippets, from and for the next start.
   TSnippetCache snippets;
+  // The class files the boot read, from and for the next boot.
+  TClassBundle classFiles;
 };
 
 extern TCompilerState gCompiler;  // compiler_state.cpp

@@ -1,14 +1,8 @@
 #include "snippet_cache.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 
+#include "cache_bytes.h"
 #include "classfile.h"
 #include "compile_class.h"
 #include "host/script_files.h"
@@ -29,24 +23,6 @@ constexpr std::size_t kMaxFileBytes = 4 << 20;
 constexpr int32_t kStamp = 0;
 
 std::string KeyOf(const std::string& text) { return (Utf8Texts() ? "u" : "s") + text; }
-
-void PutString(std::string& out, std::string_view s) {
-  uint32_t n = static_cast<uint32_t>(s.size());
-  for (int i = 0; i < 4; ++i) out += static_cast<char>(n >> (8 * i) & 0xFF);
-  out += s;
-}
-
-// Reads what PutString wrote; false at the end of the bytes or past it.
-bool TakeString(std::string_view& in, std::string* s) {
-  if (in.size() < 4) return false;
-  uint32_t n = 0;
-  for (int i = 0; i < 4; ++i) n |= static_cast<uint32_t>(static_cast<unsigned char>(in[i])) << (8 * i);
-  in.remove_prefix(4);
-  if (n > in.size()) return false;
-  s->assign(in.substr(0, n));
-  in.remove_prefix(n);
-  return true;
-}
 
 std::string FoundNow(const std::string& name) {
   TResource* r = gRuntime.tree.root ? gRuntime.tree.root->Resolve(name) : nullptr;
@@ -97,25 +73,7 @@ bool TSnippetCache::Parse(std::string_view in) {
 void TSnippetCache::ReadFileOnce() {
   if (read_) return;
   read_ = true;
-  int fd = open(FileName().c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat st;
-  std::string bytes;
-  // Written by an older player, its code may be of an older compiler.
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= static_cast<off_t>(kMaxFileBytes) &&
-      !WrittenBeforeProgram(st)) {
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-  }
-  close(fd);
-  if (!Parse(bytes)) entries_.clear();
+  if (!Parse(ReadCacheFile(FileName(), kMaxFileBytes))) entries_.clear();
 }
 
 bool TSnippetCache::Load(TClassRecord* cls, const std::string& text) {
@@ -157,16 +115,8 @@ void TSnippetCache::EndStartUp() {
   if (!startingUp_) return;
   startingUp_ = false;
   if (!added_) return;
-  // Only saves time: a file that cannot be written leaves the next start
-  // compiling. Written beside and renamed into place, like the class files,
-  // without waiting for the disk: a file cut short is not taken.
-  const std::string file = FileName();
-  const std::string partial = file + ".part" + std::to_string(getpid());
-  const std::string bytes = Serialize();
-  std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out || std::rename(partial.c_str(), file.c_str()) != 0) std::remove(partial.c_str());
+  // Only saves time: a file that cannot be written leaves the next start compiling.
+  WriteCacheFile(FileName(), Serialize());
 }
 
 }  // namespace mevok
