@@ -120,7 +120,8 @@ void TSpriteList::Clear() {
   // Last first; the plain pattern sprites are kept for the next frame's list.
   while (!sprites_.empty()) {
     std::unique_ptr<TSprite>& s = sprites_.back();
-    if (typeid(*s) == typeid(TPatternSprite)) spare_.emplace_back(static_cast<TPatternSprite*>(s.release()));
+    const TSprite& sprite = *s;
+    if (typeid(sprite) == typeid(TPatternSprite)) spare_.emplace_back(static_cast<TPatternSprite*>(s.release()));
     sprites_.pop_back();
   }
 }
