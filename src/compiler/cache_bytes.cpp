@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 
@@ -19,17 +18,8 @@ std::string ReadCacheFile(const std::string& path, std::size_t limit) {
   std::string bytes;
   // Written by an older player, it may hold an older compiler's code.
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= static_cast<off_t>(limit) &&
-      !WrittenBeforeProgram(st)) {
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-  }
+      !WrittenBeforeProgram(st))
+    bytes = ReadWhole(fd, st.st_size);
   close(fd);
   return bytes;
 }

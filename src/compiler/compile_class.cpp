@@ -146,20 +146,6 @@ std::string SyntaxErrorDetail(TGrammar& grammar, TTokenList& tokens, int32_t* of
   return Msg("expected ") + list + near;
 }
 
-// The contents of the open file fd, at most `size` bytes (its length by fstat).
-std::string ReadWhole(int fd, off_t size) {
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  bytes.resize(done);
-  return bytes;
-}
-
 bool Before(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
@@ -321,6 +307,19 @@ TCompileOutcome CompileText(TClassRecord* cls, const std::string& text, std::vec
 }
 
 }  // namespace
+
+std::string ReadWhole(int fd, off_t size) {
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
 
 bool WrittenBeforeProgram(const struct stat& file) { return Before(file.st_mtim, ProgramChanged()); }
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include <sys/types.h>
+
 struct stat;
 
 namespace mevok {
@@ -25,5 +27,8 @@ bool CompileClassSource(TClassRecord* cls, const std::function<std::string()>& r
 // Whether a file was written before the player program last changed: its
 // stored code may be of an older compiler.
 bool WrittenBeforeProgram(const struct stat& file);
+
+// The contents of the open file fd, at most `size` bytes (its length by fstat).
+std::string ReadWhole(int fd, off_t size);
 
 }  // namespace mevok

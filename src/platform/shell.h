@@ -3,8 +3,9 @@
 // and the user's folders. One implementation per build, chosen by CMake:
 // posix/posix_shell.cpp for the desktop and the headless backends (an opener
 // program, the XDG base directories, xdg-user-dir), web/web_shell.cpp for the
-// browser (a new tab; the folders of the page's memory file system). Script
-// runs and tools use them too, without a window.
+// browser (a new tab; no pictures folder). The other folders follow the XDG
+// rules in user_folders.cpp for both. Script runs and tools use them too,
+// without a window.
 //
 // The caller decides what may be opened (host/url_opener.h); this only hands
 // it on.

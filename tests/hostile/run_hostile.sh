@@ -8,6 +8,16 @@
 # Usage: run_hostile.sh MEVOK HOME CASE WORK
 set -euo pipefail
 mevok=$1 home=$2 case=$3 work=$4
+# one_object_page FOLDER CLASS NAME: a page.cmml whose one generator makes
+# an object of CLASS (from CLASS.mevok beside it), held in $NAME.
+one_object_page() {
+  cat >"$1"/page.cmml <<PAGE
+<resourcelist name="usr">
+ <resourcelist name="classes"><class name="$2" src="$2.mevok"/></resourcelist>
+ <resourcelist name="gen"><generator className="$2" name="\$$3"/></resourcelist>
+</resourcelist>
+PAGE
+}
 rm -rf "$work" && mkdir -p "$work"/home "$work"/bin "$work"/outside
 cp -r "$home"/kernel "$work"/home/
 cp -r "$case"/project "$work"/project
@@ -24,12 +34,7 @@ cat >"$work"/victim/v.cmml <<'PAGE'
 <resourcelist name="usr">
 </resourcelist>
 PAGE
-cat >"$work"/opener/page.cmml <<'PAGE'
-<resourcelist name="usr">
- <resourcelist name="classes"><class name="Opener" src="Opener.mevok"/></resourcelist>
- <resourcelist name="gen"><generator className="Opener" name="$opener"/></resourcelist>
-</resourcelist>
-PAGE
+one_object_page "$work"/opener Opener opener
 cat >"$work"/opener/Opener.mevok <<'CLASS'
 extends Char;
 print("opening the victim's page");
@@ -102,12 +107,7 @@ grep -q "opening the victim's page" "$work"/opener.txt || fail "the page opener 
 # outside, whatever the moment of the swap.
 mkdir -p "$work"/race/files/sub "$work"/race_out
 ln -s "$work"/race_out "$work"/race/files/sub_link
-cat >"$work"/race/page.cmml <<'PAGE'
-<resourcelist name="usr">
- <resourcelist name="classes"><class name="Racer" src="Racer.mevok"/></resourcelist>
- <resourcelist name="gen"><generator className="Racer" name="$racer"/></resourcelist>
-</resourcelist>
-PAGE
+one_object_page "$work"/race Racer racer
 cat >"$work"/race/Racer.mevok <<'CLASS'
 extends Char;
 written = 0;
@@ -133,12 +133,7 @@ grep -q "race over" "$work"/race.txt || fail "the racing game did not finish: $(
 # of SIGTERM, and the file it left open keeps its old contents.
 mkdir -p "$work"/stop/files
 echo "saved" >"$work"/stop/files/save.txt
-cat >"$work"/stop/page.cmml <<'PAGE'
-<resourcelist name="usr">
- <resourcelist name="classes"><class name="Saver" src="Saver.mevok"/></resourcelist>
- <resourcelist name="gen"><generator className="Saver" name="$saver"/></resourcelist>
-</resourcelist>
-PAGE
+one_object_page "$work"/stop Saver saver
 cat >"$work"/stop/Saver.mevok <<'CLASS'
 extends Char;
 w = new FileWriter("save.txt");

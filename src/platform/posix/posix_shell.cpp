@@ -3,6 +3,7 @@
 // vector, never through a shell; the folders follow the XDG base-directory
 // rules, and the pictures folder is what xdg-user-dir names.
 #include "platform/shell.h"
+#include "platform/shell_pictures.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,20 +25,6 @@ namespace {
 std::vector<pid_t>& RunningOpeners() {
   static std::vector<pid_t> running;
   return running;
-}
-
-std::string Home() {
-  const char* home = std::getenv("HOME");
-  return home && home[0] == '/' ? home : "";
-}
-
-// A relative XDG value is to be ignored, as the base-directory rules say.
-std::string XdgFolder(const char* variable, const char* defaultBelowHome) {
-  const char* value = std::getenv(variable);
-  if (value && value[0] == '/') return std::string(value) + "/mevok";
-  const char* home = std::getenv("HOME");
-  std::string base = home && *home ? home : "/tmp";
-  return base + "/" + defaultBelowHome + "/mevok";
 }
 
 // The standard output of a program run with an argument vector; false when it
@@ -71,10 +58,12 @@ bool RunForOutput(const char* program, char* const argv[], std::string* out) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+}  // namespace
+
 // The folder xdg-user-dir names, or empty when it is missing, fails, or names
 // no existing folder other than the home folder itself (its answer when the
 // user has none).
-std::string PicturesFolder() {
+std::string ShellPicturesFolder() {
   char program[] = "xdg-user-dir";
   char which[] = "PICTURES";
   char* argv[] = {program, which, nullptr};
@@ -86,24 +75,6 @@ std::string PicturesFolder() {
   std::error_code ec;
   if (home && std::filesystem::equivalent(out, home, ec)) return "";
   return std::filesystem::is_directory(out, ec) ? out : "";
-}
-
-}  // namespace
-
-std::string UserFolder(TUserFolder folder) {
-  switch (folder) {
-    case TUserFolder::Home: return Home();
-    case TUserFolder::Pictures: return PicturesFolder();
-    case TUserFolder::Cache: return XdgFolder("XDG_CACHE_HOME", ".cache");
-    case TUserFolder::Config: return XdgFolder("XDG_CONFIG_HOME", ".config");
-    case TUserFolder::Data: return XdgFolder("XDG_DATA_HOME", ".local/share");
-    case TUserFolder::Runtime: {
-      const char* value = std::getenv("XDG_RUNTIME_DIR");
-      if (value && value[0] == '/') return std::string(value) + "/mevok";
-      return UserFolder(TUserFolder::Cache);
-    }
-  }
-  return "";
 }
 
 bool ShellOpensFiles() { return true; }

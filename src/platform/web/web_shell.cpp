@@ -4,44 +4,12 @@
 // is no pictures folder).
 #include <emscripten.h>
 
-#include <cstdlib>
-
 #include "platform/shell.h"
+#include "platform/shell_pictures.h"
 
 namespace mevok {
 
-namespace {
-
-// The desktop's rules (a relative XDG value is ignored), so the page's
-// memory file system is laid out as a desktop's home folder.
-std::string XdgFolder(const char* variable, const char* defaultBelowHome) {
-  const char* value = std::getenv(variable);
-  if (value && value[0] == '/') return std::string(value) + "/mevok";
-  const char* home = std::getenv("HOME");
-  std::string base = home && *home ? home : "/tmp";
-  return base + "/" + defaultBelowHome + "/mevok";
-}
-
-}  // namespace
-
-std::string UserFolder(TUserFolder folder) {
-  switch (folder) {
-    case TUserFolder::Home: {
-      const char* home = std::getenv("HOME");
-      return home && home[0] == '/' ? home : "";
-    }
-    case TUserFolder::Pictures: return "";  // a page runs no xdg-user-dir
-    case TUserFolder::Cache: return XdgFolder("XDG_CACHE_HOME", ".cache");
-    case TUserFolder::Config: return XdgFolder("XDG_CONFIG_HOME", ".config");
-    case TUserFolder::Data: return XdgFolder("XDG_DATA_HOME", ".local/share");
-    case TUserFolder::Runtime: {
-      const char* value = std::getenv("XDG_RUNTIME_DIR");
-      if (value && value[0] == '/') return std::string(value) + "/mevok";
-      return UserFolder(TUserFolder::Cache);
-    }
-  }
-  return "";
-}
+std::string ShellPicturesFolder() { return ""; }  // a page runs no xdg-user-dir
 
 bool ShellOpensFiles() { return false; }
 

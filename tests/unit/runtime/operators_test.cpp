@@ -86,6 +86,18 @@ class Operators : public ::testing::Test {
     }
   }
 
+  // Runs body, ended by a halt, as cls's code in a new object (*object), which
+  // must halt with no error.
+  void RunToHalt(TClassRecord* cls, TAsm& body, TScriptObject** object) {
+    body.Op(Op_Halt);
+    k.SetBody(cls, body);
+    *object = cls->NewInstance();
+    TProcess* p = k.Spawn(*object);
+    mevok::Run(p, kStepBudget);
+    ASSERT_TRUE(p->halted);
+    ASSERT_TRUE(k.reporter.errors.empty()) << k.reporter.errors[0].text;
+  }
+
   TMiniKernel k;
   TScriptObject* array;
   TValue* cell;
@@ -477,13 +489,8 @@ TEST_F(Operators, InterpreterFastPathsAgreeWithTheGeneralRules) {
       }
       ++f;
     }
-  body.Op(Op_Halt);
-  k.SetBody(cls, body);
-  TScriptObject* o = cls->NewInstance();
-  TProcess* p = k.Spawn(o);
-  mevok::Run(p, kStepBudget);
-  ASSERT_TRUE(p->halted);
-  ASSERT_TRUE(k.reporter.errors.empty()) << k.reporter.errors[0].text;
+  TScriptObject* o = nullptr;
+  ASSERT_NO_FATAL_FAILURE(RunToHalt(cls, body, &o));
 
   f = 0;
   for (const auto& [a, b] : pairs)
@@ -553,13 +560,8 @@ TEST_F(Operators, InterpreterComparisonsWithNullAgreeWithTheGeneralRules) {
       body.Bind(done);
       ++f;
     }
-  body.Op(Op_Halt);
-  k.SetBody(cls, body);
-  TScriptObject* o = cls->NewInstance();
-  TProcess* p = k.Spawn(o);
-  mevok::Run(p, kStepBudget);
-  ASSERT_TRUE(p->halted);
-  ASSERT_TRUE(k.reporter.errors.empty()) << k.reporter.errors[0].text;
+  TScriptObject* o = nullptr;
+  ASSERT_NO_FATAL_FAILURE(RunToHalt(cls, body, &o));
 
   const TCompareOp general[] = {TCompareOp::GT, TCompareOp::GTE, TCompareOp::LT,
                                 TCompareOp::LTE, TCompareOp::EQ, TCompareOp::NEQ};
